@@ -1,0 +1,55 @@
+# Wraps CMake. `make run` starts the program in a demo catalogue, `make test` runs every test.
+BUILD     ?= build
+ASAN      ?= build-asan
+JOBS      ?= $(shell nproc)
+PACKAGES  := cmake g++ make libsqlite3-dev libncurses-dev libgtest-dev libbenchmark-dev tmux
+DEMO      ?= demo
+PREFIX    ?= /usr/local
+
+.PHONY: all deps build asan test bench run install clean
+
+all: build
+
+# On a fresh Debian machine, run as root, install whatever build packages are missing.
+deps:
+	@missing=""; \
+	for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = 0 ] && command -v apt-get >/dev/null; then \
+	    echo "Installing:$$missing"; \
+	    apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q $$missing; \
+	  else \
+	    echo "Missing build packages:$$missing (install them, or run make as root)"; exit 1; \
+	  fi; \
+	fi
+
+$(BUILD)/CMakeCache.txt:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+
+$(ASAN)/CMakeCache.txt:
+	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DKORVEN_SANITIZE=ON
+
+build: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS)
+
+asan: deps $(ASAN)/CMakeCache.txt
+	cmake --build $(ASAN) -j $(JOBS) --target unit_tests
+
+test: build asan
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(ASAN) && ctest --output-on-failure -j $(JOBS) -L unit
+
+bench: build
+	cmake --build $(BUILD) -j $(JOBS) --target korven_bench
+	$(BUILD)/bench/korven_bench
+
+run: build
+	@[ -f $(DEMO)/KVDEF.DAT ] || $(BUILD)/src/korven-init $(DEMO)
+	@[ -f $(DEMO)/KVTITLE.DAT ] || $(BUILD)/src/korven-demo ../shared/data/chinook-tracks.csv $(DEMO) 2>/dev/null || true
+	cd $(DEMO) && ../$(BUILD)/src/korven
+
+install: build
+	cmake --install $(BUILD)
+
+clean:
+	rm -rf $(BUILD) $(ASAN)

@@ -1,0 +1,112 @@
+// The 80x25 text screen as a grid of cells, and the screen services the procedures use.
+//
+// Everything is drawn into the grid; a Backend puts the grid on a device and turns input
+// into key codes. Only printable single-width characters enter the grid: control
+// characters, characters of zero or double width and invalid UTF-8 are stored as the
+// placeholder U+00B7 (a middle dot), so stored text can never drive the terminal.
+// Rows and columns are 1-based, as on the screens of the catalogue.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kv::ui {
+
+constexpr int kRows = 25;
+constexpr int kCols = 80;
+constexpr char32_t kPlaceholder = U'\u00B7';
+
+struct Colors {
+  int fg = 7;  // 0 to 15
+  int bg = 0;  // 0 to 7
+  bool blink = false;
+  friend bool operator==(const Colors&, const Colors&) = default;
+};
+
+struct Cell {
+  char32_t ch = U' ';
+  Colors colors;
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+using Grid = std::array<std::array<Cell, kCols>, kRows>;
+
+// A device for the grid: a real terminal or the virtual one of the tests.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // Show the grid, with the cursor at (row, col) or hidden when row is 0.
+  virtual void present(const Grid& grid, int cursor_row, int cursor_col) = 0;
+  // The next key code, waiting for it.
+  virtual int read_key() = 0;
+  // The next key code if one is waiting, without taking it; 0 otherwise.
+  virtual int peek_key() = 0;
+  virtual void beep() = 0;
+};
+
+// Installs the backend that the screen draws on (the screen owns it).
+void use_backend(std::unique_ptr<Backend> backend);
+Backend& backend();
+
+// Characters that may enter the grid: printable and one column wide.
+bool printable(char32_t c);
+// The characters of UTF-8 text as they enter the grid (placeholders included).
+std::u32string screen_chars(std::string_view utf8);
+// UTF-8 of a character string.
+std::string to_utf8(std::u32string_view s);
+
+// The grid itself, for tests and for windows that save what lies under them.
+Grid& grid();
+void refresh();  // present the grid now (waits and key reads present it too)
+
+// Output colours of later show() calls; default_colors() goes back to the defaults
+// (light grey on black).
+void set_colors(Colors c);
+void default_colors();
+Colors current_colors();
+
+// Colour translation: every foreground and background number is mapped through the table
+// (foregrounds by their number 0 to 15, backgrounds by 16 + their number) as it is drawn.
+void translate(const std::array<int, 32>& table);
+void translate_off();
+Colors translated(Colors c);
+// The monochrome table: 0 to 6 become 0, 7 to 31 become 7.
+const std::array<int, 32>& monochrome();
+
+// Absolute screen output (rows 1 to 25, columns 1 to 80), clipped to the screen.
+// show() writes text in the current colours; show_keep() keeps the cells' colours.
+void show(int row, int col, std::string_view text);
+void show(int row, int col, std::string_view text, Colors c);
+void show_keep(int row, int col, std::string_view text);
+void paint(int row, int col, int rows, int cols, Colors c);  // colours only
+void blank(int row, int col, int rows, int cols);            // blanks in the current colours
+void blank();                                                // the whole screen
+// Scroll a rectangle by n lines: n > 0 moves the contents up and brings blank lines in at
+// the bottom, n < 0 moves them down. Blank lines keep the colours of the rectangle.
+void scroll(int row, int col, int rows, int cols, int n);
+
+void cursor_at(int row, int col);
+void cursor_off();
+
+// Keyboard.
+int ask();         // wait for one key and return it
+int peek_key();    // the key waiting, or 0
+int last_key();    // the code of the last key read
+void set_last_key(int k);
+
+void beep();
+
+// Free memory in bytes, and its figure in thousands of bytes with one decimal,
+// right-aligned in width columns (never wider).
+long long free_memory();
+std::string memory_text(int width);
+
+// Today's date as mm/dd/yy.
+std::string today();
+
+}  // namespace kv::ui

@@ -1,0 +1,61 @@
+// The terminal of the tests: scripted key codes in, the grid out as text.
+//
+// Keys are taken from the script in order. A pause in the script makes peek_key() see no
+// waiting key at that point (as when typing stops); read_key() passes over it. When the
+// script is used up, read_key() records a last snapshot and throws InputExhausted.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/screen.hpp"
+
+namespace kv::ui {
+
+class VirtualTerminal : public Backend {
+ public:
+  // Marker codes inside a script.
+  static constexpr int kPause = -1;     // typing pauses here
+  static constexpr int kSnapshot = -2;  // record the screen as it is at this read
+
+  void present(const Grid& grid, int cursor_row, int cursor_col) override;
+  int read_key() override;
+  int peek_key() override;
+  void beep() override { ++beeps_; }
+
+  // Appends to the script.
+  VirtualTerminal& keys(std::initializer_list<int> codes);
+  VirtualTerminal& keys(const std::vector<int>& codes);
+  VirtualTerminal& type(std::string_view utf8);  // one key per character
+  VirtualTerminal& pause();
+  VirtualTerminal& snapshot();
+  bool script_done() const { return next_ == script_.size(); }
+
+  // The screen as last presented: a row as UTF-8 text of 80 characters, one cell's
+  // colours, the cursor (row 0 when hidden).
+  std::string text(int row) const;
+  std::string text(int row, int col, int width) const;
+  std::vector<std::string> lines() const;
+  Colors colors(int row, int col) const;
+  int cursor_row() const { return cursor_row_; }
+  int cursor_col() const { return cursor_col_; }
+  int beeps() const { return beeps_; }
+
+  // Snapshots taken at kSnapshot markers and when the script ran out, oldest first.
+  const std::vector<Grid>& snapshots() const { return snapshots_; }
+  static std::string text(const Grid& g, int row);
+  static std::string text(const Grid& g, int row, int col, int width);
+
+ private:
+  Grid shown_{};
+  int cursor_row_ = 0;
+  int cursor_col_ = 0;
+  int beeps_ = 0;
+  std::vector<int> script_;
+  std::size_t next_ = 0;
+  std::vector<Grid> snapshots_;
+};
+
+}  // namespace kv::ui
