@@ -33,14 +33,15 @@ build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
 asan: deps $(ASAN)/CMakeCache.txt
-	cmake --build $(ASAN) -j $(JOBS) --target unit_tests
+	cmake --build $(ASAN) -j $(JOBS) --target all_unit_tests
 
 test: build asan
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN) && ctest --output-on-failure -j $(JOBS) -L unit
 
 bench: build
-	cmake --build $(BUILD) -j $(JOBS) --target korven_bench
+	cmake --build $(BUILD) -j $(JOBS) --target store_bench korven_bench
+	$(BUILD)/bench/store_bench
 	$(BUILD)/bench/korven_bench
 
 run: build

@@ -1,0 +1,33 @@
+// Program-wide globals shared by the procedures, and SETMEMMSG.
+#pragma once
+
+#include <cstdint>
+
+#include "data/text.hpp"
+
+namespace kv {
+
+struct Globals {
+  int16_t ACTION = 0;           // requested record action: 1 add, 2 change, 3 delete, 4 pick
+  data::Str<30> MESSAGE;        // the form's action message
+  data::Str<30> DEVICE;         // report output device or file
+  int16_t PAGE = 0;             // report page number
+  int16_t LINE = 0;             // next line of the report page
+  data::Str<20> ONE_CATEGORY;   // entry of the category prompt
+  data::Str<10> ONE_MEDIA;      // entry of the medium prompt
+};
+extern Globals GLO;
+
+namespace action {
+constexpr int16_t Done = 0;
+constexpr int16_t Add = 1;
+constexpr int16_t Change = 2;
+constexpr int16_t Delete = 3;
+constexpr int16_t Pick = 4;
+}  // namespace action
+
+// Sets GLO.MESSAGE from GLO.ACTION: 1 "Record will be Added", 2 "Record will be Changed",
+// 3 "Press Enter to Delete"; any other action leaves it unchanged.
+void SETMEMMSG();
+
+}  // namespace kv
