@@ -46,7 +46,7 @@ bench: build
 
 run: build
 	@[ -f $(DEMO)/KVDEF.DAT ] || $(BUILD)/src/korven-init $(DEMO)
-	@[ -f $(DEMO)/KVTITLE.DAT ] || $(BUILD)/src/korven-demo ../shared/data/chinook-tracks.csv $(DEMO) 2>/dev/null || true
+	@[ -f $(DEMO)/KVTITLE.DAT ] || $(BUILD)/src/korven-demo share/chinook-tracks.csv $(DEMO)
 	cd $(DEMO) && ../$(BUILD)/src/korven
 
 install: build

@@ -1,0 +1,13 @@
+// Fills a catalogue from a track list in CSV (album_id, album, artist, genre, track_no,
+// track, composer, milliseconds), for the demo catalogue and for benchmarks.
+#pragma once
+
+#include <string>
+
+namespace kv::app {
+
+// Adds the titles, songs and lookup entries of the CSV file to the open files of the
+// current directory. Returns "" on success or a message.
+std::string import_tracks(const std::string& csv_path);
+
+}  // namespace kv::app

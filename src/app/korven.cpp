@@ -1,0 +1,69 @@
+// KORVEN and G_OPENFILES: program start-up.
+#include <array>
+#include <string>
+
+#include "app/app.hpp"
+#include "data/records.hpp"
+#include "titles/form.hpp"
+#include "ui/help.hpp"
+#include "ui/screen.hpp"
+#include "ui/stop.hpp"
+
+namespace kv::app {
+
+namespace {
+
+constexpr ui::Colors kNormal{7, 0};   // light grey on black
+constexpr ui::Colors kRebuild{0, 7};  // black on light grey
+
+// The files in the order they are opened.
+std::array<data::Table*, 6> files() {
+  return {&data::KVDEF.table(),  &data::KVTITLE.table(), &data::KVCUT.table(),
+          &data::KVART.table(),  &data::KVCAT.table(),   &data::KVMEDIA.table()};
+}
+
+void bottom_row(const std::string& text) { ui::show(25, 1, titles::centre(text, 80)); }
+
+}  // namespace
+
+void G_OPENFILES() {
+  for (data::Table* file : files()) {
+    const std::string& name = file->layout().file;
+    bottom_row("OPENING FILE: " + name);
+    file->open();
+    if (file->error_code() == 0) continue;
+    if (file->error_code() == data::KEY_FILE_MUST_BE_REBUILT) {
+      ui::set_colors(kRebuild);
+      bottom_row("REBUILDING KEY FILES FOR " + name);
+      ui::refresh();
+      file->build_keys();
+      ui::set_colors(kNormal);
+      ui::blank(25, 1, 1, 80);
+      continue;
+    }
+    if (file->error_code() == data::FILE_NOT_FOUND && file != &data::KVDEF.table()) {
+      file->create();
+      continue;
+    }
+    const std::string text = "Cannot Open " + name + " - Error: " + file->error_text();
+    for (;;) ui::stop(text);  // Esc ends the program
+  }
+  ui::blank();
+}
+
+void KORVEN() {
+  ui::set_colors(kNormal);
+  ui::blank();
+  ui::help_file("KORVEN.HLP");
+  G_OPENFILES();
+  ui::default_colors();
+  MAIN();
+}
+
+void close_files() {
+  for (data::Table* file : files()) {
+    if (file->is_open()) file->close();
+  }
+}
+
+}  // namespace kv::app

@@ -1,0 +1,111 @@
+// MAIN: the main menu.
+#include "app/app.hpp"
+#include "app/globals.hpp"
+#include "data/records.hpp"
+#include "songs/songs.hpp"
+#include "titles/titles.hpp"
+#include "ui/keys.hpp"
+#include "ui/screen.hpp"
+#include "ui/window.hpp"
+
+namespace kv::app {
+
+using data::DEF;
+namespace k = ui::key;
+
+namespace {
+
+constexpr ui::Colors kPanel{0, 7};   // black on light grey
+constexpr ui::Colors kShadow{15, 0};  // white on black
+constexpr ui::Colors kBar{15, 1};     // white on blue
+
+enum Field { kFirst = 1, kSecond = 2, kMenu = 3 };
+enum Choice { kByTitle = 1, kByArtist, kFindSong, kReports, kUtilities, kQuit };
+
+ui::WindowSpec menu_screen() {
+  ui::WindowSpec s;
+  s.rows = 21;
+  s.cols = 49;
+  s.colors = {15, 1};  // white on blue
+  s.help = "HLP_MENU";
+  s.add(ui::frame(1, 1, 21, 49))
+      .add(ui::tee(4, 1, 49, ui::Line::Double))
+      .add(ui::text(21, 19, "[ F1 - Help ]"))
+      .add(ui::show(2, 3, 45, [] { return DEF.HEADING.str(); }))
+      .add(ui::show(3, 5, 8, [] { return ui::today(); }))
+      .add(ui::show(3, 39, 6, [] { return ui::memory_text(6); }))
+      .add(ui::text(3, 45, "k"))
+      .add(ui::area(6, 9, 13, 33, kPanel))
+      .add(ui::area(19, 11, 1, 31, kShadow))
+      .add(ui::area(7, 42, 13, 2, kShadow))
+      .add(ui::invisible(3, 45))
+      .add(ui::invisible(3, 45))
+      .add(ui::menu({{7, 15, " List Titles by Title "},
+                     {9, 14, " List Titles by Artist "},
+                     {11, 16, " Find by Song Title "},
+                     {13, 18, " Print Reports "},
+                     {15, 17, " System Utilities "},
+                     {17, 23, " Quit "}},
+                    true, kBar));
+  return s;
+}
+
+}  // namespace
+
+void MAIN() {
+  data::KVDEF.get(1);
+  if (DEF.COLOR_MODE == "M") {
+    ui::translate(ui::monochrome());
+  } else {
+    ui::translate_off();
+  }
+  ui::Window w(menu_screen());
+  w.cursor_off();
+  for (;;) {
+    w.display();
+    w.clear_keys();
+    w.register_key(k::CtrlEsc);
+    w.register_key(k::CtrlEnter);
+    w.accept();
+    const int key = w.keycode();
+    if (key == k::CtrlEsc) return;
+    if (key == k::CtrlEnter) {
+      w.update();
+      w.select(w.field());
+      w.select_all();
+      continue;
+    }
+    switch (w.field()) {
+      case kFirst:
+        if (key == k::Esc) w.select(kMenu);
+        break;
+      case kSecond:
+        w.select(key == k::Esc ? kFirst : kMenu);
+        break;
+      case kMenu:
+        switch (w.choice()) {
+          case kByTitle:
+            titles::LIST_TITLE();
+            break;
+          case kByArtist:
+            titles::LIST_ART();
+            break;
+          case kFindSong:
+            songs::FIND_BY_CUT();
+            break;
+          case kReports:    // the report menu is not built yet
+          case kUtilities:  // nor the utilities
+            break;
+          case kQuit:
+            return;
+          default:
+            break;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace kv::app

@@ -1,0 +1,15 @@
+// The settings record that a new catalogue starts with.
+#pragma once
+
+#include <string>
+
+namespace kv::app {
+
+// Prepares a catalogue directory: writes KVDEF.DAT with its settings record 1.
+// Returns "" on success, or a message for the user (nothing is overwritten).
+std::string prepare_catalogue(const std::string& dir);
+
+// Fills DEF with the settings of a new installation.
+void default_settings();
+
+}  // namespace kv::app

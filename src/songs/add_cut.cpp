@@ -1,0 +1,89 @@
+// ADD_CUT: the form for one song of a title.
+#include "data/records.hpp"
+#include "songs/songs.hpp"
+#include "titles/form.hpp"
+
+namespace kv::songs {
+
+using namespace data;
+using titles::Form;
+
+namespace {
+
+constexpr ui::Colors kLabel{11, 1};    // light cyan on blue
+constexpr ui::Colors kMessage{14, 1};  // yellow on blue
+constexpr int kNumber = 2;             // the song number field
+
+class SongForm : public Form<CutRecord> {
+ public:
+  SongForm() : Form(describe()) {}
+
+ private:
+  static Description describe() {
+    Description d;
+    ui::WindowSpec& s = d.screen;
+    s.rows = 17;
+    s.cols = 59;
+    s.colors = {15, 1};
+    s.help = "HLP_FORM";
+    s.add(ui::frame(1, 1, 17, 59))
+        .add(ui::text(2, 7, "Title:", kLabel))
+        .add(ui::text(3, 6, "Artist:", kLabel))
+        .add(ui::text(4, 4, "Category:", kLabel))
+        .add(ui::text(5, 7, "Media:", kLabel))
+        .add(ui::show(2, 15, 40, [] { return TIT.TITLE.str(); }))
+        .add(ui::show(3, 15, 30, [] { return TIT.ARTIST.str(); }))
+        .add(ui::show(4, 15, 20, [] { return TIT.CATEGORY.str(); }))
+        .add(ui::show(5, 15, 10, [] { return TIT.MEDIA.str(); }))
+        .add(ui::tee(6, 1, 59, ui::Line::Double))
+        .add(ui::show(8, 16, 30, titles::centred_message, kMessage))
+        .add(ui::text(10, 8, "Cut", kLabel))
+        .add(ui::text(10, 12, "No:", kLabel))
+        .add(ui::text(12, 4, "Song", kLabel))
+        .add(ui::text(12, 9, "Title:", kLabel))
+        .add(ui::text(13, 8, "Author:", kLabel))
+        .add(ui::text(14, 8, "Length:", kLabel))
+        .add(ui::text(15, 7, "Counter:", kLabel))
+        .add(ui::text(17, 24, "[ F1 - Help ]"))
+        .add(ui::show(17, 52, 5, [] { return ui::memory_text(5); }))
+        .add(ui::text(17, 57, "k"));
+    d.first = ui::invisible(17, 57);
+    d.entries = {
+        ui::number(10, 17, 2, ui::bind_num(CUT.CUT_NO), true),
+        ui::entry(12, 17, 40, ui::bind_text(CUT.SONG_TITLE), true),
+        ui::entry(13, 17, 30, ui::bind_text(CUT.AUTHOR)),
+        ui::length_entry(14, 17, ui::bind_num(CUT.LENGTH)),
+        ui::number(15, 17, 4, ui::bind_num(CUT.COUNTER)),
+    };
+    d.last = ui::invisible(15, 21);
+    d.confirm = ui::pause(15, 21);
+    d.file = &KVCUT;
+    return d;
+  }
+
+  // The title the song belongs to, read again from the file.
+  void refresh() override {
+    window().update();
+    TIT.TITLE_NO = CUT.TITLE_NO;
+    KVTITLE.get(TIT.TITLE_NO_KEY);
+    if (KVTITLE.error_code() != 0) KVTITLE.clear();
+  }
+
+  void check(int field) override {
+    if (field != kNumber) return;
+    if (KVCUT.duplicate(CUT.TITLE_NO_KEY)) {
+      GLO.MESSAGE = "CREATES DUPLICATE ENTRY";
+      window().select(kNumber);
+      ui::beep();
+    }
+  }
+};
+
+}  // namespace
+
+void ADD_CUT() {
+  SongForm form;
+  form.run();
+}
+
+}  // namespace kv::songs

@@ -1,0 +1,177 @@
+// FIND_BY_CUT: on which title is a song; LIST_CUT1: the song-title picker it opens.
+#include "data/records.hpp"
+#include "songs/songs.hpp"
+#include "titles/browse.hpp"
+#include "titles/titles.hpp"
+
+namespace kv::songs {
+
+using namespace data;
+using titles::Browse;
+namespace k = ui::key;
+
+namespace {
+
+constexpr ui::Colors kShaded{0, 7};
+
+class SongTitlePicker : public Browse<CutRecord> {
+ public:
+  SongTitlePicker() : Browse(describe()) {}
+
+ private:
+  static Description describe() {
+    Description d;
+    ui::WindowSpec& s = d.screen;
+    s.rows = 16;
+    s.cols = 56;
+    s.colors = {15, 3};  // white on cyan
+    s.help = "HLP_LIST";
+    s.add(ui::frame(1, 1, 16, 56))
+        .add(ui::text(2, 24, "Song Titles"))
+        .add(ui::tee(3, 1, 56, ui::Line::Double))
+        .add(ui::text(4, 5, "Find:"))
+        .add(ui::area(6, 4, 10, 42, kShaded))
+        .add(ui::area(6, 47, 10, 7, kShaded))
+        .add(ui::text(6, 19, "Song Titles"))
+        .add(ui::text(6, 47, "Length"))
+        .add(ui::hfill(7, 4, 42, "─"))
+        .add(ui::hfill(7, 47, 7, "─"))
+        .add(ui::text(16, 23, "[ F1 - Help ]"))
+        .add(ui::show(16, 49, 5, [] { return ui::memory_text(5); }))
+        .add(ui::text(16, 54, "k"));
+    d.file = &KVCUT;
+    d.key = CUT.CUT_KEY;
+    d.area = {8, 4, 8, 50};
+    d.fields = {16, 54};
+    d.columns = {
+        {5, 40, [](const CutRecord& r) { return r.SONG_TITLE.str(); }},
+        {48, 5, [](const CutRecord& r) { return titles::length_text(r.LENGTH); }},
+    };
+    d.locator = titles::Locator{4, 12, 40};
+    d.locate_value = [](CutRecord& r, std::string_view v) { r.SONG_TITLE = v; };
+    d.has_form = false;
+    return d;
+  }
+};
+
+constexpr ui::Colors kLabel{7, 4};  // light grey on red
+constexpr ui::Colors kEntry{14, 4};  // yellow on red
+
+enum Field { kStart = 1, kSong = 2, kPause = 3, kEnd = 4 };
+
+ui::WindowSpec find_screen() {
+  ui::WindowSpec s;
+  s.rows = 17;
+  s.cols = 60;
+  s.colors = {15, 4};  // white on red
+  s.help = "HLP_FIND";
+  s.add(ui::frame(1, 1, 17, 60))
+      .add(ui::text(2, 22, "Find by Song Title"))
+      .add(ui::tee(3, 1, 60, ui::Line::Double))
+      .add(ui::text(5, 4, "Song", kLabel))
+      .add(ui::text(5, 9, "Title:", kLabel))
+      .add(ui::text(7, 9, "Title:", kLabel))
+      .add(ui::show(7, 17, 40, [] { return TIT.TITLE.str(); }))
+      .add(ui::text(8, 8, "Artist:", kLabel))
+      .add(ui::show(8, 17, 30, [] { return TIT.ARTIST.str(); }))
+      .add(ui::text(10, 6, "Category:", kLabel))
+      .add(ui::show(10, 17, 20, [] { return TIT.CATEGORY.str(); }))
+      .add(ui::text(11, 9, "Media:", kLabel))
+      .add(ui::show(11, 17, 10, [] { return TIT.MEDIA.str(); }))
+      .add(ui::text(11, 40, "NR:", kLabel))
+      .add(ui::show(11, 45, 5, [] { return TIT.NOISE_RED.str(); }))
+      .add(ui::text(13, 8, "Length:", kLabel))
+      .add(ui::show(13, 17, 8, [] { return titles::time_text(TIT.TOTAL_LENGTH); }))
+      .add(ui::text(13, 40, "Copyright:", kLabel))
+      .add(ui::show(13, 52, 4,
+                    [] { return TIT.COPYRIGHT == 0 ? std::string() : std::to_string(TIT.COPYRIGHT); }))
+      .add(ui::show(17, 53, 5, [] { return ui::memory_text(5); }))
+      .add(ui::text(17, 58, "k"))
+      .add(ui::invisible(17, 58))
+      .add(ui::entry(5, 17, 40, ui::bind_text(CUT.SONG_TITLE), false, kEntry))
+      .add(ui::pause(16, 18, "Press any key to continue.", kEntry))
+      .add(ui::invisible(16, 44));
+  return s;
+}
+
+}  // namespace
+
+void LIST_CUT1() {
+  SongTitlePicker picker;
+  picker.run();
+}
+
+void FIND_BY_CUT() {
+  int validated = 0;
+  ui::Window w(find_screen());
+  w.cursor_off();
+  KVTITLE.clear();
+  KVCUT.clear();
+  w.display();
+  for (;;) {
+    w.update();
+    TIT.TITLE_NO = CUT.TITLE_NO;
+    KVTITLE.get(TIT.TITLE_NO_KEY);
+    if (KVTITLE.error_code() != 0) KVTITLE.clear();
+    w.display();
+    w.clear_keys();
+    w.register_key(k::CtrlEnter);
+    w.register_key(k::CtrlEsc);
+    w.accept();
+    const int key = w.keycode();
+    if (key != 0) validated = 0;
+    if (key == k::CtrlEsc) return;
+    if (key == k::CtrlEnter) {
+      w.update();
+      w.select(w.field());
+      w.select_all();
+      continue;
+    }
+    switch (w.field()) {
+      case kStart:
+        if (key == k::Esc) return;
+        break;
+      case kSong: {
+        KVCUT.get(CUT.CUT_KEY);
+        if (KVCUT.error_code() != 0) {
+          const int16_t saved = GLO.ACTION;
+          GLO.ACTION = action::Pick;
+          LIST_CUT1();
+          if (GLO.ACTION != action::Done) {
+            w.select(kSong);
+            GLO.ACTION = saved;
+            SETMEMMSG();
+            continue;
+          }
+          w.display(kSong);
+          GLO.ACTION = saved;
+          SETMEMMSG();
+        }
+        TIT.TITLE_NO = CUT.TITLE_NO;
+        break;
+      }
+      case kPause:
+        // Enter (or the pass) goes on; Esc and Up go back to the song title.
+        if (key != k::Enter && key != k::CtrlEnter && key != 0 && key != k::Esc && key != k::Up) {
+          ui::beep();
+          w.select(kPause);
+        }
+        break;
+      case kEnd:
+        if (validated == 0) {
+          w.update();
+          w.select(kSong);
+          w.select_all();
+          validated = 1;
+        } else {
+          GLO.ACTION = action::Done;
+          return;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace kv::songs

@@ -1,0 +1,184 @@
+// The artist, category and medium tables: one family of pick lists and one-field forms.
+#include <string>
+
+#include "data/records.hpp"
+#include "songs/songs.hpp"
+#include "titles/browse.hpp"
+#include "titles/form.hpp"
+
+namespace kv::songs {
+
+using namespace data;
+using titles::Browse;
+using titles::Form;
+
+namespace {
+
+constexpr ui::Colors kList{15, 4};     // white on red
+constexpr ui::Colors kShaded{0, 7};    // black on light grey
+constexpr ui::Colors kForm{15, 1};     // white on blue
+constexpr ui::Colors kLabel{11, 1};    // light cyan on blue
+constexpr ui::Colors kMessage{14, 1};  // yellow on blue
+
+// Everything that differs between the three tables.
+template <class R, int N>
+struct Table {
+  File<R>& file;
+  KeyId key;
+  Str<N> R::*field;
+  void (*form)();
+  void (*in_use)();
+  // The list.
+  int list_rows, list_cols;
+  const char* heading;
+  int heading_col;
+  int find_col, locator_col;
+  int page;
+  int area_top, area_left, area_right;
+  int entry_col;
+  int help_col;
+  int memory_col;  // 0: no memory figure
+  // The form.
+  int form_cols;
+  const char* form_heading;
+  int form_heading_col;
+  int message_col;
+  const char* label;
+  int label_col, entry_entry_col;
+  int end_col;
+  int form_help_col, form_memory_col;
+};
+
+template <class R, int N>
+class LookupList : public Browse<R> {
+  using Base = Browse<R>;
+
+ public:
+  explicit LookupList(const Table<R, N>& t) : Base(describe(t)), t_(t) {}
+
+ private:
+  static typename Base::Description describe(const Table<R, N>& t) {
+    typename Base::Description d;
+    ui::WindowSpec& s = d.screen;
+    s.rows = t.list_rows;
+    s.cols = t.list_cols;
+    s.colors = kList;
+    s.help = "HLP_LIST";
+    const int width = t.area_right - t.area_left + 1;
+    s.add(ui::frame(1, 1, t.list_rows, t.list_cols))
+        .add(ui::text(2, t.heading_col, t.heading))
+        .add(ui::tee(3, 1, t.list_cols, ui::Line::Double))
+        .add(ui::text(4, t.find_col, "Find:"))
+        .add(ui::area(t.area_top, t.area_left, t.page, width, kShaded))
+        .add(ui::text(t.list_rows, t.help_col, "[ F1 - Help ]"));
+    if (t.memory_col != 0) {
+      s.add(ui::show(t.list_rows, t.memory_col, 5, [] { return ui::memory_text(5); }))
+          .add(ui::text(t.list_rows, t.memory_col + 5, "k"));
+    }
+    d.file = &t.file;
+    d.key = t.key;
+    d.area = {t.area_top, t.area_left, t.page, width};
+    d.fields = {t.list_rows, t.list_cols - 1};
+    d.columns = {{t.entry_col, N, [f = t.field](const R& r) { return (r.*f).str(); }}};
+    d.locator = titles::Locator{4, t.locator_col, N};
+    d.locate_value = [f = t.field](R& r, std::string_view v) { r.*f = v; };
+    return d;
+  }
+
+  void form() override { t_.form(); }
+
+  const Table<R, N>& t_;
+};
+
+template <class R, int N>
+class LookupForm : public Form<R> {
+  using Base = Form<R>;
+
+ public:
+  explicit LookupForm(const Table<R, N>& t) : Base(describe(t)), t_(t) {}
+
+ private:
+  static typename Base::Description describe(const Table<R, N>& t) {
+    typename Base::Description d;
+    ui::WindowSpec& s = d.screen;
+    s.rows = 9;
+    s.cols = t.form_cols;
+    s.colors = kForm;
+    s.help = "HLP_FORM";
+    s.add(ui::frame(1, 1, 9, t.form_cols))
+        .add(ui::text(2, t.form_heading_col, t.form_heading))
+        .add(ui::tee(3, 1, t.form_cols, ui::Line::Double))
+        .add(ui::show(5, t.message_col, 30, titles::centred_message, kMessage))
+        .add(ui::text(7, t.label_col, t.label, kLabel))
+        .add(ui::text(9, t.form_help_col, "[ F1 - Help ]"))
+        .add(ui::show(9, t.form_memory_col, 5, [] { return ui::memory_text(5); }))
+        .add(ui::text(9, t.form_memory_col + 5, "k"));
+    d.first = ui::invisible(9, t.form_memory_col + 5);
+    d.entries = {ui::entry(7, t.entry_entry_col, N, ui::bind_text(t.file.buffer().*t.field), true)};
+    d.last = ui::invisible(7, t.end_col);
+    d.confirm = ui::pause(7, t.end_col);
+    d.file = &t.file;
+    return d;
+  }
+
+  void check(int field) override {
+    if (field != this->first_entry()) return;
+    if (t_.file.duplicate(t_.key)) {
+      GLO.MESSAGE = "CREATES DUPLICATE ENTRY";
+      this->window().select(field);
+      ui::beep();
+    }
+  }
+
+  // Deleting an entry that a title uses is refused.
+  void start_delete() override {
+    GLO.MESSAGE = "Searching...";
+    this->window().display();
+    ui::refresh();
+    t_.in_use();
+    GLO.MESSAGE = GLO.ACTION == action::Done ? "Cannot DELETE; Record in Use"
+                                             : "Press Enter to Delete";
+    this->window().display();
+    this->window().select(this->confirm_field());
+  }
+
+  const Table<R, N>& t_;
+};
+
+const Table<ArtistRecord, 30> kArtists{
+    KVART, ART.ARTIST_KEY, &ArtistRecord::ARTIST, ADD_ARTIST, KVART_RD,
+    21, 44, "Artists", 20, 5, 12, 15, 6, 7, 38, 8, 17, 37,
+    47, "Artist", 22, 10, "Artist:", 5, 14, 44, 18, 40};
+
+const Table<CategoryRecord, 20> kCategories{
+    KVCAT, CAT.CATEGORY_KEY, &CategoryRecord::CATEGORY, ADD_CAT, KVCAT_RD,
+    15, 33, "Categories", 12, 4, 11, 9, 6, 7, 28, 8, 11, 26,
+    40, "Category", 17, 6, "Category:", 5, 16, 36, 15, 33};
+
+const Table<MediaRecord, 10> kMedia{
+    KVMEDIA, MED.MEDIA_KEY, &MediaRecord::MEDIA, ADD_MEDIA, KVMEDIA_RD,
+    11, 22, "Media", 9, 3, 10, 5, 6, 6, 17, 7, 6, 0,
+    38, "Media", 18, 5, "Media:", 11, 19, 29, 14, 31};
+
+template <class R, int N>
+void run_list(const Table<R, N>& t) {
+  LookupList<R, N> list(t);
+  list.run();
+}
+
+template <class R, int N>
+void run_form(const Table<R, N>& t) {
+  LookupForm<R, N> form(t);
+  form.run();
+}
+
+}  // namespace
+
+void LIST_ARTIST() { run_list(kArtists); }
+void LIST_CAT() { run_list(kCategories); }
+void LIST_MEDIA() { run_list(kMedia); }
+void ADD_ARTIST() { run_form(kArtists); }
+void ADD_CAT() { run_form(kCategories); }
+void ADD_MEDIA() { run_form(kMedia); }
+
+}  // namespace kv::songs

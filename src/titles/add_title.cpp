@@ -1,0 +1,168 @@
+// ADD_TITLE: the one form through which a title is added, changed or deleted.
+#include <string>
+
+#include "data/records.hpp"
+#include "songs/songs.hpp"
+#include "titles/form.hpp"
+#include "titles/lookup.hpp"
+#include "titles/titles.hpp"
+
+namespace kv::titles {
+
+using namespace data;
+namespace k = ui::key;
+
+namespace {
+
+constexpr ui::Colors kLabel{11, 1};    // light cyan on blue
+constexpr ui::Colors kMessage{14, 1};  // yellow on blue
+
+enum Field {
+  kTitle = 2,
+  kArtist = 3,
+  kCategory = 4,
+  kMedia = 5,
+  kNoise = 6,
+  kLength = 7,
+  kSource = 8,
+  kCopyright = 9,
+  kRefNo = 10,
+  kComment = 11,
+};
+
+// A medium counts as a tape when its capitals hold "TAPE", "CASS" or "REEL" at character
+// 1 or 5, or "VHS" at character 1, 4 or 7: each word is tried only at the positions
+// 1, 1 + n, 1 + 2n, ... of its own length n.
+bool is_tape(const Str<10>& media) {
+  const std::u32string text = ui::screen_chars(fold(media.padded()));
+  for (std::u32string word : {U"TAPE", U"CASS", U"REEL", U"VHS"}) {
+    for (std::size_t at = 0; at + word.size() <= text.size(); at += word.size()) {
+      if (text.compare(at, word.size(), word) == 0) return true;
+    }
+  }
+  return false;
+}
+
+void cd_to_capitals(Str<10>& media) {
+  if (media == "cd") media = "CD";
+}
+
+class TitleForm : public Form<TitleRecord> {
+ public:
+  TitleForm() : Form(describe()) {}
+
+ private:
+  static Description describe() {
+    Description d;
+    ui::WindowSpec& s = d.screen;
+    s.rows = 22;
+    s.cols = 59;
+    s.colors = {15, 1};
+    s.help = "HLP_FORM";
+    s.add(ui::frame(1, 1, 22, 59))
+        .add(ui::text(2, 28, "Titles"))
+        .add(ui::tee(3, 1, 59, ui::Line::Double))
+        .add(ui::show(5, 16, 30, centred_message, kMessage))
+        .add(ui::text(7, 7, "Title:", kLabel))
+        .add(ui::text(8, 6, "Artist:", kLabel))
+        .add(ui::text(10, 5, "Category:", kLabel))
+        .add(ui::text(10, 38, "Media:", kLabel))
+        .add(ui::text(12, 7, "Noise", kLabel))
+        .add(ui::text(12, 13, "Reduction:", kLabel))
+        .add(ui::text(14, 7, "Length:", kLabel))
+        .add(ui::text(14, 29, "Source", kLabel))
+        .add(ui::text(14, 36, "Media:", kLabel))
+        .add(ui::text(16, 7, "Copyright", kLabel))
+        .add(ui::text(16, 17, "Date:", kLabel))
+        .add(ui::text(16, 31, "Reference", kLabel))
+        .add(ui::text(16, 41, "Number:", kLabel))
+        .add(ui::text(18, 7, "Comments:", kLabel))
+        .add(ui::tee(20, 1, 59, ui::Line::Single))
+        .add(ui::show(21, 10, 42, legend))
+        .add(ui::text(22, 51, std::string(8, ' ')))
+        .add(ui::show(22, 52, 5, [] { return ui::memory_text(5); }))
+        .add(ui::text(22, 57, "k"));
+    d.first = ui::invisible(22, 57);
+    d.entries = {
+        ui::entry(7, 15, 40, ui::bind_text(TIT.TITLE), true),
+        ui::entry(8, 15, 30, ui::bind_text(TIT.ARTIST)),
+        ui::entry(10, 16, 20, ui::bind_text(TIT.CATEGORY)),
+        ui::entry(10, 46, 10, ui::bind_text(TIT.MEDIA)),
+        ui::choice(12,
+                   {{12, 35, "None"}, {12, 40, "B"}, {12, 42, "C"}, {12, 44, "Dbx"},
+                    {12, 48, "HxPro"}},
+                   ui::bind_text(TIT.NOISE_RED)),
+        ui::time_entry(14, 16, ui::bind_num(TIT.TOTAL_LENGTH)),
+        ui::entry(14, 44, 10, ui::bind_text(TIT.TAPE_SOURCE)),
+        ui::number(16, 24, 4, ui::bind_num(TIT.COPYRIGHT)),
+        ui::entry(16, 50, 4, ui::bind_text(TIT.REF_NO)),
+        ui::memo(18, 18, 2, 36, ui::bind_text(TIT.COMMENT)),
+    };
+    d.last = ui::invisible(18, 54);
+    d.confirm = ui::pause(18, 54);
+    d.keys = {k::F2};
+    d.file = &KVTITLE;
+    return d;
+  }
+
+  // The key legend by mode; while the form waits, the action code is its mode.
+  static std::string legend() {
+    if (GLO.ACTION == action::Add) return centre("[ F1 - Help ]", 42);
+    return "[ F1 - Help ]     [ F2 - Add Song Titles ]";
+  }
+
+  // F2: the song list of the title, unless it is being added.
+  void on_key(int) override {
+    const int field = window().field();
+    window().update(field);
+    const int16_t saved = GLO.ACTION;
+    if (saved != action::Add) songs::LIST_CUT();
+    GLO.ACTION = saved;
+    SETMEMMSG();
+    window().select(field);
+  }
+
+  void check(int field) override {
+    switch (field) {
+      case kArtist:
+        lookup(window(), field, TIT.ARTIST, KVART, ART.ARTIST, ART.ARTIST_KEY, songs::LIST_ARTIST);
+        break;
+      case kCategory:
+        lookup(window(), field, TIT.CATEGORY, KVCAT, CAT.CATEGORY, CAT.CATEGORY_KEY,
+               songs::LIST_CAT);
+        break;
+      case kMedia:
+        if (lookup(window(), field, TIT.MEDIA, KVMEDIA, MED.MEDIA, MED.MEDIA_KEY,
+                   songs::LIST_MEDIA)) {
+          cd_to_capitals(TIT.MEDIA);
+          window().display(kMedia);
+          // A medium that is not a tape is its own source.
+          if (!is_tape(TIT.MEDIA)) {
+            TIT.TAPE_SOURCE = TIT.MEDIA.str();
+            window().display(kSource);
+          }
+        }
+        break;
+      case kSource:
+        if (lookup(window(), field, TIT.TAPE_SOURCE, KVMEDIA, MED.MEDIA, MED.MEDIA_KEY,
+                   songs::LIST_MEDIA)) {
+          cd_to_capitals(TIT.TAPE_SOURCE);
+          window().display(kSource);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+
+  void after_delete() override { songs::KVCUT_RI(); }
+};
+
+}  // namespace
+
+void ADD_TITLE() {
+  TitleForm form;
+  form.run();
+}
+
+}  // namespace kv::titles

@@ -1,0 +1,161 @@
+// The page-table browse that every list of the catalogue follows.
+//
+// A list is a description (its window, file, key, columns, page size, list area and
+// locator) plus the hooks where it differs. The browse keeps at most one page of entries
+// in memory (the page table), refills it from the key whenever the user scrolls or a
+// record changes, and never counts its way to a position: every step is one read along
+// the key from a saved position (key value plus record number).
+//
+// The window has three input fields: two invisible ones and the list. The page routines
+// carry the names the procedures are described with (TOP_PAGE, PAGE_FORWARD, ...).
+#pragma once
+
+#include <climits>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/globals.hpp"
+#include "data/file.hpp"
+#include "ui/keys.hpp"
+#include "ui/screen.hpp"
+#include "ui/window.hpp"
+
+namespace kv::titles {
+
+// Where the list rows are, in window rows and columns.
+struct ListArea {
+  int row;
+  int col;
+  int rows;  // the page size
+  int cols;
+};
+
+// An incremental search field.
+struct Locator {
+  int row;
+  int col;
+  int limit;  // characters kept; further ones are dropped
+};
+
+template <class R>
+struct ListColumn {
+  int col;    // window column
+  int width;  // characters
+  std::function<std::string(const R&)> text;
+};
+
+// Where the list's invisible fields sit and which keys end the wait besides the list's.
+struct ListFields {
+  int row;
+  int col;
+};
+
+template <class R>
+class Browse {
+ public:
+  struct Entry {
+    R rec;
+    int32_t recno = 0;
+  };
+
+  struct Description {
+    ui::WindowSpec screen;  // texts, frames, areas and display fields; the browse adds its fields
+    data::File<R>* file = nullptr;
+    data::KeyId key{0};
+    ListArea area{};
+    ListFields fields{};
+    std::vector<ListColumn<R>> columns;
+    std::optional<Locator> locator;
+    // Writes the locator text into the key's value field of the buffer.
+    std::function<void(R&, std::string_view)> locate_value;
+    std::vector<int> keys;  // registered besides Ctrl-Esc and Ctrl-Enter (F-keys)
+    bool has_form = true;   // Ins, Enter, Ctrl-Enter and Del open a form
+  };
+
+  explicit Browse(Description d) : d_(std::move(d)), file_(*d_.file), buf_(file_.buffer()) {}
+  virtual ~Browse() = default;
+
+  // Runs the list until the user leaves it. Action code 4 at entry makes it a picker.
+  void run();
+
+ protected:
+  // Hooks. The defaults are those of the title browse.
+  virtual void refresh() {}                // before every wait: put variables into display fields
+  virtual void first_page();               // the page shown on entry
+  virtual bool start_field() { return false; }  // field 1 without Esc; true: handled
+  virtual void position_start();           // TOP_PAGE's positioning
+  virtual void position_end();             // END_PAGE's positioning
+  virtual bool belongs() { return true; }  // the record just read belongs to the list
+  virtual void painted_target(const Entry&) {}  // PAINT_PAGE found the target entry
+  virtual void prepare_add() {             // buffer and action code before the form adds
+    file_.clear();
+    GLO.ACTION = action::Add;
+    file_.get(0);
+  }
+  virtual void form() {}                     // the record form of the list
+  virtual void before_form(int /*action*/) {}  // just before the form changes or deletes
+  virtual void after_form(int /*action*/) {}   // the form changed or deleted (action 0)
+  virtual void on_key(int /*key*/, bool /*list_has_control*/) {}  // a registered F-key
+
+  // The page routines.
+  void TOP_PAGE();
+  void END_PAGE();
+  void PAGE_FORWARD();
+  void PAGE_BACKWARD();
+  void REFRESH_PAGE();
+  void LOCATE_PAGE();
+  void AFTER_BOTTOM();
+  void BEFORE_TOP();
+  void STEP_FORWARD();
+  void STEP_BACKWARD();
+  void PAINT_PAGE();
+  void LOAD_HIGHLIGHTED();
+
+  // The empty-list rule and Ins: add through the form.
+  void add_entry(bool from_empty_list);
+
+  const Description& description() const { return d_; }
+  ui::Window& window() { return *window_; }
+  std::deque<Entry>& table() { return table_; }
+  int& bar_row() { return bar_; }
+  int32_t& target() { return target_; }
+  int& records_flag() { return records_; }
+  int16_t saved_action() const { return saved_action_; }
+  const Entry* highlighted() const {
+    return bar_ >= 1 && bar_ <= static_cast<int>(table_.size()) ? &table_[bar_ - 1] : nullptr;
+  }
+  data::File<R>& file() { return file_; }
+  R& buffer() { return buf_; }
+
+ private:
+  static constexpr int kListField = 3;
+  int page() const { return d_.area.rows; }
+  void paint_row(int i);  // entry i (1 up) on its row
+  void blank_area();
+  void show_locator();
+  bool locator_key(int key);  // true: the search waits for typing to pause
+  void dispatch(int key);
+
+  Description d_;
+  data::File<R>& file_;
+  R& buf_;
+  std::optional<ui::Window> window_;
+  std::deque<Entry> table_;
+  int bar_ = 1;
+  int32_t target_ = 0;
+  int found_ = 0;
+  std::u32string locator_;
+  int locator_length_ = 0;
+  int records_ = 1;
+  int16_t saved_action_ = 0;
+  bool picker_ = false;
+  bool done_ = false;
+};
+
+}  // namespace kv::titles
+
+#include "titles/browse_impl.hpp"

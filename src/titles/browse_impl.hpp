@@ -1,0 +1,435 @@
+// The page-table browse: the input loop and the page routines.
+#pragma once
+
+#include "titles/browse.hpp"
+
+namespace kv::titles {
+
+template <class R>
+void Browse<R>::run() {
+  saved_action_ = GLO.ACTION;
+  picker_ = saved_action_ == action::Pick;
+  ui::WindowSpec spec = d_.screen;
+  spec.add(ui::invisible(d_.fields.row, d_.fields.col));
+  spec.add(ui::invisible(d_.fields.row, d_.fields.col));
+  spec.add(ui::list(d_.area.row, d_.area.col, d_.area.rows, d_.area.cols, &bar_,
+                    [this] { return static_cast<int>(table_.size()); },
+                    ui::Colors{15, 0}));
+  window_.emplace(std::move(spec));
+  window_->cursor_off();
+  bar_ = 1;
+  records_ = 1;
+  file_.cache(d_.key, 0.25);
+  first_page();
+  records_ = 1;
+  done_ = false;
+
+  while (!done_) {
+    GLO.ACTION = saved_action_;
+    refresh();
+    show_locator();
+    window_->display();
+    window_->clear_keys();
+    window_->register_key(ui::key::CtrlEsc);
+    window_->register_key(ui::key::CtrlEnter);
+    for (int k : d_.keys) window_->register_key(k);
+    window_->accept();
+    const int key = window_->keycode();
+    const int field = window_->field();
+    const bool list_has_control = field == kListField;
+
+    bool fkey = false;
+    for (int k : d_.keys) fkey = fkey || k == key;
+    if (fkey) {
+      on_key(key, list_has_control);
+      continue;
+    }
+    if (key == ui::key::CtrlEsc) {
+      file_.release_cache();
+      table_.clear();
+      break;
+    }
+    if (key == ui::key::CtrlEnter && !list_has_control) {
+      window_->update();
+      window_->select(field);
+      window_->select_all();
+      continue;
+    }
+    switch (field) {
+      case 1:
+        if (key == ui::key::Esc || records_ == 0) {
+          done_ = true;
+        } else {
+          start_field();
+        }
+        break;
+      case 2:
+        if (key == ui::key::Esc) {
+          window_->select(1);
+          locator_.clear();
+          locator_length_ = 0;
+          window_->cursor_off();
+        } else {
+          window_->select(kListField);
+          locator_length_ = 0;
+          if (d_.locator) window_->cursor_at(d_.locator->row, d_.locator->col);
+        }
+        break;
+      case kListField:
+        if (table_.empty()) {
+          add_entry(true);
+        } else if (!d_.locator || !locator_key(key)) {
+          dispatch(key);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  table_.clear();
+  file_.release_cache();
+  window_.reset();
+}
+
+template <class R>
+void Browse<R>::show_locator() {
+  if (!d_.locator) return;
+  const std::string text = ui::to_utf8(locator_);
+  window_->show(d_.locator->row, d_.locator->col, data::pad(text, d_.locator->limit));
+}
+
+// The locator takes printable characters and Backspace; any other key empties it. A search
+// runs only when no further typing is waiting, so fast typing causes one search.
+template <class R>
+bool Browse<R>::locator_key(int key) {
+  const bool typing = ui::key::printable(key) || key == ui::key::Backspace;
+  if (ui::key::printable(key)) {
+    if (locator_length_ < d_.locator->limit) {
+      locator_.resize(locator_length_);
+      locator_ += ui::key::character(key);
+      ++locator_length_;
+    }
+  } else if (key == ui::key::Backspace) {
+    if (locator_length_ > 0) {
+      --locator_length_;
+      locator_.resize(locator_length_);
+    }
+  } else {
+    locator_length_ = 0;
+    locator_.clear();
+  }
+  show_locator();
+  window_->cursor_at(d_.locator->row, d_.locator->col + locator_length_);
+  const std::string text = ui::to_utf8(locator_);
+  d_.locate_value(buf_, data::trim_right(text));
+  if (!typing) return false;
+  const int waiting = ui::peek_key();
+  if (ui::key::printable(waiting) || waiting == ui::key::Backspace) return true;
+  if (locator_length_ > 0) {
+    d_.locate_value(buf_, data::trim_right(text));
+    file_.set_at(d_.key);
+    file_.next();
+    if (file_.error_code() != 0) {
+      file_.set(d_.key);
+      file_.previous();
+    }
+    target_ = file_.pointer();
+    file_.skip(-1);
+    table_.clear();
+    PAGE_FORWARD();
+  }
+  return true;
+}
+
+template <class R>
+void Browse<R>::dispatch(int key) {
+  namespace k = ui::key;
+  switch (key) {
+    case k::Ins:
+      if (!d_.has_form) {
+        file_.clear();
+        break;
+      }
+      add_entry(false);
+      break;
+    case k::Enter:
+    case k::CtrlEnter: {
+      LOAD_HIGHLIGHTED();
+      const bool read = file_.error_code() == 0;
+      if (picker_ && key == k::Enter) {
+        GLO.ACTION = action::Done;
+        saved_action_ = action::Done;
+        done_ = true;
+        return;
+      }
+      if (read) {
+        if (!d_.has_form) break;
+        GLO.ACTION = action::Change;
+        before_form(action::Change);
+        form();
+        if (GLO.ACTION != action::Done) break;
+        after_form(action::Change);
+      }
+      target_ = file_.pointer();
+      LOCATE_PAGE();
+      break;
+    }
+    case k::Del: {
+      LOAD_HIGHLIGHTED();
+      if (file_.error_code() != 0 || !d_.has_form) break;
+      GLO.ACTION = action::Delete;
+      before_form(action::Delete);
+      form();
+      if (GLO.ACTION == action::Done) {
+        after_form(action::Delete);
+        const int bar = bar_;
+        REFRESH_PAGE();
+        bar_ = bar;
+      }
+      break;
+    }
+    case k::Down:
+      AFTER_BOTTOM();
+      STEP_FORWARD();
+      if (found_) {
+        window_->scroll(d_.area.row, d_.area.col, d_.area.rows, d_.area.cols,
+                        window_->field_height(kListField));
+        bar_ = static_cast<int>(table_.size());
+        paint_row(bar_);
+      }
+      break;
+    case k::Up:
+      BEFORE_TOP();
+      STEP_BACKWARD();
+      if (found_) {
+        window_->scroll(d_.area.row, d_.area.col, d_.area.rows, d_.area.cols, -1);
+        bar_ = 1;
+        paint_row(1);
+      }
+      break;
+    case k::PgDn:
+      AFTER_BOTTOM();
+      PAGE_FORWARD();
+      break;
+    case k::PgUp:
+      BEFORE_TOP();
+      PAGE_BACKWARD();
+      break;
+    case k::CtrlPgDn:
+      END_PAGE();
+      bar_ = static_cast<int>(table_.size());
+      break;
+    case k::CtrlPgUp:
+      TOP_PAGE();
+      bar_ = 1;
+      break;
+    default:
+      break;
+  }
+}
+
+template <class R>
+void Browse<R>::add_entry(bool from_empty_list) {
+  if (!d_.has_form) {
+    if (from_empty_list) {
+      records_ = 0;
+      window_->select(1);
+    }
+    return;
+  }
+  prepare_add();
+  form();
+  if (from_empty_list) {
+    target_ = file_.pointer();
+    TOP_PAGE();
+    if (table_.empty()) {
+      records_ = 0;
+      window_->select(1);
+    }
+  } else if (GLO.ACTION == action::Done) {
+    target_ = file_.pointer();
+    LOCATE_PAGE();
+  }
+}
+
+template <class R>
+void Browse<R>::first_page() {
+  if (picker_) {
+    target_ = file_.pointer();
+    if (target_ == 0) {
+      file_.set_at(d_.key);
+      file_.next();
+      target_ = file_.pointer();
+    }
+    LOCATE_PAGE();
+  } else {
+    bar_ = 1;
+    TOP_PAGE();
+  }
+}
+
+template <class R>
+void Browse<R>::position_start() {
+  file_.clear(data::Fill::Lowest);
+  file_.set(d_.key);
+}
+
+template <class R>
+void Browse<R>::position_end() {
+  file_.clear(data::Fill::Highest);
+  file_.set(d_.key);
+}
+
+template <class R>
+void Browse<R>::blank_area() {
+  window_->blank(d_.area.row, d_.area.col, d_.area.rows, d_.area.cols);
+}
+
+template <class R>
+void Browse<R>::TOP_PAGE() {
+  blank_area();
+  table_.clear();
+  position_start();
+  for (int i = 0; i < page(); ++i) {
+    STEP_FORWARD();
+    if (!found_) break;
+  }
+  bar_ = 1;
+  PAINT_PAGE();
+}
+
+template <class R>
+void Browse<R>::END_PAGE() {
+  const int bar = bar_;
+  blank_area();
+  table_.clear();
+  position_end();
+  for (int i = 0; i < page(); ++i) {
+    STEP_BACKWARD();
+    if (!found_) break;
+  }
+  bar_ = bar;
+  PAINT_PAGE();
+}
+
+template <class R>
+void Browse<R>::PAGE_FORWARD() {
+  const bool was_empty = table_.empty();
+  for (int i = 0; i < page(); ++i) {
+    STEP_FORWARD();
+    if (!found_) {
+      if (was_empty) {
+        END_PAGE();
+        return;
+      }
+      break;
+    }
+  }
+  PAINT_PAGE();
+}
+
+template <class R>
+void Browse<R>::PAGE_BACKWARD() {
+  for (int i = 0; i < page(); ++i) {
+    STEP_BACKWARD();
+    if (!found_) break;
+  }
+  PAINT_PAGE();
+}
+
+template <class R>
+void Browse<R>::REFRESH_PAGE() {
+  if (table_.empty()) {
+    TOP_PAGE();
+    return;
+  }
+  const Entry first = table_.front();
+  buf_ = first.rec;
+  file_.set_at(d_.key, first.recno);
+  table_.clear();
+  PAGE_FORWARD();
+}
+
+template <class R>
+void Browse<R>::LOCATE_PAGE() {
+  file_.set_at(d_.key, target_);
+  if (target_ == 0) {
+    file_.next();
+    target_ = file_.pointer();
+    file_.skip(-1);
+  }
+  table_.clear();
+  PAGE_FORWARD();
+}
+
+template <class R>
+void Browse<R>::AFTER_BOTTOM() {
+  if (table_.empty()) return;
+  const Entry last = table_.back();
+  buf_ = last.rec;
+  file_.set_at(d_.key, last.recno);
+  file_.next();
+}
+
+template <class R>
+void Browse<R>::BEFORE_TOP() {
+  if (table_.empty()) return;
+  const Entry first = table_.front();
+  buf_ = first.rec;
+  file_.set_at(d_.key, first.recno);
+  file_.previous();
+}
+
+template <class R>
+void Browse<R>::STEP_FORWARD() {
+  found_ = 0;
+  if (file_.at_end()) return;
+  file_.next();
+  if (file_.error_code() != 0 || !belongs()) return;
+  found_ = 1;
+  table_.push_back(Entry{buf_, file_.pointer()});
+  if (static_cast<int>(table_.size()) > page()) table_.pop_front();
+}
+
+template <class R>
+void Browse<R>::STEP_BACKWARD() {
+  found_ = 0;
+  if (file_.at_start()) return;
+  file_.previous();
+  if (file_.error_code() != 0 || !belongs()) return;
+  found_ = 1;
+  table_.push_front(Entry{buf_, file_.pointer()});
+  if (static_cast<int>(table_.size()) > page()) table_.pop_back();
+}
+
+template <class R>
+void Browse<R>::paint_row(int i) {
+  const int row = d_.area.row + i - 1;
+  window_->blank(row, d_.area.col, 1, d_.area.cols);
+  if (i < 1 || i > static_cast<int>(table_.size())) return;
+  const Entry& e = table_[i - 1];
+  for (const auto& c : d_.columns) window_->show(row, c.col, data::pad(c.text(e.rec), c.width));
+}
+
+template <class R>
+void Browse<R>::PAINT_PAGE() {
+  int bar = bar_;
+  for (int i = 1; i <= page(); ++i) {
+    paint_row(i);
+    if (i <= static_cast<int>(table_.size()) && table_[i - 1].recno == target_) {
+      bar = i;
+      painted_target(table_[i - 1]);
+    }
+  }
+  bar_ = bar;
+  target_ = 0;
+  file_.clear();
+}
+
+template <class R>
+void Browse<R>::LOAD_HIGHLIGHTED() {
+  const Entry* e = highlighted();
+  file_.get(e ? e->recno : 0);
+}
+
+}  // namespace kv::titles

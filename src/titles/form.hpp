@@ -1,0 +1,184 @@
+// The record form that every add/change/delete screen of the catalogue follows.
+//
+// Fields: an invisible first field, the entries, an invisible last field and a delete
+// confirmation that waits for one key. Reaching the last field starts a pass through
+// all fields (so every check runs once more on the final values); when that pass comes
+// back to the last field without a key being pressed, the record is written by the
+// action code (1 add, 2 change, 3 delete) and the form returns with action code 0.
+// Esc back to the first field, or Ctrl-Esc, leaves without writing (action unchanged).
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/globals.hpp"
+#include "data/file.hpp"
+#include "ui/keys.hpp"
+#include "ui/screen.hpp"
+#include "ui/stop.hpp"
+#include "ui/window.hpp"
+
+namespace kv::titles {
+
+// GLO.MESSAGE centred in its 30 characters.
+std::string centred_message();
+// text centred in width characters.
+std::string centre(std::string_view text, int width);
+
+template <class R>
+class Form {
+ public:
+  struct Description {
+    ui::WindowSpec screen;             // texts, frames, display fields; the form adds its fields
+    ui::Element first;                 // the invisible first field
+    std::vector<ui::Element> entries;  // fields 2 up
+    ui::Element last;                  // the invisible last field
+    ui::Element confirm;               // the delete confirmation
+    std::vector<int> keys;             // registered besides Ctrl-Enter and Ctrl-Esc
+    data::File<R>* file = nullptr;
+  };
+
+  explicit Form(Description d) : d_(std::move(d)) {}
+  virtual ~Form() = default;
+
+  void run();
+
+ protected:
+  virtual void refresh() {}                 // before a wait, besides the display fields
+  virtual void check(int /*field*/) {}      // an entry completed
+  virtual void on_key(int /*key*/) {}       // a registered key of the form's own
+  virtual void start_delete() { window().select(confirm_field()); }
+  virtual void after_delete() {}            // the record was deleted
+
+  ui::Window& window() { return *window_; }
+  int first_entry() const { return 2; }
+  int last_field() const { return static_cast<int>(d_.entries.size()) + 2; }
+  int confirm_field() const { return last_field() + 1; }
+  int mode() const { return mode_; }
+
+ private:
+  void write();
+
+  Description d_;
+  std::optional<ui::Window> window_;
+  int validated_ = 0;
+  int mode_ = 0;
+  bool done_ = false;
+};
+
+template <class R>
+void Form<R>::run() {
+  validated_ = 0;
+  mode_ = GLO.ACTION;
+  ui::WindowSpec spec = d_.screen;
+  spec.add(d_.first);
+  for (const auto& e : d_.entries) spec.add(e);
+  spec.add(d_.last);
+  spec.add(d_.confirm);
+  window_.emplace(std::move(spec));
+  window_->cursor_off();
+  window_->display();
+  done_ = false;
+
+  while (!done_) {
+    ui::Window& w = *window_;
+    const bool stepping = w.field() > 1 && w.keycode() == 0 && w.next_field() > w.field();
+    if (!stepping) {
+      refresh();
+      w.display();
+    }
+    w.clear_keys();
+    w.register_key(ui::key::CtrlEnter);
+    w.register_key(ui::key::CtrlEsc);
+    for (int k : d_.keys) w.register_key(k);
+    w.accept();
+    const int key = w.keycode();
+    const int field = w.field();
+    if (key != 0) validated_ = 0;
+
+    bool own = false;
+    for (int k : d_.keys) own = own || k == key;
+    if (own) {
+      on_key(key);
+      continue;
+    }
+    if (key == ui::key::CtrlEsc) break;
+    SETMEMMSG();
+    if (key == ui::key::CtrlEnter) {
+      w.update();
+      w.select(field);
+      w.select_all();
+      continue;
+    }
+    if (field == 1) {
+      if (key == ui::key::Esc) break;
+      if (mode_ == action::Delete) start_delete();
+    } else if (field == last_field()) {
+      if (validated_ == 0 && mode_ != action::Delete) {
+        w.update();
+        w.select(first_entry());
+        w.select_all();
+        validated_ = 1;
+      } else {
+        write();
+      }
+    } else if (field == confirm_field()) {
+      if (key == ui::key::Enter || key == ui::key::CtrlEnter || key == 0) {
+        if (GLO.ACTION == action::Done) break;  // the entry is in use: nothing to delete
+        w.select(last_field());
+      } else {
+        ui::beep();
+        w.select(confirm_field());
+      }
+    } else {
+      check(field);
+    }
+  }
+  window_.reset();
+}
+
+template <class R>
+void Form<R>::write() {
+  data::File<R>& f = *d_.file;
+  const char* op = "";
+  switch (mode_) {
+    case action::Add:
+      f.add();
+      op = "Adding to ";
+      break;
+    case action::Change:
+      f.put();
+      op = "Changing ";
+      break;
+    case action::Delete: {
+      // The record and whatever goes with it (a title's songs) leave together or not at all.
+      op = "Deleting from ";
+      data::AtomicUnit unit;
+      f.remove();
+      if (f.error_code() == 0) {
+        after_delete();
+        if (!unit.commit()) {
+          ui::stop("Error: " + data::error_text(data::RECORD_NOT_AVAILABLE) + " " + op + f.name());
+          GLO.ACTION = action::Done;
+          done_ = true;
+          return;
+        }
+      }
+      break;
+    }
+    default:
+      return;
+  }
+  if (f.error_code() == data::CREATES_DUPLICATE_KEY) {
+    GLO.MESSAGE = f.error_text();
+    window_->select(first_entry());
+    return;
+  }
+  if (f.error_code() != 0) ui::stop("Error: " + f.error_text() + " " + op + f.name());
+  GLO.ACTION = action::Done;
+  done_ = true;
+}
+
+}  // namespace kv::titles

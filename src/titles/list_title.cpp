@@ -1,0 +1,124 @@
+// LIST_TITLE and LIST_ART: every title, in title order or in artist order.
+#include "data/records.hpp"
+#include "songs/songs.hpp"
+#include "titles/browse.hpp"
+#include "titles/titles.hpp"
+
+namespace kv::titles {
+
+using data::TIT;
+using data::TitleRecord;
+namespace k = ui::key;
+
+namespace {
+
+constexpr ui::Colors kFrame{15, 4};   // white on red
+constexpr ui::Colors kShaded{0, 7};   // black on light grey
+
+// What differs between the two title lists.
+struct TitleListLayout {
+  data::KeyId key;
+  const char* prompt;  // at row 5, column 5
+  int locator_col;
+  int locator_limit;
+  ListColumn<TitleRecord> first;
+  ListColumn<TitleRecord> second;
+  int first_heading_col;
+  const char* first_heading;
+  int second_heading_col;
+  const char* second_heading;
+  int gap_col;  // the column between the two shaded areas
+  void (*locate)(TitleRecord&, std::string_view);
+};
+
+ui::WindowSpec title_list_screen(const TitleListLayout& l) {
+  ui::WindowSpec s;
+  s.row = 1;
+  s.col = 1;
+  s.colors = kFrame;
+  s.help = "HLP_LIS1";
+  s.add(ui::frame(1, 1, 25, 80, ui::Line::Double))
+      .add(ui::tee(4, 1, 80, ui::Line::Double))
+      .add(ui::tee(22, 1, 80, ui::Line::Single))
+      .add(ui::text(25, 72, std::string(8, ' ')))
+      .add(ui::show(2, 19, 45, [] { return data::DEF.HEADING.str(); }))
+      .add(ui::show(3, 37, 8, [] { return ui::today(); }))
+      .add(ui::text(5, 5, l.prompt))
+      .add(ui::area(7, 4, 15, l.gap_col - 4, kShaded))
+      .add(ui::area(7, l.gap_col + 1, 15, 78 - l.gap_col, kShaded))
+      .add(ui::text(7, l.first_heading_col, l.first_heading))
+      .add(ui::text(7, l.second_heading_col, l.second_heading))
+      .add(ui::hfill(8, 4, l.gap_col - 4, "─"))
+      .add(ui::hfill(8, l.gap_col + 1, 78 - l.gap_col, "─"))
+      .add(ui::text(23, 5, "F1 - Help"))
+      .add(ui::text(23, 33, "F3 - Print Cassette Labels (Titles Only)"))
+      .add(ui::text(24, 5, "F2 - List/Add Song Titles"))
+      .add(ui::text(24, 33, "F4 - Print Cassette Labels (Including Songs)"))
+      .add(ui::show(25, 73, 5, [] { return ui::memory_text(5); }))
+      .add(ui::text(25, 78, "k"));
+  return s;
+}
+
+class TitleBrowse : public Browse<TitleRecord> {
+ public:
+  explicit TitleBrowse(const TitleListLayout& l) : Browse(describe(l)) {}
+
+ private:
+  static Description describe(const TitleListLayout& l) {
+    Description d;
+    d.screen = title_list_screen(l);
+    d.file = &data::KVTITLE;
+    d.key = l.key;
+    d.area = {9, 4, 13, 75};
+    d.fields = {25, 78};
+    d.columns = {l.first, l.second};
+    d.locator = Locator{5, l.locator_col, l.locator_limit};
+    d.locate_value = l.locate;
+    d.keys = {k::F2, k::F3, k::F4, k::F5};
+    return d;
+  }
+
+  void prepare_add() override {
+    file().clear();
+    GLO.ACTION = action::Add;
+    const int32_t number = NEXT_TITLE_NO();
+    file().clear();
+    TIT.TITLE_NO = number;
+    file().get(0);
+  }
+
+  void form() override { ADD_TITLE(); }
+
+  void on_key(int key, bool list_has_control) override {
+    // F3 and F4 (cassette labels) and F5 (copy) wait for their procedures.
+    if (key != k::F2) return;
+    if (list_has_control) LOAD_HIGHLIGHTED();
+    songs::LIST_CUT();
+    REFRESH_PAGE();
+  }
+};
+
+ListColumn<TitleRecord> title_column(int col) {
+  return {col, 40, [](const TitleRecord& r) { return r.TITLE.str(); }};
+}
+ListColumn<TitleRecord> artist_column(int col) {
+  return {col, 30, [](const TitleRecord& r) { return r.ARTIST.str(); }};
+}
+
+}  // namespace
+
+void LIST_TITLE() {
+  TitleBrowse browse({TIT.TITLE_KEY, "Find by Title:", 21, 40, title_column(5), artist_column(48),
+                      22, "Title", 61, "Artist", 46,
+                      [](TitleRecord& r, std::string_view v) { r.TITLE = v; }});
+  browse.run();
+}
+
+void LIST_ART() {
+  TitleBrowse browse({TIT.ARTIST_KEY, "Find by Artist:", 22, 30, artist_column(5),
+                      title_column(38), 16, "Artist", 56, "Title", 36,
+                      [](TitleRecord& r, std::string_view v) { r.ARTIST = v; }});
+  browse.run();
+}
+
+}  // namespace kv::titles

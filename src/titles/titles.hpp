@@ -1,0 +1,28 @@
+// The title procedures: the two title lists, the title form, title numbering and the
+// song-length arithmetic.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace kv::titles {
+
+void LIST_TITLE();  // titles in title order
+void LIST_ART();    // titles in artist order
+void ADD_TITLE();   // add, change or delete the title in TIT by GLO.ACTION
+
+// The number for a new title: the highest number in use plus one, or 1.
+int32_t NEXT_TITLE_NO();
+
+// CUT.LENGTH (minutes*100 + seconds) as a time value (hundredths of a second plus one);
+// 0 for a song without a length.
+int32_t KVTIME();
+// The same conversion for any song length.
+int32_t song_time(int32_t length);
+
+// A time value as hh:mm:ss (8 characters); blank for 0.
+std::string time_text(long long value);
+// A song length as mm:ss (5 characters).
+std::string length_text(long long length);
+
+}  // namespace kv::titles
