@@ -1,1 +1,198 @@
+// The grid, the output colours and their translation, the cursor and the keyboard.
 #include "ui/screen.hpp"
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <ctime>
+
+#include "ui/virtual_terminal.hpp"
+
+namespace kv::ui {
+
+namespace {
+
+struct Screen {
+  Grid grid{};
+  std::unique_ptr<Backend> backend;
+  Colors colors;
+  std::optional<std::array<int, 32>> table;
+  CursorState cursor;
+  int last_key = 0;
+};
+
+Screen& screen() {
+  static Screen s;
+  return s;
+}
+
+bool on_screen(int row, int col) { return row >= 1 && row <= kRows && col >= 1 && col <= kCols; }
+
+Cell& cell(int row, int col) { return screen().grid[row - 1][col - 1]; }
+
+// Calls f(cell) for every cell of the rectangle that lies on the screen.
+template <class F>
+void each_cell(int row, int col, int rows, int cols, F f) {
+  for (int r = std::max(row, 1); r < row + rows && r <= kRows; ++r)
+    for (int c = std::max(col, 1); c < col + cols && c <= kCols; ++c) f(cell(r, c));
+}
+
+template <class F>
+void put_text(int row, int col, std::string_view text, F set) {
+  if (row < 1 || row > kRows) return;
+  for (char32_t ch : screen_chars(text)) {
+    if (col > kCols) break;
+    if (col >= 1) set(cell(row, col), ch);
+    ++col;
+  }
+}
+
+}  // namespace
+
+void use_backend(std::unique_ptr<Backend> b) { screen().backend = std::move(b); }
+
+Backend& backend() {
+  auto& s = screen();
+  if (!s.backend) s.backend = std::make_unique<VirtualTerminal>();  // no device: no input
+  return *s.backend;
+}
+
+Grid& grid() { return screen().grid; }
+
+void refresh() {
+  const auto& c = screen().cursor;
+  backend().present(screen().grid, c.visible ? c.row : 0, c.visible ? c.col : 0);
+}
+
+void set_colors(Colors c) { screen().colors = c; }
+void default_colors() { screen().colors = Colors{}; }
+Colors current_colors() { return screen().colors; }
+
+void translate(const std::array<int, 32>& table) { screen().table = table; }
+void translate_off() { screen().table.reset(); }
+
+Colors translated(Colors c) {
+  const auto& t = screen().table;
+  if (!t) return c;
+  const int fg = std::clamp(c.fg, 0, 15);
+  const int bg = std::clamp(c.bg, 0, 15);
+  return Colors{(*t)[fg] & 15, (*t)[16 + bg] & 7, c.blink};
+}
+
+const std::array<int, 32>& monochrome() {
+  // Foregrounds 0 to 6 become black and 7 to 15 light grey; so do backgrounds (entries
+  // 16 to 22 and 23 up). White on blue thus reads light grey on black, and black on light
+  // grey keeps its colours.
+  static const std::array<int, 32> table = [] {
+    std::array<int, 32> t{};
+    for (int i = 0; i < 32; ++i) t[i] = (i % 16) < 7 ? 0 : 7;
+    return t;
+  }();
+  return table;
+}
+
+void show(int row, int col, std::string_view text) { show(row, col, text, screen().colors); }
+
+void show(int row, int col, std::string_view text, Colors c) {
+  const Colors drawn = translated(c);
+  put_text(row, col, text, [&](Cell& cl, char32_t ch) { cl = Cell{ch, drawn}; });
+}
+
+void show_keep(int row, int col, std::string_view text) {
+  put_text(row, col, text, [](Cell& cl, char32_t ch) { cl.ch = ch; });
+}
+
+void paint(int row, int col, int rows, int cols, Colors c) {
+  const Colors drawn = translated(c);
+  each_cell(row, col, rows, cols, [&](Cell& cl) { cl.colors = drawn; });
+}
+
+void blank(int row, int col, int rows, int cols) {
+  const Colors drawn = translated(screen().colors);
+  each_cell(row, col, rows, cols, [&](Cell& cl) { cl = Cell{U' ', drawn}; });
+}
+
+void blank() { blank(1, 1, kRows, kCols); }
+
+void scroll(int row, int col, int rows, int cols, int n) {
+  const int top = std::max(row, 1);
+  const int bottom = std::min(row + rows - 1, kRows);
+  const int left = std::max(col, 1);
+  const int right = std::min(col + cols - 1, kCols);
+  if (n == 0 || top > bottom || left > right) return;
+  const int height = bottom - top + 1;
+  auto copy_row = [&](int to, int from) {
+    for (int c = left; c <= right; ++c) cell(to, c) = cell(from, c);
+  };
+  auto clear_row = [&](int r) {
+    for (int c = left; c <= right; ++c) cell(r, c).ch = U' ';
+  };
+  if (n > 0) {
+    const int shift = std::min(n, height);
+    for (int r = top; r + shift <= bottom; ++r) copy_row(r, r + shift);
+    for (int r = bottom - shift + 1; r <= bottom; ++r) clear_row(r);
+  } else {
+    const int shift = std::min(-n, height);
+    for (int r = bottom; r - shift >= top; --r) copy_row(r, r - shift);
+    for (int r = top; r < top + shift; ++r) clear_row(r);
+  }
+}
+
+void cursor_at(int row, int col) {
+  if (!on_screen(row, col)) {
+    screen().cursor.visible = false;
+    return;
+  }
+  screen().cursor = CursorState{row, col, true};
+}
+
+void cursor_off() { screen().cursor.visible = false; }
+
+CursorState cursor() { return screen().cursor; }
+
+void set_cursor(CursorState c) {
+  c.row = std::clamp(c.row, 1, kRows);
+  c.col = std::clamp(c.col, 1, kCols);
+  screen().cursor = c;
+}
+
+int ask() {
+  refresh();
+  const int k = backend().read_key();
+  screen().last_key = k;
+  return k;
+}
+
+int peek_key() { return backend().peek_key(); }
+int last_key() { return screen().last_key; }
+void set_last_key(int k) { screen().last_key = k; }
+
+void beep() { backend().beep(); }
+
+long long free_memory() {
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<long long>(info.fordblks);
+}
+
+std::string memory_text(int width) {
+  if (width <= 0) return {};
+  // The largest figure with one decimal that fits: 9...9.9 in width columns.
+  long long cap = 0;
+  for (int i = 0; i < width - 2; ++i) cap = cap * 10 + 9;
+  const long long tenths = std::min(free_memory() / 100, cap * 10 + 9);
+  std::string text = std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+  if (static_cast<int>(text.size()) < width) text.insert(0, width - text.size(), ' ');
+  if (static_cast<int>(text.size()) > width) text = text.substr(text.size() - width);
+  return text;
+}
+
+std::string today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char buf[16];
+  std::strftime(buf, sizeof buf, "%m/%d/%y", &tm);
+  return buf;
+}
+
+}  // namespace kv::ui

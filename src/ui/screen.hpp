@@ -92,6 +92,15 @@ void scroll(int row, int col, int rows, int cols, int n);
 
 void cursor_at(int row, int col);
 void cursor_off();
+// The cursor as a whole: its place is kept while it is hidden, so that output that
+// follows the cursor (the "CON" report device) goes on where it was put.
+struct CursorState {
+  int row = 1;
+  int col = 1;
+  bool visible = false;
+};
+CursorState cursor();
+void set_cursor(CursorState c);
 
 // Keyboard.
 int ask();         // wait for one key and return it
@@ -103,6 +112,10 @@ void beep();
 
 // Free memory in bytes, and its figure in thousands of bytes with one decimal,
 // right-aligned in width columns (never wider).
+// The figure is the free space inside the program's own heap (what the allocator holds
+// ready for new records, pages and windows), not the free memory of the machine, which
+// cannot fit the screens' five or six columns. A figure too large for the width shows as
+// the largest one that fits (999.9 in five columns).
 long long free_memory();
 std::string memory_text(int width);
 

@@ -118,6 +118,7 @@ struct Element {
   std::vector<Item> items;              // Menu, Choice
   int* bar_row = nullptr;               // List: 1-based bar row, shared with the caller
   std::function<int()> entries;         // List: how many rows show an entry
+  std::function<void(int)> highlight;   // Menu: told the item number the bar comes to
   bool input() const { return kind >= ElementKind::Entry; }
 };
 

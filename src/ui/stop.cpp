@@ -1,0 +1,60 @@
+// The stop box.
+#include "ui/stop.hpp"
+
+#include <algorithm>
+
+#include "ui/keys.hpp"
+#include "ui/window.hpp"
+
+namespace kv::ui {
+
+namespace {
+
+constexpr std::string_view kTitle = "Program Stop  ";
+constexpr std::string_view kPrompt = "Press Esc to quit program, Enter to continue";
+
+// The text cut into lines of at most width characters, at blanks where it can be.
+std::vector<std::u32string> wrap(std::u32string text, std::size_t width) {
+  std::vector<std::u32string> lines;
+  while (text.size() > width) {
+    std::size_t cut = text.rfind(U' ', width);
+    if (cut == std::u32string::npos || cut == 0) cut = width;
+    lines.push_back(text.substr(0, cut));
+    text.erase(0, text[cut] == U' ' ? cut + 1 : cut);
+  }
+  lines.push_back(text);
+  return lines;
+}
+
+}  // namespace
+
+void stop(std::string_view text) {
+  constexpr int kInner = kCols - 6;
+  const std::u32string chars = screen_chars(text);
+  const auto lines = wrap(chars, kInner);
+  int widest = static_cast<int>(kPrompt.size());
+  for (const auto& l : lines) widest = std::max(widest, static_cast<int>(l.size()));
+  const int cols = widest + 6;
+  const int rows = static_cast<int>(lines.size()) + 6;
+  const auto centre = [&](std::size_t len) { return (cols - static_cast<int>(len)) / 2 + 1; };
+
+  WindowSpec spec;
+  spec.rows = rows;
+  spec.cols = cols;
+  spec.colors = Colors{15, 4};
+  spec.add(frame(1, 1, rows, cols))
+      .add(ui::text(2, centre(kTitle.size()), std::string(kTitle), Colors{14, 4}));
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    spec.add(ui::text(4 + static_cast<int>(i), centre(lines[i].size()), to_utf8(lines[i])));
+  spec.add(ui::text(rows - 1, centre(kPrompt.size()), std::string(kPrompt)));
+  Window box(std::move(spec));
+  cursor_off();
+  for (;;) {
+    const int k = ask();
+    if (k == key::Esc) throw ProgramEnd{};
+    if (k == key::Enter) return;
+    beep();
+  }
+}
+
+}  // namespace kv::ui

@@ -1,0 +1,217 @@
+// Editing entries, memos, numbers and the time and length pictures.
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+#include "ui/keys.hpp"
+#include "ui/window_impl.hpp"
+
+namespace kv::ui {
+
+namespace {
+
+// The keys that complete an entry, and in which direction.
+std::optional<Outcome> completion(int k) {
+  if (k == key::Enter || k == key::Down || k == key::Tab) return Outcome::Forward;
+  if (k == key::Esc || k == key::Up || k == key::ShiftTab) return Outcome::Backward;
+  return std::nullopt;
+}
+
+std::size_t content_end(std::u32string_view t) {
+  const auto last = t.find_last_not_of(U' ');
+  return last == std::u32string_view::npos ? 0 : last + 1;
+}
+
+bool is_digit_key(int k) { return k >= '0' && k <= '9'; }
+
+// Restores the cursor the caller had when the editor ends, however it ends.
+struct CursorGuard {
+  CursorState saved = cursor();
+  ~CursorGuard() { set_cursor(saved); }
+};
+
+}  // namespace
+
+Result Window::Impl::edit_text(int f) {
+  const Element& e = input(f);
+  FieldState& s = st(f);
+  const bool memo = e.kind == ElementKind::Memo;
+  const std::size_t w = field_width(e);
+  const std::size_t lines = std::max(e.rows, 1);
+  const std::size_t total = w * lines;
+  s.text.resize(total, U' ');
+  std::size_t pos = 0;
+  CursorGuard guard;
+  for (;;) {
+    draw_field(f);
+    const std::size_t at = std::min(pos, total - 1);
+    ui::cursor_at(srow(e.row + static_cast<int>(at / w)), scol(e.col + static_cast<int>(at % w)));
+    const int k = read_key();
+    if (registered(k)) return {Outcome::Registered, k};
+    const std::size_t line = at / w;
+    const std::size_t end = content_end(s.text);
+    if (memo && k == key::Up && line > 0) {
+      pos -= w;
+      continue;
+    }
+    if (memo && k == key::Down && line + 1 < lines) {
+      pos = std::min(pos + w, std::max(end, (line + 1) * w));
+      continue;
+    }
+    if (const auto o = completion(k)) {
+      if (*o == Outcome::Forward && blank_required(f)) {
+        beep();
+        continue;
+      }
+      return {*o, k};
+    }
+    switch (k) {
+      case key::Left:
+        if (pos > 0) --pos;
+        break;
+      case key::Right:
+        if (pos < end) ++pos;
+        break;
+      case key::Home:
+        pos = memo ? line * w : 0;
+        break;
+      case key::End:
+        pos = memo ? line * w + content_end(std::u32string_view(s.text).substr(line * w, w)) : end;
+        break;
+      case key::Backspace:
+        if (pos > 0) {
+          s.text.erase(--pos, 1);
+          s.text.push_back(U' ');
+        }
+        break;
+      case key::Del:
+        if (pos < total) {
+          s.text.erase(pos, 1);
+          s.text.push_back(U' ');
+        }
+        break;
+      default:
+        if (!key::printable(k)) break;
+        if (!printable(key::character(k)) || s.text.back() != U' ') {
+          beep();  // not a single-width character, or no room left
+          break;
+        }
+        s.text.insert(pos++, 1, key::character(k));
+        s.text.pop_back();
+        break;
+    }
+  }
+}
+
+Result Window::Impl::edit_number(int f) {
+  const Element& e = input(f);
+  FieldState& s = st(f);
+  const int w = field_width(e);
+  // The digits as typed; the first digit typed on arrival replaces the value.
+  auto current = [&] {
+    std::u32string d;
+    for (char32_t c : s.text)
+      if (c != U' ') d += c;
+    return std::all_of(d.begin(), d.end(), [](char32_t c) { return c >= U'0' && c <= U'9'; })
+               ? d
+               : std::u32string();
+  };
+  bool fresh = true;
+  CursorGuard guard;
+  for (;;) {
+    draw_field(f);
+    ui::cursor_at(srow(e.row), scol(e.col + w - 1));
+    const int k = read_key();
+    if (registered(k)) return {Outcome::Registered, k};
+    if (const auto o = completion(k)) {
+      if (*o == Outcome::Forward && blank_required(f)) {
+        beep();
+        continue;
+      }
+      if (s.text != s.shown)
+        if (const auto v = parse_number(s.text)) s.text = number_text(*v, w);
+      return {*o, k};
+    }
+    std::u32string digits = fresh ? std::u32string() : current();
+    if (is_digit_key(k)) {
+      if (static_cast<int>(digits.size()) >= w) {
+        beep();
+        continue;
+      }
+      digits += static_cast<char32_t>(k);
+    } else if (k == key::Backspace) {
+      digits = current();
+      if (!digits.empty()) digits.pop_back();
+    } else if (k == key::Del) {
+      digits.clear();
+    } else {
+      if (key::printable(k)) beep();  // only digits: the program's numbers are not negative
+      if (k == key::Left || k == key::Right || k == key::Home || k == key::End) fresh = false;
+      continue;
+    }
+    fresh = false;
+    s.text = std::u32string(w - digits.size(), U' ') + digits;
+  }
+}
+
+Result Window::Impl::edit_picture(int f) {
+  const Element& e = input(f);
+  FieldState& s = st(f);
+  const bool time = e.kind == ElementKind::Time;
+  const std::u32string blank_picture = time ? U"  :  :  " : U"  :  ";
+  const int last = static_cast<int>(blank_picture.size()) - 1;
+  if (s.text.find_first_not_of(U' ') == std::u32string::npos) s.text = blank_picture;
+  auto is_slot = [](int i) { return i % 3 != 2; };
+  int pos = 0;
+  bool past_end = false;  // a digit was typed into the last place
+  CursorGuard guard;
+  auto finish = [&] {
+    const auto v = time ? parse_time(s.text) : parse_length(s.text);
+    if (v) s.text = time ? time_text(*v) : length_text(*v);
+    if (s.text == blank_picture) s.text = std::u32string(blank_picture.size(), U' ');
+  };
+  for (;;) {
+    draw_field(f);
+    ui::cursor_at(srow(e.row), scol(e.col + pos));
+    const int k = read_key();
+    if (registered(k)) {
+      finish();
+      return {Outcome::Registered, k};
+    }
+    if (const auto o = completion(k)) {
+      if (*o == Outcome::Forward && blank_required(f)) {
+        beep();
+        continue;
+      }
+      finish();
+      return {*o, k};
+    }
+    const int prev = pos == 0 ? 0 : (is_slot(pos - 1) ? pos - 1 : pos - 2);
+    const int next = pos == last ? last : (is_slot(pos + 1) ? pos + 1 : pos + 2);
+    const bool was_past_end = std::exchange(past_end, false);
+    if (is_digit_key(k)) {
+      s.text[pos] = static_cast<char32_t>(k);
+      past_end = pos == last;
+      pos = next;
+    } else if (k == key::Backspace && was_past_end) {
+      s.text[pos] = U' ';
+    } else if (k == key::Left) {
+      pos = prev;
+    } else if (k == key::Right) {
+      pos = next;
+    } else if (k == key::Home) {
+      pos = 0;
+    } else if (k == key::End) {
+      pos = last;
+    } else if (k == key::Backspace) {
+      pos = prev;
+      s.text[pos] = U' ';
+    } else if (k == key::Del) {
+      s.text[pos] = U' ';
+    } else if (key::printable(k)) {
+      beep();
+    }
+  }
+}
+
+}  // namespace kv::ui

@@ -1,0 +1,151 @@
+// Editing in entries, numbers, the time and length pictures, memos and choice fields.
+#include <gtest/gtest.h>
+
+#include "ui_fixture.hpp"
+
+namespace kv::ui::test {
+namespace {
+
+using Entry = UiTest;
+
+// Edits one text entry of width 6 from `start` with the keys and returns its value.
+std::string edit(VirtualTerminal& vt, std::string start, const std::vector<int>& keys) {
+  WindowSpec spec;
+  spec.add(entry(2, 2, 6, bind_text(start)));
+  Window w(std::move(spec));
+  vt.keys(keys).keys({key::Enter});
+  w.accept();
+  return start;
+}
+
+TEST_F(Entry, EditingKeys) {
+  const int L = key::Left, R = key::Right, H = key::Home, E = key::End, B = key::Backspace,
+            D = key::Del;
+  struct Case {
+    std::string start;
+    std::vector<int> keys;
+    std::string want;
+  } cases[] = {
+      {"", {'a', 'b', 'c'}, "abc"},
+      {"abc", {'x'}, "xabc"},  // the cursor starts at the first character
+      {"abc", {E, 'x'}, "abcx"},
+      {"abc", {E, L, 'x'}, "abxc"},
+      {"abc", {R, B}, "bc"},
+      {"abc", {H, D, D}, "c"},
+      {"abc", {E, R, R, 'x'}, "abcx"},  // Right stops at the end of the text
+      {"abcdef", {E, B, 'Z'}, "abcdeZ"},
+      {"", {key::of(U'é'), key::of(U'€'), 'x'}, "é€x"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(edit(*vt, c.start, c.keys), c.want) << c.start;
+  EXPECT_EQ(vt->beeps(), 0);
+}
+
+TEST_F(Entry, RefusesTooLongTextAndWideCharactersWithABeep) {
+  EXPECT_EQ(edit(*vt, "abcdef", {'x'}), "abcdef");
+  EXPECT_EQ(vt->beeps(), 1);
+  EXPECT_EQ(edit(*vt, "", {key::of(U'漢'), key::of(U'\u202E'), 'a'}), "a");
+  EXPECT_EQ(vt->beeps(), 3);
+}
+
+TEST_F(Entry, ShownValueIsKeptWhenTheFieldIsNotEdited) {
+  // A control character shows as the placeholder but is not written back as one.
+  std::string v = "a\x01z";
+  WindowSpec spec;
+  spec.add(entry(2, 2, 6, bind_text(v)));
+  Window w(std::move(spec));
+  EXPECT_EQ(at(w.top() + 1, w.left() + 1, 3), "a·z");
+  vt->keys({key::Enter});
+  w.accept();
+  EXPECT_EQ(v, "a\x01z");
+}
+
+long long edit_number(VirtualTerminal& vt, ElementKind kind, long long start,
+                      const std::vector<int>& keys, std::string* shown = nullptr) {
+  WindowSpec spec;
+  const NumVar var = bind_num(start);
+  spec.row = 1;
+  spec.col = 1;
+  spec.add(kind == ElementKind::Number ? number(2, 2, 4, var)
+           : kind == ElementKind::Time ? time_entry(2, 2, var)
+                                       : length_entry(2, 2, var));
+  Window w(std::move(spec));
+  vt.keys(keys).keys({key::Enter});
+  w.accept();
+  if (shown) *shown = VirtualTerminal::text(grid(), 2, 2, kind == ElementKind::Time ? 8 : kind == ElementKind::Number ? 4 : 5);
+  return start;
+}
+
+TEST_F(Entry, NumbersTakeDigitsOnlyRightAligned) {
+  std::string shown;
+  EXPECT_EQ(edit_number(*vt, ElementKind::Number, 0, {'1', '9', '8', '4', '5'}, &shown), 1984);
+  EXPECT_EQ(shown, "1984");
+  EXPECT_EQ(vt->beeps(), 1);  // a fifth digit
+  EXPECT_EQ(edit_number(*vt, ElementKind::Number, 1984, {'7'}, &shown), 7);
+  EXPECT_EQ(shown, "   7");  // the first digit typed replaces the value
+  EXPECT_EQ(edit_number(*vt, ElementKind::Number, 1984, {key::Backspace, '5'}, &shown), 1985);
+  EXPECT_EQ(edit_number(*vt, ElementKind::Number, 12, {'-', 'a'}, &shown), 12);
+  EXPECT_EQ(vt->beeps(), 3);
+  EXPECT_EQ(edit_number(*vt, ElementKind::Number, 12, {key::Del}, &shown), 0);
+  EXPECT_EQ(shown, "    ");  // zero shows blank
+}
+
+TEST_F(Entry, TimeAndLengthPictures) {
+  std::string shown;
+  EXPECT_EQ(edit_number(*vt, ElementKind::Time, 0, {'0', '1', '3', '0', '4', '5'}, &shown),
+            (1 * 3600 + 30 * 60 + 45) * 100 + 1);
+  EXPECT_EQ(shown, "01:30:45");
+  EXPECT_EQ(edit_number(*vt, ElementKind::Time, 0, {}, &shown), 0);
+  EXPECT_EQ(shown, "        ");
+  EXPECT_EQ(edit_number(*vt, ElementKind::Time, 360001, {}, &shown), 360001);
+  EXPECT_EQ(shown, "01:00:00");
+  // Unedited, a time keeps its hundredths of a second.
+  EXPECT_EQ(edit_number(*vt, ElementKind::Time, 12345, {}, &shown), 12345);
+  EXPECT_EQ(edit_number(*vt, ElementKind::Length, 0, {'0', '3', '7', '5'}, &shown), 375);
+  EXPECT_EQ(shown, "03:75");
+  EXPECT_EQ(edit_number(*vt, ElementKind::Length, 345, {key::End, '9'}, &shown), 349);
+  EXPECT_EQ(edit_number(*vt, ElementKind::Length, 345, {'1', '2', '3', '4', key::Backspace, '5'}),
+            1235);
+  EXPECT_EQ(edit_number(*vt, ElementKind::Length, 1205, {'x'}, &shown), 1205);
+  EXPECT_EQ(shown, "12:05");
+  EXPECT_EQ(vt->beeps(), 1);
+}
+
+TEST_F(Entry, MemoRunsOnFromLineToLine) {
+  std::string comment;
+  WindowSpec spec;
+  spec.row = 1;
+  spec.col = 1;
+  spec.add(memo(2, 2, 2, 4, bind_text(comment)));
+  Window w(std::move(spec));
+  vt->type("abcdef").keys({key::Up, key::Home}).type("X").keys({key::Down, key::End}).type("!");
+  vt->keys({key::Enter});
+  w.accept();
+  EXPECT_EQ(comment, "Xabcdef!");
+  EXPECT_EQ(at(2, 2, 4), "Xabc");
+  EXPECT_EQ(at(3, 2, 4), "def!");
+  EXPECT_EQ(w.field_height(1), 2);
+}
+
+TEST_F(Entry, ChoiceFieldStoresTheMarkedItemsText) {
+  std::string nr = "Dbx";
+  const std::vector<Item> items{{0, 35, "None"}, {0, 40, "B"}, {0, 42, "C"}, {0, 44, "Dbx"},
+                                {0, 48, "HxPro"}};
+  WindowSpec spec;
+  spec.row = 1;
+  spec.col = 1;
+  spec.add(choice(12, items, bind_text(nr), Colors{0, 7}));
+  Window w(std::move(spec));
+  EXPECT_EQ(grid()[11][43].colors, (Colors{0, 7}));
+  vt->keys({key::Right, key::Enter});
+  w.accept();
+  EXPECT_EQ(nr, "HxPro");
+  EXPECT_EQ(w.choice(), 5);
+  nr = "Dolby";  // not one of the items: the first is marked
+  w.display(1);
+  vt->keys({key::Down});
+  w.accept();
+  EXPECT_EQ(nr, "None");
+}
+
+}  // namespace
+}  // namespace kv::ui::test

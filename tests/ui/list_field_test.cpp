@@ -1,0 +1,71 @@
+// The list field: bar movement over the rows that show entries, and how it completes.
+#include <gtest/gtest.h>
+
+#include "ui_fixture.hpp"
+
+namespace kv::ui::test {
+namespace {
+
+struct ListCase {
+  const char* name;
+  int entries;
+  int bar_before;
+  std::vector<int> keys;
+  int key;        // the key it completes with
+  int bar_after;
+  int next;       // field accept() edits next (the list is field 2)
+};
+
+class ListField : public UiTest, public ::testing::WithParamInterface<ListCase> {};
+
+TEST_P(ListField, MovesItsBarAndCompletes) {
+  const ListCase& c = GetParam();
+  int bar = c.bar_before;
+  WindowSpec spec;
+  spec.add(invisible(1, 1)).add(list(3, 2, 13, 20, &bar, [&] { return c.entries; }, Colors{15, 0}));
+  Window w(std::move(spec));
+  w.select(2);
+  vt->keys(c.keys);
+  w.accept();
+  EXPECT_TRUE(vt->script_done());
+  EXPECT_EQ(w.field(), 2);
+  EXPECT_EQ(w.keycode(), c.key);
+  EXPECT_EQ(bar, c.bar_after);
+  EXPECT_EQ(w.next_field(), c.next);
+}
+
+const int kEnter = key::Enter, kUp = key::Up, kDown = key::Down, kHome = key::Home,
+          kEnd = key::End, kEsc = key::Esc;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListField,
+    ::testing::Values(
+        ListCase{"UpOnTopRow", 13, 1, {kUp}, kUp, 1, 2},
+        ListCase{"DownToTheBottomRow", 13, 11, {kDown, kDown, kDown}, kDown, 13, 2},
+        ListCase{"DownStopsAtTheLastEntry", 4, 2, {kDown, kDown, kDown}, kDown, 4, 2},
+        ListCase{"HomeAndEnd", 6, 3, {kEnd, kUp, kHome, kDown, 'm'}, 'm', 2, 2},
+        ListCase{"EnteredOnAnEmptyRow", 3, 9, {kEnter}, kEnter, 1, 2},
+        ListCase{"EmptyListCompletesAtOnce", 0, 1, {}, 0, 1, 2},
+        ListCase{"EscGoesBack", 5, 3, {kEsc}, kEsc, 3, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UiTest, ListDrawsOnlyItsBar) {
+  int bar = 2;
+  int entries = 3;
+  WindowSpec spec;
+  spec.colors = Colors{0, 7};
+  spec.add(list(3, 2, 5, 10, &bar, [&] { return entries; }, Colors{15, 1}));
+  Window w(std::move(spec));
+  w.show(3, 2, "alpha");
+  w.show(4, 2, "beta");
+  vt->keys({key::Down, key::F3});
+  w.accept();
+  const int r = w.top() + 2, c = w.left() + 1;
+  EXPECT_EQ(vt->text(r + 1, c, 4), "beta");  // the caller's text stays
+  EXPECT_EQ(vt->colors(r + 2, c + 9), (Colors{15, 1}));
+  EXPECT_EQ(vt->colors(r + 1, c), (Colors{0, 7}));
+  EXPECT_EQ(w.keycode(), key::F3);
+}
+
+}  // namespace
+}  // namespace kv::ui::test
