@@ -1,0 +1,269 @@
+// Table: is an opened file one of ours, and are its keys in step with its records?
+// Also the rebuild of the keys.
+//
+// open() runs verify(), which must stay cheap: opening the six files of a catalogue of
+// 100,000 titles and 1,000,000 songs takes a few milliseconds, whatever their size.
+// (A full comparison of every index with the table, as PRAGMA integrity_check does,
+// takes seconds at that size; quick_check does not compare indexes with tables.)
+//
+// 36 INVALID DATA FILE when
+//   - the file is not an SQLite database (SQLite refuses to attach it), or
+//   - its application_id is not ours, or it has no meta table, or the meta table names
+//     another format, another file or other fields (names, kinds, widths, order), or
+//   - the records table lacks a field column.
+// 46 KEY FILE MUST BE REBUILT when
+//   - the key definitions recorded in meta differ from the layout's (names, components,
+//     uniqueness), or the recorded folding rule is not kFoldRule (the rule changed);
+//   - the records table's definition is not the expected one (key columns missing,
+//     added or of another type) while every field column is there;
+//   - an expected index is missing, or its stored definition (sqlite_schema.sql) is not
+//     exactly the expected one (other columns, order, collation, a WHERE clause: also
+//     when it was altered through writable_schema), or records has an index of its own
+//     that is not one of ours;
+//   - for any key, one of the first three or last three entries in index order has a
+//     key value (type and bytes) that differs from the one recomputed from its record's
+//     fields by fold()/pad(), or names a record that does not exist;
+//   - SQLite reports corruption (SQLITE_CORRUPT) while doing any of the above.
+// Not caught at open: a wrong key value in the middle of an index (stored column
+// rewritten by raw SQL to a value that still sorts among the middle entries), index
+// entries missing or left over in the middle of the index, and damaged pages that none
+// of the reads above touch. Those show later as entries out of order, missing from a
+// sequence, or as an SQLite corruption error on the step that meets them (reported as
+// 46 on next/previous). build_keys() repairs all of these as long as the records table
+// itself can still be read.
+#include "data/table.hpp"
+#include "data/table_impl.hpp"
+
+namespace kv::data {
+
+using detail::KeyVals;
+using detail::Stmt;
+
+namespace {
+
+constexpr int kSample = 3;  // entries checked at each end of every index
+
+int corrupt_or(int rc, int otherwise) {
+  int primary = rc & 0xFF;
+  if (primary == SQLITE_CORRUPT) return KEY_FILE_MUST_BE_REBUILT;
+  if (primary == SQLITE_NOTADB) return INVALID_DATA_FILE;
+  return otherwise;
+}
+
+}  // namespace
+
+int Table::Impl::verify() {
+  sqlite3* d = db();
+  const std::string& s = schema;
+  // application_id
+  {
+    Stmt st;
+    int rc = prepare(st, "PRAGMA " + s + ".application_id");
+    if (rc != SQLITE_OK) return corrupt_or(rc, INVALID_DATA_FILE);
+    rc = sqlite3_step(st.get());
+    if (rc != SQLITE_ROW) return corrupt_or(rc, INVALID_DATA_FILE);
+    if (sqlite3_column_int64(st.get(), 0) != detail::kApplicationId) return INVALID_DATA_FILE;
+  }
+  // meta
+  bool keys_differ = false;
+  {
+    Stmt st;
+    int rc = prepare(st, "SELECT name, value FROM " + s + ".meta");
+    if (rc != SQLITE_OK) return corrupt_or(rc, INVALID_DATA_FILE);
+    std::string format, file, fields, keysdef, foldrule;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+      std::string name = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0) ? sqlite3_column_text(st.get(), 0) : reinterpret_cast<const unsigned char*>(""));
+      std::string value(detail::column_bytes(st.get(), 1));
+      if (name == "format") format = value;
+      if (name == "file") file = value;
+      if (name == "fields") fields = value;
+      if (name == "keys") keysdef = value;
+      if (name == "fold") foldrule = value;
+    }
+    if (rc != SQLITE_DONE) return corrupt_or(rc, INVALID_DATA_FILE);
+    if (format != detail::kFormat || file != layout.file || fields != detail::fields_text(layout)) {
+      return INVALID_DATA_FILE;
+    }
+    keys_differ = keysdef != detail::keys_text(layout) || foldrule != detail::kFoldRule;
+  }
+  // schema: the records table and exactly our indexes on it
+  bool schema_differs = false;
+  {
+    Stmt st;
+    int rc = prepare(st, "SELECT type, name, sql FROM " + s +
+                             ".sqlite_schema WHERE tbl_name = 'records' AND type IN ('table', 'index')");
+    if (rc != SQLITE_OK) return corrupt_or(rc, INVALID_DATA_FILE);
+    bool have_table = false;
+    std::vector<bool> have_index(layout.keys.size(), false);
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+      std::string type(detail::column_bytes(st.get(), 0));
+      std::string name(detail::column_bytes(st.get(), 1));
+      std::string sql(detail::column_bytes(st.get(), 2));
+      if (type == "table") {
+        have_table = true;
+        if (sql != "CREATE TABLE " + detail::table_tail(layout)) schema_differs = true;
+        continue;
+      }
+      bool ours = false;
+      for (std::size_t k = 0; k < layout.keys.size(); ++k) {
+        if (name == layout.keys[k].name) {
+          ours = sql == "CREATE INDEX " + detail::index_tail(layout, static_cast<int>(k));
+          have_index[k] = ours;
+        }
+      }
+      if (!ours) schema_differs = true;
+    }
+    if (rc != SQLITE_DONE) return corrupt_or(rc, INVALID_DATA_FILE);
+    if (!have_table) return INVALID_DATA_FILE;
+    for (bool h : have_index) schema_differs = schema_differs || !h;
+  }
+  if (schema_differs) {
+    // Repairable only when every field is there.
+    Stmt st;
+    std::string cols;
+    for (std::size_t i = 0; i < layout.columns.size(); ++i) cols += ", " + detail::field_column(layout, static_cast<int>(i));
+    int rc = prepare(st, "SELECT recno" + cols + " FROM " + s + ".records LIMIT 0");
+    if (rc != SQLITE_OK) return corrupt_or(rc, INVALID_DATA_FILE);
+    return KEY_FILE_MUST_BE_REBUILT;
+  }
+  if (keys_differ) return KEY_FILE_MUST_BE_REBUILT;
+  // The first and last entries of every index against their records.
+  for (int k = 0; k < static_cast<int>(layout.keys.size()); ++k) {
+    for (int dir = 0; dir < 2; ++dir) {
+      int rc = SQLITE_OK;
+      sqlite3_stmt* st = all_stmt(k, dir, rc);
+      if (!st) return corrupt_or(rc, KEY_FILE_MUST_BE_REBUILT);
+      Row row;
+      KeyVals stored;
+      int bad = OK;
+      for (int i = 0; i < kSample && bad == OK; ++i) {
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_DONE) break;
+        if (rc != SQLITE_ROW) {
+          bad = corrupt_or(rc, KEY_FILE_MUST_BE_REBUILT);
+          break;
+        }
+        read_row(st, row);
+        read_key(st, k, stored);
+        Row fields(layout.columns.size());
+        for (std::size_t f = 0; f < layout.columns.size(); ++f) fields[f] = detail::stored_value(layout.columns[f], row[f]);
+        KeyVals expect = detail::key_of(layout, k, fields, false);
+        int base = static_cast<int>(layout.columns.size()) + 1;
+        for (std::size_t j = 0; j < expect.size(); ++j) {
+          int type = sqlite3_column_type(st, base + static_cast<int>(j));
+          bool same = expect[j].text ? type == SQLITE_BLOB && expect[j].blob == stored[j].blob
+                                     : type == SQLITE_INTEGER && expect[j].num == stored[j].num;
+          // A field stored in another form than ours (cut, trimmed, in range) is damage too.
+          for (std::size_t f = 0; f < layout.columns.size() && same; ++f) {
+            same = detail::is_text(layout.columns[f].kind) ? fields[f].text == row[f].text : fields[f].num == row[f].num;
+          }
+          if (!same) bad = KEY_FILE_MUST_BE_REBUILT;
+        }
+      }
+      sqlite3_reset(st);
+      if (bad != OK) return bad;
+    }
+  }
+  (void)d;
+  return OK;
+}
+
+int Table::Impl::rebuild_keys() {
+  sqlite3* d = db();
+  const std::string& s = schema;
+  conn->quiesce();
+  finish();  // statements name the old table
+  int rc = conn->begin();
+  if (rc != SQLITE_OK) return detail::error_of(rc);
+  std::string cols;
+  for (std::size_t i = 0; i < layout.columns.size(); ++i) cols += ", " + detail::field_column(layout, static_cast<int>(i));
+  std::string sql = "DROP TABLE IF EXISTS temp.kv_rebuild; CREATE TEMP TABLE kv_rebuild AS SELECT recno" + cols +
+                    " FROM " + s + ".records; DROP TABLE " + s + ".records; CREATE TABLE " + s + "." +
+                    detail::table_tail(layout) + ";";
+  rc = detail::exec(d, sql.c_str());
+  if (rc == SQLITE_OK) {
+    Stmt read, write;
+    std::string params = "?1";
+    int total = 1 + static_cast<int>(layout.columns.size());
+    for (const auto& k : layout.keys) total += static_cast<int>(k.parts.size());
+    for (int i = 2; i <= total; ++i) params += ", ?" + std::to_string(i);
+    std::string wcols = "recno" + cols;
+    for (std::size_t k = 0; k < layout.keys.size(); ++k) {
+      for (std::size_t j = 0; j < layout.keys[k].parts.size(); ++j) {
+        wcols += ", " + detail::key_column(static_cast<int>(k), static_cast<int>(j));
+      }
+    }
+    rc = prepare(read, "SELECT recno" + cols + " FROM temp.kv_rebuild ORDER BY recno");
+    if (rc == SQLITE_OK) rc = prepare(write, "INSERT INTO " + s + ".records (" + wcols + ") VALUES (" + params + ")");
+    Row row, fields(layout.columns.size());
+    while (rc == SQLITE_OK) {
+      int r = sqlite3_step(read.get());
+      if (r == SQLITE_DONE) break;
+      if (r != SQLITE_ROW) {
+        rc = r;
+        break;
+      }
+      read_row(read.get(), row);
+      for (std::size_t f = 0; f < layout.columns.size(); ++f) fields[f] = detail::stored_value(layout.columns[f], row[f]);
+      sqlite3_stmt* w = write.get();
+      sqlite3_bind_int64(w, 1, sqlite3_column_int64(read.get(), 0));
+      int i = 2;
+      for (std::size_t f = 0; f < layout.columns.size(); ++f, ++i) {
+        if (detail::is_text(layout.columns[f].kind)) {
+          detail::bind_text(w, i, fields[f].text);
+        } else {
+          sqlite3_bind_int64(w, i, fields[f].num);
+        }
+      }
+      for (std::size_t k = 0; k < layout.keys.size(); ++k) {
+        for (const auto& p : detail::key_of(layout, static_cast<int>(k), fields, false)) {
+          if (p.text) {
+            detail::bind_blob(w, i++, p.blob);
+          } else {
+            sqlite3_bind_int64(w, i++, p.num);
+          }
+        }
+      }
+      r = sqlite3_step(w);
+      sqlite3_reset(w);
+      if (r != SQLITE_DONE) rc = r;
+    }
+  }
+  if (rc == SQLITE_OK) {
+    sql = "DROP TABLE temp.kv_rebuild;";
+    for (std::size_t k = 0; k < layout.keys.size(); ++k) {
+      sql += "CREATE INDEX " + s + "." + detail::index_tail(layout, static_cast<int>(k)) + ";";
+    }
+    rc = detail::exec(d, sql.c_str());
+  }
+  if (rc == SQLITE_OK) {
+    Stmt up;
+    rc = prepare(up, "INSERT OR REPLACE INTO " + s + ".meta (name, value) VALUES ('keys', ?1), ('fold', ?2)");
+    if (rc == SQLITE_OK) {
+      detail::bind_text(up.get(), 1, detail::keys_text(layout));
+      detail::bind_text(up.get(), 2, detail::kFoldRule);
+      int r = sqlite3_step(up.get());
+      rc = r == SQLITE_DONE ? SQLITE_OK : r;
+    }
+  }
+  int end = conn->end(rc == SQLITE_OK);
+  if (rc == SQLITE_OK) rc = end;
+  detail::exec(d, "DROP TABLE IF EXISTS temp.kv_rebuild");
+  count = -1;
+  return rc == SQLITE_OK ? OK : corrupt_or(rc, detail::error_of(rc));
+}
+
+void Table::build_keys() {
+  if (!is_open()) return fail(RECORD_NOT_AVAILABLE);
+  int code = OK;
+  try {
+    code = impl_->rebuild_keys();
+  } catch (const std::bad_alloc&) {
+    code = TOO_MANY_OPEN_FILES;
+  } catch (...) {
+    code = INVALID_DATA_FILE;
+  }
+  fail(code);
+}
+
+}  // namespace kv::data

@@ -1,0 +1,194 @@
+#include "data/connection.hpp"
+
+#include <algorithm>
+#include <memory>
+
+#include "data/sql.hpp"
+#include "data/table_impl.hpp"
+
+namespace kv::data::detail {
+
+namespace {
+Connection* g_connection = nullptr;
+}
+
+int error_of(int rc) {
+  switch (rc & 0xFF) {
+    case SQLITE_OK:
+    case SQLITE_ROW:
+    case SQLITE_DONE: return OK;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_AUTH:
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_PROTOCOL: return ACCESS_DENIED;
+    case SQLITE_NOMEM: return TOO_MANY_OPEN_FILES;
+    case SQLITE_CONSTRAINT: return CREATES_DUPLICATE_KEY;
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_FORMAT:
+    default: return INVALID_DATA_FILE;
+  }
+}
+
+Connection* Connection::current() { return g_connection; }
+
+Connection* Connection::acquire(int& code) {
+  code = OK;
+  if (g_connection) {
+    ++g_connection->users_;
+    return g_connection;
+  }
+  std::unique_ptr<Connection> c(new Connection);
+  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+  int rc = sqlite3_open_v2(kAnchor, &c->db_, flags, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_extended_result_codes(c->db_, 1);
+  if (rc == SQLITE_OK) rc = sqlite3_busy_timeout(c->db_, 0);
+  if (rc == SQLITE_OK) {
+    // Applies to the main database and to every database attached later.
+    rc = exec(c->db_,
+              "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=DELETE; "
+              "PRAGMA synchronous=FULL; PRAGMA trusted_schema=OFF; PRAGMA foreign_keys=OFF");
+  }
+  if (rc != SQLITE_OK) {
+    code = error_of(rc);
+    if (code == OK || code == INVALID_DATA_FILE) code = ACCESS_DENIED;
+    return nullptr;  // ~Connection closes the handle
+  }
+  // As many record files as SQLite lets one connection attach (10 in a default build).
+  sqlite3_limit(c->db_, SQLITE_LIMIT_ATTACHED, 125);
+  c->users_ = 1;
+  g_connection = c.release();
+  return g_connection;
+}
+
+Connection::~Connection() {
+  if (db_) sqlite3_close_v2(db_);
+}
+
+void Connection::release() {
+  if (--users_ > 0) return;
+  if (g_connection == this) g_connection = nullptr;
+  delete this;
+}
+
+std::string Connection::new_schema() { return "kv" + std::to_string(next_schema_++); }
+
+int Connection::attached() const {
+  int n = 0;
+  for (int i = 2;; ++i) {  // 0 main, 1 temp
+    if (!sqlite3_db_name(db_, i)) break;
+    ++n;
+  }
+  return n;
+}
+
+void Connection::enlist(Table::Impl* t) { tables_.push_back(t); }
+
+void Connection::delist(Table::Impl* t) {
+  tables_.erase(std::remove(tables_.begin(), tables_.end(), t), tables_.end());
+}
+
+void Connection::quiesce() {
+  for (auto* t : tables_) t->drop_cursors();
+}
+
+void Connection::forget_counts() {
+  for (auto* t : tables_) t->count = -1;
+}
+
+int Connection::begin() {
+  quiesce();
+  bool sp = depth_ > 0;
+  std::string sql = sp ? "SAVEPOINT kv_sp" + std::to_string(depth_ + 1) : "BEGIN";
+  int rc = exec(db_, sql.c_str());
+  if (rc != SQLITE_OK) return rc;
+  ++depth_;
+  savepoint_.resize(static_cast<std::size_t>(depth_));
+  savepoint_.back() = sp;
+  return SQLITE_OK;
+}
+
+int Connection::end(bool commit) {
+  if (depth_ == 0) return SQLITE_OK;
+  quiesce();
+  bool sp = savepoint_[static_cast<std::size_t>(depth_ - 1)];
+  std::string name = "kv_sp" + std::to_string(depth_);
+  --depth_;
+  savepoint_.resize(static_cast<std::size_t>(depth_));
+  int rc = SQLITE_OK;
+  if (sp) {
+    if (!commit) rc = exec(db_, ("ROLLBACK TO " + name).c_str());
+    int rc2 = exec(db_, ("RELEASE " + name).c_str());
+    if (rc == SQLITE_OK) rc = rc2;
+  } else if (sqlite3_get_autocommit(db_)) {
+    // The transaction is gone already (SQLite rolled it back after an error).
+    rc = commit ? SQLITE_ABORT : SQLITE_OK;
+  } else if (commit) {
+    rc = exec(db_, "COMMIT");
+    if (rc != SQLITE_OK) {
+      exec(db_, "ROLLBACK");
+      commit = false;
+    }
+  } else {
+    rc = exec(db_, "ROLLBACK");
+  }
+  if (!commit || rc != SQLITE_OK) forget_counts();
+  if (depth_ == 0) detach_pending();
+  return rc;
+}
+
+void Connection::detach_later(const std::string& schema) { pending_detach_.push_back(schema); }
+
+void Connection::detach_pending() {
+  std::vector<std::string> still;
+  for (const auto& s : pending_detach_) {
+    Stmt st;
+    if (st.prepare(db_, "DETACH ?1") == SQLITE_OK) {
+      bind_text(st.get(), 1, s);
+      if (sqlite3_step(st.get()) == SQLITE_DONE) continue;
+    }
+    still.push_back(s);
+  }
+  pending_detach_ = std::move(still);
+}
+
+}  // namespace kv::data::detail
+
+namespace kv::data {
+
+AtomicUnit::AtomicUnit() {
+  auto* c = detail::Connection::current();
+  if (!c) return;  // no file open: nothing to make atomic
+  int code = 0;
+  detail::Connection::acquire(code);  // keep the connection while the unit lives
+  if (c->begin() == SQLITE_OK) {
+    level_ = c->depth();
+  } else {
+    c->release();
+  }
+}
+
+AtomicUnit::~AtomicUnit() {
+  if (!done_ && level_ > 0) {
+    auto* c = detail::Connection::current();
+    c->end(false);
+    c->release();
+  }
+}
+
+bool AtomicUnit::commit() {
+  if (done_) return true;
+  done_ = true;
+  if (level_ == 0) return true;
+  auto* c = detail::Connection::current();
+  int rc = c->end(true);
+  c->release();
+  return rc == SQLITE_OK;
+}
+
+}  // namespace kv::data

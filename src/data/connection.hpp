@@ -1,0 +1,70 @@
+// The one SQLite connection of the catalogue, private to the store.
+//
+// Opened when the first record file opens and closed when the last one closes. Its main
+// database is the anchor file KORVEN.LCK in the current directory (a real file, so that
+// a commit spanning several attached files is atomic through SQLite's super-journal);
+// each record file is ATTACHed as its own schema. Rollback journal (DELETE), exclusive
+// locking, synchronous FULL, busy timeout 0.
+//
+// Transactions nest through a depth counter: stream() and the outermost AtomicUnit
+// BEGIN at depth 0, an inner AtomicUnit takes a SAVEPOINT; whoever brings the depth
+// back to 0 commits.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+#include "data/table.hpp"
+
+namespace kv::data::detail {
+
+class Connection {
+ public:
+  static constexpr const char* kAnchor = "KORVEN.LCK";
+
+  // The open connection, or nullptr.
+  static Connection* current();
+  // The connection, opened if needed, with one more user; nullptr and code on failure.
+  static Connection* acquire(int& code);
+  // One user fewer; closes the connection after the last.
+  void release();
+
+  sqlite3* db() const { return db_; }
+  std::string new_schema();  // an unused schema name of ours: "kv1", "kv2", ...
+  int attached() const;      // record files attached now
+
+  void enlist(Table::Impl* t);
+  void delist(Table::Impl* t);
+  // Resets every live cursor of every file: before any write or transaction boundary,
+  // so that no pending read statement holds a transaction open.
+  void quiesce();
+  // After a rollback: record counts kept in memory may be wrong.
+  void forget_counts();
+
+  int depth() const { return depth_; }
+  // Transaction levels; each returns an SQLite result code.
+  int begin();         // BEGIN at depth 0, else SAVEPOINT; depth + 1
+  int end(bool commit);  // depth - 1; at depth 0 COMMIT (or ROLLBACK), else RELEASE (or undo)
+  bool in_savepoint_level() const { return depth_ > 0; }
+
+  // A schema that could not be detached inside a transaction; detached later.
+  void detach_later(const std::string& schema);
+
+  ~Connection();
+
+ private:
+  Connection() = default;
+  void detach_pending();
+
+  sqlite3* db_ = nullptr;
+  int users_ = 0;
+  int depth_ = 0;
+  int next_schema_ = 1;
+  std::vector<bool> savepoint_;  // per level: true when that level is a savepoint
+  std::vector<Table::Impl*> tables_;
+  std::vector<std::string> pending_detach_;
+};
+
+}  // namespace kv::data::detail

@@ -1,0 +1,60 @@
+// How a record layout is laid out in its SQLite database file, private to the store.
+//
+// A record file holds three things:
+//   meta     (name TEXT PRIMARY KEY, value TEXT): format, file, fields, keys, fold rule
+//   records  recno INTEGER PRIMARY KEY (the record number), one column per field named
+//            after the field, and per key one column per component, K<key>_<part>,
+//            holding the folded key value computed by fold(): text components as
+//            BLOB pad(fold(text), width) in UTF-8, numeric components as INTEGER
+//   one index per key, named after the key, on its key columns (the record number is
+//            the index's implicit last column)
+// The file carries PRAGMA application_id = kApplicationId.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/layout.hpp"
+
+namespace kv::data::detail {
+
+inline constexpr int32_t kApplicationId = 0x4B565231;  // "KVR1"
+inline constexpr const char* kFormat = "1";
+// Changes whenever fold() or the encoding of key values changes: files keyed under
+// another rule report 46 and are rebuilt.
+inline constexpr const char* kFoldRule = "ascii+latin1-upper/pad-utf8/v1";
+
+// One component of a key value, as stored or searched.
+struct KeyPart {
+  bool text = false;
+  std::string blob;  // text components
+  long long num = 0;  // numeric components
+};
+using KeyVals = std::vector<KeyPart>;
+
+bool is_text(Kind k);
+
+std::string field_column(const Layout& l, int field);  // "TITLE" (quoted)
+std::string key_column(int key, int part);             // "K3_1" (quoted)
+
+// Statement tails after "CREATE TABLE " / "CREATE INDEX ", as SQLite keeps them in
+// sqlite_schema; run them as "CREATE TABLE <schema>." + tail.
+std::string table_tail(const Layout& l);
+std::string index_tail(const Layout& l, int key);
+
+// Meta values describing the layout.
+std::string fields_text(const Layout& l);
+std::string keys_text(const Layout& l);
+
+// A field value as stored: text cut to its width without trailing blanks, numbers
+// brought into the range of their kind.
+Value stored_value(const Column& c, const Value& v);
+// The key value of a stored record (row already stored_value()s).
+KeyPart stored_key_part(const Column& c, const Value& v);
+// The key value searched for, honouring the lowest/highest marks of text fields.
+KeyPart search_key_part(const Column& c, const Value& v);
+
+KeyVals key_of(const Layout& l, int key, const Row& row, bool search);
+
+}  // namespace kv::data::detail

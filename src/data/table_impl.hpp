@@ -1,0 +1,122 @@
+// The inside of a Table, private to the store: its schema, statements and sequence.
+//
+// Sequence state. A position is the key value `pos` of one entry or search value plus a
+// bound for each direction: next() reads the first entry (key, recno) > (pos, fwd.r),
+// previous() the last entry < (pos, bwd.r); a bound may also be Open (no limit: the
+// first or last entry) or None (nothing that way). So:
+//   set(key)           fwd Open, bwd Open
+//   set_at(key, v)     fwd (v, INT64_MIN), bwd (v, INT64_MAX)
+//   set_at(key, v, n)  fwd (v, n - 1),     bwd (v, n + 1)
+//   on entry (v, n)    fwd (v, n),         bwd (v, n)
+//   run off the end    fwd None, bwd Open (and the mirror at the start)
+//
+// Steps. A bounded step is split into stages, each a single seek that stays a seek
+// inside any group of equal key values (a row-value comparison with the record number
+// as its last member does not: it scans the group). For a key (c1, c2):
+//   stage 0: c1 = ? AND c2 = ? AND recno > ?   ORDER BY c1, c2, recno
+//   stage 1: c1 = ? AND c2 > ?                 ORDER BY c1, c2, recno
+//   stage 2: c1 > ?                            ORDER BY c1, c2, recno
+// and the mirror for previous(). Each stage is prepared once and kept. The statement
+// that produced the current entry stays live: the next step in the same direction is
+// one sqlite3_step() on it. Any write or transaction boundary on the connection resets
+// every live cursor (Connection::quiesce); the position itself survives, and the next
+// step seeks again from it.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/connection.hpp"
+#include "data/layout.hpp"
+#include "data/schema.hpp"
+#include "data/sql.hpp"
+#include "data/table.hpp"
+
+namespace kv::data::detail {
+
+enum class Bound { Open, None, At };
+
+struct Cursor {
+  bool valid = false;   // its state matches the current position
+  bool peeked = false;  // a row is pending in `cur`: the one the next read returns
+  bool done = false;    // nothing more in this direction
+  int stage = 0;
+  sqlite3_stmt* cur = nullptr;
+};
+
+// Statements of one key; the last entry of Impl::keys is the record-number order.
+struct KeyStmts {
+  int key = -1;                     // layout key index, -1 = record order
+  std::vector<int> parts;           // field indexes of the components
+  std::vector<Stmt> stage[2];       // [0] forward, [1] backward; parts.size()+1 each
+  Stmt all[2];
+  Stmt find, dup, entry, count_before, values_of;
+};
+
+}  // namespace kv::data::detail
+
+namespace kv::data {
+
+struct Table::Impl {
+  explicit Impl(const Layout& l);
+  ~Impl();
+
+  const Layout& layout;
+  detail::Connection* conn = nullptr;
+  std::string schema;  // "kv3": the schema the file is attached as
+  std::vector<detail::KeyStmts> keys;
+  detail::Stmt get_rec, insert, update, del, count_all;
+
+  int seq = 0;  // index into keys
+  detail::KeyVals pos;
+  detail::Bound fb = detail::Bound::Open, bb = detail::Bound::Open;
+  int64_t fr = 0, br = 0;
+  detail::Cursor cur[2];
+
+  int32_t current = 0;  // record number last read or added
+  int64_t count = -1;   // records, when known
+  int streams = 0;      // stream() levels this file opened
+
+  sqlite3* db() const { return conn->db(); }
+  int record_order() const { return static_cast<int>(keys.size()) - 1; }
+  std::string table() const { return schema + ".records"; }
+
+  // SQL pieces.
+  std::string select_list(int k) const;  // recno, fields..., key columns of k
+  std::string order_by(int k, bool back) const;
+  int prepare(detail::Stmt& s, const std::string& sql);  // SQLite result code
+
+  // Statements of key k, prepared on first use; nullptr with rc on failure.
+  sqlite3_stmt* stage_stmt(int k, int dir, int stage, int& rc);
+  sqlite3_stmt* all_stmt(int k, int dir, int& rc);
+  sqlite3_stmt* find_stmt(int k, int& rc);
+  sqlite3_stmt* dup_stmt(int k, int& rc);
+  sqlite3_stmt* entry_stmt(int k, int& rc);
+  sqlite3_stmt* count_before_stmt(int k, int& rc);
+  sqlite3_stmt* values_of_stmt(int k, int& rc);
+
+  // Binds key value kv to ?1..?m and r to ?m+1, as far as the statement has parameters.
+  static void bind_key(sqlite3_stmt* s, const detail::KeyVals& kv, int64_t r);
+  // Reads the fields (columns 1..N) of a result row.
+  void read_row(sqlite3_stmt* s, Row& row) const;
+  // Reads the key value of key k (the columns after the fields) of a result row.
+  void read_key(sqlite3_stmt* s, int k, detail::KeyVals& kv) const;
+
+  // Cursor machinery (cursor.cpp).
+  void drop_cursors();                    // reset live statements, forget their state
+  int peek(int dir);                      // make cur[dir] hold the next row or done
+  void take(int dir);                     // the pending row of cur[dir] becomes the position
+  void finish();                          // finalize every statement
+
+  // Files (table.cpp, check.cpp).
+  int attach(bool creating);  // attach schema and take the file's locks: an error code
+  void detach();
+  int make_schema();          // lay out a new, empty file
+  int verify();               // 0, 36 not ours, 46 keys out of step (see check.cpp)
+  int rebuild_keys();         // recompute every key column and index
+};
+
+}  // namespace kv::data
