@@ -1,0 +1,30 @@
+// The "CON" report device: bytes laid out on the screen as a printer lays out a page.
+//
+// Text goes on at the screen's cursor (which may be hidden): CR goes to column 1, LF to
+// the next line in the same column, FF blanks the screen and starts at row 1, column 1.
+// Below row 25 the screen scrolls up one line, without waiting: the reports pause on
+// their own before a screen page is full. Other control codes, bytes that are not
+// UTF-8 and text beyond column 80 are not shown. Cells keep their colours.
+#pragma once
+
+#include <string>
+
+#include "ui/report.hpp"
+#include "ui/screen.hpp"
+
+namespace kv::ui {
+
+class ConsoleOutput : public Output {
+ public:
+  bool write(std::string_view bytes) override;
+  bool close() override { return true; }
+
+ private:
+  std::string pending_;  // the start of a character cut between two writes
+  int row_ = 1;
+  int col_ = 1;          // may be 81: past the end of the line
+  CursorState placed_;   // the cursor as this output left it
+  bool placed_valid_ = false;
+};
+
+}  // namespace kv::ui

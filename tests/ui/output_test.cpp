@@ -1,0 +1,119 @@
+// Report output, byte for byte: files, append, the printer command and the screen.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "ui/report.hpp"
+#include "ui_fixture.hpp"
+
+namespace kv::ui::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs each test in a directory of its own, where KORVEN.INI may name the printer.
+class OutputTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    dir_ = fs::temp_directory_path() / ("kvui-output-" + std::to_string(getpid()));
+    fs::create_directories(dir_);
+    old_ = fs::current_path();
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+  }
+  static std::string read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  static void printer(const std::string& setting) {
+    std::ofstream("KORVEN.INI") << "; installation settings\n  Printer = " << setting << "\n";
+  }
+  // Writes the parts to the device; returns the close() result and the error text.
+  static std::pair<bool, std::string> print(const std::string& device,
+                                            std::vector<std::string> parts) {
+    std::string error;
+    auto out = open_output(device, error);
+    if (!out) return {false, error};
+    bool ok = true;
+    for (const auto& p : parts) ok = out->write(p) && ok;
+    ok = out->close() && ok;
+    return {ok, out->error()};
+  }
+  fs::path dir_, old_;
+};
+
+const std::string kPage = "  Heading\n\r\x1b(s16H\xff\r\f\r";
+
+TEST_F(OutputTest, FileGetsTheBytesExactlyAndPlusAppends) {
+  EXPECT_EQ(print("REPORT.TXT", {"\r"}), (std::pair<bool, std::string>{true, ""}));
+  EXPECT_EQ(print("+REPORT.TXT", {kPage, "end\r\n"}).first, true);
+  EXPECT_EQ(read("REPORT.TXT"), "\r" + kPage + "end\r\n");
+  EXPECT_TRUE(print("REPORT.TXT", {"new"}).first);  // without "+" the file starts again
+  EXPECT_EQ(read("REPORT.TXT"), "new");
+}
+
+TEST_F(OutputTest, FailuresAreReportedNotLost) {
+  EXPECT_EQ(print("no/such/dir/R.TXT", {"x"}).second,
+            "Cannot Write no/such/dir/R.TXT - Error: No such file or directory");
+  const auto full = print("/dev/full", {std::string(1 << 16, 'x')});
+  EXPECT_FALSE(full.first);
+  EXPECT_EQ(full.second, "Cannot Write /dev/full - Error: No space left on device");
+}
+
+TEST_F(OutputTest, PrinterIsTheCommandOfTheInstallationRunWithoutAShell) {
+  printer("dd of=printed.bin 'status=none'");
+  EXPECT_EQ(print("LPT1", {kPage, "$(touch hacked);x"}), (std::pair<bool, std::string>{true, ""}));
+  EXPECT_EQ(read("printed.bin"), kPage + "$(touch hacked);x");
+  EXPECT_FALSE(fs::exists("hacked"));
+}
+
+TEST_F(OutputTest, PrinterFileCollectsEveryRun) {
+  printer("file:spool.prn");
+  EXPECT_TRUE(print("LPT1", {"\r"}).first);
+  EXPECT_TRUE(print("+LPT1", {kPage}).first);
+  EXPECT_EQ(read("spool.prn"), "\r" + kPage);
+}
+
+TEST_F(OutputTest, FailingPrinterCommandsGiveAMessage) {
+  printer("/no/such/spooler -o raw");
+  EXPECT_EQ(print("LPT1", {"x"}).second,
+            "Cannot Print - Error: /no/such/spooler: No such file or directory");
+  printer("sh -c 'echo lp: scheduler not responding >&2; exit 1'");
+  EXPECT_EQ(print("LPT1", {"x"}), (std::pair<bool, std::string>{
+                                      false, "Cannot Print - Error: lp: scheduler not responding"}));
+  printer("true");  // ends at once without reading: the writes fail, the program goes on
+  EXPECT_FALSE(print("LPT1", {std::string(1 << 20, 'x')}).first);
+}
+
+TEST_F(OutputTest, ConsoleLaysTheBytesOutAsAPrinterWould) {
+  set_cursor({1, 1, false});
+  EXPECT_TRUE(print("CON", {"ab\r\ncd\x1b\a", "\n\r", "\xc3", "\xa9", "\r\n", std::string(85, 'x')})
+                  .first);
+  EXPECT_EQ(at(1, 1, 4), "ab  ");
+  EXPECT_EQ(at(2, 1, 4), "cd  ");
+  EXPECT_EQ(at(3, 1, 2), "é ");
+  EXPECT_EQ(at(4, 1, kCols), std::string(kCols, 'x'));
+  EXPECT_FALSE(cursor().visible);
+  print("CON", {"\fnew page"});
+  EXPECT_EQ(at(1, 1, 9), "new page ");
+  EXPECT_EQ(at(2, 1, 2), "  ");
+  // At the bottom the screen scrolls.
+  set_cursor({24, 1, false});
+  print("+CON", {"row 24\r\nrow 25\r\nrow 26"});
+  EXPECT_EQ(at(23, 1, 6), "row 24");
+  EXPECT_EQ(at(24, 1, 6), "row 25");
+  EXPECT_EQ(at(25, 1, 6), "row 26");
+  EXPECT_EQ(at(1, 1, 3), "   ");
+}
+
+}  // namespace
+}  // namespace kv::ui::test
