@@ -48,6 +48,9 @@ Connection* Connection::acquire(int& code) {
   int rc = sqlite3_open_v2(kAnchor, &c->db_, flags, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_extended_result_codes(c->db_, 1);
   if (rc == SQLITE_OK) rc = sqlite3_busy_timeout(c->db_, 0);
+  // A double-quoted name of a missing column must be an error, not a string literal.
+  if (rc == SQLITE_OK) rc = sqlite3_db_config(c->db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_db_config(c->db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
   if (rc == SQLITE_OK) {
     // Applies to the main database and to every database attached later.
     rc = exec(c->db_,

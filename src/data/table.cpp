@@ -525,7 +525,7 @@ void Table::get_entry(KeyId key, int64_t n, Row& row) {
           code = detail::error_of(rc);
           return;
         }
-        sqlite3_bind_int64(s, 1, n - 1);
+        sqlite3_bind_int64(s, sqlite3_bind_parameter_count(s), n - 1);
         rc = sqlite3_step(s);
         if (rc == SQLITE_ROW) {
           impl_->drop_cursors();

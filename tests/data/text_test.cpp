@@ -67,7 +67,7 @@ TEST(Text, StrCutsToWidthAndComparesBlankPadded) {
   EXPECT_TRUE(t == "RO    ");
 }
 
-TEST(Errors, TextsOfEveryCode) {
+TEST(ErrorTexts, TextsOfEveryCode) {
   struct Case {
     int code;
     const char* text;

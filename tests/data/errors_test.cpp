@@ -1,0 +1,335 @@
+// Every error code the store gives, with real files: missing, unreadable, held by another
+// program, not ours, duplicate keys, too many files, and damaged keys repaired.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "data/file.hpp"
+#include "data/records.hpp"
+#include "fixture.hpp"
+
+namespace kv::data {
+namespace {
+
+using testing::StoreTest;
+
+// Runs SQL on a record file with a plain SQLite connection of its own.
+void raw(const std::string& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  char* err = nullptr;
+  int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
+  EXPECT_EQ(rc, SQLITE_OK) << (err ? err : "") << " in " << sql;
+  sqlite3_free(err);
+  sqlite3_close(db);
+}
+
+// Runs f in a child process and returns its exit status (f's result).
+int in_child(const std::function<int()>& f) {
+  pid_t pid = fork();
+  if (pid == 0) _exit(f());
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class Errors : public StoreTest {
+ protected:
+  TitleRecord tit;
+  File<TitleRecord> titles{tit};
+  void make_titles(int n) {
+    titles.create();
+    ASSERT_EQ(titles.error_code(), 0);
+    for (int i = 1; i <= n; ++i) {
+      titles.clear();
+      tit.TITLE = "Title " + std::to_string(1000 + (i * 7919) % 1000);
+      tit.TITLE_NO = i;
+      tit.ARTIST = "Artist " + std::to_string(i % 5);
+      tit.CATEGORY = i % 2 ? "Rock" : "Jazz";
+      titles.add();
+      ASSERT_EQ(titles.error_code(), 0);
+    }
+    titles.close();
+  }
+  // Reads TITLE_KEY forward and checks it is in order of the folded title.
+  void expect_title_order(int n) {
+    titles.set(TitleRecord::TITLE_KEY);
+    std::string last;
+    int count = 0;
+    while (!titles.at_end()) {
+      titles.next();
+      ASSERT_EQ(titles.error_code(), 0);
+      std::string t = pad(fold(tit.TITLE.str()), 40);
+      EXPECT_LE(last, t);
+      last = t;
+      ++count;
+    }
+    EXPECT_EQ(count, n);
+  }
+};
+
+TEST_F(Errors, MissingFileIs2) {
+  titles.open();
+  EXPECT_EQ(titles.error_code(), 2);
+  EXPECT_EQ(titles.error_text(), "FILE NOT FOUND");
+  EXPECT_FALSE(titles.is_open());
+  EXPECT_FALSE(std::filesystem::exists("KVTITLE.DAT"));  // opening creates nothing
+}
+
+TEST_F(Errors, CreateReplacesNothing) {
+  make_titles(3);
+  titles.create();
+  EXPECT_EQ(titles.error_code(), 5);
+  titles.open();
+  EXPECT_EQ(titles.error_code(), 0);
+  EXPECT_EQ(titles.records(), 3);
+}
+
+TEST_F(Errors, FileThatCannotBeWrittenIs5) {
+  make_titles(2);
+  chmod("KVTITLE.DAT", 0444);
+  if (geteuid() == 0) {
+    // Root writes anyway: try as an unprivileged user.
+    chmod(dir_.path().c_str(), 0777);
+    int code = in_child([] {
+      if (setgid(65534) != 0 || setuid(65534) != 0) return 99;
+      TitleRecord t;
+      File<TitleRecord> f(t);
+      f.open();
+      return f.error_code();
+    });
+    EXPECT_EQ(code, 5);
+  } else {
+    titles.open();
+    EXPECT_EQ(titles.error_code(), 5);
+    EXPECT_EQ(titles.error_text(), "ACCESS DENIED");
+  }
+  chmod("KVTITLE.DAT", 0644);
+  titles.open();
+  EXPECT_EQ(titles.error_code(), 0);
+}
+
+TEST_F(Errors, FileHeldByAnotherProgramIs5AtOnce) {
+  make_titles(2);
+  int ready[2], quit[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(quit), 0);
+  pid_t pid = fork();
+  if (pid == 0) {  // the other copy of the program: opens the file and keeps it
+    TitleRecord t;
+    File<TitleRecord> f(t);
+    f.open();
+    char c = f.error_code() == 0 ? 'y' : 'n';
+    if (write(ready[1], &c, 1) != 1) _exit(2);
+    if (read(quit[0], &c, 1) != 1) _exit(3);
+    f.close();
+    _exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 'y');
+  auto t0 = std::chrono::steady_clock::now();
+  titles.open();
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+  EXPECT_EQ(titles.error_code(), 5);
+  EXPECT_LT(ms, 500);
+  EXPECT_FALSE(titles.is_open());
+  ASSERT_EQ(write(quit[1], "q", 1), 1);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  titles.open();
+  EXPECT_EQ(titles.error_code(), 0);
+  EXPECT_EQ(titles.records(), 2);
+}
+
+TEST_F(Errors, FileLockedByAnotherConnectionIs5) {
+  make_titles(1);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open("KVTITLE.DAT", &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  titles.open();
+  EXPECT_EQ(titles.error_code(), 5);
+  sqlite3_close(db);
+  titles.open();
+  EXPECT_EQ(titles.error_code(), 0);
+}
+
+TEST_F(Errors, NotADatabaseIs36) {
+  const std::string contents[] = {"This is a plain text file, not a database at all. " + std::string(600, 'x'),
+                                  ""};
+  for (const auto& text : contents) {
+    std::ofstream("KVTITLE.DAT", std::ios::trunc) << text;
+    titles.open();
+    EXPECT_EQ(titles.error_code(), 36) << text.size();
+    EXPECT_EQ(titles.error_text(), "INVALID DATA FILE");
+    EXPECT_FALSE(titles.is_open());
+  }
+}
+
+TEST_F(Errors, ForeignDatabaseIs36) {
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open("KVTITLE.DAT", &db), SQLITE_OK);
+    sqlite3_exec(db, "CREATE TABLE records (x); INSERT INTO records VALUES (1)", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+  }
+  titles.open();
+  EXPECT_EQ(titles.error_code(), 36);
+  // One of ours, but holding another record file's layout.
+  std::filesystem::remove("KVTITLE.DAT");
+  ArtistRecord art;
+  File<ArtistRecord> artists(art);
+  artists.create();
+  artists.close();
+  std::filesystem::rename("KVART.DAT", "KVTITLE.DAT");
+  titles.open();
+  EXPECT_EQ(titles.error_code(), 36);
+}
+
+TEST_F(Errors, DuplicateUniqueKeyIs40AndWritesNothing) {
+  ArtistRecord art;
+  File<ArtistRecord> artists(art);
+  artists.create();
+  art.ARTIST = "Édith Piaf";
+  artists.add();
+  ASSERT_EQ(artists.error_code(), 0);
+  art.ARTIST = "ÉDITH PIAF  ";  // same key value: folded, blank-padded
+  artists.add();
+  EXPECT_EQ(artists.error_code(), 40);
+  EXPECT_EQ(artists.error_text(), "CREATES DUPLICATE KEY");
+  art.ARTIST = "\xC3\xA9" "dith piaf";  // é folds to É
+  artists.add();
+  EXPECT_EQ(artists.error_code(), 40);
+  EXPECT_EQ(artists.records(), 1);
+
+  make_titles(3);
+  titles.open();
+  titles.get(2);
+  tit.TITLE_NO = 3;
+  tit.TITLE = "changed";
+  titles.put();
+  EXPECT_EQ(titles.error_code(), 40);
+  titles.get(2);
+  EXPECT_EQ(tit.TITLE_NO, 2);
+  EXPECT_NE(tit.TITLE, "changed");
+  tit.TITLE_NO = 2;  // its own value is no duplicate
+  titles.put();
+  EXPECT_EQ(titles.error_code(), 0);
+  titles.clear();
+  tit.TITLE_NO = 1;
+  titles.add();
+  EXPECT_EQ(titles.error_code(), 40);
+  EXPECT_EQ(titles.records(), 3);
+}
+
+TEST_F(Errors, TooManyOpenFilesIs4) {
+  std::vector<Layout> layouts;
+  for (int i = 0; i < 12; ++i) layouts.push_back(Layout{"F" + std::to_string(i), "F", {{"A", Kind::Text, 4}}, {}});
+  std::vector<std::unique_ptr<Table>> tables;
+  int first_fail = -1;
+  for (int i = 0; i < 12; ++i) {
+    tables.push_back(std::make_unique<Table>(layouts[static_cast<std::size_t>(i)]));
+    tables.back()->create();
+    if (tables.back()->error_code() != 0 && first_fail < 0) {
+      first_fail = i;
+      EXPECT_EQ(tables.back()->error_code(), 4);
+      EXPECT_EQ(tables.back()->error_text(), "TOO MANY OPEN FILES");
+    }
+  }
+  EXPECT_EQ(first_fail, 10);  // SQLite attaches at most 10 databases to one connection
+  EXPECT_FALSE(std::filesystem::exists("F10.DAT"));
+}
+
+// Damage done with raw SQLite while the file is closed; open() must report 46, the file
+// stays open, build_keys() repairs, and the next open is clean.
+struct Damage {
+  const char* name;
+  std::string sql;
+};
+
+TEST_F(Errors, DamagedKeysAre46AndBuildKeysRepairs) {
+  const Damage cases[] = {
+      {"index dropped", "DROP INDEX \"ARTIST_KEY\""},
+      {"index of a composite key dropped", "DROP INDEX \"CAT_KEY\""},
+      {"stored key value rewritten (first entry)", "UPDATE records SET \"K0_0\" = x'00' WHERE recno = 7"},
+      {"stored key value rewritten (last entry)", "UPDATE records SET \"K2_0\" = 999999 WHERE recno = 7"},
+      {"stored key value rewritten as text", "UPDATE records SET \"K1_0\" = 'ARTIST 1' WHERE recno = 1"},
+      {"index definition altered",
+       "PRAGMA writable_schema=ON; UPDATE sqlite_schema SET sql = replace(sql, '\"K0_0\")', '\"K0_0\" DESC)') "
+       "WHERE name = 'TITLE_KEY'; PRAGMA writable_schema=OFF"},
+      {"index moved to another column",
+       "DROP INDEX \"MEDIA_KEY\"; CREATE INDEX \"MEDIA_KEY\" ON records (\"K4_1\", \"K4_0\")"},
+      {"extra index", "CREATE INDEX extra ON records (\"TITLE\")"},
+      {"folding rule changed", "UPDATE meta SET value = 'older rule' WHERE name = 'fold'"},
+      {"key definitions changed", "UPDATE meta SET value = 'TITLE_KEY(0):DUP;' WHERE name = 'keys'"},
+      {"key column dropped", "DROP INDEX \"REF_NO_KEY\"; ALTER TABLE records DROP COLUMN \"K5_1\""},
+  };
+  for (const auto& d : cases) {
+    SCOPED_TRACE(d.name);
+    {
+      testing::TempDir sub;
+      make_titles(40);
+      raw("KVTITLE.DAT", d.sql);
+      titles.open();
+      EXPECT_EQ(titles.error_code(), 46);
+      EXPECT_EQ(titles.error_text(), "KEY FILE MUST BE REBUILT");
+      ASSERT_TRUE(titles.is_open());
+      titles.build_keys();
+      EXPECT_EQ(titles.error_code(), 0) << titles.error_text();
+      EXPECT_EQ(titles.records(), 40);
+      titles.close();
+      titles.open();
+      EXPECT_EQ(titles.error_code(), 0);
+      expect_title_order(40);
+      titles.get(7);
+      EXPECT_EQ(titles.error_code(), 0);
+      EXPECT_EQ(tit.TITLE_NO, 7);
+      titles.close();
+    }
+  }
+}
+
+TEST_F(Errors, RecordsWithoutTheirFieldsAre36) {
+  make_titles(3);
+  raw("KVTITLE.DAT", "ALTER TABLE records DROP COLUMN \"COMMENT\"");
+  titles.open();
+  EXPECT_EQ(titles.error_code(), 36);
+}
+
+TEST_F(Errors, SettingsFileHasNoKeysAndRecordOne) {
+  SettingsRecord def;
+  File<SettingsRecord> settings(def);
+  settings.create();
+  ASSERT_EQ(settings.error_code(), 0);
+  def.HEADING = "My collection";
+  def.SMALL_LINES = 12;
+  settings.add();
+  EXPECT_EQ(settings.pointer(), 1);
+  settings.close();
+  settings.open();
+  ASSERT_EQ(settings.error_code(), 0);
+  settings.clear();
+  settings.get(1);
+  EXPECT_EQ(def.HEADING, "My collection");
+  EXPECT_EQ(def.SMALL_LINES, 12);
+  def.COLOR_MODE = "M";
+  settings.put();
+  EXPECT_EQ(settings.error_code(), 0);
+  // Not enciphered: the heading is plain in the file.
+  settings.close();
+  std::ifstream in("KVDEF.DAT", std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(bytes.find("My collection"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kv::data
