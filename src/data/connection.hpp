@@ -37,8 +37,9 @@ class Connection {
 
   void enlist(Table::Impl* t);
   void delist(Table::Impl* t);
-  // Resets every live cursor of every file: before any write or transaction boundary,
-  // so that no pending read statement holds a transaction open.
+  // Resets every live cursor of every file: before any write or transaction boundary, so
+  // that no cursor walks a b-tree changed under it (SQLite leaves undefined which rows
+  // such a statement then sees) and no rollback aborts a pending read.
   void quiesce();
   // After a rollback: record counts kept in memory may be wrong.
   void forget_counts();

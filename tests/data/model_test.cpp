@@ -1,0 +1,268 @@
+// Random walks along the keys of a store of a few thousand titles with many duplicate and
+// accented values, each step checked against a plain sorted model of the same records.
+// Writes in the walk (add, put, remove) check that positions survive them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <map>
+#include <random>
+#include <string>
+#include <tuple>
+#include <variant>
+#include <vector>
+
+#include "data/file.hpp"
+#include "data/records.hpp"
+#include "fixture.hpp"
+
+namespace kv::data {
+namespace {
+
+using testing::StoreTest;
+
+// The model's own folding and padding (ASCII and U+00E0..U+00FE but U+00F7).
+std::string model_key(const std::string& s, std::size_t width) {
+  std::string out;
+  std::size_t chars = 0;
+  for (std::size_t i = 0; i < s.size() && chars < width; ++chars) {
+    auto b = static_cast<unsigned char>(s[i]);
+    if (b == 0xC3 && i + 1 < s.size()) {
+      auto c = static_cast<unsigned char>(s[i + 1]);
+      if (c >= 0xA0 && c <= 0xBE && c != 0xB7) c -= 0x20;
+      out += static_cast<char>(b);
+      out += static_cast<char>(c);
+      i += 2;
+    } else {
+      out += static_cast<char>(b >= 'a' && b <= 'z' ? b - 0x20 : b);
+      i += 1;
+    }
+  }
+  return out + std::string(width - chars, ' ');
+}
+
+struct Title {
+  std::string title, artist, category;
+  int32_t no;
+};
+
+// A key value in the model: text parts as padded folded bytes, numbers as such.
+using MKey = std::vector<std::variant<std::string, long long>>;
+
+MKey key_of(int key, const Title& t, int32_t recno) {
+  switch (key) {
+    case 0: return {model_key(t.title, 40)};
+    case 2: return {static_cast<long long>(t.no)};
+    case 3: return {model_key(t.category, 20), model_key(t.artist, 30)};
+    default: return {static_cast<long long>(recno)};  // record order: only the number
+  }
+}
+
+struct Model {
+  std::map<int32_t, Title> recs;
+  int key = -1;  // -1 record order
+  enum B { Open, None, At } fb = Open, bb = Open;
+  MKey pos;
+  long long fr = 0, br = 0;
+  int32_t current = 0;
+
+  using Entry = std::pair<MKey, long long>;
+  mutable std::vector<Entry> cache;  // entries in key order; empty = to be built
+  mutable int cache_key = -2;
+  void changed() { cache_key = -2; }
+  const std::vector<Entry>& sorted() const {
+    if (cache_key != key) {
+      cache.clear();
+      for (const auto& [n, t] : recs) cache.push_back({key < 0 ? MKey{} : key_of(key, t, n), n});
+      std::sort(cache.begin(), cache.end());
+      cache_key = key;
+    }
+    return cache;
+  }
+  // The entry next (dir 0) or previous (dir 1) reads; 0 when none.
+  int32_t find(int dir) const {
+    B b = dir == 0 ? fb : bb;
+    if (b == None) return 0;
+    const auto& v = sorted();
+    if (v.empty()) return 0;
+    if (b == Open) return static_cast<int32_t>(dir == 0 ? v.front().second : v.back().second);
+    Entry at{pos, dir == 0 ? fr : br};
+    if (dir == 0) {
+      auto it = std::upper_bound(v.begin(), v.end(), at);
+      return it == v.end() ? 0 : static_cast<int32_t>(it->second);
+    }
+    auto it = std::lower_bound(v.begin(), v.end(), at);
+    return it == v.begin() ? 0 : static_cast<int32_t>(std::prev(it)->second);
+  }
+  void on(int32_t n) {
+    pos = key < 0 ? MKey{} : key_of(key, recs.at(n), n);
+    fb = bb = At;
+    fr = br = n;
+  }
+};
+
+const char* kWords[] = {"été", "Été", "ETE", "ete", "Émile", "émile", "EMILE", "abc", "ABC", "Abc ",
+                        "zoë", "ZOË", "Zoe", "ÿ", "÷x", "Ñandú", "ñandú", "a", "", "Øre", "øre", "b"};
+const char* kCats[] = {"Rock", "ROCK", "rock", "Jazz", "jazz", "Pop", "Électro", "électro", ""};
+
+class Model_ : public StoreTest {};
+
+TEST_F(Model_, RandomWalksMatchASortedModel) {
+  for (unsigned seed : {1u, 2u, 3u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    testing::TempDir sub;
+    std::mt19937 rng(seed);
+    auto pick = [&](auto& arr) { return std::string(arr[rng() % std::size(arr)]); };
+    auto word = [&] {
+      std::string w = pick(kWords);
+      if (rng() % 4 == 0) w += " " + pick(kWords);
+      return w;
+    };
+    TitleRecord tit;
+    File<TitleRecord> f(tit);
+    f.create();
+    ASSERT_EQ(f.error_code(), 0);
+    Model m;
+    int32_t next_no = 1;
+    auto add = [&] {
+      Title t{word(), pick(kWords), pick(kCats), next_no++};
+      f.clear();
+      tit.TITLE = t.title;
+      tit.ARTIST = t.artist;
+      tit.CATEGORY = t.category;
+      tit.TITLE_NO = t.no;
+      f.add();
+      ASSERT_EQ(f.error_code(), 0);
+      int32_t n = m.recs.empty() ? 1 : m.recs.rbegin()->first + 1;
+      ASSERT_EQ(f.pointer(), n);
+      m.recs[n] = t;
+      m.changed();
+      m.current = n;
+    };
+    f.stream();
+    for (int i = 0; i < 3000; ++i) add();
+    f.flush();
+
+    const KeyId keys[] = {TitleRecord::TITLE_KEY, TitleRecord::TITLE_NO_KEY, TitleRecord::CAT_KEY};
+    KeyId key = TitleRecord::TITLE_KEY;
+    auto fill_search = [&](int how) {  // a search value in the buffer and the model
+      f.clear(how == 1 ? Fill::Lowest : how == 2 ? Fill::Highest : Fill::Blank);
+      Title t{word(), pick(kWords), pick(kCats), static_cast<int32_t>(rng() % 3200) - 100};
+      if (how == 0) {
+        tit.TITLE = t.title;
+        tit.ARTIST = t.artist;
+        tit.CATEGORY = t.category;
+        tit.TITLE_NO = t.no;
+        m.pos = key_of(key.index, t, 0);
+      } else {
+        std::string lo = how == 1 ? "" : std::string(200, '\xFF');
+        long long n = how == 1 ? INT32_MIN : INT32_MAX;
+        m.pos = key.index == 0 ? MKey{lo} : key.index == 2 ? MKey{n} : MKey{lo, lo};
+      }
+    };
+    for (int step = 0; step < 6000; ++step) {
+      SCOPED_TRACE("step " + std::to_string(step));
+      int op = static_cast<int>(rng() % 100);
+      if (op < 3) {  // switch key: set to its start
+        int k = static_cast<int>(rng() % 4);
+        if (k == 3) {
+          f.set_record_order();
+          m.key = -1;
+        } else {
+          key = keys[k];
+          f.set(key);
+          m.key = key.index;
+        }
+        m.fb = m.bb = Model::Open;
+      } else if (op < 8 && m.key >= 0) {  // set at a value
+        fill_search(static_cast<int>(rng() % 6 == 0 ? 1 + rng() % 2 : 0));
+        f.set_at(key);
+        m.fb = m.bb = Model::At;
+        m.fr = LLONG_MIN;
+        m.br = LLONG_MAX;
+      } else if (op < 13 && m.key >= 0) {  // set at a value and record: an entry or near one
+        auto it = m.recs.begin();
+        std::advance(it, static_cast<long>(rng() % m.recs.size()));
+        int32_t n = rng() % 4 == 0 ? static_cast<int32_t>(rng() % 3100) : it->first;
+        const Title& t = it->second;
+        f.clear();
+        tit.TITLE = t.title;
+        tit.ARTIST = t.artist;
+        tit.CATEGORY = t.category;
+        tit.TITLE_NO = t.no;
+        f.set_at(key, n);
+        m.pos = key_of(key.index, t, 0);
+        m.fb = m.bb = Model::At;
+        m.fr = n - 1LL;
+        m.br = n + 1LL;
+      } else if (op < 18) {  // skip
+        int n = static_cast<int>(rng() % 7) - 3;
+        f.skip(n);
+        for (int i = 0; i < std::abs(n); ++i) {
+          int d = n > 0 ? 0 : 1;
+          int32_t e = m.find(d);
+          if (!e) {
+            m.fb = d == 0 ? Model::None : Model::Open;
+            m.bb = d == 0 ? Model::Open : Model::None;
+            break;
+          }
+          m.on(e);
+        }
+      } else if (op < 20) {  // end and start tests
+        EXPECT_EQ(f.at_end(), m.find(0) == 0);
+        EXPECT_EQ(f.at_start(), m.find(1) == 0);
+      } else if (op < 21) {  // add
+        add();
+      } else if (op < 22) {  // remove the current record
+        f.remove();
+        if (m.current && m.recs.count(m.current)) {
+          ASSERT_EQ(f.error_code(), 0);
+          m.recs.erase(m.current);
+          m.changed();
+        } else {
+          EXPECT_EQ(f.error_code(), 33);
+        }
+        m.current = 0;
+        EXPECT_EQ(f.pointer(), 0);
+      } else if (op < 23 && m.current) {  // rewrite the current record
+        Title& t = m.recs.at(m.current);
+        t.title = word();
+        t.category = pick(kCats);
+        tit.TITLE = t.title;
+        tit.CATEGORY = t.category;
+        tit.TITLE_NO = t.no;
+        tit.ARTIST = t.artist;
+        f.put();
+        ASSERT_EQ(f.error_code(), 0);
+        m.changed();
+      } else {  // read next or previous
+        int d = op < 62 ? 0 : 1;
+        int32_t want = m.find(d);
+        int32_t before = f.pointer();
+        if (d == 0) {
+          f.next();
+        } else {
+          f.previous();
+        }
+        if (!want) {
+          ASSERT_EQ(f.error_code(), 33);
+          ASSERT_EQ(f.pointer(), before);
+        } else {
+          ASSERT_EQ(f.error_code(), 0);
+          ASSERT_EQ(f.pointer(), want);
+          const Title& t = m.recs.at(want);
+          ASSERT_EQ(tit.TITLE, t.title);
+          ASSERT_EQ(tit.TITLE_NO, t.no);
+          ASSERT_EQ(tit.CATEGORY, t.category);
+          m.on(want);
+          m.current = want;
+        }
+      }
+    }
+    EXPECT_EQ(f.records(), static_cast<int64_t>(m.recs.size()));
+    f.close();
+  }
+}
+
+}  // namespace
+}  // namespace kv::data
