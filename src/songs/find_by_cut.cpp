@@ -135,9 +135,11 @@ void FIND_BY_CUT() {
         KVCUT.get(CUT.CUT_KEY);
         if (KVCUT.error_code() != 0) {
           const int16_t saved = GLO.ACTION;
+          const CutRecord typed = CUT;  // the picker clears the buffer as it pages
           GLO.ACTION = action::Pick;
           LIST_CUT1();
           if (GLO.ACTION != action::Done) {
+            CUT = typed;  // abandoned: the screen keeps the song shown before
             w.select(kSong);
             GLO.ACTION = saved;
             SETMEMMSG();

@@ -192,8 +192,7 @@ void Browse<R>::dispatch(int key) {
       AFTER_BOTTOM();
       STEP_FORWARD();
       if (found_) {
-        window_->scroll(d_.area.row, d_.area.col, d_.area.rows, d_.area.cols,
-                        window_->field_height(kListField));
+        window_->scroll(d_.area.row, d_.area.col, d_.area.rows, d_.area.cols, 1);
         bar_ = static_cast<int>(table_.size());
         paint_row(bar_);
       }

@@ -409,6 +409,9 @@ Window::Window(WindowSpec spec) : impl_(std::make_unique<Impl>()) {
         for (int c = 0; c < e.width; ++c) s.under.push_back(m.colors_at(e.row + r, e.col + c));
     m.display_field(f);
   }
+  // A new window starts without a key of its own: its first zero-width field must not
+  // take the key that opened the window (Ctrl-Enter in a list, say) for its own.
+  set_last_key(0);
 }
 
 Window::~Window() {

@@ -27,7 +27,7 @@
 //    it is entered with the bar on a row without an entry, the bar goes to row 1. After
 //    it completes with any key but Esc it stays the next field; Esc moves backward.
 //  - an invisible field (zero width) completes at once with the last key code unchanged:
-//    backward when that code is Esc, forward otherwise.
+//    backward when that code is Esc, forward otherwise. A window starts with key code 0.
 // Forward goes to the next field (after the last: field 1), backward to the one before
 // (before field 1: field 1). select(f) overrides what comes next.
 // A registered key ends accept() from any field without completing it: field() is the

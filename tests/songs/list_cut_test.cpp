@@ -1,0 +1,255 @@
+// The song list of a title and the song form, through the virtual terminal.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/globals.hpp"
+#include "data/records.hpp"
+#include "songs/songs.hpp"
+#include "support/catalogue.hpp"
+
+namespace kv::songs {
+namespace {
+
+using namespace data;
+namespace k = ui::key;
+using VT = ui::VirtualTerminal;
+
+class SongListTest : public test::CatalogueTest {
+ protected:
+  void SetUp() override {
+    CatalogueTest::SetUp();
+    add_title("Before", 4);
+    add_title("The Title", 5, "Someone", "Rock", "CD");
+    add_title("After", 6);
+    add_song(4, 1, "Neighbour below", 100);
+    add_song(6, 1, "Neighbour above", 100);
+  }
+  // Opens the list on title 5, as F2 in a title list does.
+  void open() {
+    TIT.TITLE_NO = 5;
+    KVTITLE.get(TIT.TITLE_NO_KEY);
+    ASSERT_EQ(KVTITLE.error_code(), 0);
+    GLO.ACTION = 0;
+  }
+  void songs(int n, int32_t length = 100) {
+    for (int i = 1; i <= n; ++i) add_song(5, i, "Song " + std::to_string(i), length);
+  }
+  // The window's first screen row and column, found from its "Total Length:" label.
+  int top() const { return find_row("Total Length:") - 4; }
+  int left() const { return find_col(find_row("Total Length:"), "Total Length:") - 37; }
+  std::string total() const { return cells(top() + 4, left() + 52, 8); }
+  std::vector<std::string> shown() const {
+    std::vector<std::string> out;
+    for (int r = 0; r < 12; ++r) {
+      std::string t(trim_right(cells(top() + 8 + r, left() + 9, 40)));
+      if (t.empty()) break;
+      out.push_back(t);
+    }
+    return out;
+  }
+  int bar() const {
+    for (int r = 0; r < 12; ++r) {
+      if (colors(top() + 8 + r, left() + 9) == ui::Colors{15, 0}) return r + 1;
+    }
+    return 0;
+  }
+  static std::vector<std::string> names(int from, int to) {
+    std::vector<std::string> out;
+    for (int i = from; i <= to; ++i) out.push_back("Song " + std::to_string(i));
+    return out;
+  }
+  // Keys of the song form after the number: title, author, length, counter.
+  void song_keys(const std::string& title, const std::string& length) {
+    vt->type(title).keys({k::Enter, k::Enter}).type(length).keys({k::Enter, k::Enter});
+  }
+  int stored_songs(int32_t title_no) {
+    int n = 0;
+    KVCUT.clear(Fill::Lowest);
+    CUT.TITLE_NO = title_no;
+    KVCUT.set_at(CUT.TITLE_NO_KEY);
+    for (;;) {
+      KVCUT.next();
+      if (KVCUT.error_code() != 0 || CUT.TITLE_NO != title_no) break;
+      ++n;
+    }
+    return n;
+  }
+};
+
+TEST_F(SongListTest, ScreenShowsTheTitleAndTheTotal) {
+  songs(2, 345);
+  open();
+  run(LIST_CUT);
+  ASSERT_GT(top(), 0);
+  EXPECT_EQ(cells(top() + 1, left() + 6, 16), "Title:  The Titl");
+  EXPECT_EQ(cells(top() + 2, left() + 14, 7), "Someone");
+  EXPECT_EQ(cells(top() + 6, left() + 4, 2), "No");
+  EXPECT_EQ(cells(top() + 6, left() + 24, 10), "Song Title");
+  EXPECT_EQ(cells(top() + 6, left() + 53, 6), "Length");
+  EXPECT_EQ(cells(top() + 8, left() + 4, 2), " 1");
+  EXPECT_EQ(cells(top() + 8, left() + 52, 8), "00:03:45");
+  EXPECT_EQ(total(), "00:07:30");
+  EXPECT_EQ(colors(top() + 7, left() + 7), (ui::Colors{15, 3})) << "columns 8 and 51 unshaded";
+  EXPECT_EQ(shown(), names(1, 2));
+}
+
+TEST_F(SongListTest, TitleWithoutSongsOpensTheFormAndAbandoningClosesTheList) {
+  open();
+  vt->keys({VT::kSnapshot, k::Esc, k::Esc});
+  EXPECT_TRUE(run(LIST_CUT));
+  ASSERT_EQ(vt->snapshots().size(), 1u);
+  bool adding = false;
+  for (int r = 1; r <= 25; ++r) {
+    adding = adding || VT::text(vt->snapshots()[0], r).find("Record will be Added") != std::string::npos;
+  }
+  EXPECT_TRUE(adding);
+  EXPECT_EQ(stored_songs(5), 0);
+  EXPECT_EQ(GLO.ACTION, 0) << "the list returns the action code it had on entry";
+}
+
+TEST_F(SongListTest, FirstSongIsShownHighlightedWithTheTotal) {
+  open();
+  vt->keys({k::Enter});
+  song_keys("Opening", "0345");
+  run(LIST_CUT);
+  EXPECT_EQ(shown(), std::vector<std::string>{"Opening"});
+  EXPECT_EQ(bar(), 1);
+  EXPECT_EQ(total(), "00:03:45");
+  EXPECT_EQ(stored_songs(5), 1);
+}
+
+TEST_F(SongListTest, NewSongIsProposedTheHighestNumberPlusOne) {
+  add_song(5, 1, "One");
+  add_song(5, 2, "Two");
+  add_song(5, 7, "Seven");
+  open();
+  vt->keys({k::Ins});
+  run(LIST_CUT);
+  EXPECT_EQ(CUT.CUT_NO, 8);
+  EXPECT_EQ(CUT.TITLE_NO, 5);
+}
+
+TEST_F(SongListTest, AfterNumberNinetyNineTheLowestFreeNumberIsProposed) {
+  add_song(5, 1, "One");
+  add_song(5, 99, "Last");
+  open();
+  vt->keys({k::Ins});
+  run(LIST_CUT);
+  EXPECT_EQ(CUT.CUT_NO, 2);
+}
+
+TEST_F(SongListTest, TwelveSongsStayOnThePage) {
+  songs(12);
+  open();
+  std::vector<int> downs(11, k::Down);
+  vt->keys(downs).keys({k::Down, VT::kSnapshot, k::PgDn});
+  run(LIST_CUT);
+  EXPECT_EQ(VT::text(vt->snapshots()[0], top() + 8, left() + 9, 6), "Song 1");
+  EXPECT_EQ(shown(), names(1, 12));
+  EXPECT_EQ(bar(), 12);
+}
+
+TEST_F(SongListTest, DeletingTheLastOfThirteenShowsTheFirstTwelve) {
+  songs(13);
+  open();
+  vt->keys({k::CtrlPgDn, VT::kSnapshot, k::Del, k::Enter});
+  run(LIST_CUT);
+  EXPECT_EQ(VT::text(vt->snapshots()[0], top() + 8, left() + 9, 6), "Song 2");
+  EXPECT_EQ(shown(), names(1, 12));
+  EXPECT_EQ(bar(), 12);
+  EXPECT_EQ(total(), "00:12:00");
+}
+
+TEST_F(SongListTest, NeighbouringTitlesNeverAppear) {
+  songs(3);
+  open();
+  vt->keys({k::PgDn, k::Down, k::Down, k::Down, k::CtrlPgDn, k::PgUp, k::Up, k::CtrlPgUp,
+            VT::kSnapshot, k::CtrlPgDn});
+  run(LIST_CUT);
+  for (const auto& g : vt->snapshots()) {
+    for (int r = 1; r <= 25; ++r) EXPECT_EQ(VT::text(g, r).find("Neighbour"), std::string::npos);
+  }
+  EXPECT_EQ(shown(), names(1, 3));
+}
+
+TEST_F(SongListTest, TotalFollowsChangesAndDeletes) {
+  add_song(5, 1, "First", 345);
+  add_song(5, 2, "Second", 200);
+  open();
+  // Change the first song's length from 03:45 to 04:00.
+  vt->keys({VT::kSnapshot, k::Enter, k::Enter, k::Enter, k::Enter}).type("0400");
+  vt->keys({k::Enter, k::Enter, VT::kSnapshot});
+  // Abandon a change and a delete: the total stays.
+  vt->keys({k::Enter, k::CtrlEsc, k::Del, k::CtrlEsc, VT::kSnapshot});
+  // Delete the second song.
+  vt->keys({k::Down, k::Del, k::Enter});
+  run(LIST_CUT);
+  const auto& s = vt->snapshots();
+  ASSERT_EQ(s.size(), 4u);
+  EXPECT_EQ(VT::text(s[0], top() + 4, left() + 52, 8), "00:05:45");
+  EXPECT_EQ(VT::text(s[1], top() + 4, left() + 52, 8), "00:06:00");
+  EXPECT_EQ(VT::text(s[2], top() + 4, left() + 52, 8), "00:06:00");
+  EXPECT_EQ(total(), "00:04:00");
+  EXPECT_EQ(stored_songs(5), 1);
+}
+
+TEST_F(SongListTest, SecondsPastSixtyAreCarried) {
+  open();
+  vt->keys({k::Enter});
+  song_keys("Long", "0375");
+  run(LIST_CUT);
+  CUT.TITLE_NO = 5;
+  CUT.CUT_NO = 1;
+  KVCUT.get(CUT.TITLE_NO_KEY);
+  EXPECT_EQ(CUT.LENGTH, 375);
+  EXPECT_EQ(total(), "00:04:15");
+}
+
+TEST_F(SongListTest, RepeatedSongNumberIsRefused) {
+  songs(3);
+  open();
+  vt->keys({k::Ins, '3', k::Enter, VT::kSnapshot});
+  run(LIST_CUT);
+  bool refused = false;
+  for (int r = 1; r <= 25; ++r) {
+    refused = refused || VT::text(vt->snapshots()[0], r).find("CREATES DUPLICATE ENTRY") != std::string::npos;
+  }
+  EXPECT_TRUE(refused);
+  EXPECT_GE(vt->beeps(), 1);
+  EXPECT_EQ(stored_songs(5), 3);
+}
+
+TEST_F(SongListTest, ChangingOnlyTheAuthorIsNoDuplicate) {
+  songs(3);
+  open();
+  vt->keys({k::Down, k::Down, k::Enter, k::Enter, k::Enter}).type("Composer");
+  vt->keys({k::Enter, k::Enter, k::Enter});
+  run(LIST_CUT);
+  CUT.TITLE_NO = 5;
+  CUT.CUT_NO = 3;
+  KVCUT.get(CUT.TITLE_NO_KEY);
+  EXPECT_EQ(CUT.AUTHOR.str(), "Composer");
+}
+
+TEST_F(SongListTest, CtrlEnterWritesAtOnceWhenTheRequiredEntriesAreFilled) {
+  songs(1);
+  open();
+  vt->keys({k::Ins, k::CtrlEnter, VT::kSnapshot}).type("Quick").keys({k::CtrlEnter});
+  run(LIST_CUT);
+  EXPECT_EQ(stored_songs(5), 2);
+  EXPECT_EQ(shown(), (std::vector<std::string>{"Song 1", "Quick"}));
+}
+
+TEST_F(SongListTest, ALetterAtTheDeleteConfirmationDeletesNothing) {
+  songs(2);
+  open();
+  vt->keys({k::Del, 'y', 'n', k::CtrlEsc});
+  run(LIST_CUT);
+  EXPECT_EQ(stored_songs(5), 2);
+  EXPECT_GE(vt->beeps(), 2);
+}
+
+}  // namespace
+}  // namespace kv::songs

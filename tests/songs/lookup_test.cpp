@@ -1,0 +1,198 @@
+// The artist, category and medium pickers and their forms.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/globals.hpp"
+#include "data/records.hpp"
+#include "songs/songs.hpp"
+#include "support/catalogue.hpp"
+
+namespace kv::songs {
+namespace {
+
+using namespace data;
+namespace k = ui::key;
+using VT = ui::VirtualTerminal;
+
+class LookupTest : public test::CatalogueTest {
+ protected:
+  // Opens a picker as the title form does: the typed value in the buffer, not found.
+  template <class R, class S>
+  void pick_request(File<R>& file, S& field, const std::string& value) {
+    file.clear();
+    field = value;
+    file.get(KeyId{0});
+    GLO.ACTION = action::Pick;
+  }
+  // The artist picker's rows (window rows 6 to 20, entry column 8).
+  int top() const { return find_row("Artists") - 1; }
+  int left() const { return find_col(top() + 1, "Artists") - 19; }
+  std::vector<std::string> artists_shown() const {
+    std::vector<std::string> out;
+    for (int r = 0; r < 15; ++r) {
+      std::string t(trim_right(cells(top() + 5 + r, left() + 7, 30)));
+      if (t.empty()) break;
+      out.push_back(t);
+    }
+    return out;
+  }
+  int artist_bar() const {
+    for (int r = 0; r < 15; ++r) {
+      if (colors(top() + 5 + r, left() + 7) == ui::Colors{15, 0}) return r + 1;
+    }
+    return 0;
+  }
+  bool screen_shows(const std::string& text, std::size_t snapshot) const {
+    for (int r = 1; r <= 25; ++r) {
+      if (VT::text(vt->snapshots().at(snapshot), r).find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+  void artists(int n) {
+    for (int i = 0; i < n; ++i) add_artist(std::string("Artist ") + static_cast<char>('A' + i));
+  }
+};
+
+TEST_F(LookupTest, PickerOpensAtTheNearestEntryAndEnterChoosesIt) {
+  for (const char* a : {"Abba", "Beatles", "Bee Gees", "Berlin", "Blondie", "Cream"}) add_artist(a);
+  pick_request(KVART, ART.ARTIST, "Bee");
+  vt->keys({VT::kSnapshot, k::Enter});
+  ASSERT_TRUE(run(LIST_ARTIST));
+  EXPECT_EQ(GLO.ACTION, action::Done);
+  EXPECT_EQ(ART.ARTIST.str(), "Bee Gees");
+}
+
+TEST_F(LookupTest, LocatorFindsTheFirstArtistAtOrAfterTheText) {
+  artists(5);
+  add_artist("Beatles");
+  add_artist("Bee Gees");
+  for (int i = 10; i < 30; ++i) add_artist("C " + std::to_string(i));
+  pick_request(KVART, ART.ARTIST, "");
+  vt->type("Be").keys({VT::kPause});
+  run(LIST_ARTIST);
+  ASSERT_GT(top(), 0);
+  EXPECT_EQ(cells(top() + 3, left() + 11, 2), "Be");
+  EXPECT_EQ(artists_shown().front(), "Beatles");
+  EXPECT_EQ(artist_bar(), 1);
+}
+
+TEST_F(LookupTest, LocatorPastTheLastEntryHighlightsTheLast) {
+  artists(20);
+  pick_request(KVART, ART.ARTIST, "");
+  vt->type("zz").keys({VT::kPause});
+  run(LIST_ARTIST);
+  EXPECT_EQ(artists_shown().back(), "Artist T");
+  EXPECT_EQ(artists_shown().size(), 15u);
+  EXPECT_EQ(artist_bar(), 15);
+}
+
+TEST_F(LookupTest, LocatorLimitBackspaceAndOtherKeys) {
+  artists(3);
+  pick_request(KVART, ART.ARTIST, "");
+  vt->type(std::string(31, 'w')).keys({VT::kPause, VT::kSnapshot, k::Backspace, VT::kPause,
+                                       VT::kSnapshot, k::PgDn, VT::kSnapshot});
+  run(LIST_ARTIST);
+  const auto& s = vt->snapshots();
+  ASSERT_GE(s.size(), 3u);
+  EXPECT_EQ(VT::text(s[0], top() + 3, left() + 11, 31), std::string(30, 'w') + " ");
+  EXPECT_EQ(VT::text(s[1], top() + 3, left() + 11, 30), std::string(29, 'w') + " ");
+  EXPECT_EQ(VT::text(s[2], top() + 3, left() + 11, 30), std::string(30, ' '));
+}
+
+TEST_F(LookupTest, PickRequestAfterEveryEntryOpensTheLastPageAndEscGivesNoChoice) {
+  artists(20);
+  pick_request(KVART, ART.ARTIST, "Zz Top");
+  vt->keys({VT::kSnapshot, k::Esc});
+  ASSERT_TRUE(run(LIST_ARTIST));
+  EXPECT_EQ(GLO.ACTION, action::Pick);
+  ASSERT_EQ(vt->snapshots().size(), 1u);
+  EXPECT_EQ(VT::text(vt->snapshots()[0], top() + 5 + 14, left() + 7, 8), "Artist T");
+}
+
+TEST_F(LookupTest, CtrlEnterChangesTheEntryInsteadOfChoosingIt) {
+  add_artist("Abba");
+  pick_request(KVART, ART.ARTIST, "Abba");
+  vt->keys({k::CtrlEnter, VT::kSnapshot, k::End}).type("!").keys({k::Enter, k::Esc});
+  ASSERT_TRUE(run(LIST_ARTIST));
+  EXPECT_TRUE(screen_shows("Record will be Changed", 0));
+  EXPECT_EQ(GLO.ACTION, action::Pick) << "no choice was made";
+  ART.ARTIST = "Abba!";
+  KVART.get(ART.ARTIST_KEY);
+  EXPECT_EQ(KVART.error_code(), 0);
+  EXPECT_EQ(KVART.records(), 1);
+}
+
+TEST_F(LookupTest, CategoryInUseCannotBeDeleted) {
+  add_category("Jazz");
+  add_category("Rock");
+  add_title("Used", 1, "A", "Rock");
+  pick_request(KVCAT, CAT.CATEGORY, "Rock");
+  vt->keys({k::Del, VT::kSnapshot, k::Enter, k::Esc});
+  ASSERT_TRUE(run(LIST_CAT));
+  EXPECT_TRUE(screen_shows("Cannot DELETE; Record in Use", 0));
+  EXPECT_EQ(KVCAT.records(), 2);
+}
+
+TEST_F(LookupTest, ACategoryNamedInOtherLettersIsNoUse) {
+  add_category("Rock");
+  add_title("Typed small", 1, "A", "rock");
+  pick_request(KVCAT, CAT.CATEGORY, "Rock");
+  vt->keys({k::Del, VT::kSnapshot, k::Enter});
+  run(LIST_CAT);
+  EXPECT_TRUE(screen_shows("Press Enter to Delete", 0));
+  EXPECT_EQ(KVCAT.records(), 0);
+}
+
+TEST_F(LookupTest, MediumUsedOnlyAsSourceCanBeDeleted) {
+  add_media("CD");
+  add_media("CASSETTE");
+  KVTITLE.clear();
+  TIT.TITLE = "Copy";
+  TIT.TITLE_NO = 1;
+  TIT.MEDIA = "CASSETTE";
+  TIT.TAPE_SOURCE = "CD";
+  KVTITLE.add();
+  pick_request(KVMEDIA, MED.MEDIA, "CD");
+  vt->keys({k::Del, k::Enter, k::Esc});
+  ASSERT_TRUE(run(LIST_MEDIA));
+  MED.MEDIA = "CD";
+  KVMEDIA.get(MED.MEDIA_KEY);
+  EXPECT_NE(KVMEDIA.error_code(), 0) << "CD was deleted";
+  EXPECT_EQ(KVMEDIA.records(), 1);
+}
+
+TEST_F(LookupTest, DeletingTheOnlyEntryLeavesAnEmptyPickerThatAddsAtOnce) {
+  add_category("Only");
+  pick_request(KVCAT, CAT.CATEGORY, "Only");
+  vt->keys({k::Del, k::Enter, VT::kSnapshot, k::Esc});
+  ASSERT_TRUE(run(LIST_CAT));
+  EXPECT_TRUE(screen_shows("Record will be Added", 0));
+  EXPECT_EQ(KVCAT.records(), 0);
+  EXPECT_EQ(GLO.ACTION, action::Pick);
+}
+
+TEST_F(LookupTest, AddingAStoredEntryIsRefusedChangingWithoutChangeIsNot) {
+  add_category("Rock");
+  pick_request(KVCAT, CAT.CATEGORY, "Rock");
+  vt->keys({k::Ins}).type("ROCK").keys({k::Enter, VT::kSnapshot, k::CtrlEsc});
+  vt->keys({k::CtrlEnter, k::Enter, VT::kSnapshot, k::Esc});
+  ASSERT_TRUE(run(LIST_CAT));
+  EXPECT_TRUE(screen_shows("CREATES DUPLICATE ENTRY", 0));
+  EXPECT_EQ(vt->beeps(), 1) << "the unchanged entry was written without a refusal";
+  EXPECT_EQ(KVCAT.records(), 1);
+}
+
+TEST_F(LookupTest, AddedEntryIsShownAndChosen) {
+  add_media("CD");
+  pick_request(KVMEDIA, MED.MEDIA, "Vinyl");
+  vt->keys({k::Ins}).type("Vinyl").keys({k::Enter, k::Enter});
+  ASSERT_TRUE(run(LIST_MEDIA));
+  EXPECT_EQ(GLO.ACTION, action::Done);
+  EXPECT_EQ(MED.MEDIA.str(), "Vinyl");
+  EXPECT_EQ(KVMEDIA.records(), 2);
+}
+
+}  // namespace
+}  // namespace kv::songs

@@ -1,0 +1,108 @@
+// The reference rules: a deleted title's songs go with it; a lookup entry in use stays.
+#include <gtest/gtest.h>
+
+#include "app/globals.hpp"
+#include "data/records.hpp"
+#include "songs/songs.hpp"
+#include "support/catalogue.hpp"
+
+namespace kv::songs {
+namespace {
+
+using namespace data;
+
+class ReferenceTest : public test::CatalogueTest {
+ protected:
+  int songs_of(int32_t n) {
+    int count = 0;
+    KVCUT.clear(Fill::Lowest);
+    KVCUT.set_record_order();
+    for (;;) {
+      KVCUT.next();
+      if (KVCUT.error_code() != 0) break;
+      count += CUT.TITLE_NO == n;
+    }
+    return count;
+  }
+};
+
+TEST_F(ReferenceTest, SongsOfTheDeletedTitleAndNoOthersAreRemoved) {
+  for (int n : {4, 5, 6}) {
+    for (int s = 1; s <= 4; ++s) add_song(n, s, "S");
+  }
+  TIT.TITLE_NO = 5;
+  KVCUT_RI();
+  EXPECT_EQ(songs_of(5), 0);
+  EXPECT_EQ(songs_of(4), 4);
+  EXPECT_EQ(songs_of(6), 4);
+  TIT.TITLE_NO = 7;  // a title without songs
+  KVCUT_RI();
+  EXPECT_EQ(KVCUT.records(), 8);
+}
+
+struct UseCase {
+  const char* title_value;  // what a title holds in the compared field
+  const char* entry;        // the lookup entry to delete
+  bool in_use;
+};
+
+TEST_F(ReferenceTest, InUseComparesTheBlankPaddedTextWithCase) {
+  const UseCase cases[] = {{"Rock", "Rock", true}, {"rock", "Rock", false},
+                           {"Rock  ", "Rock", true}, {"Rocks", "Rock", false}};
+  for (const auto& c : cases) {
+    KVTITLE.clear();
+    TIT.TITLE = "x";
+    TIT.TITLE_NO = static_cast<int32_t>(KVTITLE.records() + 1);
+    TIT.CATEGORY = c.title_value;
+    KVTITLE.add();
+    CAT.CATEGORY = c.entry;
+    GLO.ACTION = action::Delete;
+    KVCAT_RD();
+    EXPECT_EQ(GLO.ACTION == action::Done, c.in_use) << c.title_value;
+    KVTITLE.remove();
+  }
+}
+
+TEST_F(ReferenceTest, AUseByTheLastTitleIsFound) {
+  for (int i = 1; i <= 50; ++i) add_title("T", i, "Other");
+  add_title("Last", 51, "Wanted");
+  ART.ARTIST = "Wanted";
+  GLO.ACTION = action::Delete;
+  KVART_RD();
+  EXPECT_EQ(GLO.ACTION, action::Done);
+}
+
+TEST_F(ReferenceTest, TheSourceMediumIsNoUse) {
+  KVTITLE.clear();
+  TIT.TITLE = "Copy";
+  TIT.TITLE_NO = 1;
+  TIT.MEDIA = "CASSETTE";
+  TIT.TAPE_SOURCE = "CD";
+  KVTITLE.add();
+  MED.MEDIA = "CD";
+  GLO.ACTION = action::Delete;
+  KVMEDIA_RD();
+  EXPECT_EQ(GLO.ACTION, action::Delete);
+  MED.MEDIA = "CASSETTE";
+  KVMEDIA_RD();
+  EXPECT_EQ(GLO.ACTION, action::Done);
+}
+
+TEST_F(ReferenceTest, TheCurrentTitleIsReadBackAfterTheTest) {
+  const int32_t first = add_title("Stored", 1, "Someone");
+  add_title("Other", 2, "Someone else");
+  KVTITLE.get(first);
+  TIT.TITLE = "Edited but not saved";
+  ART.ARTIST = "Nobody";
+  GLO.ACTION = action::Delete;
+  KVART_RD();
+  EXPECT_EQ(TIT.TITLE.str(), "Stored");
+  EXPECT_EQ(KVTITLE.pointer(), first);
+
+  KVTITLE.get(0);  // no current title
+  KVART_RD();
+  EXPECT_TRUE(TIT.TITLE.blank());
+}
+
+}  // namespace
+}  // namespace kv::songs

@@ -1,0 +1,162 @@
+#include "support/catalogue.hpp"
+
+#include <unistd.h>
+
+#include "app/app.hpp"
+#include "app/globals.hpp"
+#include "app/settings_defaults.hpp"
+#include "ui/window.hpp"
+
+namespace kv::test {
+
+using namespace data;
+
+void CatalogueTest::SetUp() {
+  home_ = std::filesystem::current_path();
+  char name[] = "/tmp/korven-test-XXXXXX";
+  ASSERT_NE(::mkdtemp(name), nullptr);
+  dir = name;
+  std::filesystem::current_path(dir);
+  KVDEF.create();
+  ASSERT_EQ(KVDEF.error_code(), 0) << KVDEF.error_text();
+  app::default_settings();
+  DEF.HEADING = "Test Catalogue";
+  KVDEF.add();
+  for (Table* t : {&KVTITLE.table(), &KVCUT.table(), &KVART.table(), &KVCAT.table(),
+                   &KVMEDIA.table()}) {
+    t->create();
+    ASSERT_EQ(t->error_code(), 0) << t->layout().file << ": " << t->error_text();
+  }
+  auto terminal = std::make_unique<ui::VirtualTerminal>();
+  vt = terminal.get();
+  ui::use_backend(std::move(terminal));
+  ui::translate_off();
+  ui::default_colors();
+  ui::blank();
+  ui::set_last_key(0);
+  GLO = Globals{};
+  TIT = {};
+  CUT = {};
+  ART = {};
+  CAT = {};
+  MED = {};
+}
+
+void CatalogueTest::TearDown() {
+  app::close_files();
+  ui::use_backend(nullptr);
+  std::filesystem::current_path(home_);
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+
+bool CatalogueTest::run(const std::function<void()>& procedure) {
+  try {
+    procedure();
+    return true;
+  } catch (const ui::InputExhausted&) {
+    return false;
+  }
+}
+
+std::string CatalogueTest::row(int r) const {
+  if (!vt->snapshots().empty()) return ui::VirtualTerminal::text(vt->snapshots().back(), r);
+  return vt->text(r);
+}
+
+std::string CatalogueTest::cells(int r, int c, int width) const {
+  if (!vt->snapshots().empty()) {
+    return ui::VirtualTerminal::text(vt->snapshots().back(), r, c, width);
+  }
+  return vt->text(r, c, width);
+}
+
+ui::Colors CatalogueTest::colors(int r, int c) const {
+  if (!vt->snapshots().empty()) return vt->snapshots().back()[r - 1][c - 1].colors;
+  return vt->colors(r, c);
+}
+
+int CatalogueTest::find_row(const std::string& text) const {
+  for (int r = 1; r <= ui::kRows; ++r) {
+    if (row(r).find(text) != std::string::npos) return r;
+  }
+  return 0;
+}
+
+int CatalogueTest::find_col(int r, const std::string& text) const {
+  const std::string line = row(r);
+  const auto at = line.find(text);
+  if (at == std::string::npos) return 0;
+  return static_cast<int>(data::char_count(std::string_view(line).substr(0, at))) + 1;
+}
+
+int32_t CatalogueTest::add_title(const std::string& title, int32_t number,
+                                 const std::string& artist, const std::string& category,
+                                 const std::string& media) {
+  KVTITLE.clear();
+  TIT.TITLE = title;
+  TIT.TITLE_NO = number;
+  TIT.ARTIST = artist;
+  TIT.CATEGORY = category;
+  TIT.MEDIA = media;
+  TIT.NOISE_RED = "None";
+  KVTITLE.add();
+  EXPECT_EQ(KVTITLE.error_code(), 0) << KVTITLE.error_text();
+  const int32_t recno = KVTITLE.pointer();
+  KVTITLE.clear();
+  return recno;
+}
+
+int32_t CatalogueTest::add_song(int32_t title_no, int number, const std::string& song,
+                                int32_t length, const std::string& author) {
+  KVCUT.clear();
+  CUT.TITLE_NO = title_no;
+  CUT.CUT_NO = static_cast<uint8_t>(number);
+  CUT.SONG_TITLE = song;
+  CUT.AUTHOR = author;
+  CUT.LENGTH = length;
+  KVCUT.add();
+  EXPECT_EQ(KVCUT.error_code(), 0) << KVCUT.error_text();
+  const int32_t recno = KVCUT.pointer();
+  KVCUT.clear();
+  return recno;
+}
+
+void CatalogueTest::add_artist(const std::string& a) {
+  KVART.clear();
+  ART.ARTIST = a;
+  KVART.add();
+  EXPECT_EQ(KVART.error_code(), 0) << KVART.error_text();
+  KVART.clear();
+}
+
+void CatalogueTest::add_category(const std::string& c) {
+  KVCAT.clear();
+  CAT.CATEGORY = c;
+  KVCAT.add();
+  EXPECT_EQ(KVCAT.error_code(), 0) << KVCAT.error_text();
+  KVCAT.clear();
+}
+
+void CatalogueTest::add_media(const std::string& m) {
+  KVMEDIA.clear();
+  MED.MEDIA = m;
+  KVMEDIA.add();
+  EXPECT_EQ(KVMEDIA.error_code(), 0) << KVMEDIA.error_text();
+  KVMEDIA.clear();
+}
+
+std::vector<std::string> CatalogueTest::titles_in_order() {
+  std::vector<std::string> out;
+  KVTITLE.clear(Fill::Lowest);
+  KVTITLE.set(TIT.TITLE_KEY);
+  for (;;) {
+    KVTITLE.next();
+    if (KVTITLE.error_code() != 0) break;
+    out.push_back(TIT.TITLE.str());
+  }
+  KVTITLE.clear();
+  return out;
+}
+
+}  // namespace kv::test

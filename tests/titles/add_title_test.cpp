@@ -1,0 +1,247 @@
+// The title form through the virtual terminal: lookups, medium rules, writing, deleting.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/globals.hpp"
+#include "data/records.hpp"
+#include "support/catalogue.hpp"
+#include "titles/titles.hpp"
+
+namespace kv::titles {
+namespace {
+
+using namespace data;
+namespace k = ui::key;
+using VT = ui::VirtualTerminal;
+
+class TitleFormTest : public test::CatalogueTest {
+ protected:
+  void SetUp() override {
+    CatalogueTest::SetUp();
+    add_artist("Artist");
+    add_category("Rock");
+    add_media("CD");
+  }
+  // A new title in the buffer, as the lists prepare it.
+  void new_title(int32_t number = 1) {
+    KVTITLE.clear();
+    TIT.TITLE_NO = number;
+    KVTITLE.get(0);
+    GLO.ACTION = action::Add;
+  }
+  void load(int32_t recno, int16_t mode) {
+    KVTITLE.get(recno);
+    ASSERT_EQ(KVTITLE.error_code(), 0);
+    GLO.ACTION = mode;
+  }
+  // The stored title with this number.
+  TitleRecord stored(int32_t number) {
+    TIT.TITLE_NO = number;
+    KVTITLE.get(TIT.TITLE_NO_KEY);
+    EXPECT_EQ(KVTITLE.error_code(), 0) << "title " << number;
+    return TIT;
+  }
+  int songs_of(int32_t number) {
+    int n = 0;
+    KVCUT.clear(Fill::Lowest);
+    CUT.TITLE_NO = number;
+    KVCUT.set_at(CUT.TITLE_NO_KEY);
+    for (;;) {
+      KVCUT.next();
+      if (KVCUT.error_code() != 0 || CUT.TITLE_NO != number) break;
+      ++n;
+    }
+    return n;
+  }
+};
+
+struct MediumCase {
+  const char* table;   // the entry in KVMEDIA
+  const char* typed;   // what the user types as medium
+  const char* source;  // source medium before
+  const char* media_after;
+  const char* source_after;
+};
+
+TEST_F(TitleFormTest, MediumRules) {
+  const MediumCase cases[] = {
+      {"CD", "cd", "", "CD", "CD"},
+      {"CASSETTE", "CASSETTE", "CD", "CASSETTE", "CD"},
+      {"Vinyl", "Vinyl", "CD", "Vinyl", "Vinyl"},
+      {"vhs tape", "vhs tape", "CD", "vhs tape", "CD"},
+      {"MC-CASS", "MC-CASS", "CD", "MC-CASS", "MC-CASS"},
+      {"CASS", "cass", "CD", "cass", "CD"},
+      {"Reel", "reel", "CD", "reel", "CD"},
+  };
+  int32_t number = 0;
+  for (const auto& c : cases) {
+    if (std::string(c.table) != "CD") add_media(c.table);
+    new_title(++number);
+    TIT.TAPE_SOURCE = c.source;
+    vt->type("Title").keys({k::Enter}).type("Artist").keys({k::Enter}).type("Rock");
+    vt->keys({k::Enter}).type(c.typed);
+    for (int i = 0; i < 7; ++i) vt->keys({k::Enter});
+    ASSERT_TRUE(run(ADD_TITLE)) << c.typed;
+    EXPECT_EQ(GLO.ACTION, action::Done);
+    const TitleRecord t = stored(number);
+    EXPECT_EQ(t.MEDIA.str(), c.media_after) << c.typed;
+    EXPECT_EQ(t.TAPE_SOURCE.str(), c.source_after) << c.typed;
+  }
+}
+
+TEST_F(TitleFormTest, EnterThroughEveryFieldAddsTheTitle) {
+  new_title(4);
+  vt->type("Abbey Road").keys({k::Enter}).type("artist").keys({k::Enter}).type("ROCK");
+  vt->keys({k::Enter}).type("cd").keys({k::Enter, k::Right, k::Enter}).type("004712");
+  vt->keys({k::Enter, k::Enter}).type("1969").keys({k::Enter}).type("A1").keys({k::Enter});
+  vt->type("A comment").keys({k::Enter});
+  ASSERT_TRUE(run(ADD_TITLE));
+  EXPECT_EQ(GLO.ACTION, action::Done);
+  EXPECT_EQ(KVTITLE.records(), 1);
+  const TitleRecord t = stored(4);
+  EXPECT_EQ(t.TITLE.str(), "Abbey Road");
+  EXPECT_EQ(t.ARTIST.str(), "artist") << "kept as typed; the key ignores case";
+  EXPECT_EQ(t.NOISE_RED.str(), "B");
+  EXPECT_EQ(t.TOTAL_LENGTH, (47 * 60 + 12) * 100 + 1);
+  EXPECT_EQ(t.COPYRIGHT, 1969);
+  EXPECT_EQ(t.REF_NO.str(), "A1");
+  EXPECT_EQ(t.COMMENT.str(), "A comment");
+}
+
+TEST_F(TitleFormTest, TitleIsRequired) {
+  new_title();
+  vt->keys({k::Enter, VT::kSnapshot});
+  EXPECT_FALSE(run(ADD_TITLE));
+  EXPECT_EQ(KVTITLE.records(), 0);
+  const int row = find_row("Title:");
+  ASSERT_NE(row, 0);
+  EXPECT_EQ(vt->cursor_row(), row) << "the cursor stays in the blank title";
+}
+
+TEST_F(TitleFormTest, ShowsTheFormInAddMode) {
+  new_title();
+  run(ADD_TITLE);
+  const int top = find_row("Titles") - 1;  // the window's first row
+  ASSERT_GT(top, 0);
+  const int left = find_col(top + 1, "Titles") - 27;
+  EXPECT_EQ(cells(top + 4, left + 15, 30), "     Record will be Added     ");
+  EXPECT_EQ(colors(top + 4, left + 20), (ui::Colors{14, 1})) << "the message is yellow on blue";
+  EXPECT_EQ(cells(top + 20, left + 9, 42), "              [ F1 - Help ]               ");
+  EXPECT_EQ(cells(top + 6, left + 6, 6), "Title:");
+  EXPECT_EQ(colors(top + 6, left + 6), (ui::Colors{11, 1})) << "labels are light cyan on blue";
+  EXPECT_EQ(cells(top + 13, left + 28, 13), "Source Media:");
+  EXPECT_EQ(cells(top + 11, left + 34, 18), "None B C Dbx HxPro");
+}
+
+TEST_F(TitleFormTest, UnknownArtistOpensThePickerAndEscKeepsTheField) {
+  new_title();
+  vt->type("T").keys({k::Enter}).type("Nobody").keys({k::Enter, VT::kSnapshot, k::Esc});
+  vt->keys({k::Home, k::Del, k::Del, k::Del, k::Del, k::Del, k::Del}).type("Artist");
+  vt->keys({k::Enter}).type("Rock").keys({k::Enter}).type("CD");
+  for (int i = 0; i < 7; ++i) vt->keys({k::Enter});
+  ASSERT_TRUE(run(ADD_TITLE));
+  ASSERT_GE(vt->snapshots().size(), 1u);
+  bool picker = false;
+  for (int r = 1; r <= 25; ++r) picker = picker || VT::text(vt->snapshots()[0], r).find("Artists") != std::string::npos;
+  EXPECT_TRUE(picker) << "the artist list opened as a picker";
+  EXPECT_EQ(stored(1).ARTIST.str(), "Artist");
+}
+
+TEST_F(TitleFormTest, PickedArtistIsCopiedIntoTheForm) {
+  add_artist("Abba");
+  add_artist("Zappa");
+  new_title();
+  vt->type("T").keys({k::Enter}).type("Ar").keys({k::Enter, k::Enter});
+  vt->type("Rock").keys({k::Enter}).type("CD");
+  for (int i = 0; i < 7; ++i) vt->keys({k::Enter});
+  ASSERT_TRUE(run(ADD_TITLE));
+  EXPECT_EQ(stored(1).ARTIST.str(), "Artist");
+}
+
+TEST_F(TitleFormTest, RepeatedTitleNumberIsRefusedOnTheMessageLine) {
+  add_title("Existing", 1, "Artist", "Rock", "CD");
+  new_title(1);
+  vt->type("New").keys({k::Enter}).type("Artist").keys({k::Enter}).type("Rock");
+  vt->keys({k::Enter}).type("CD");
+  for (int i = 0; i < 7; ++i) vt->keys({k::Enter});
+  EXPECT_FALSE(run(ADD_TITLE));
+  EXPECT_NE(find_row("CREATES DUPLICATE KEY"), 0);
+  EXPECT_EQ(vt->cursor_row(), find_row("Title:"));
+  EXPECT_EQ(KVTITLE.records(), 1);
+  EXPECT_EQ(titles_in_order(), std::vector<std::string>{"Existing"});
+}
+
+TEST_F(TitleFormTest, WriteErrorShowsTheStopBox) {
+  const int32_t recno = add_title("Gone", 1, "Artist", "Rock", "CD");
+  load(recno, action::Change);
+  KVTITLE.remove();  // the title vanishes while the form is open
+  KVTITLE.get(recno);
+  for (int i = 0; i < 10; ++i) vt->keys({k::Enter});
+  vt->keys({VT::kSnapshot, k::Enter});
+  ASSERT_TRUE(run(ADD_TITLE));
+  const auto& g = vt->snapshots().at(0);
+  bool shown = false;
+  for (int r = 1; r <= 25; ++r) {
+    const std::string t = VT::text(g, r);
+    shown = shown || (t.find("Error: ") != std::string::npos &&
+                      t.find(" Changing KVTITLE") != std::string::npos);
+  }
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(GLO.ACTION, action::Done) << "continuing closes the form as completed";
+}
+
+TEST_F(TitleFormTest, DeleteAsksAndRemovesTheTitleWithItsSongs) {
+  add_title("Four", 4);
+  const int32_t five = add_title("Five", 5);
+  add_title("Six", 6);
+  for (int n : {4, 5, 6}) {
+    for (int s = 1; s <= 3; ++s) add_song(n, s, "Song");
+  }
+  load(five, action::Delete);
+  vt->keys({'x', VT::kSnapshot, k::Enter});
+  ASSERT_TRUE(run(ADD_TITLE));
+  ASSERT_EQ(vt->snapshots().size(), 1u);
+  bool asked = false;
+  for (int r = 1; r <= 25; ++r) {
+    asked = asked || VT::text(vt->snapshots()[0], r).find("Press Enter to Delete") != std::string::npos;
+  }
+  EXPECT_TRUE(asked);
+  EXPECT_GE(vt->beeps(), 1) << "a letter at the confirmation only beeps";
+  EXPECT_EQ(titles_in_order(), (std::vector<std::string>{"Four", "Six"}));
+  EXPECT_EQ(songs_of(5), 0);
+  EXPECT_EQ(songs_of(4), 3);
+  EXPECT_EQ(songs_of(6), 3);
+}
+
+TEST_F(TitleFormTest, DeletingATitleWithoutSongs) {
+  const int32_t recno = add_title("Alone", 2);
+  add_song(1, 1, "Other");
+  load(recno, action::Delete);
+  vt->keys({k::Enter});
+  ASSERT_TRUE(run(ADD_TITLE));
+  EXPECT_EQ(KVTITLE.records(), 0);
+  EXPECT_EQ(KVCUT.records(), 1);
+}
+
+TEST_F(TitleFormTest, F2OpensTheSongsOnlyWhenNotAdding) {
+  new_title();
+  vt->keys({k::F2});
+  run(ADD_TITLE);
+  EXPECT_EQ(find_row("Total Length:"), 0);
+
+  const int32_t recno = add_title("Songs", 3, "Artist", "Rock", "CD");
+  add_song(3, 1, "First", 345);
+  load(recno, action::Change);
+  vt->keys({k::Enter, k::F2, VT::kSnapshot, k::Esc});
+  run(ADD_TITLE);
+  const auto& s = vt->snapshots();
+  ASSERT_GE(s.size(), 2u);
+  bool list = false;
+  for (int r = 1; r <= 25; ++r) list = list || VT::text(s[s.size() - 2], r).find("Total Length:") != std::string::npos;
+  EXPECT_TRUE(list);
+  EXPECT_EQ(vt->cursor_row(), find_row("Artist:")) << "the form goes on at the same field";
+}
+
+}  // namespace
+}  // namespace kv::titles

@@ -1,0 +1,282 @@
+// The title lists through the virtual terminal: paging, locator, add, change, delete.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/globals.hpp"
+#include "data/records.hpp"
+#include "support/catalogue.hpp"
+#include "titles/titles.hpp"
+
+namespace kv::titles {
+namespace {
+
+using namespace data;
+namespace k = ui::key;
+using VT = ui::VirtualTerminal;
+
+constexpr int kFirstRow = 9;
+constexpr int kPage = 13;
+
+class TitleListTest : public test::CatalogueTest {
+ protected:
+  void SetUp() override {
+    CatalogueTest::SetUp();
+    add_artist("Artist");
+    add_category("Rock");
+    add_media("CD");
+  }
+
+  // n titles "Title 01" ... with numbers 1 up.
+  void titles(int n) {
+    for (int i = 1; i <= n; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, "Title %02d", i);
+      add_title(name, i, "Artist", "Rock", "CD");
+    }
+  }
+
+  // The titles shown on the list rows, top to bottom, up to the first empty row.
+  std::vector<std::string> shown(int col = 5, int width = 40) const {
+    std::vector<std::string> out;
+    for (int r = kFirstRow; r < kFirstRow + kPage; ++r) {
+      std::string t(data::trim_right(cells(r, col, width)));
+      if (t.empty()) break;
+      out.push_back(t);
+    }
+    return out;
+  }
+  static std::vector<std::string> names(int from, int to) {
+    std::vector<std::string> out;
+    for (int i = from; i <= to; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, "Title %02d", i);
+      out.push_back(name);
+    }
+    return out;
+  }
+  // The list row (1 up) that carries the bar, or 0.
+  int bar() const {
+    for (int r = kFirstRow; r < kFirstRow + kPage; ++r) {
+      if (colors(r, 5) == ui::Colors{15, 0}) return r - kFirstRow + 1;
+    }
+    return 0;
+  }
+  // Keys that fill a new title's form and store it.
+  void fill_form(const std::string& title) {
+    vt->type(title).keys({k::Enter}).type("Artist").keys({k::Enter}).type("Rock");
+    vt->keys({k::Enter}).type("CD");
+    for (int i = 0; i < 7; ++i) vt->keys({k::Enter});
+  }
+};
+
+TEST_F(TitleListTest, ScreenShowsHeadingColumnsAndLegend) {
+  titles(2);
+  run(LIST_TITLE);
+  EXPECT_EQ(cells(2, 19, 14), "Test Catalogue");
+  EXPECT_EQ(cells(3, 37, 8), ui::today());
+  EXPECT_EQ(cells(5, 5, 14), "Find by Title:");
+  EXPECT_EQ(cells(7, 22, 5), "Title");
+  EXPECT_EQ(cells(7, 61, 6), "Artist");
+  EXPECT_EQ(cells(24, 5, 25), "F2 - List/Add Song Titles");
+  EXPECT_EQ(cells(23, 33, 40), "F3 - Print Cassette Labels (Titles Only)");
+  EXPECT_EQ(cells(1, 1, 3), "╔══");
+  EXPECT_EQ(cells(22, 1, 2), "╟─");
+  EXPECT_EQ(cells(25, 78, 1), "k");
+  EXPECT_EQ(colors(2, 19), (ui::Colors{15, 4}));
+  EXPECT_EQ(colors(7, 22), (ui::Colors{0, 7}));
+  EXPECT_EQ(colors(8, 46), (ui::Colors{15, 4})) << "the gap keeps the frame colour";
+  EXPECT_EQ(cells(9, 48, 6), "Artist");
+  EXPECT_EQ(shown(), names(1, 2));
+  EXPECT_EQ(bar(), 1);
+}
+
+TEST_F(TitleListTest, EmptyFileOpensTheFormWithTitleNumberOne) {
+  EXPECT_FALSE(run(LIST_TITLE));
+  EXPECT_NE(find_row("Record will be Added"), 0);
+  EXPECT_EQ(TIT.TITLE_NO, 1);
+  EXPECT_EQ(GLO.ACTION, action::Add);
+}
+
+TEST_F(TitleListTest, AbandoningTheFirstTitleEndsTheList) {
+  vt->keys({k::Esc});
+  EXPECT_TRUE(run(LIST_TITLE));
+  EXPECT_EQ(KVTITLE.records(), 0);
+}
+
+TEST_F(TitleListTest, FewTitlesStayOnThePageUnderEveryPagingKey) {
+  titles(5);
+  vt->keys({k::PgDn, VT::kSnapshot, k::PgUp, VT::kSnapshot, k::CtrlPgDn, VT::kSnapshot,
+            k::CtrlPgUp});
+  run(LIST_TITLE);
+  ASSERT_EQ(vt->snapshots().size(), 4u);
+  for (const auto& g : vt->snapshots()) {
+    for (int i = 1; i <= 5; ++i) EXPECT_EQ(VT::text(g, kFirstRow + i - 1, 5, 8), names(i, i)[0]);
+    EXPECT_EQ(data::trim_right(VT::text(g, kFirstRow + 5, 5, 40)), "");
+  }
+  EXPECT_EQ(bar(), 1);
+}
+
+TEST_F(TitleListTest, PagingThroughALongList) {
+  titles(30);
+  vt->keys({k::PgDn, VT::kSnapshot, k::PgDn, VT::kSnapshot, k::PgUp, VT::kSnapshot, k::CtrlPgDn,
+            VT::kSnapshot, k::CtrlPgUp});
+  run(LIST_TITLE);
+  const auto& s = vt->snapshots();
+  ASSERT_EQ(s.size(), 5u);
+  EXPECT_EQ(VT::text(s[0], kFirstRow, 5, 8), "Title 14");
+  EXPECT_EQ(VT::text(s[1], kFirstRow, 5, 8), "Title 18") << "4 left: the page advances by 4";
+  EXPECT_EQ(VT::text(s[2], kFirstRow, 5, 8), "Title 05");
+  EXPECT_EQ(VT::text(s[3], kFirstRow, 5, 8), "Title 18");
+  EXPECT_EQ(s[3][kFirstRow + 12 - 1][4].colors, (ui::Colors{15, 0})) << "bar on the last entry";
+  EXPECT_EQ(shown(), names(1, 13));
+}
+
+TEST_F(TitleListTest, DownAndUpScrollByOneAtTheEdges) {
+  titles(20);
+  std::vector<int> keys(12, k::Down);
+  vt->keys(keys).keys({VT::kSnapshot, k::Down, VT::kSnapshot, k::Up});
+  std::vector<int> ups(13, k::Up);
+  vt->keys(ups);
+  run(LIST_TITLE);
+  const auto& s = vt->snapshots();
+  ASSERT_EQ(s.size(), 3u);
+  EXPECT_EQ(VT::text(s[0], kFirstRow, 5, 8), "Title 01");
+  EXPECT_EQ(s[0][kFirstRow + 12 - 1][4].colors, (ui::Colors{15, 0}));
+  EXPECT_EQ(VT::text(s[1], kFirstRow, 5, 8), "Title 02");
+  EXPECT_EQ(VT::text(s[1], kFirstRow + 12, 5, 8), "Title 14");
+  EXPECT_EQ(shown(), names(1, 13)) << "Up on the top row scrolls back";
+  EXPECT_EQ(bar(), 1);
+}
+
+TEST_F(TitleListTest, LocatorFindsTheFirstTitleAtOrAfterTheTypedText) {
+  for (const char* t : {"Alpha", "Beta", "MAMBO", "Mango", "Maze", "Mozart", "Nile", "Oak", "Pine",
+                        "Quartz", "River", "Stone", "Tide", "Umber", "Vale", "Wave", "Xeno"}) {
+    add_title(t, static_cast<int32_t>(KVTITLE.records() + 1), "Artist");
+  }
+  vt->type("man").keys({VT::kPause});
+  run(LIST_TITLE);
+  EXPECT_EQ(cells(5, 21, 3), "man");
+  EXPECT_EQ(cells(kFirstRow, 5, 5), "Mango") << "small letters find capitals' order";
+  EXPECT_EQ(bar(), 1);
+}
+
+TEST_F(TitleListTest, LocatorPastTheLastTitleShowsTheLastPage) {
+  titles(20);
+  vt->type("zz").keys({VT::kPause});
+  run(LIST_TITLE);
+  EXPECT_EQ(shown(), names(8, 20));
+  EXPECT_EQ(bar(), 13);
+}
+
+TEST_F(TitleListTest, LocatorNearTheEndShowsTheLastThirteenHighlighted) {
+  titles(20);
+  vt->type("title 15").keys({VT::kPause});
+  run(LIST_TITLE);
+  EXPECT_EQ(shown(), names(8, 20));
+  EXPECT_EQ(bar(), 8);
+}
+
+TEST_F(TitleListTest, LocatorKeepsFortyCharactersAndClearsOnOtherKeys) {
+  titles(3);
+  const std::string forty(40, 'x');
+  vt->type(forty + "yz").keys({VT::kPause, VT::kSnapshot, k::Backspace, VT::kPause,
+                               VT::kSnapshot, k::PgDn, VT::kSnapshot});
+  run(LIST_TITLE);
+  const auto& s = vt->snapshots();
+  ASSERT_GE(s.size(), 3u);
+  EXPECT_EQ(VT::text(s[0], 5, 21, 40), forty) << "the 41st character is dropped";
+  EXPECT_EQ(VT::text(s[1], 5, 21, 40), std::string(39, 'x') + " ");
+  EXPECT_EQ(VT::text(s[2], 5, 21, 40), std::string(40, ' '));
+}
+
+TEST_F(TitleListTest, AddedTitleAmongTheLastTwelveShowsTheLastPage) {
+  titles(20);
+  vt->keys({k::Ins});
+  fill_form("Title 15b");
+  run(LIST_TITLE);
+  EXPECT_EQ(KVTITLE.records(), 21);
+  std::vector<std::string> expected = names(9, 20);
+  expected.insert(expected.begin() + 7, "Title 15b");
+  EXPECT_EQ(shown(), expected);
+  EXPECT_EQ(bar(), 8);
+}
+
+TEST_F(TitleListTest, DeletingOnRowFiveKeepsTheBarThere) {
+  titles(20);
+  vt->keys({k::Down, k::Down, k::Down, k::Down, k::Del, k::Enter});
+  run(LIST_TITLE);
+  auto expected = names(1, 4);
+  for (auto& n : names(6, 14)) expected.push_back(n);
+  EXPECT_EQ(shown(), expected);
+  EXPECT_EQ(bar(), 5);
+  EXPECT_EQ(KVTITLE.records(), 19);
+}
+
+TEST_F(TitleListTest, DeletingTheLastOfFiveMovesTheBarToTheTop) {
+  titles(5);
+  vt->keys({k::Down, k::Down, k::Down, k::Down, k::Del, k::Enter});
+  run(LIST_TITLE);
+  EXPECT_EQ(shown(), names(1, 4));
+  EXPECT_EQ(bar(), 1);
+}
+
+TEST_F(TitleListTest, RenamedTitleIsShownAtItsNewPlace) {
+  titles(20);
+  vt->keys({k::Enter, k::Home}).type("Zz ");
+  for (int i = 0; i < 10; ++i) vt->keys({k::Enter});
+  run(LIST_TITLE);
+  EXPECT_EQ(titles_in_order().back(), "Zz Title 01");
+  auto expected = names(9, 20);
+  expected.push_back("Zz Title 01");
+  EXPECT_EQ(shown(), expected);
+  EXPECT_EQ(bar(), 13);
+}
+
+TEST_F(TitleListTest, NewTitleNumbersFollowTheHighest) {
+  EXPECT_EQ(NEXT_TITLE_NO(), 1);
+  add_title("One", 1);
+  add_title("Two", 2);
+  add_title("Seven", 7);
+  EXPECT_EQ(NEXT_TITLE_NO(), 8);
+}
+
+class ArtistListTest : public TitleListTest {};
+
+TEST_F(ArtistListTest, TitlesOfOneArtistStandInRecordOrder) {
+  add_title("Zebra", 1, "Beatles");
+  add_title("Apple", 2, "Abba");
+  add_title("Mango", 3, "Beatles");
+  add_title("Banana", 4, "Beatles");
+  run(LIST_ART);
+  EXPECT_EQ(cells(5, 5, 15), "Find by Artist:");
+  EXPECT_EQ(cells(7, 16, 6), "Artist");
+  EXPECT_EQ(cells(7, 56, 5), "Title");
+  EXPECT_EQ(shown(5, 30), (std::vector<std::string>{"Abba", "Beatles", "Beatles", "Beatles"}));
+  EXPECT_EQ(shown(38, 40), (std::vector<std::string>{"Apple", "Zebra", "Mango", "Banana"}));
+}
+
+TEST_F(ArtistListTest, LocatorKeepsThirtyCharacters) {
+  titles(2);
+  vt->type(std::string(31, 'q')).keys({VT::kPause});
+  run(LIST_ART);
+  EXPECT_EQ(cells(5, 22, 31), std::string(30, 'q') + " ");
+}
+
+TEST_F(ArtistListTest, ChangedArtistMovesTheTitleToItsGroup) {
+  add_artist("Zappa");
+  for (int i = 1; i <= 15; ++i) add_title("T" + std::to_string(i), i, "Artist", "Rock", "CD");
+  vt->keys({k::Down, k::Down, k::Enter, k::Enter, k::Home});
+  for (int i = 0; i < 6; ++i) vt->keys({k::Del});
+  vt->type("Zappa");
+  for (int i = 0; i < 9; ++i) vt->keys({k::Enter});
+  run(LIST_ART);
+  EXPECT_EQ(cells(kFirstRow + 12, 5, 5), "Zappa");
+  EXPECT_EQ(cells(kFirstRow + 12, 38, 2), "T3");
+  EXPECT_EQ(bar(), 13);
+}
+
+}  // namespace
+}  // namespace kv::titles
