@@ -132,6 +132,7 @@ void FIND_BY_CUT() {
         if (key == k::Esc) return;
         break;
       case kSong: {
+        if (key == k::Esc || key == k::Up) break;  // going back searches nothing
         KVCUT.get(CUT.CUT_KEY);
         if (KVCUT.error_code() != 0) {
           const int16_t saved = GLO.ACTION;

@@ -132,8 +132,8 @@ void Form<R>::run() {
         ui::beep();
         w.select(confirm_field());
       }
-    } else {
-      check(field);
+    } else if (key != ui::key::Esc && key != ui::key::Up) {
+      check(field);  // going back to an earlier field checks nothing
     }
   }
   window_.reset();

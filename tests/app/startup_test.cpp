@@ -1,0 +1,282 @@
+// Start-up (opening the six files), the main menu and the preparation of a catalogue.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/app.hpp"
+#include "app/globals.hpp"
+#include "app/settings_defaults.hpp"
+#include "data/records.hpp"
+#include "ui/keys.hpp"
+#include "ui/stop.hpp"
+#include "ui/virtual_terminal.hpp"
+#include "ui/window.hpp"
+
+namespace kv::app {
+namespace {
+
+using namespace data;
+namespace k = ui::key;
+using VT = ui::VirtualTerminal;
+namespace fs = std::filesystem;
+
+const char* const kFive[] = {"KVTITLE.DAT", "KVCUT.DAT", "KVART.DAT", "KVCAT.DAT", "KVMEDIA.DAT"};
+
+// An empty directory with the virtual terminal; no file open.
+class StartupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home_ = fs::current_path();
+    char name[] = "/tmp/korven-start-XXXXXX";
+    ASSERT_NE(::mkdtemp(name), nullptr);
+    dir_ = name;
+    fs::current_path(dir_);
+    auto t = std::make_unique<VT>();
+    vt = t.get();
+    ui::use_backend(std::move(t));
+    ui::translate_off();
+    ui::blank();
+    DEF = {};
+  }
+  void TearDown() override {
+    close_files();
+    ui::use_backend(nullptr);
+    fs::current_path(home_);
+    fs::remove_all(dir_);
+  }
+  // Runs start-up; returns how it ended.
+  enum class End { Returned, Stopped, OutOfKeys };
+  End open_files() {
+    try {
+      G_OPENFILES();
+      return End::Returned;
+    } catch (const ui::ProgramEnd&) {
+      return End::Stopped;
+    } catch (const ui::InputExhausted&) {
+      return End::OutOfKeys;
+    }
+  }
+  bool shows(const ui::Grid& g, const std::string& text) const {
+    for (int r = 1; r <= ui::kRows; ++r) {
+      if (VT::text(g, r).find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+  void raw(const char* file, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file, &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+  }
+
+  VT* vt = nullptr;
+
+ private:
+  fs::path home_, dir_;
+};
+
+TEST_F(StartupTest, FirstStartCreatesTheFiveMissingFiles) {
+  ASSERT_EQ(prepare_catalogue("."), "");
+  EXPECT_EQ(open_files(), End::Returned);
+  for (const char* f : kFive) EXPECT_TRUE(fs::exists(f)) << f;
+  EXPECT_EQ(KVTITLE.records(), 0);
+  KVDEF.get(1);
+  EXPECT_EQ(KVDEF.error_code(), 0);
+  EXPECT_EQ(DEF.COLOR_MODE, "C");
+}
+
+TEST_F(StartupTest, MissingSettingsStopBeforeAnyOtherFileAndEnterRepeats) {
+  vt->keys({VT::kSnapshot, k::Enter, VT::kSnapshot, k::Esc});
+  EXPECT_EQ(open_files(), End::Stopped);
+  ASSERT_EQ(vt->snapshots().size(), 2u);
+  for (const auto& g : vt->snapshots()) {
+    EXPECT_TRUE(shows(g, "Cannot Open KVDEF - Error: FILE NOT FOUND"));
+    EXPECT_TRUE(shows(g, "Program Stop"));
+    EXPECT_TRUE(shows(g, "Press Esc to quit program, Enter to continue"));
+  }
+  for (const char* f : kFive) EXPECT_FALSE(fs::exists(f)) << f;
+}
+
+TEST_F(StartupTest, AFileThatIsNotARecordFileStopsStartUpThere) {
+  ASSERT_EQ(prepare_catalogue("."), "");
+  std::ofstream("KVART.DAT") << "this is not a record file\n";
+  vt->keys({VT::kSnapshot, k::Esc});
+  EXPECT_EQ(open_files(), End::Stopped);
+  EXPECT_TRUE(shows(vt->snapshots().at(0), "Cannot Open KVART - Error: INVALID DATA FILE"));
+  EXPECT_TRUE(shows(vt->snapshots().at(0), "OPENING FILE: KVART"));
+  EXPECT_TRUE(fs::exists("KVTITLE.DAT"));
+  EXPECT_TRUE(fs::exists("KVCUT.DAT"));
+  EXPECT_FALSE(fs::exists("KVCAT.DAT")) << "files after the failed one are not touched";
+  EXPECT_FALSE(fs::exists("KVMEDIA.DAT"));
+}
+
+TEST_F(StartupTest, AFileHeldByAnotherProgramStopsWithAccessDenied) {
+  ASSERT_EQ(prepare_catalogue("."), "");
+  ASSERT_EQ(open_files(), End::Returned);
+  close_files();
+  sqlite3* other = nullptr;  // another program holding the songs file
+  ASSERT_EQ(sqlite3_open("KVCUT.DAT", &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  vt->keys({VT::kSnapshot, k::Esc});
+  EXPECT_EQ(open_files(), End::Stopped);
+  EXPECT_TRUE(shows(vt->snapshots().at(0), "Cannot Open KVCUT - Error: ACCESS DENIED"));
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+}
+
+TEST_F(StartupTest, DamagedTitleKeysAreRebuiltAndStartUpGoesOn) {
+  ASSERT_EQ(prepare_catalogue("."), "");
+  ASSERT_EQ(open_files(), End::Returned);
+  for (int i = 1; i <= 3; ++i) {
+    KVTITLE.clear();
+    TIT.TITLE = "T" + std::to_string(i);
+    TIT.TITLE_NO = i;
+    TIT.ARTIST = "A" + std::to_string(4 - i);
+    KVTITLE.add();
+  }
+  close_files();
+  raw("KVTITLE.DAT", "DROP INDEX \"ARTIST_KEY\"");
+  EXPECT_EQ(open_files(), End::Returned);
+  for (const char* f : kFive) EXPECT_TRUE(fs::exists(f));
+  KVTITLE.clear(Fill::Lowest);
+  KVTITLE.set(TIT.ARTIST_KEY);
+  KVTITLE.next();
+  EXPECT_EQ(TIT.ARTIST, "A1") << "the artist key works again";
+  close_files();
+  KVTITLE.open();
+  EXPECT_EQ(KVTITLE.error_code(), 0);
+}
+
+// The main menu, on an opened catalogue.
+class MainMenuTest : public StartupTest {
+ protected:
+  void SetUp() override {
+    StartupTest::SetUp();
+    ASSERT_EQ(prepare_catalogue("."), "");
+    ASSERT_EQ(open_files(), End::Returned);
+  }
+  void set_colour_mode(const char* mode) {
+    KVDEF.get(1);
+    DEF.COLOR_MODE = mode;
+    KVDEF.put();
+    ASSERT_EQ(KVDEF.error_code(), 0);
+  }
+  bool run_main() {
+    try {
+      MAIN();
+      return true;
+    } catch (const ui::InputExhausted&) {
+      return false;
+    }
+  }
+  // The window's first row and column, from the heading.
+  int top() const { return 3; }
+  int left() const { return 16; }
+};
+
+TEST_F(MainMenuTest, ShowsHeadingDateMemoryAndItems) {
+  EXPECT_FALSE(run_main());
+  EXPECT_EQ(vt->text(top() + 1, left() + 2, 35), "Korven - Audio Collection Catalogue");
+  EXPECT_EQ(vt->text(top() + 2, left() + 4, 8), ui::today());
+  EXPECT_EQ(vt->text(top() + 2, left() + 44, 1), "k");
+  const std::string memory = vt->text(top() + 2, left() + 38, 6);
+  EXPECT_NE(memory.find('.'), std::string::npos) << memory;
+  EXPECT_EQ(vt->text(top() + 6, left() + 14, 22), " List Titles by Title ");
+  EXPECT_EQ(vt->text(top() + 8, left() + 13, 23), " List Titles by Artist ");
+  EXPECT_EQ(vt->text(top() + 10, left() + 15, 20), " Find by Song Title ");
+  EXPECT_EQ(vt->text(top() + 12, left() + 17, 15), " Print Reports ");
+  EXPECT_EQ(vt->text(top() + 14, left() + 16, 18), " System Utilities ");
+  EXPECT_EQ(vt->text(top() + 16, left() + 22, 6), " Quit ");
+  EXPECT_EQ(vt->text(top() + 20, left() + 18, 13), "[ F1 - Help ]");
+  EXPECT_EQ(vt->colors(top() + 1, left() + 2), (ui::Colors{15, 1}));
+  EXPECT_EQ(vt->colors(top() + 5, left() + 8), (ui::Colors{0, 7})) << "the menu panel";
+  EXPECT_EQ(vt->colors(top() + 18, left() + 10), (ui::Colors{15, 0})) << "its shadow";
+}
+
+TEST_F(MainMenuTest, MonochromeShowsTheWindowLightGreyOnBlack) {
+  set_colour_mode("M");
+  EXPECT_FALSE(run_main());
+  EXPECT_EQ(vt->colors(top() + 1, left() + 2), (ui::Colors{7, 0}));
+  EXPECT_EQ(vt->colors(top() + 5, left() + 8), (ui::Colors{0, 7})) << "the panel keeps its colours";
+}
+
+TEST_F(MainMenuTest, BlankOrColourModeIsNotTranslated) {
+  for (const char* mode : {"", "C"}) {
+    set_colour_mode(mode);
+    EXPECT_FALSE(run_main());
+    EXPECT_EQ(vt->colors(top() + 1, left() + 2), (ui::Colors{15, 1})) << mode;
+  }
+}
+
+TEST_F(MainMenuTest, EscNeverLeavesCtrlEscAndQuitDo) {
+  vt->keys({k::Esc, k::Esc, k::Esc, k::Esc, VT::kSnapshot, k::CtrlEsc});
+  EXPECT_TRUE(run_main());
+  EXPECT_TRUE(vt->script_done());
+  EXPECT_TRUE(shows(vt->snapshots().at(0), " Quit "));
+
+  vt->keys({k::Down, k::Down, k::Down, k::Down, k::Down, k::Enter});
+  EXPECT_TRUE(run_main());
+  EXPECT_TRUE(vt->script_done());
+}
+
+TEST_F(MainMenuTest, ItemsOpenTheirScreensAndComeBack) {
+  vt->keys({k::Enter, VT::kSnapshot, k::Esc, k::Esc, VT::kSnapshot, k::Down, k::Down, k::Enter,
+            VT::kSnapshot, k::Esc, VT::kSnapshot});
+  EXPECT_FALSE(run_main());
+  const auto& s = vt->snapshots();
+  ASSERT_GE(s.size(), 4u);
+  EXPECT_TRUE(shows(s[0], "Record will be Added")) << "an empty catalogue starts with a title";
+  EXPECT_TRUE(shows(s[1], " List Titles by Title "));
+  EXPECT_TRUE(shows(s[2], "Find by Song Title"));
+  EXPECT_TRUE(shows(s[3], " System Utilities "));
+}
+
+TEST(SetMemMsg, MessageFollowsTheActionCode) {
+  struct Case {
+    int16_t action;
+    const char* message;
+  };
+  const Case cases[] = {{1, "Record will be Added"},
+                        {2, "Record will be Changed"},
+                        {3, "Press Enter to Delete"},
+                        {0, "Press Enter to Delete"},
+                        {4, "Press Enter to Delete"}};
+  GLO.MESSAGE = "";
+  for (const auto& c : cases) {
+    GLO.ACTION = c.action;
+    SETMEMMSG();
+    EXPECT_EQ(GLO.MESSAGE, c.message) << c.action;
+  }
+}
+
+TEST(PrepareCatalogue, WritesSettingsOnceAndNeverOverwrites) {
+  const fs::path home = fs::current_path();
+  char name[] = "/tmp/korven-init-XXXXXX";
+  ASSERT_NE(::mkdtemp(name), nullptr);
+  const fs::path dir = fs::path(name) / "new" / "catalogue";
+  EXPECT_EQ(prepare_catalogue(dir.string()), "");
+  EXPECT_EQ(fs::current_path(), home);
+  EXPECT_TRUE(fs::exists(dir / "KVDEF.DAT"));
+  EXPECT_FALSE(fs::exists(dir / "KVTITLE.DAT"));
+  const auto size = fs::file_size(dir / "KVDEF.DAT");
+  EXPECT_NE(prepare_catalogue(dir.string()).find("already exists"), std::string::npos);
+  EXPECT_EQ(fs::file_size(dir / "KVDEF.DAT"), size);
+
+  fs::current_path(dir);
+  KVDEF.open();
+  ASSERT_EQ(KVDEF.error_code(), 0);
+  EXPECT_EQ(KVDEF.records(), 1);
+  KVDEF.get(1);
+  EXPECT_EQ(DEF.LPI8, "\x1B" "0");
+  EXPECT_GE(DEF.LARGE_LINES, 9) << "a large label needs at least 9 lines";
+  KVDEF.close();
+  fs::current_path(home);
+  fs::remove_all(name);
+}
+
+}  // namespace
+}  // namespace kv::app
