@@ -31,6 +31,27 @@ struct ToRow {
   }
 };
 
+// Like ToRow, into a row of the right size whose strings keep their buffers.
+struct ToRowInto {
+  Row& row;
+  std::size_t at = 0;
+  template <int N>
+  void operator()(const Str<N>& s) {
+    Value& v = row[at++];
+    v.num = 0;
+    v.text.assign(s.str());
+    v.mark = s.mark();
+  }
+  template <class I>
+    requires std::is_integral_v<I>
+  void operator()(const I& i) {
+    Value& v = row[at++];
+    v.num = static_cast<long long>(i);
+    v.text.clear();
+    v.mark = Mark::Value;
+  }
+};
+
 struct FromRow {
   const Row& row;
   std::size_t at = 0;
@@ -85,7 +106,7 @@ class File {
 
   void get(int32_t recno) { read([&](Row& r) { table_.get(recno, r); }); }
   void get(KeyId key) {
-    Row r = row();
+    Row& r = row();
     table_.get(key, r);
     if (table_.error_code() == 0) load(r);
   }
@@ -121,22 +142,22 @@ class File {
   const std::string& error_text() const { return table_.error_text(); }
 
  private:
-  Row row() {
-    Row r;
-    r.reserve(table_.layout().columns.size());
-    buffer_.fields(detail::ToRow{r});
-    return r;
+  // The buffer as a row, in a scratch row reused by every operation.
+  Row& row() {
+    scratch_.resize(table_.layout().columns.size());
+    buffer_.fields(detail::ToRowInto{scratch_});
+    return scratch_;
   }
   void load(const Row& r) { buffer_.fields(detail::FromRow{r}); }
   template <class F>
   void read(F&& f) {
-    Row r;
-    f(r);
-    if (table_.error_code() == 0) load(r);
+    f(scratch_);  // reused between reads: no allocation per record read
+    if (table_.error_code() == 0) load(scratch_);
   }
 
   R& buffer_;
   Table table_;
+  Row scratch_;
 };
 
 }  // namespace kv::data

@@ -40,11 +40,14 @@ std::size_t char_count(std::string_view s) {
   return n;
 }
 
-std::string cut(std::string_view s, std::size_t n) {
+std::size_t cut_size(std::string_view s, std::size_t n) {
+  if (s.size() <= n) return s.size();  // never more characters than bytes
   std::size_t i = 0;
   for (std::size_t k = 0; k < n && i < s.size(); ++k) i += char_len(s, i);
-  return std::string(s.substr(0, i));
+  return i;
 }
+
+std::string cut(std::string_view s, std::size_t n) { return std::string(s.substr(0, cut_size(s, n))); }
 
 std::string_view trim_right(std::string_view s) {
   std::size_t e = s.size();

@@ -17,6 +17,9 @@ std::size_t char_count(std::string_view s);
 // s cut to at most n characters, at a character boundary.
 std::string cut(std::string_view s, std::size_t n);
 
+// The number of bytes of s that cut(s, n) keeps.
+std::size_t cut_size(std::string_view s, std::size_t n);
+
 // s without trailing blanks.
 std::string_view trim_right(std::string_view s);
 
@@ -70,7 +73,7 @@ class Str {
 
  private:
   void assign(std::string_view s) {
-    value_ = std::string(trim_right(cut(s, N)));
+    value_.assign(trim_right(s.substr(0, cut_size(s, N))));  // reuses the buffer
     mark_ = Mark::Value;
   }
   std::string value_;

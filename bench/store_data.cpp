@@ -1,0 +1,183 @@
+#include "store_data.hpp"
+
+#include <cstdlib>
+#include <memory>
+
+#include "data/connection.hpp"
+#include "data/schema.hpp"
+
+namespace kvbench {
+
+namespace {
+
+const char* kWords[] = {"Love", "Night", "Blue", "été", "Rêve", "Café", "Moon", "River", "Dance", "Heart",
+                        "Fire", "Rain", "Señor", "Noël", "Road", "Home", "Gold", "Dream", "Soul", "Time",
+                        "Light", "Wild", "City", "Song", "Star", "Ocean", "Winter", "Élan", "Summer", "Sky",
+                        "Garden", "Paris", "Angel", "Storm", "Silver", "Tears", "Shadow", "Éclair", "Velvet",
+                        "Thunder", "Mirror", "Desert", "Echo", "Crystal", "Harbor", "Lantern", "Meadow",
+                        "Rocket", "Sugar", "Island"};
+const char* kCategories[] = {"Rock", "Jazz", "Blues", "Classical", "Pop", "Folk", "Électro", "Soul", "Country",
+                             "Reggae", "Latin", "Metal"};
+const char* kMedia[] = {"CD", "Cassette", "LP", "DAT", "MiniDisc"};
+
+std::map<std::pair<int, int>, std::unique_ptr<Catalogue>>& all() {
+  static std::map<std::pair<int, int>, std::unique_ptr<Catalogue>> m;
+  return m;
+}
+
+void remove_all_at_exit() {
+  for (auto& [k, c] : all()) {
+    std::error_code ec;
+    fs::remove_all(c->dir, ec);
+  }
+}
+
+std::string words(std::mt19937& rng, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) {
+    if (i) s += ' ';
+    s += kWords[rng() % std::size(kWords)];
+  }
+  return s;
+}
+
+}  // namespace
+
+std::string title_columns(int key) {
+  const Layout& l = TitleRecord::layout();
+  std::string s = "recno";
+  for (std::size_t i = 0; i < l.columns.size(); ++i) s += ", " + detail::field_column(l, static_cast<int>(i));
+  if (key >= 0) {
+    for (std::size_t j = 0; j < l.keys[static_cast<std::size_t>(key)].parts.size(); ++j) {
+      s += ", " + detail::key_column(key, static_cast<int>(j));
+    }
+  }
+  return s;
+}
+
+std::string schema_of(sqlite3* db, const std::string& file) {
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(db, "PRAGMA database_list", -1, &s, nullptr);
+  std::string found;
+  while (sqlite3_step(s) == SQLITE_ROW) {
+    std::string name = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+    const unsigned char* f = sqlite3_column_text(s, 2);
+    std::string path = f ? reinterpret_cast<const char*>(f) : "";
+    if (path.size() >= file.size() + 1 && path.compare(path.size() - file.size() - 1, std::string::npos, "/" + file) == 0) {
+      found = name;
+    }
+  }
+  sqlite3_finalize(s);
+  return found;
+}
+
+sqlite3* store_db() {
+  auto* c = detail::Connection::current();
+  return c ? c->db() : nullptr;
+}
+
+const Catalogue& catalogue(int titles, int songs) {
+  auto& slot = all()[{titles, songs}];
+  if (slot) return *slot;
+  if (all().size() == 1) std::atexit(remove_all_at_exit);
+  auto c = std::make_unique<Catalogue>();
+  c->titles = titles;
+  c->songs = songs;
+  std::string tmpl = (fs::temp_directory_path() / "kvbench-XXXXXX").string();
+  c->dir = mkdtemp(tmpl.data());
+  InDir in(c->dir);
+  std::mt19937 rng(static_cast<unsigned>(titles + songs));
+
+  TitleRecord tit;
+  File<TitleRecord> ft(tit);
+  ft.create();
+  int group = group_size(titles);
+  ft.stream();
+  for (int i = 1; i <= titles; ++i) {
+    ft.clear();
+    bool in_group = i % (titles / std::max(group, 1)) == 0 && static_cast<int>(c->group.size()) < group;
+    tit.TITLE = in_group ? std::string(kGroupTitle) : words(rng, 1 + static_cast<int>(rng() % 3));
+    tit.TITLE_NO = i;
+    tit.ARTIST = in_group ? std::string(kGroupArtist) : "Artist " + std::to_string(rng() % 5000);
+    tit.CATEGORY = kCategories[rng() % std::size(kCategories)];
+    tit.MEDIA = kMedia[rng() % std::size(kMedia)];
+    tit.TAPE_SOURCE = "CD";
+    tit.NOISE_RED = "None";
+    tit.TOTAL_LENGTH = static_cast<int32_t>(rng() % 400000) + 1;
+    tit.COPYRIGHT = static_cast<int16_t>(1950 + rng() % 70);
+    tit.REF_NO = std::to_string(rng() % 10000);
+    tit.COMMENT = "Bought second hand.";
+    ft.add();
+    if (in_group) c->group.push_back(ft.pointer());
+    if (i % 100000 == 0) {
+      ft.flush();
+      ft.stream();
+    }
+  }
+  ft.flush();
+  for (int i = 0; i < 4096; ++i) {
+    auto n = static_cast<int32_t>(1 + rng() % static_cast<unsigned>(titles));
+    ft.get(n);
+    c->samples.push_back({tit.TITLE.str(), tit.CATEGORY.str(), tit.ARTIST.str(), n});
+  }
+  ft.close();
+
+  CutRecord cut;
+  File<CutRecord> fc(cut);
+  fc.create();
+  fc.stream();
+  int per_title = titles ? std::max(1, songs / titles) : 1;
+  for (int i = 0; i < songs; ++i) {
+    fc.clear();
+    cut.TITLE_NO = 1 + i / per_title;
+    cut.CUT_NO = static_cast<uint8_t>(1 + i % per_title);
+    cut.SONG_TITLE = words(rng, 1 + static_cast<int>(rng() % 3));
+    cut.AUTHOR = "Author " + std::to_string(rng() % 3000);
+    cut.LENGTH = static_cast<int32_t>(100 + rng() % 900);
+    fc.add();
+    if (i % 200000 == 199999) {
+      fc.flush();
+      fc.stream();
+    }
+  }
+  fc.flush();
+  fc.close();
+
+  ArtistRecord art;
+  File<ArtistRecord> fa(art);
+  fa.create();
+  fa.stream();
+  for (int i = 0; i < 5000; ++i) {
+    art.ARTIST = "Artist " + std::to_string(i);
+    fa.add();
+  }
+  fa.flush();
+  fa.close();
+  CategoryRecord cat;
+  File<CategoryRecord> fk(cat);
+  fk.create();
+  for (const char* k : kCategories) {
+    cat.CATEGORY = k;
+    fk.add();
+  }
+  fk.close();
+  MediaRecord med;
+  File<MediaRecord> fm(med);
+  fm.create();
+  for (const char* k : kMedia) {
+    med.MEDIA = k;
+    fm.add();
+  }
+  fm.close();
+  SettingsRecord def;
+  File<SettingsRecord> fd(def);
+  fd.create();
+  def.HEADING = "Benchmark catalogue";
+  fd.add();
+  fd.close();
+
+  slot = std::move(c);
+  return *slot;
+}
+
+}  // namespace kvbench

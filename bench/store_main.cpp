@@ -1,0 +1,44 @@
+// Runs the store benchmarks and prints a summary: for every store operation timed beside
+// the raw SQLite statement that reads the same rows, both times and their ratio.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+class Collect : public benchmark::ConsoleReporter {
+ public:
+  struct Line {
+    std::string name;
+    double store, raw, ratio;
+  };
+  std::vector<Line> lines;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const auto& r : runs) {
+      if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
+      auto s = r.counters.find("store_ns"), w = r.counters.find("raw_ns"), q = r.counters.find("ratio");
+      if (s == r.counters.end() || w == r.counters.end() || q == r.counters.end()) continue;
+      lines.push_back({r.benchmark_name(), s->second.value, w->second.value, q->second.value});
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  Collect rep;
+  benchmark::RunSpecifiedBenchmarks(&rep);
+  if (!rep.lines.empty()) {
+    std::printf("\nStore beside raw SQLite reading the same rows (interleaved, same connection):\n");
+    for (const auto& l : rep.lines) {
+      std::printf("ratio %-40s store %9.0f ns  raw %9.0f ns  ratio %.2f\n", l.name.c_str(), l.store, l.raw, l.ratio);
+    }
+  }
+  benchmark::Shutdown();
+  return 0;
+}

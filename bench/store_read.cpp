@@ -1,0 +1,326 @@
+// Reads along keys at 1,000, 100,000 and 1,000,000 titles: each store operation timed
+// beside the raw SQLite statement that reads the same rows, interleaved in the same
+// iterations on the store's own connection (same page cache, same locks).
+#include <benchmark/benchmark.h>
+
+#include "store_data.hpp"
+
+namespace kvbench {
+namespace {
+
+// The titles file opened through the store, and raw statements on its connection.
+struct Titles {
+  InDir in;
+  TitleRecord tit;
+  File<TitleRecord> f{tit};
+  sqlite3* db = nullptr;
+  std::string table;
+  explicit Titles(const Catalogue& c) : in(c.dir) {
+    f.open();
+    db = store_db();
+    table = schema_of(db, "KVTITLE.DAT") + ".records";
+  }
+  ~Titles() { f.close(); }
+  sqlite3_stmt* raw(const std::string& where_order, int key = 0) const {
+    sqlite3_stmt* s = nullptr;
+    std::string sql = "SELECT " + title_columns(key) + " FROM " + table + " " + where_order;
+    if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) {
+      std::fprintf(stderr, "%s: %s\n", sql.c_str(), sqlite3_errmsg(db));
+    }
+    return s;
+  }
+};
+
+std::string key_text(const std::string& s, int width) { return pad(fold(s), static_cast<std::size_t>(width)); }
+
+void bind_blob(sqlite3_stmt* s, int i, const std::string& b) {
+  sqlite3_bind_blob(s, i, b.data(), static_cast<int>(b.size()), SQLITE_STATIC);
+}
+
+int size_of(const benchmark::State& state) { return static_cast<int>(state.range(0)); }
+
+// ---------------------------------------------------------------- next / previous
+
+void step(benchmark::State& state, bool back) {
+  const Catalogue& c = catalogue(size_of(state));
+  Titles t(c);
+  const char* d = back ? " DESC" : "";
+  sqlite3_stmt* s = t.raw(std::string("ORDER BY \"K0_0\"") + d + ", recno" + d);
+  RawRow row;
+  SideBySide sb;
+  t.f.set(TitleRecord::TITLE_KEY);
+  for (auto _ : state) {
+    sb.store([&] {
+      back ? t.f.previous() : t.f.next();
+      if (t.f.error_code()) {
+        t.f.set(TitleRecord::TITLE_KEY);
+        back ? t.f.previous() : t.f.next();
+      }
+      benchmark::DoNotOptimize(t.tit.TITLE_NO);
+    });
+    sb.raw([&] {
+      if (sqlite3_step(s) != SQLITE_ROW) {
+        sqlite3_reset(s);
+        sqlite3_step(s);
+      }
+      read_all(s, row);
+      benchmark::DoNotOptimize(row);
+    });
+  }
+  sb.report(state);
+  sqlite3_finalize(s);
+}
+void Next(benchmark::State& state) { step(state, false); }
+void Previous(benchmark::State& state) { step(state, true); }
+
+// ---------------------------------------------------------------- positioning
+
+// At a sampled title's value and record number, reading that entry.
+void SetAtRecord(benchmark::State& state) {
+  const Catalogue& c = catalogue(size_of(state));
+  Titles t(c);
+  sqlite3_stmt* s = t.raw("WHERE (\"K0_0\", recno) >= (?1, ?2) ORDER BY \"K0_0\", recno LIMIT 1");
+  RawRow row;
+  SideBySide sb;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const Sample& x = c.samples[i++ % c.samples.size()];
+    sb.store([&] {
+      t.tit.TITLE = x.title;
+      t.f.set_at(TitleRecord::TITLE_KEY, x.recno);
+      t.f.next();
+      benchmark::DoNotOptimize(t.tit.TITLE_NO);
+    });
+    sb.raw([&] {
+      std::string k = key_text(x.title, 40);
+      bind_blob(s, 1, k);
+      sqlite3_bind_int64(s, 2, x.recno);
+      sqlite3_step(s);
+      read_all(s, row);
+      sqlite3_reset(s);
+    });
+  }
+  sb.report(state);
+  sqlite3_finalize(s);
+}
+
+// At a sampled title's value only, reading the first entry of that value.
+void SetAtValue(benchmark::State& state) {
+  const Catalogue& c = catalogue(size_of(state));
+  Titles t(c);
+  sqlite3_stmt* s = t.raw("WHERE \"K0_0\" >= ?1 ORDER BY \"K0_0\", recno LIMIT 1");
+  RawRow row;
+  SideBySide sb;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const Sample& x = c.samples[i++ % c.samples.size()];
+    sb.store([&] {
+      t.tit.TITLE = x.title;
+      t.f.set_at(TitleRecord::TITLE_KEY);
+      t.f.next();
+      benchmark::DoNotOptimize(t.tit.TITLE_NO);
+    });
+    sb.raw([&] {
+      std::string k = key_text(x.title, 40);
+      bind_blob(s, 1, k);
+      sqlite3_step(s);
+      read_all(s, row);
+      sqlite3_reset(s);
+    });
+  }
+  sb.report(state);
+  sqlite3_finalize(s);
+}
+
+// Inside a group of many equal titles (10,000 from 100,000 titles up). The raw statement
+// is the split form that seeks; the row-value form (reported as raw_rowvalue_ns) scans.
+void SetAtRecordInGroup(benchmark::State& state) {
+  const Catalogue& c = catalogue(size_of(state));
+  Titles t(c);
+  sqlite3_stmt* s = t.raw("WHERE \"K0_0\" = ?1 AND recno >= ?2 ORDER BY \"K0_0\", recno LIMIT 1");
+  sqlite3_stmt* rv = t.raw("WHERE (\"K0_0\", recno) >= (?1, ?2) ORDER BY \"K0_0\", recno LIMIT 1");
+  RawRow row;
+  SideBySide sb;
+  double rowvalue = 0;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    int32_t n = c.group[(i++ * 7919) % c.group.size()];
+    sb.store([&] {
+      t.tit.TITLE = kGroupTitle;
+      t.f.set_at(TitleRecord::TITLE_KEY, n);
+      t.f.next();
+      benchmark::DoNotOptimize(t.tit.TITLE_NO);
+    });
+    sb.raw([&] {
+      std::string k = key_text(kGroupTitle, 40);
+      bind_blob(s, 1, k);
+      sqlite3_bind_int64(s, 2, n);
+      sqlite3_step(s);
+      read_all(s, row);
+      sqlite3_reset(s);
+    });
+    if (i % 16 == 0) {  // sampled: it is slow
+      auto t0 = std::chrono::steady_clock::now();
+      std::string k = key_text(kGroupTitle, 40);
+      bind_blob(rv, 1, k);
+      sqlite3_bind_int64(rv, 2, n);
+      sqlite3_step(rv);
+      read_all(rv, row);
+      sqlite3_reset(rv);
+      rowvalue += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+    }
+  }
+  sb.report(state);
+  state.counters["raw_rowvalue_ns"] = rowvalue / static_cast<double>(std::max<std::size_t>(1, i / 16));
+  sqlite3_finalize(s);
+  sqlite3_finalize(rv);
+}
+
+// A composite key (CAT_KEY: category, artist) inside its groups of equal values.
+void SetAtCompositeInGroup(benchmark::State& state) {
+  const Catalogue& c = catalogue(size_of(state));
+  Titles t(c);
+  std::vector<std::pair<std::string, int32_t>> at;
+  for (int32_t n : c.group) {
+    t.f.get(n);
+    at.push_back({t.tit.CATEGORY.str(), n});
+  }
+  sqlite3_stmt* s = t.raw("WHERE \"K3_0\" = ?1 AND \"K3_1\" = ?2 AND recno >= ?3 ORDER BY \"K3_0\", \"K3_1\", recno LIMIT 1", 3);
+  RawRow row;
+  SideBySide sb;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const auto& [cat, n] = at[(i++ * 7919) % at.size()];
+    sb.store([&] {
+      t.tit.CATEGORY = cat;
+      t.tit.ARTIST = kGroupArtist;
+      t.f.set_at(TitleRecord::CAT_KEY, n);
+      t.f.next();
+      benchmark::DoNotOptimize(t.tit.TITLE_NO);
+    });
+    sb.raw([&] {
+      std::string k1 = key_text(cat, 20), k2 = key_text(kGroupArtist, 30);
+      bind_blob(s, 1, k1);
+      bind_blob(s, 2, k2);
+      sqlite3_bind_int64(s, 3, n);
+      sqlite3_step(s);
+      read_all(s, row);
+      sqlite3_reset(s);
+    });
+  }
+  sb.report(state);
+  sqlite3_finalize(s);
+}
+
+// ---------------------------------------------------------------- pages and whole keys
+
+void Page13(benchmark::State& state) {
+  const Catalogue& c = catalogue(size_of(state));
+  Titles t(c);
+  sqlite3_stmt* s = t.raw("WHERE (\"K0_0\", recno) >= (?1, ?2) ORDER BY \"K0_0\", recno LIMIT 13");
+  RawRow row;
+  SideBySide sb;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const Sample& x = c.samples[i++ % c.samples.size()];
+    sb.store([&] {
+      t.tit.TITLE = x.title;
+      t.f.set_at(TitleRecord::TITLE_KEY, x.recno);
+      for (int k = 0; k < 13 && !t.f.at_end(); ++k) {
+        t.f.next();
+        benchmark::DoNotOptimize(t.tit.TITLE_NO);
+      }
+    });
+    sb.raw([&] {
+      std::string k = key_text(x.title, 40);
+      bind_blob(s, 1, k);
+      sqlite3_bind_int64(s, 2, x.recno);
+      while (sqlite3_step(s) == SQLITE_ROW) read_all(s, row);
+      sqlite3_reset(s);
+    });
+  }
+  sb.report(state);
+  sqlite3_finalize(s);
+}
+
+// Reads TITLE_KEY from first to last; the counters are per row.
+void WholeKey(benchmark::State& state) {
+  const Catalogue& c = catalogue(size_of(state));
+  Titles t(c);
+  sqlite3_stmt* s = t.raw("ORDER BY \"K0_0\", recno");
+  RawRow row;
+  SideBySide sb;
+  int64_t rows = 0;
+  for (auto _ : state) {
+    sb.store([&] {
+      t.f.set(TitleRecord::TITLE_KEY);
+      while (!t.f.at_end()) {
+        t.f.next();
+        ++rows;
+      }
+    });
+    sb.raw([&] {
+      while (sqlite3_step(s) == SQLITE_ROW) read_all(s, row);
+      sqlite3_reset(s);
+    });
+  }
+  sb.report(state, static_cast<double>(c.titles));
+  state.SetItemsProcessed(rows);
+  sqlite3_finalize(s);
+}
+
+// ---------------------------------------------------------------- songs key (TITLE_NO, CUT_NO)
+
+void SongSetAt(benchmark::State& state) {
+  const Catalogue& c = catalogue(100000, 1000000);
+  InDir in(c.dir);
+  CutRecord cut;
+  File<CutRecord> f(cut);
+  f.open();
+  sqlite3* db = store_db();
+  std::string sql = "SELECT recno, \"TITLE_NO\", \"CUT_NO\", \"SONG_TITLE\", \"AUTHOR\", \"LENGTH\", \"COUNTER\", "
+                    "\"K0_0\", \"K0_1\" FROM " + schema_of(db, "KVCUT.DAT") +
+                    ".records WHERE (\"K0_0\", \"K0_1\") >= (?1, ?2) ORDER BY \"K0_0\", \"K0_1\", recno LIMIT 1";
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr);
+  RawRow row;
+  SideBySide sb;
+  uint32_t i = 0;
+  for (auto _ : state) {
+    ++i;
+    auto title = static_cast<int32_t>(1 + (i * 7919u) % 100000u);
+    auto no = static_cast<uint8_t>(1 + i % 10);
+    sb.store([&] {
+      cut.TITLE_NO = title;
+      cut.CUT_NO = no;
+      f.set_at(CutRecord::TITLE_NO_KEY);
+      f.next();
+      benchmark::DoNotOptimize(cut.LENGTH);
+    });
+    sb.raw([&] {
+      sqlite3_bind_int64(s, 1, title);
+      sqlite3_bind_int64(s, 2, no);
+      sqlite3_step(s);
+      read_all(s, row);
+      sqlite3_reset(s);
+    });
+  }
+  sb.report(state);
+  sqlite3_finalize(s);
+  f.close();
+}
+
+#define SIZES Arg(1000)->Arg(100000)->Arg(1000000)
+BENCHMARK(Next)->SIZES;
+BENCHMARK(Previous)->SIZES;
+BENCHMARK(SetAtRecord)->SIZES;
+BENCHMARK(SetAtValue)->SIZES;
+BENCHMARK(SetAtRecordInGroup)->SIZES;
+BENCHMARK(SetAtCompositeInGroup)->SIZES;
+BENCHMARK(Page13)->SIZES;
+BENCHMARK(WholeKey)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(WholeKey)->Arg(1000000)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(SongSetAt);
+
+}  // namespace
+}  // namespace kvbench
