@@ -1,5 +1,6 @@
 // The ncursesw backend. Input is read as raw bytes (keypad off) and decoded by
-// decode_key(), so that the keys do not depend on the terminfo entry.
+// decode_key(), so that the keys do not depend on the terminfo entry. Curses calls name
+// their window (wrefresh(stdscr)): a bare refresh() here would be the screen's own.
 #include "ui/curses_terminal.hpp"
 
 #include <curses.h>
@@ -190,17 +191,17 @@ class CursesTerminal : public Backend {
     wchar_t text[2] = {static_cast<wchar_t>(cell.ch), L'\0'};
     cchar_t cc;
     setcchar(&cc, text, attrs, pair, nullptr);
-    mvadd_wch(y, x, &cc);
+    mvwadd_wch(stdscr, y, x, &cc);
   }
 
   void draw() {
-    erase();
+    werase(stdscr);
     if (lines_ < kRows || cols_ < kCols) {
       const std::string msg = "Please make the terminal at least 80 columns by 25 rows (it is " +
                               std::to_string(cols_) + " by " + std::to_string(lines_) + ")";
-      mvaddnstr(0, 0, msg.c_str(), cols_);
+      mvwaddnstr(stdscr, 0, 0, msg.c_str(), cols_);
       curs_set(0);
-      refresh();
+      wrefresh(stdscr);
       return;
     }
     const int top = (lines_ - kRows) / 2, left = (cols_ - kCols) / 2;
@@ -208,11 +209,11 @@ class CursesTerminal : public Backend {
       for (int c = 0; c < kCols; ++c) put_cell(top + r, left + c, grid_[r][c]);
     if (cursor_row_ > 0) {
       curs_set(1);
-      move(top + cursor_row_ - 1, left + cursor_col_ - 1);
+      wmove(stdscr, top + cursor_row_ - 1, left + cursor_col_ - 1);
     } else {
       curs_set(0);
     }
-    refresh();
+    wrefresh(stdscr);
   }
 
   Grid grid_{};

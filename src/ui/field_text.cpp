@@ -65,7 +65,7 @@ std::u32string time_text(long long v) {
   const long long seconds = (v - 1) / 100;
   const long long h = seconds / 3600;
   if (h > 99) return U"**:**:**";
-  char buf[16];
+  char buf[64];
   std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", h, seconds / 60 % 60, seconds % 60);
   return widen(buf);
 }
@@ -80,7 +80,7 @@ std::optional<long long> parse_time(std::u32string_view text) {
 std::u32string length_text(long long v) {
   if (v <= 0) return std::u32string(5, U' ');
   if (v / 100 > 99) return U"**:**";
-  char buf[16];
+  char buf[64];
   std::snprintf(buf, sizeof buf, "%02lld:%02lld", v / 100, v % 100);
   return widen(buf);
 }
