@@ -24,6 +24,25 @@ int item_by_letter(const std::vector<Item>& items, int from, int k) {
 
 int wrap(int item, int n) { return (item - 1 + n) % n + 1; }
 
+// Moves a bar or mark over the items for a key; false when the key does not move it.
+bool move_over(const std::vector<Item>& items, int& item, int k, int prev_key, int next_key) {
+  const int n = static_cast<int>(items.size());
+  if (k == prev_key || k == key::ShiftTab) {
+    item = wrap(item - 1, n);
+  } else if (k == next_key || k == key::Tab) {
+    item = wrap(item + 1, n);
+  } else if (k == key::Home) {
+    item = 1;
+  } else if (k == key::End) {
+    item = n;
+  } else if (const int hit = item_by_letter(items, item, k)) {
+    item = hit;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 Result Window::Impl::edit_menu(int f) {
@@ -41,17 +60,7 @@ Result Window::Impl::edit_menu(int f) {
     if (registered(k)) return {Outcome::Registered, k};
     if (k == key::Enter) return {Outcome::Forward, k};
     if (k == key::Esc) return {Outcome::Backward, k};
-    if (k == prev_key || k == key::ShiftTab) {
-      s.item = wrap(s.item - 1, n);
-    } else if (k == next_key || k == key::Tab) {
-      s.item = wrap(s.item + 1, n);
-    } else if (k == key::Home) {
-      s.item = 1;
-    } else if (k == key::End) {
-      s.item = n;
-    } else if (const int hit = item_by_letter(e.items, s.item, k)) {
-      s.item = hit;
-    }
+    move_over(e.items, s.item, k, prev_key, next_key);
   }
 }
 
@@ -67,17 +76,8 @@ Result Window::Impl::edit_choice(int f) {
     if (registered(k)) return {Outcome::Registered, k};
     if (k == key::Enter || k == key::Down || k == key::Tab) return {Outcome::Forward, k};
     if (k == key::Esc || k == key::Up || k == key::ShiftTab) return {Outcome::Backward, k};
-    if (k == key::Left) {
-      s.item = wrap(s.item - 1, n);
-    } else if (k == key::Right || k == ' ') {
-      s.item = wrap(s.item + 1, n);
-    } else if (k == key::Home) {
-      s.item = 1;
-    } else if (k == key::End) {
-      s.item = n;
-    } else if (const int hit = item_by_letter(e.items, s.item, k)) {
-      s.item = hit;
-    }
+    if (k == ' ') s.item = wrap(s.item + 1, n);
+    move_over(e.items, s.item, k, key::Left, key::Right);
   }
 }
 

@@ -12,8 +12,8 @@ std::u32string widen(const std::string& s) { return std::u32string(s.begin(), s.
 
 bool is_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
 
-// Reads the digit groups of a picture such as "hh:mm:ss": blanks count as zeros, an
-// all-blank picture is nullopt-free zero. Any other character makes it no value.
+// Reads the digit groups of a picture such as "hh:mm:ss": blanks count as zeros; any
+// other character makes it no value.
 std::optional<std::vector<int>> picture_groups(std::u32string_view text, int groups) {
   if (static_cast<int>(text.size()) != groups * 3 - 1) return std::nullopt;
   std::vector<int> out;

@@ -1,4 +1,8 @@
 // Key codes as the procedures test them.
+//
+// On a real terminal, keys most terminals cannot send have alternates (key_decoder.hpp):
+// Ctrl-J for Ctrl-Enter, Ctrl-X for Ctrl-Esc, Ctrl-Home and Ctrl-End for Ctrl-PgUp and
+// Ctrl-PgDn. Backspace is ^? or ^H.
 #pragma once
 
 namespace kv::ui::key {

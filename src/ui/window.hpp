@@ -34,6 +34,16 @@
 // field that was being edited and stays the next one; its screen text is not taken.
 // F1 is never returned: it shows the window's help topic.
 //
+// Editing: an entry inserts at the cursor (Left, Right, Home, End, Backspace, Del) and
+// refuses with a beep a character that is not single-width or that would not fit. A
+// number takes digits only, shown right-aligned; the first digit typed on arrival starts
+// a new value, Backspace edits the old one, Del clears it. Times and lengths are typed
+// over their picture (hh:mm:ss, mm:ss). A memo's arrows move between its lines; Up on
+// its first line and Down on its last complete it like an entry. Menus and choice
+// fields wrap around and also move to the item whose text starts with a typed letter.
+// A field's variable is taken back unchanged when the user did not change what the
+// field showed (a placeholder character, a time's hundredths of a second stay as stored).
+//
 // select_all() starts an all-fields pass: from the next field to the last, every field
 // completes at once with key code 0, one per accept() call, taking its screen text into
 // its variable. The pass stops at a required entry that is blank (which then waits for
