@@ -75,7 +75,9 @@ Colors current_colors();
 void translate(const std::array<int, 32>& table);
 void translate_off();
 Colors translated(Colors c);
-// The monochrome table: 0 to 6 become 0, 7 to 31 become 7.
+// The monochrome table: foregrounds 0 to 6 become 0 and 7 to 15 become 7; backgrounds
+// likewise by their own number (entries 16 to 22 are 0, 23 up 7), so that white on blue
+// reads light grey on black and black on light grey keeps its colours.
 const std::array<int, 32>& monochrome();
 
 // Absolute screen output (rows 1 to 25, columns 1 to 80), clipped to the screen.
