@@ -111,7 +111,7 @@ class CursesTerminal : public Backend {
   // Reads bytes and decodes them into keys; waits for the first byte when asked to.
   void fill(bool wait) {
     for (;;) {
-      if (decode()) return;
+      if (decode() || !keys_.empty()) return;  // a lone Esc is complete once its wait ran out
       const int timeout = !bytes_.empty() ? kEscWaitMs : wait ? kPollMs : 0;
       wtimeout(stdscr, timeout);
       const int ch = wgetch(stdscr);

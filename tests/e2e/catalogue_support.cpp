@@ -1,0 +1,70 @@
+#include "e2e/catalogue_support.hpp"
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "app/app.hpp"
+#include "data/records.hpp"
+
+namespace kv::e2e {
+
+namespace fs = std::filesystem;
+
+void CatalogueE2E::SetUp() {
+  dir = fs::temp_directory_path() /
+        ("kv-e2e-" + std::to_string(getpid()) + "-" +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+}
+
+void CatalogueE2E::TearDown() {
+  t.reset();
+  fs::remove_all(dir);
+}
+
+void CatalogueE2E::init() {
+  const std::string cmd = std::string(KORVEN_INIT_BIN) + " '" + dir.string() + "' >/dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+}
+
+void CatalogueE2E::start() {
+  t.reset();
+  const std::string cmd =
+      std::string(KORVEN_BIN) + "; echo \"korven exit=$?\"; exec sleep 600";
+  t = std::make_unique<Tmux>(std::vector<std::string>{"sh", "-c", cmd}, dir.string(),
+                             std::map<std::string, std::string>{{"LANG", "C.UTF-8"}});
+}
+
+bool CatalogueE2E::exited(int status) {
+  return t->wait_for("korven exit=" + std::to_string(status));
+}
+
+void CatalogueE2E::quit() {
+  keys({"C-x"});
+  ASSERT_TRUE(exited()) << screen();
+  // The terminal is the shell's again: nothing of the program's screen is left.
+  EXPECT_EQ(screen().find("║"), std::string::npos) << screen();
+}
+
+void CatalogueE2E::enters(int n) {
+  for (int i = 0; i < n; ++i) keys({"Enter"});
+}
+
+void CatalogueE2E::with_files(const std::function<void()>& f) {
+  const fs::path home = fs::current_path();
+  fs::current_path(dir);
+  using namespace data;
+  for (Table* table : {&KVDEF.table(), &KVTITLE.table(), &KVCUT.table(), &KVART.table(),
+                       &KVCAT.table(), &KVMEDIA.table()}) {
+    table->open();
+    if (table->error_code() == FILE_NOT_FOUND && table != &KVDEF.table()) table->create();
+    ASSERT_EQ(table->error_code(), 0) << table->layout().file << ": " << table->error_text();
+  }
+  f();
+  app::close_files();
+  fs::current_path(home);
+}
+
+}  // namespace kv::e2e

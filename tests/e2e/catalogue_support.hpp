@@ -1,0 +1,44 @@
+// The real program in tmux, in a catalogue directory of its own.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "e2e/tmux.hpp"
+
+namespace kv::e2e {
+
+class CatalogueE2E : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // korven-init in the directory.
+  void init();
+  // Starts korven under a shell that reports its exit status and then stays.
+  void start();
+  // Ends the session's program with Ctrl-Esc (its alternate Ctrl-X) and checks that it
+  // ended cleanly and gave the terminal back.
+  void quit();
+  bool exited(int status = 0);
+
+  bool wait(const std::string& text) { return t->wait_for(text); }
+  std::string screen() const { return t->screen(); }
+  void keys(const std::vector<std::string>& names) { t->keys(names); }
+  void type(const std::string& text) { t->type(text); }
+  // Presses Enter n times, waiting after each for the screen to settle is not needed:
+  // tmux delivers keys in order.
+  void enters(int n);
+
+  // Works on the catalogue's files in this process (while korven is not running).
+  void with_files(const std::function<void()>& f);
+
+  std::filesystem::path dir;
+  std::unique_ptr<Tmux> t;
+};
+
+}  // namespace kv::e2e

@@ -1,0 +1,137 @@
+// Start-up and the main menu of the real program in tmux at 80x25.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "data/records.hpp"
+#include "e2e/catalogue_support.hpp"
+
+namespace kv::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kFive[] = {"KVTITLE.DAT", "KVCUT.DAT", "KVART.DAT", "KVCAT.DAT", "KVMEDIA.DAT"};
+
+using Startup = CatalogueE2E;
+
+TEST_F(Startup, FirstStartCreatesTheMissingFilesAndShowsTheMenu) {
+  init();
+  for (const char* f : kFive) ASSERT_FALSE(fs::exists(dir / f));
+  start();
+  ASSERT_TRUE(wait(" List Titles by Title ")) << screen();
+  EXPECT_NE(screen().find("Korven - Audio Collection Catalogue"), std::string::npos);
+  EXPECT_NE(screen().find("[ F1 - Help ]"), std::string::npos);
+  for (const char* f : kFive) EXPECT_TRUE(fs::exists(dir / f)) << f;
+  quit();
+}
+
+TEST_F(Startup, MissingSettingsShowTheStopBoxUntilEsc) {
+  start();
+  ASSERT_TRUE(wait("Cannot Open KVDEF - Error: FILE NOT FOUND")) << screen();
+  EXPECT_NE(screen().find("Press Esc to quit program, Enter to continue"), std::string::npos);
+  for (const char* f : kFive) EXPECT_FALSE(fs::exists(dir / f)) << f;
+  keys({"Enter"});
+  ASSERT_TRUE(wait("Cannot Open KVDEF - Error: FILE NOT FOUND")) << screen();
+  keys({"Enter"});
+  ASSERT_TRUE(wait("Cannot Open KVDEF - Error: FILE NOT FOUND")) << screen();
+  EXPECT_EQ(screen().find("korven exit="), std::string::npos) << "Enter does not end it";
+  keys({"Escape"});
+  ASSERT_TRUE(exited()) << screen();
+  EXPECT_EQ(screen().find("Program Stop"), std::string::npos) << "the terminal is restored";
+  for (const char* f : kFive) EXPECT_FALSE(fs::exists(dir / f)) << f;
+}
+
+TEST_F(Startup, AFileThatIsNotARecordFileStopsStartUp) {
+  init();
+  std::ofstream(dir / "KVCAT.DAT") << "not a record file";
+  start();
+  ASSERT_TRUE(wait("Cannot Open KVCAT - Error: INVALID DATA FILE")) << screen();
+  EXPECT_TRUE(fs::exists(dir / "KVART.DAT"));
+  EXPECT_FALSE(fs::exists(dir / "KVMEDIA.DAT"));
+  keys({"Escape"});
+  ASSERT_TRUE(exited()) << screen();
+}
+
+TEST_F(Startup, DamagedTitleKeysAreRebuiltAndTheOtherFilesOpened) {
+  init();
+  with_files([] {
+    using namespace data;
+    for (int i = 1; i <= 20; ++i) {
+      KVTITLE.clear();
+      TIT.TITLE = "Title " + std::to_string(100 + i);
+      TIT.TITLE_NO = i;
+      KVTITLE.add();
+    }
+  });
+  fs::remove(dir / "KVMEDIA.DAT");
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((dir / "KVTITLE.DAT").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "DROP INDEX \"TITLE_KEY\"", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  start();
+  ASSERT_TRUE(wait(" List Titles by Title ")) << screen();
+  EXPECT_TRUE(fs::exists(dir / "KVMEDIA.DAT")) << "start-up went on after the rebuild";
+  keys({"Enter"});
+  ASSERT_TRUE(wait("Title 101")) << screen();
+  EXPECT_NE(screen().find("Title 113"), std::string::npos);
+  keys({"Escape"});
+  ASSERT_TRUE(wait(" Quit ")) << screen();
+  quit();
+  const fs::path home = fs::current_path();
+  fs::current_path(dir);
+  data::KVTITLE.open();
+  EXPECT_EQ(data::KVTITLE.error_code(), 0);
+  data::KVTITLE.close();
+  fs::current_path(home);
+}
+
+// Whether the pane shows a cell with a blue background (SGR 44).
+bool has_blue_background(const std::string& colored) {
+  static const std::regex blue("\x1b\\[([0-9]*;)*44(;[0-9]*)*m");
+  return std::regex_search(colored, blue);
+}
+
+TEST_F(Startup, MonochromeModeShowsNoColours) {
+  init();
+  start();
+  ASSERT_TRUE(wait(" Quit ")) << screen();
+  EXPECT_TRUE(has_blue_background(t->screen(true)));
+  quit();
+
+  with_files([] {
+    data::KVDEF.get(1);
+    data::DEF.COLOR_MODE = "M";
+    data::KVDEF.put();
+  });
+  start();
+  ASSERT_TRUE(wait(" Quit ")) << screen();
+  EXPECT_FALSE(has_blue_background(t->screen(true))) << t->screen(true);
+  quit();
+}
+
+TEST_F(Startup, EscNeverLeavesTheMenuQuitAndCtrlEscDo) {
+  init();
+  start();
+  ASSERT_TRUE(wait(" Quit ")) << screen();
+  keys({"Escape", "Escape", "Escape", "Escape", "Escape"});
+  keys({"Down"});  // the menu still takes keys after the Escs
+  keys({"Enter"});
+  ASSERT_TRUE(wait("Record will be Added")) << screen();  // an empty list starts with a title
+  keys({"Escape"});
+  ASSERT_TRUE(wait(" Quit ")) << screen();
+  EXPECT_EQ(screen().find("korven exit="), std::string::npos);
+  keys({"Up", "Up", "Enter"});  // Up from the second item wraps to Quit
+  ASSERT_TRUE(exited()) << screen();
+  EXPECT_EQ(screen().find("║"), std::string::npos) << screen();
+
+  start();
+  ASSERT_TRUE(wait(" Quit ")) << screen();
+  quit();
+}
+
+}  // namespace
+}  // namespace kv::e2e
