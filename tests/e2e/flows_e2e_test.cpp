@@ -1,0 +1,258 @@
+// What a user does with the catalogue, through the real program in tmux at 80x25.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/records.hpp"
+#include "e2e/catalogue_support.hpp"
+
+namespace kv::e2e {
+namespace {
+
+using namespace data;
+
+class Flows : public CatalogueE2E {
+ protected:
+  void lookups() {
+    with_files([] {
+      KVART.clear();
+      ART.ARTIST = "Artist";
+      KVART.add();
+      KVCAT.clear();
+      CAT.CATEGORY = "Rock";
+      KVCAT.add();
+      KVMEDIA.clear();
+      MED.MEDIA = "CD";
+      KVMEDIA.add();
+    });
+  }
+  // Fills a new title's form: title, artist, category and medium, then Enter to the end.
+  void title_form(const std::string& title) {
+    type(title);
+    keys({"Enter"});
+    type("Artist");
+    keys({"Enter"});
+    type("Rock");
+    keys({"Enter"});
+    type("CD");
+    enters(7);
+  }
+  // Fills the song form after its proposed number: title, author, length, counter.
+  void song_form(const std::string& song, const std::string& length) {
+    keys({"Enter"});
+    type(song);
+    enters(2);
+    type(length);
+    enters(2);
+  }
+  std::vector<std::string> stored_titles() {
+    std::vector<std::string> out;
+    with_files([&] {
+      KVTITLE.clear(Fill::Lowest);
+      KVTITLE.set(TIT.TITLE_KEY);
+      for (;;) {
+        KVTITLE.next();
+        if (KVTITLE.error_code() != 0) break;
+        out.push_back(TIT.TITLE.str());
+      }
+    });
+    return out;
+  }
+  std::string line(int row) const { return t->lines().at(static_cast<std::size_t>(row - 1)); }
+};
+
+TEST_F(Flows, AddFindChangeAndDeleteTitlesSurviveARestart) {
+  init();
+  lookups();
+  start();
+  ASSERT_TRUE(wait(" Quit ")) << screen();
+  keys({"Enter"});
+  ASSERT_TRUE(wait("Record will be Added")) << screen();  // the empty list adds at once
+  title_form("Charlie");
+  ASSERT_TRUE(wait("Find by Title:")) << screen();
+  keys({"IC"});
+  ASSERT_TRUE(wait("Record will be Added")) << screen();
+  title_form("Alpha");
+  ASSERT_TRUE(wait("Alpha")) << screen();
+  keys({"IC"});
+  ASSERT_TRUE(wait("Record will be Added")) << screen();
+  title_form("Bravo");
+  ASSERT_TRUE(wait("Bravo")) << screen();
+
+  // Find Bravo with the locator and change its title.
+  type("br");
+  ASSERT_TRUE(t->wait_for([](const std::string& s) { return s.find("Find by Title:  br") != std::string::npos; }))
+      << screen();
+  keys({"Enter"});
+  ASSERT_TRUE(wait("Record will be Changed")) << screen();
+  keys({"Home"});
+  type("Big ");
+  enters(10);
+  ASSERT_TRUE(wait("Big Bravo")) << screen();
+
+  // Delete the first title, Alpha.
+  keys({"C-PageUp", "DC"});
+  ASSERT_TRUE(wait("Press Enter to Delete")) << screen();
+  EXPECT_NE(screen().find("Alpha"), std::string::npos);
+  keys({"Enter"});
+  ASSERT_TRUE(t->wait_for([](const std::string& s) {
+    return s.find("Find by Title:") != std::string::npos && s.find("Alpha") == std::string::npos;
+  })) << screen();
+  keys({"Escape"});
+  ASSERT_TRUE(wait(" Quit ")) << screen();
+  quit();
+
+  start();
+  ASSERT_TRUE(wait(" Quit ")) << screen();
+  keys({"Enter"});
+  ASSERT_TRUE(wait("Big Bravo")) << screen();
+  EXPECT_NE(line(9).find("Big Bravo"), std::string::npos) << screen();
+  EXPECT_NE(line(10).find("Charlie"), std::string::npos) << screen();
+  EXPECT_EQ(screen().find("Alpha"), std::string::npos);
+  keys({"Escape"});
+  ASSERT_TRUE(wait(" Quit ")) << screen();
+  quit();
+  EXPECT_EQ(stored_titles(), (std::vector<std::string>{"Big Bravo", "Charlie"}));
+}
+
+TEST_F(Flows, SongsAddedWithF2KeepTheirTotalAfterARestart) {
+  init();
+  lookups();
+  with_files([] {
+    KVTITLE.clear();
+    TIT.TITLE = "Album";
+    TIT.TITLE_NO = 1;
+    TIT.ARTIST = "Artist";
+    TIT.CATEGORY = "Rock";
+    TIT.MEDIA = "CD";
+    KVTITLE.add();
+  });
+  start();
+  ASSERT_TRUE(wait(" Quit ")) << screen();
+  keys({"Enter"});
+  ASSERT_TRUE(wait("Album")) << screen();
+  keys({"F2"});
+  ASSERT_TRUE(wait("Record will be Added")) << screen();  // no songs yet: the form opens
+  song_form("First Song", "0345");
+  ASSERT_TRUE(wait("Total Length:  00:03:45")) << screen();
+  keys({"IC"});
+  ASSERT_TRUE(wait("Record will be Added")) << screen();
+  song_form("Second Song", "0415");
+  ASSERT_TRUE(wait("Total Length:  00:08:00")) << screen();
+  keys({"Escape"});
+  ASSERT_TRUE(wait("Find by Title:")) << screen();
+  keys({"Escape"});
+  ASSERT_TRUE(wait(" Quit ")) << screen();
+  quit();
+
+  start();
+  ASSERT_TRUE(wait(" Quit ")) << screen();
+  keys({"Enter"});
+  ASSERT_TRUE(wait("Album")) << screen();
+  keys({"F2"});
+  ASSERT_TRUE(wait("Total Length:  00:08:00")) << screen();
+  EXPECT_NE(screen().find(" 1   First Song"), std::string::npos) << screen();
+  EXPECT_NE(screen().find(" 2   Second Song"), std::string::npos) << screen();
+  EXPECT_NE(screen().find("00:04:15"), std::string::npos);
+  keys({"Escape"});
+  ASSERT_TRUE(wait("Find by Title:")) << screen();
+  quit();
+}
+
+TEST_F(Flows, ANewUserBuildsACatalogueFromNothing) {
+  init();
+  start();
+  ASSERT_TRUE(wait(" Quit ")) << screen();
+  keys({"Enter"});
+  ASSERT_TRUE(wait("Record will be Added")) << screen();
+  type("My Album");
+  keys({"Enter"});
+  // Each lookup table is empty: its picker opens its form at once; the new entry is then
+  // chosen with Enter.
+  const std::pair<const char*, const char*> tables[] = {
+      {"New Artist", "Artists"}, {"Jazz", "Categories"}, {"Tape", "Media"}};
+  for (const auto& [value, heading] : tables) {
+    type(value);
+    keys({"Enter"});
+    ASSERT_TRUE(t->wait_for([&](const std::string& s) {
+      return s.find(heading) != std::string::npos && s.find("Record will be Added") != std::string::npos;
+    })) << value << "\n" << screen();
+    type(value);
+    keys({"Enter"});
+    ASSERT_TRUE(t->wait_for([&](const std::string& s) {
+      return s.find("Find:") != std::string::npos && s.find(value) != std::string::npos;
+    })) << screen();
+    keys({"Enter"});
+    ASSERT_TRUE(wait("Titles")) << screen();
+  }
+  // A tape is not its own source: the source medium must be picked as well.
+  enters(3);  // noise reduction, length, and the blank source medium
+  ASSERT_TRUE(wait("Find:")) << screen();
+  keys({"Enter"});  // picks Tape, the only medium
+  ASSERT_TRUE(wait("Titles")) << screen();
+  enters(3);
+  ASSERT_TRUE(wait("Find by Title:")) << screen();
+  ASSERT_TRUE(wait("My Album")) << screen();
+
+  keys({"F2"});
+  ASSERT_TRUE(wait("Record will be Added")) << screen();
+  song_form("Blue in Green", "0537");
+  ASSERT_TRUE(wait("Total Length:  00:05:37")) << screen();
+  keys({"IC"});
+  ASSERT_TRUE(wait("Record will be Added")) << screen();
+  song_form("So What", "0922");
+  ASSERT_TRUE(wait("Total Length:  00:14:59")) << screen();
+  keys({"Escape"});
+  ASSERT_TRUE(wait("Find by Title:")) << screen();
+  keys({"Escape"});
+  ASSERT_TRUE(wait(" Quit ")) << screen();
+
+  // Find the title by one of its songs.
+  keys({"Down", "Down", "Enter"});
+  ASSERT_TRUE(wait("Find by Song Title")) << screen();
+  type("so what");
+  keys({"Enter"});
+  ASSERT_TRUE(wait("My Album")) << screen();
+  EXPECT_NE(screen().find("New Artist"), std::string::npos);
+  EXPECT_NE(screen().find("Press any key to continue."), std::string::npos);
+  keys({"Enter"});
+  ASSERT_TRUE(wait(" Quit ")) << screen();
+
+  // Try to delete the artist from its picker: it is in use.
+  keys({"Up", "Up", "Enter"});
+  ASSERT_TRUE(wait("My Album")) << screen();
+  keys({"Enter"});
+  ASSERT_TRUE(wait("Record will be Changed")) << screen();
+  keys({"Enter", "End"});
+  type("x");
+  keys({"Enter"});
+  ASSERT_TRUE(wait("Artists")) << screen();
+  keys({"DC"});
+  ASSERT_TRUE(wait("Cannot DELETE; Record in Use")) << screen();
+  keys({"Enter"});
+  ASSERT_TRUE(t->wait_for([](const std::string& s) {
+    return s.find("Artists") != std::string::npos && s.find("Cannot DELETE") == std::string::npos;
+  })) << screen();
+  keys({"Escape"});
+  ASSERT_TRUE(wait("Record will be Changed")) << screen();
+  keys({"C-x"});  // leave the form without saving
+  ASSERT_TRUE(wait("Find by Title:")) << screen();
+  keys({"Escape"});
+  ASSERT_TRUE(wait(" Quit ")) << screen();
+  quit();
+
+  with_files([] {
+    ART.ARTIST = "New Artist";
+    KVART.get(ART.ARTIST_KEY);
+    EXPECT_EQ(KVART.error_code(), 0) << "the artist in use was not deleted";
+    TIT.TITLE_NO = 1;
+    KVTITLE.get(TIT.TITLE_NO_KEY);
+    EXPECT_EQ(TIT.ARTIST.str(), "New Artist") << "the form was left without saving";
+    EXPECT_EQ(TIT.MEDIA.str(), "Tape");
+    EXPECT_EQ(KVCUT.records(), 2);
+  });
+}
+
+}  // namespace
+}  // namespace kv::e2e
