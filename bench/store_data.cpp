@@ -28,7 +28,7 @@ std::map<std::pair<int, int>, std::unique_ptr<Catalogue>>& all() {
 void remove_all_at_exit() {
   for (auto& [k, c] : all()) {
     std::error_code ec;
-    fs::remove_all(c->dir, ec);
+    if (c->temporary) fs::remove_all(c->dir, ec);
   }
 }
 
@@ -76,26 +76,39 @@ sqlite3* store_db() {
   return c ? c->db() : nullptr;
 }
 
-const Catalogue& catalogue(int titles, int songs) {
-  auto& slot = all()[{titles, songs}];
-  if (slot) return *slot;
-  if (all().size() == 1) std::atexit(remove_all_at_exit);
-  auto c = std::make_unique<Catalogue>();
-  c->titles = titles;
-  c->songs = songs;
-  std::string tmpl = (fs::temp_directory_path() / "kvbench-XXXXXX").string();
-  c->dir = mkdtemp(tmpl.data());
-  InDir in(c->dir);
-  std::mt19937 rng(static_cast<unsigned>(titles + songs));
+namespace {
 
+// Samples and the group of equal titles, from the files in the current directory.
+void describe(Catalogue& c) {
+  std::mt19937 rng(static_cast<unsigned>(c.titles));
+  TitleRecord tit;
+  File<TitleRecord> ft(tit);
+  ft.open();
+  for (int i = 0; i < 4096; ++i) {
+    auto n = static_cast<int32_t>(1 + rng() % static_cast<unsigned>(c.titles));
+    ft.get(n);
+    c.samples.push_back({tit.TITLE.str(), tit.CATEGORY.str(), tit.ARTIST.str(), n});
+  }
+  ft.clear();
+  tit.TITLE = kGroupTitle;
+  ft.set_at(TitleRecord::TITLE_KEY);
+  for (ft.next(); ft.error_code() == 0 && tit.TITLE == kGroupTitle; ft.next()) c.group.push_back(ft.pointer());
+  ft.close();
+}
+
+void generate(Catalogue& c) {
+  int titles = c.titles, songs = c.songs;
+  std::mt19937 rng(static_cast<unsigned>(titles + songs));
   TitleRecord tit;
   File<TitleRecord> ft(tit);
   ft.create();
   int group = group_size(titles);
+  int in_group_count = 0;
   ft.stream();
   for (int i = 1; i <= titles; ++i) {
     ft.clear();
-    bool in_group = i % (titles / std::max(group, 1)) == 0 && static_cast<int>(c->group.size()) < group;
+    bool in_group = i % (titles / std::max(group, 1)) == 0 && in_group_count < group;
+    in_group_count += in_group;
     tit.TITLE = in_group ? std::string(kGroupTitle) : words(rng, 1 + static_cast<int>(rng() % 3));
     tit.TITLE_NO = i;
     tit.ARTIST = in_group ? std::string(kGroupArtist) : "Artist " + std::to_string(rng() % 5000);
@@ -108,18 +121,12 @@ const Catalogue& catalogue(int titles, int songs) {
     tit.REF_NO = std::to_string(rng() % 10000);
     tit.COMMENT = "Bought second hand.";
     ft.add();
-    if (in_group) c->group.push_back(ft.pointer());
     if (i % 100000 == 0) {
       ft.flush();
       ft.stream();
     }
   }
   ft.flush();
-  for (int i = 0; i < 4096; ++i) {
-    auto n = static_cast<int32_t>(1 + rng() % static_cast<unsigned>(titles));
-    ft.get(n);
-    c->samples.push_back({tit.TITLE.str(), tit.CATEGORY.str(), tit.ARTIST.str(), n});
-  }
   ft.close();
 
   CutRecord cut;
@@ -175,7 +182,40 @@ const Catalogue& catalogue(int titles, int songs) {
   def.HEADING = "Benchmark catalogue";
   fd.add();
   fd.close();
+}
 
+}  // namespace
+
+// KORVEN_BENCH_DIR names a directory where the catalogues are kept between runs (for
+// working on the store); without it they are made in a temporary directory and removed.
+const Catalogue& catalogue(int titles, int songs) {
+  auto& slot = all()[{titles, songs}];
+  if (slot) return *slot;
+  auto c = std::make_unique<Catalogue>();
+  c->titles = titles;
+  c->songs = songs;
+  const char* keep = std::getenv("KORVEN_BENCH_DIR");
+  if (keep && *keep) {
+    c->dir = fs::path(keep) / ("catalogue-" + std::to_string(titles) + "-" + std::to_string(songs));
+    if (!fs::exists(c->dir / "KVDEF.DAT")) {
+      fs::remove_all(c->dir);
+      fs::create_directories(c->dir);
+      InDir in(c->dir);
+      generate(*c);
+    }
+  } else {
+    static bool registered = (std::atexit(remove_all_at_exit), true);
+    (void)registered;
+    std::string tmpl = (fs::temp_directory_path() / "kvbench-XXXXXX").string();
+    c->dir = mkdtemp(tmpl.data());
+    c->temporary = true;
+    InDir in(c->dir);
+    generate(*c);
+  }
+  {
+    InDir in(c->dir);
+    describe(*c);
+  }
   slot = std::move(c);
   return *slot;
 }

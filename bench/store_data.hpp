@@ -38,6 +38,7 @@ struct Catalogue {
   int titles = 0;
   int songs = 0;
   fs::path dir;
+  bool temporary = false;       // removed at exit
   std::vector<Sample> samples;  // random existing titles
   std::vector<int32_t> group;   // record numbers of the group of equal titles
 };

@@ -48,6 +48,9 @@ void step(benchmark::State& state, bool back) {
   sqlite3_stmt* s = t.raw(std::string("ORDER BY \"K0_0\"") + d + ", recno" + d);
   RawRow row;
   SideBySide sb;
+  // The raw statement walks from the middle: reading the very rows the store just read
+  // would find them in the page cache.
+  for (int k = 0; k < c.titles / 2; ++k) sqlite3_step(s);
   t.f.set(TitleRecord::TITLE_KEY);
   for (auto _ : state) {
     sb.store([&] {
@@ -75,16 +78,41 @@ void Previous(benchmark::State& state) { step(state, true); }
 
 // ---------------------------------------------------------------- positioning
 
-// At a sampled title's value and record number, reading that entry.
+// Times a row-value statement now and then: `(k, recno) >= (?, ?)` seeks on k only and
+// scans the group of equal values from there (reported as raw_rowvalue_ns).
+struct RowValue {
+  sqlite3_stmt* s = nullptr;
+  double ns = 0;
+  int runs = 0;
+  void sample(const std::string& key, int32_t recno, int limit_rows, RawRow& row) {
+    auto t0 = std::chrono::steady_clock::now();
+    bind_blob(s, 1, key);
+    sqlite3_bind_int64(s, 2, recno);
+    for (int k = 0; k < limit_rows && sqlite3_step(s) == SQLITE_ROW; ++k) read_all(s, row);
+    sqlite3_reset(s);
+    ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+    ++runs;
+  }
+  void report(benchmark::State& state) {
+    state.counters["raw_rowvalue_ns"] = runs ? ns / runs : 0;
+    sqlite3_finalize(s);
+  }
+};
+
+// At a sampled title's value and record number, reading that entry. The raw statement
+// is the form that seeks inside a group of equal values.
 void SetAtRecord(benchmark::State& state) {
   const Catalogue& c = catalogue(size_of(state));
   Titles t(c);
-  sqlite3_stmt* s = t.raw("WHERE (\"K0_0\", recno) >= (?1, ?2) ORDER BY \"K0_0\", recno LIMIT 1");
+  sqlite3_stmt* s = t.raw("WHERE \"K0_0\" = ?1 AND recno >= ?2 ORDER BY \"K0_0\", recno LIMIT 1");
+  RowValue rv{t.raw("WHERE (\"K0_0\", recno) >= (?1, ?2) ORDER BY \"K0_0\", recno LIMIT 1")};
   RawRow row;
   SideBySide sb;
   std::size_t i = 0;
   for (auto _ : state) {
-    const Sample& x = c.samples[i++ % c.samples.size()];
+    // The raw statement reads another sampled entry (the same one would be cached).
+    const Sample& x = c.samples[i % c.samples.size()];
+    const Sample& y = c.samples[(i++ + c.samples.size() / 2) % c.samples.size()];
     sb.store([&] {
       t.tit.TITLE = x.title;
       t.f.set_at(TitleRecord::TITLE_KEY, x.recno);
@@ -92,15 +120,17 @@ void SetAtRecord(benchmark::State& state) {
       benchmark::DoNotOptimize(t.tit.TITLE_NO);
     });
     sb.raw([&] {
-      std::string k = key_text(x.title, 40);
+      std::string k = key_text(y.title, 40);
       bind_blob(s, 1, k);
-      sqlite3_bind_int64(s, 2, x.recno);
+      sqlite3_bind_int64(s, 2, y.recno);
       sqlite3_step(s);
       read_all(s, row);
       sqlite3_reset(s);
     });
+    if (i % 16 == 0) rv.sample(key_text(y.title, 40), y.recno, 1, row);
   }
   sb.report(state);
+  rv.report(state);
   sqlite3_finalize(s);
 }
 
@@ -113,7 +143,9 @@ void SetAtValue(benchmark::State& state) {
   SideBySide sb;
   std::size_t i = 0;
   for (auto _ : state) {
-    const Sample& x = c.samples[i++ % c.samples.size()];
+    // The raw statement reads another sampled entry (the same one would be cached).
+    const Sample& x = c.samples[i % c.samples.size()];
+    const Sample& y = c.samples[(i++ + c.samples.size() / 2) % c.samples.size()];
     sb.store([&] {
       t.tit.TITLE = x.title;
       t.f.set_at(TitleRecord::TITLE_KEY);
@@ -121,7 +153,7 @@ void SetAtValue(benchmark::State& state) {
       benchmark::DoNotOptimize(t.tit.TITLE_NO);
     });
     sb.raw([&] {
-      std::string k = key_text(x.title, 40);
+      std::string k = key_text(y.title, 40);
       bind_blob(s, 1, k);
       sqlite3_step(s);
       read_all(s, row);
@@ -132,19 +164,19 @@ void SetAtValue(benchmark::State& state) {
   sqlite3_finalize(s);
 }
 
-// Inside a group of many equal titles (10,000 from 100,000 titles up). The raw statement
-// is the split form that seeks; the row-value form (reported as raw_rowvalue_ns) scans.
+// Inside a group of many equal titles (10,000 from 100,000 titles up).
 void SetAtRecordInGroup(benchmark::State& state) {
   const Catalogue& c = catalogue(size_of(state));
   Titles t(c);
   sqlite3_stmt* s = t.raw("WHERE \"K0_0\" = ?1 AND recno >= ?2 ORDER BY \"K0_0\", recno LIMIT 1");
-  sqlite3_stmt* rv = t.raw("WHERE (\"K0_0\", recno) >= (?1, ?2) ORDER BY \"K0_0\", recno LIMIT 1");
+  RowValue rv{t.raw("WHERE (\"K0_0\", recno) >= (?1, ?2) ORDER BY \"K0_0\", recno LIMIT 1")};
   RawRow row;
   SideBySide sb;
-  double rowvalue = 0;
   std::size_t i = 0;
+  const std::string key = key_text(kGroupTitle, 40);
   for (auto _ : state) {
-    int32_t n = c.group[(i++ * 7919) % c.group.size()];
+    int32_t n = c.group[(i * 7919) % c.group.size()];
+    int32_t m = c.group[(i++ * 7919 + c.group.size() / 2) % c.group.size()];
     sb.store([&] {
       t.tit.TITLE = kGroupTitle;
       t.f.set_at(TitleRecord::TITLE_KEY, n);
@@ -154,26 +186,16 @@ void SetAtRecordInGroup(benchmark::State& state) {
     sb.raw([&] {
       std::string k = key_text(kGroupTitle, 40);
       bind_blob(s, 1, k);
-      sqlite3_bind_int64(s, 2, n);
+      sqlite3_bind_int64(s, 2, m);
       sqlite3_step(s);
       read_all(s, row);
       sqlite3_reset(s);
     });
-    if (i % 16 == 0) {  // sampled: it is slow
-      auto t0 = std::chrono::steady_clock::now();
-      std::string k = key_text(kGroupTitle, 40);
-      bind_blob(rv, 1, k);
-      sqlite3_bind_int64(rv, 2, n);
-      sqlite3_step(rv);
-      read_all(rv, row);
-      sqlite3_reset(rv);
-      rowvalue += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
-    }
+    if (i % 16 == 0) rv.sample(key, m, 1, row);
   }
   sb.report(state);
-  state.counters["raw_rowvalue_ns"] = rowvalue / static_cast<double>(std::max<std::size_t>(1, i / 16));
+  rv.report(state);
   sqlite3_finalize(s);
-  sqlite3_finalize(rv);
 }
 
 // A composite key (CAT_KEY: category, artist) inside its groups of equal values.
@@ -190,7 +212,8 @@ void SetAtCompositeInGroup(benchmark::State& state) {
   SideBySide sb;
   std::size_t i = 0;
   for (auto _ : state) {
-    const auto& [cat, n] = at[(i++ * 7919) % at.size()];
+    const auto& [cat, n] = at[(i * 7919) % at.size()];
+    const auto& [rcat, rn] = at[(i++ * 7919 + at.size() / 2) % at.size()];
     sb.store([&] {
       t.tit.CATEGORY = cat;
       t.tit.ARTIST = kGroupArtist;
@@ -199,10 +222,10 @@ void SetAtCompositeInGroup(benchmark::State& state) {
       benchmark::DoNotOptimize(t.tit.TITLE_NO);
     });
     sb.raw([&] {
-      std::string k1 = key_text(cat, 20), k2 = key_text(kGroupArtist, 30);
+      std::string k1 = key_text(rcat, 20), k2 = key_text(kGroupArtist, 30);
       bind_blob(s, 1, k1);
       bind_blob(s, 2, k2);
-      sqlite3_bind_int64(s, 3, n);
+      sqlite3_bind_int64(s, 3, rn);
       sqlite3_step(s);
       read_all(s, row);
       sqlite3_reset(s);
@@ -214,15 +237,20 @@ void SetAtCompositeInGroup(benchmark::State& state) {
 
 // ---------------------------------------------------------------- pages and whole keys
 
+// A page: positioning at a sampled entry and reading 13 entries on. The raw side is the
+// rest of the entry's group, then the entries after it: two seeks.
 void Page13(benchmark::State& state) {
   const Catalogue& c = catalogue(size_of(state));
   Titles t(c);
-  sqlite3_stmt* s = t.raw("WHERE (\"K0_0\", recno) >= (?1, ?2) ORDER BY \"K0_0\", recno LIMIT 13");
+  sqlite3_stmt* s1 = t.raw("WHERE \"K0_0\" = ?1 AND recno >= ?2 ORDER BY \"K0_0\", recno LIMIT 13");
+  sqlite3_stmt* s2 = t.raw("WHERE \"K0_0\" > ?1 ORDER BY \"K0_0\", recno LIMIT ?2");
+  RowValue rv{t.raw("WHERE (\"K0_0\", recno) >= (?1, ?2) ORDER BY \"K0_0\", recno LIMIT 13")};
   RawRow row;
   SideBySide sb;
   std::size_t i = 0;
   for (auto _ : state) {
-    const Sample& x = c.samples[i++ % c.samples.size()];
+    const Sample& x = c.samples[i % c.samples.size()];
+    const Sample& y = c.samples[(i++ + c.samples.size() / 2) % c.samples.size()];
     sb.store([&] {
       t.tit.TITLE = x.title;
       t.f.set_at(TitleRecord::TITLE_KEY, x.recno);
@@ -232,15 +260,28 @@ void Page13(benchmark::State& state) {
       }
     });
     sb.raw([&] {
-      std::string k = key_text(x.title, 40);
-      bind_blob(s, 1, k);
-      sqlite3_bind_int64(s, 2, x.recno);
-      while (sqlite3_step(s) == SQLITE_ROW) read_all(s, row);
-      sqlite3_reset(s);
+      std::string k = key_text(y.title, 40);
+      bind_blob(s1, 1, k);
+      sqlite3_bind_int64(s1, 2, y.recno);
+      int n = 0;
+      while (sqlite3_step(s1) == SQLITE_ROW) {
+        read_all(s1, row);
+        ++n;
+      }
+      sqlite3_reset(s1);
+      if (n < 13) {
+        bind_blob(s2, 1, k);
+        sqlite3_bind_int64(s2, 2, 13 - n);
+        while (sqlite3_step(s2) == SQLITE_ROW) read_all(s2, row);
+        sqlite3_reset(s2);
+      }
     });
+    if (i % 16 == 0) rv.sample(key_text(y.title, 40), y.recno, 13, row);
   }
   sb.report(state);
-  sqlite3_finalize(s);
+  rv.report(state);
+  sqlite3_finalize(s1);
+  sqlite3_finalize(s2);
 }
 
 // Reads TITLE_KEY from first to last; the counters are per row.
@@ -298,7 +339,7 @@ void SongSetAt(benchmark::State& state) {
       benchmark::DoNotOptimize(cut.LENGTH);
     });
     sb.raw([&] {
-      sqlite3_bind_int64(s, 1, title);
+      sqlite3_bind_int64(s, 1, 1 + (title + 49999) % 100000);
       sqlite3_bind_int64(s, 2, no);
       sqlite3_step(s);
       read_all(s, row);
@@ -310,7 +351,8 @@ void SongSetAt(benchmark::State& state) {
   f.close();
 }
 
-#define SIZES Arg(1000)->Arg(100000)->Arg(1000000)
+// A warm-up run first: the first touches of the file's pages would fall on one side.
+#define SIZES Arg(1000)->Arg(100000)->Arg(1000000)->MinWarmUpTime(0.2)
 BENCHMARK(Next)->SIZES;
 BENCHMARK(Previous)->SIZES;
 BENCHMARK(SetAtRecord)->SIZES;
@@ -318,9 +360,9 @@ BENCHMARK(SetAtValue)->SIZES;
 BENCHMARK(SetAtRecordInGroup)->SIZES;
 BENCHMARK(SetAtCompositeInGroup)->SIZES;
 BENCHMARK(Page13)->SIZES;
-BENCHMARK(WholeKey)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(WholeKey)->Arg(1000)->Arg(100000)->MinWarmUpTime(0.2)->Unit(benchmark::kMillisecond);
 BENCHMARK(WholeKey)->Arg(1000000)->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(SongSetAt);
+BENCHMARK(SongSetAt)->MinWarmUpTime(0.2);
 
 }  // namespace
 }  // namespace kvbench

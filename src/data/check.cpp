@@ -53,7 +53,6 @@ int corrupt_or(int rc, int otherwise) {
 }  // namespace
 
 int Table::Impl::verify() {
-  sqlite3* d = db();
   const std::string& s = schema;
   // application_id
   {
@@ -72,7 +71,7 @@ int Table::Impl::verify() {
     if (rc != SQLITE_OK) return corrupt_or(rc, INVALID_DATA_FILE);
     std::string format, file, fields, keysdef, foldrule;
     while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-      std::string name = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0) ? sqlite3_column_text(st.get(), 0) : reinterpret_cast<const unsigned char*>(""));
+      std::string name(detail::column_bytes(st.get(), 0));
       std::string value(detail::column_bytes(st.get(), 1));
       if (name == "format") format = value;
       if (name == "file") file = value;
@@ -164,7 +163,6 @@ int Table::Impl::verify() {
       if (bad != OK) return bad;
     }
   }
-  (void)d;
   return OK;
 }
 

@@ -4,7 +4,9 @@
 // database is the anchor file KORVEN.LCK in the current directory (a real file, so that
 // a commit spanning several attached files is atomic through SQLite's super-journal);
 // each record file is ATTACHed as its own schema. Rollback journal (DELETE), exclusive
-// locking, synchronous FULL, busy timeout 0.
+// locking, synchronous FULL, busy timeout 0. Each file is also read through a memory map
+// (mmap_size 1 GiB): a page that is not in SQLite's own cache then costs no read() call,
+// which keeps steps along a key nearly flat from a thousand records to a million.
 //
 // Transactions nest through a depth counter: stream() and the outermost AtomicUnit
 // BEGIN at depth 0, an inner AtomicUnit takes a SAVEPOINT; whoever brings the depth

@@ -243,7 +243,7 @@ void Table::Impl::read_key(sqlite3_stmt* s, int k, KeyVals& kv) const {
 
 // ---------------------------------------------------------------- Impl: files
 
-int Table::Impl::attach(bool creating) {
+int Table::Impl::attach() {
   int code = OK;
   conn = detail::Connection::acquire(code);
   if (!conn) return code;
@@ -284,10 +284,10 @@ int Table::Impl::attach(bool creating) {
     int c = detail::error_of(rc);
     return fail_attached(c == OK ? ACCESS_DENIED : c);
   }
-  std::string p = "PRAGMA " + schema + ".journal_mode=DELETE; PRAGMA " + schema + ".synchronous=FULL";
+  std::string p = "PRAGMA " + schema + ".journal_mode=DELETE; PRAGMA " + schema + ".synchronous=FULL; PRAGMA " +
+                  schema + ".mmap_size=1073741824";
   rc = detail::exec(db(), p.c_str());
   if (rc != SQLITE_OK) return fail_attached(detail::error_of(rc));
-  (void)creating;
   return OK;
 }
 
@@ -377,7 +377,7 @@ void Table::open() {
           code = INVALID_DATA_FILE;
           return;
         }
-        code = impl_->attach(false);
+        code = impl_->attach();
         if (code != OK) return;
         code = impl_->verify();
         // A file whose keys must be rebuilt stays open, for build_keys().
@@ -402,7 +402,7 @@ void Table::create() {
           struct stat left {};
           if (::stat(layout_.path().c_str(), &left) == 0 && left.st_size == 0) ::unlink(layout_.path().c_str());
         };
-        code = impl_->attach(true);
+        code = impl_->attach();
         if (code != OK) {
           discard();
           return;

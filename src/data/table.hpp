@@ -19,6 +19,17 @@
 // Writes. add(), put() and remove() are durable when they return. stream()/flush()
 // bracket a run of writes into one transaction. A repeated value of a unique key gives
 // 40 and writes nothing.
+//
+// Current record. get() by number or key reads without moving the sequence; get_entry()
+// and next()/previous() move it. Any failed get leaves no current record (pointer 0);
+// a failed next()/previous() keeps it. skip() does not change the current record. After
+// put() the sequence goes on from where it was (the old key value); after remove() there
+// is no current record and next() reads the entry after the removed one.
+//
+// Other codes: an operation on a file that is not open gives 33; a KeyId the layout
+// does not have gives 38; opening inside a transaction gives 5 (SQLite attaches files
+// only outside one); more than 10 files open at once give 4 (SQLite's limit of attached
+// databases), as does running out of memory. Disk and I/O errors give 5.
 #pragma once
 
 #include <cstdint>

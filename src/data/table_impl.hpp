@@ -112,7 +112,7 @@ struct Table::Impl {
   void finish();                          // finalize every statement
 
   // Files (table.cpp, check.cpp).
-  int attach(bool creating);  // attach schema and take the file's locks: an error code
+  int attach();               // attach schema and take the file's locks: an error code
   void detach();
   int make_schema();          // lay out a new, empty file
   int verify();               // 0, 36 not ours, 46 keys out of step (see check.cpp)
