@@ -407,7 +407,11 @@ void Browse<R>::paint_row(int i) {
   window_->blank(row, d_.area.col, 1, d_.area.cols);
   if (i < 1 || i > static_cast<int>(table_.size())) return;
   const Entry& e = table_[i - 1];
-  for (const auto& c : d_.columns) window_->show(row, c.col, data::pad(c.text(e.rec), c.width));
+  for (const auto& c : d_.columns) {
+    const std::string text = c.text(e.rec);
+    // The row is blank already: a text within its column is shown as it is.
+    window_->show(row, c.col, text.size() <= static_cast<std::size_t>(c.width) ? text : data::cut(text, c.width));
+  }
 }
 
 template <class R>

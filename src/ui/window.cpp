@@ -185,20 +185,22 @@ void Window::Impl::put(int row, int col, std::u32string_view t, std::optional<Co
   if (row < 1 || row > spec.rows) return;
   const int r = srow(row);
   if (r < 1 || r > kRows) return;
+  auto& line = grid()[r - 1];
   for (std::size_t i = 0; i < t.size(); ++i) {
     const int c = col + static_cast<int>(i);
     if (c < 1 || c > spec.cols || scol(c) < 1 || scol(c) > kCols) continue;
-    Cell& cell = grid()[r - 1][scol(c) - 1];
+    Cell& cell = line[scol(c) - 1];
     cell.ch = t[i];
     if (drawn) cell.colors = *drawn;
   }
 }
 
 void Window::Impl::paint_cells(int row, int col, int rows, int cols, Colors drawn) {
+  Grid& g = grid();
   for (int r = std::max(row, 1); r < row + rows && r <= spec.rows; ++r)
     for (int c = std::max(col, 1); c < col + cols && c <= spec.cols; ++c)
       if (srow(r) >= 1 && srow(r) <= kRows && scol(c) >= 1 && scol(c) <= kCols)
-        grid()[srow(r) - 1][scol(c) - 1].colors = drawn;
+        g[srow(r) - 1][scol(c) - 1].colors = drawn;
 }
 
 Colors Window::Impl::colors_at(int row, int col) const {
@@ -260,14 +262,26 @@ void Window::Impl::draw_field(int f) {
       }
       break;
     case ElementKind::List: {
+      // Rows get back the colours they had under the bar, and the bar row the bar's. Only
+      // the rows the bar leaves and reaches are drawn, unless a scroll moved the colours.
       const int entries = e.entries ? e.entries() : 0;
-      const int bar = e.bar_row ? *e.bar_row : 0;
-      for (int r = 0; r < e.rows; ++r)
+      const int bar = e.bar_row && *e.bar_row <= entries ? *e.bar_row : 0;
+      if (!s.redraw && s.drawn_bar == bar) break;
+      Grid& g = grid();
+      for (int r = 0; r < e.rows; ++r) {
+        if (!s.redraw && r + 1 != bar && r + 1 != s.drawn_bar) continue;
+        const int sr = srow(e.row + r);
+        if (sr < 1 || sr > kRows || e.row + r > spec.rows) continue;
+        const bool on_bar = r + 1 == bar;
+        const Colors* under = &s.under[static_cast<std::size_t>(r) * e.width];
         for (int c = 0; c < e.width; ++c) {
-          const Colors under = s.under[static_cast<std::size_t>(r) * e.width + c];
-          const bool on_bar = r + 1 == bar && bar <= entries;
-          paint_cells(e.row + r, e.col + c, 1, 1, on_bar ? bar_colors(e.bar, under) : under);
+          const int sc = scol(e.col + c);
+          if (sc < 1 || sc > kCols || e.col + c > spec.cols) continue;
+          g[sr - 1][sc - 1].colors = on_bar ? bar_colors(e.bar, under[c]) : under[c];
         }
+      }
+      s.drawn_bar = bar;
+      s.redraw = false;
       break;
     }
     case ElementKind::Pause:
@@ -459,6 +473,8 @@ void Window::blank(int row, int col, int rows, int cols) {
 
 void Window::scroll(int row, int col, int rows, int cols, int n) {
   ui::scroll(impl_->srow(row), impl_->scol(col), rows, cols, n);
+  // The colours of a list's rows moved with them: its bar is drawn anew.
+  for (auto& s : impl_->state) s.redraw = true;
 }
 
 void Window::cursor_at(int row, int col) { ui::cursor_at(impl_->srow(row), impl_->scol(col)); }

@@ -32,6 +32,8 @@ struct FieldState {
   long long original_num = 0;
   int item = 1;                // menu bar or marked choice item
   std::vector<Colors> under;   // colours beneath: per menu or choice item, per list cell
+  int drawn_bar = -1;          // list: the row its bar was last drawn on (0: none)
+  bool redraw = true;          // list: every row must be drawn again (after a scroll)
 };
 
 struct Window::Impl {
