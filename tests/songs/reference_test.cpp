@@ -1,8 +1,11 @@
 // The reference rules: a deleted title's songs go with it; a lookup entry in use stays.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "app/globals.hpp"
 #include "data/records.hpp"
+#include "app/app.hpp"
 #include "songs/songs.hpp"
 #include "support/catalogue.hpp"
 
@@ -38,6 +41,49 @@ TEST_F(ReferenceTest, SongsOfTheDeletedTitleAndNoOthersAreRemoved) {
   TIT.TITLE_NO = 7;  // a title without songs
   KVCUT_RI();
   EXPECT_EQ(KVCUT.records(), 8);
+}
+
+// A title and its songs leave in one unit: the songs' own run of writes inside it does
+// not commit on its own, and a unit that never commits leaves everything in place.
+TEST_F(ReferenceTest, AnUncommittedDeleteKeepsTheTitleAndAllItsSongs) {
+  const int32_t recno = add_title("Kept", 5);
+  for (int s = 1; s <= 6; ++s) add_song(5, s, "S");
+  {
+    AtomicUnit unit;
+    KVTITLE.get(recno);
+    KVTITLE.remove();
+    KVCUT_RI();
+    EXPECT_EQ(songs_of(5), 0) << "inside the unit the songs are gone";
+  }
+  EXPECT_EQ(KVTITLE.records(), 1);
+  EXPECT_EQ(songs_of(5), 6);
+}
+
+TEST_F(ReferenceTest, ACrashBeforeTheCommitLeavesTheTitleWithItsSongs) {
+  const int32_t recno = add_title("Kept", 5);
+  for (int s = 1; s <= 40; ++s) add_song(5, s, "S");
+  app::close_files();
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    for (Table* t : {&KVTITLE.table(), &KVCUT.table()}) t->open();
+    AtomicUnit unit;
+    KVTITLE.get(recno);
+    KVTITLE.remove();
+    TIT.TITLE_NO = 5;
+    KVCUT_RI();
+    _exit(KVCUT.error_code() == 0 ? 0 : 1);  // dies before the commit, as in a crash
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  for (Table* t : {&KVTITLE.table(), &KVCUT.table()}) {
+    t->open();
+    ASSERT_EQ(t->error_code(), 0) << t->error_text();
+  }
+  EXPECT_EQ(KVTITLE.records(), 1);
+  EXPECT_EQ(songs_of(5), 40);
 }
 
 struct UseCase {
