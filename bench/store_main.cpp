@@ -20,7 +20,12 @@ class Collect : public benchmark::ConsoleReporter {
       if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
       auto s = r.counters.find("store_ns"), w = r.counters.find("raw_ns"), q = r.counters.find("ratio");
       if (s == r.counters.end() || w == r.counters.end() || q == r.counters.end()) continue;
-      lines.push_back({r.benchmark_name(), s->second.value, w->second.value, q->second.value});
+      std::string name = r.benchmark_name();
+      for (const char* tail : {"/min_warmup_time:", "/iterations:"}) {
+        auto at = name.find(tail);
+        if (at != std::string::npos) name = name.substr(0, at);
+      }
+      lines.push_back({name, s->second.value, w->second.value, q->second.value});
     }
     ConsoleReporter::ReportRuns(runs);
   }

@@ -7,9 +7,9 @@
 #include <climits>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <tuple>
-#include <variant>
 #include <vector>
 
 #include "data/file.hpp"
@@ -46,15 +46,23 @@ struct Title {
   int32_t no;
 };
 
-// A key value in the model: text parts as padded folded bytes, numbers as such.
-using MKey = std::vector<std::variant<std::string, long long>>;
+// A key value in the model, as bytes that sort like the key: text parts padded to their
+// full width one after the other, numbers as 8 big-endian bytes with the sign flipped.
+using MKey = std::string;
+
+std::string number(long long n) {
+  auto u = static_cast<unsigned long long>(n) ^ (1ULL << 63);
+  std::string b(8, '\0');
+  for (int i = 7; i >= 0; --i, u >>= 8) b[static_cast<std::size_t>(i)] = static_cast<char>(u & 0xFF);
+  return b;
+}
 
 MKey key_of(int key, const Title& t, int32_t recno) {
   switch (key) {
-    case 0: return {model_key(t.title, 40)};
-    case 2: return {static_cast<long long>(t.no)};
-    case 3: return {model_key(t.category, 20), model_key(t.artist, 30)};
-    default: return {static_cast<long long>(recno)};  // record order: only the number
+    case 0: return model_key(t.title, 40);
+    case 2: return number(t.no);
+    case 3: return model_key(t.category, 20) + model_key(t.artist, 30);
+    default: return number(recno);  // record order: only the number
   }
 }
 
@@ -67,31 +75,29 @@ struct Model {
   int32_t current = 0;
 
   using Entry = std::pair<MKey, long long>;
-  mutable std::vector<Entry> cache;  // entries in key order; empty = to be built
-  mutable int cache_key = -2;
-  void changed() { cache_key = -2; }
-  const std::vector<Entry>& sorted() const {
-    if (cache_key != key) {
-      cache.clear();
-      for (const auto& [n, t] : recs) cache.push_back({key < 0 ? MKey{} : key_of(key, t, n), n});
-      std::sort(cache.begin(), cache.end());
-      cache_key = key;
-    }
-    return cache;
+  std::map<int, std::set<Entry>> order;  // per key (-1 record order): its entries, sorted
+  static constexpr int kKeys[] = {-1, 0, 2, 3};
+  void insert(int32_t n, const Title& t) {
+    recs[n] = t;
+    for (int k : kKeys) order[k].insert({k < 0 ? MKey{} : key_of(k, t, n), n});
+  }
+  void erase(int32_t n) {
+    for (int k : kKeys) order[k].erase({k < 0 ? MKey{} : key_of(k, recs.at(n), n), n});
+    recs.erase(n);
   }
   // The entry next (dir 0) or previous (dir 1) reads; 0 when none.
-  int32_t find(int dir) const {
+  int32_t find(int dir) {
     B b = dir == 0 ? fb : bb;
     if (b == None) return 0;
-    const auto& v = sorted();
+    const auto& v = order[key];
     if (v.empty()) return 0;
-    if (b == Open) return static_cast<int32_t>(dir == 0 ? v.front().second : v.back().second);
+    if (b == Open) return static_cast<int32_t>(dir == 0 ? v.begin()->second : v.rbegin()->second);
     Entry at{pos, dir == 0 ? fr : br};
     if (dir == 0) {
-      auto it = std::upper_bound(v.begin(), v.end(), at);
+      auto it = v.upper_bound(at);
       return it == v.end() ? 0 : static_cast<int32_t>(it->second);
     }
-    auto it = std::lower_bound(v.begin(), v.end(), at);
+    auto it = v.lower_bound(at);
     return it == v.begin() ? 0 : static_cast<int32_t>(std::prev(it)->second);
   }
   void on(int32_t n) {
@@ -135,8 +141,7 @@ TEST_F(Model_, RandomWalksMatchASortedModel) {
       ASSERT_EQ(f.error_code(), 0);
       int32_t n = m.recs.empty() ? 1 : m.recs.rbegin()->first + 1;
       ASSERT_EQ(f.pointer(), n);
-      m.recs[n] = t;
-      m.changed();
+      m.insert(n, t);
       m.current = n;
     };
     f.stream();
@@ -155,9 +160,9 @@ TEST_F(Model_, RandomWalksMatchASortedModel) {
         tit.TITLE_NO = t.no;
         m.pos = key_of(key.index, t, 0);
       } else {
-        std::string lo = how == 1 ? "" : std::string(200, '\xFF');
+        std::string lo = how == 1 ? "" : std::string(200, '\xFF');  // below / above all
         long long n = how == 1 ? INT32_MIN : INT32_MAX;
-        m.pos = key.index == 0 ? MKey{lo} : key.index == 2 ? MKey{n} : MKey{lo, lo};
+        m.pos = key.index == 2 ? number(n) : lo;
       }
     };
     for (int step = 0; step < 6000; ++step) {
@@ -217,24 +222,24 @@ TEST_F(Model_, RandomWalksMatchASortedModel) {
         f.remove();
         if (m.current && m.recs.count(m.current)) {
           ASSERT_EQ(f.error_code(), 0);
-          m.recs.erase(m.current);
-          m.changed();
+          m.erase(m.current);
         } else {
           EXPECT_EQ(f.error_code(), 33);
         }
         m.current = 0;
         EXPECT_EQ(f.pointer(), 0);
       } else if (op < 23 && m.current) {  // rewrite the current record
-        Title& t = m.recs.at(m.current);
+        Title t = m.recs.at(m.current);
+        m.erase(m.current);
         t.title = word();
         t.category = pick(kCats);
+        m.insert(m.current, t);
         tit.TITLE = t.title;
         tit.CATEGORY = t.category;
         tit.TITLE_NO = t.no;
         tit.ARTIST = t.artist;
         f.put();
         ASSERT_EQ(f.error_code(), 0);
-        m.changed();
       } else {  // read next or previous
         int d = op < 62 ? 0 : 1;
         int32_t want = m.find(d);
