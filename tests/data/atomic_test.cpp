@@ -131,6 +131,21 @@ TEST_F(Atomic, FailedWriteInsideUnitDoesNotBreakIt) {
   EXPECT_EQ(cuts.records(), 1);
 }
 
+TEST_F(Atomic, FilesCloseInsideAUnitAndOpenOnlyOutsideOne) {
+  {
+    AtomicUnit unit;
+    add_title(1);
+    titles.close();  // detached once the unit ends
+    EXPECT_FALSE(titles.is_open());
+    titles.open();
+    EXPECT_EQ(titles.error_code(), 5);  // files are attached outside transactions only
+    EXPECT_TRUE(unit.commit());
+  }
+  titles.open();
+  ASSERT_EQ(titles.error_code(), 0);
+  EXPECT_EQ(titles.records(), 1);
+}
+
 // A program that stops dead (no destructors, no close) inside a unit leaves a journal;
 // the next open rolls it back, in both files.
 TEST_F(Atomic, CrashInsideAUnitLeavesNeitherFileChanged) {
