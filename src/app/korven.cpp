@@ -30,6 +30,7 @@ void G_OPENFILES() {
   for (data::Table* file : files()) {
     const std::string& name = file->layout().file;
     bottom_row("OPENING FILE: " + name);
+    ui::refresh();  // shown while a large file opens
     file->open();
     if (file->error_code() == 0) continue;
     if (file->error_code() == data::KEY_FILE_MUST_BE_REBUILT) {

@@ -8,6 +8,7 @@ namespace kv::ui {
 
 void VirtualTerminal::present(const Grid& grid, int cursor_row, int cursor_col) {
   shown_ = grid;
+  if (record_frames_) frames_.push_back(grid);
   cursor_row_ = cursor_row;
   cursor_col_ = cursor_row == 0 ? 0 : cursor_col;
 }

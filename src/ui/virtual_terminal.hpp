@@ -43,6 +43,11 @@ class VirtualTerminal : public Backend {
   int cursor_col() const { return cursor_col_; }
   int beeps() const { return beeps_; }
 
+  // Every screen presented from now on, also those shown without waiting for a key
+  // (messages of a start-up, say), oldest first.
+  void record_frames() { record_frames_ = true; }
+  const std::vector<Grid>& frames() const { return frames_; }
+
   // Snapshots taken at kSnapshot markers and when the script ran out, oldest first.
   const std::vector<Grid>& snapshots() const { return snapshots_; }
   static std::string text(const Grid& g, int row);
@@ -56,6 +61,8 @@ class VirtualTerminal : public Backend {
   std::vector<int> script_;
   std::size_t next_ = 0;
   std::vector<Grid> snapshots_;
+  bool record_frames_ = false;
+  std::vector<Grid> frames_;
 };
 
 }  // namespace kv::ui

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/app.hpp"
 #include "app/globals.hpp"
@@ -23,6 +24,11 @@ using namespace data;
 namespace k = ui::key;
 using VT = ui::VirtualTerminal;
 namespace fs = std::filesystem;
+
+std::string titles_centred(const std::string& text) {
+  const std::size_t left = (80 - text.size()) / 2;
+  return std::string(left, ' ') + text + std::string(80 - left - text.size(), ' ');
+}
 
 const char* const kFive[] = {"KVTITLE.DAT", "KVCUT.DAT", "KVART.DAT", "KVCAT.DAT", "KVMEDIA.DAT"};
 
@@ -81,7 +87,18 @@ class StartupTest : public ::testing::Test {
 
 TEST_F(StartupTest, FirstStartCreatesTheFiveMissingFiles) {
   ASSERT_EQ(prepare_catalogue("."), "");
+  vt->record_frames();
   EXPECT_EQ(open_files(), End::Returned);
+  std::vector<std::string> order;
+  for (const auto& g : vt->frames()) {
+    const std::string bottom = VT::text(g, 25);
+    const auto at = bottom.find("OPENING FILE: ");
+    if (at == std::string::npos) continue;
+    const std::string name(data::trim_right(bottom.substr(at + 14)));
+    if (order.empty() || order.back() != name) order.push_back(name);
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"KVDEF", "KVTITLE", "KVCUT", "KVART", "KVCAT", "KVMEDIA"}));
+  EXPECT_EQ(VT::text(ui::grid(), 25), std::string(80, ' ')) << "the screen is cleared at the end";
   for (const char* f : kFive) EXPECT_TRUE(fs::exists(f)) << f;
   EXPECT_EQ(KVTITLE.records(), 0);
   KVDEF.get(1);
@@ -140,7 +157,27 @@ TEST_F(StartupTest, DamagedTitleKeysAreRebuiltAndStartUpGoesOn) {
   }
   close_files();
   raw("KVTITLE.DAT", "DROP INDEX \"ARTIST_KEY\"");
+  vt->record_frames();
   EXPECT_EQ(open_files(), End::Returned);
+  // The rebuild was announced on row 25 in black on light grey; the bottom row was then
+  // cleared and the next file opened.
+  bool announced = false;
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < vt->frames().size(); ++i) {
+    const auto& g = vt->frames()[i];
+    if (VT::text(g, 25) == titles_centred("REBUILDING KEY FILES FOR KVTITLE")) {
+      announced = true;
+      at = i;
+      EXPECT_EQ(g[24][30].colors, (ui::Colors{0, 7}));
+      EXPECT_EQ(g[24][0].colors, (ui::Colors{0, 7})) << "the whole row is rewritten";
+    }
+  }
+  EXPECT_TRUE(announced);
+  bool next_opened = false;
+  for (std::size_t i = at + 1; i < vt->frames().size(); ++i) {
+    next_opened = next_opened || VT::text(vt->frames()[i], 25).find("OPENING FILE: KVCUT") != std::string::npos;
+  }
+  EXPECT_TRUE(next_opened);
   for (const char* f : kFive) EXPECT_TRUE(fs::exists(f));
   KVTITLE.clear(Fill::Lowest);
   KVTITLE.set(TIT.ARTIST_KEY);

@@ -29,13 +29,11 @@ class TitleListTest : public test::CatalogueTest {
     add_media("CD");
   }
 
+  // "Title 01", "Title 02", ...
+  static std::string name(int i) { return std::string("Title ") + (i < 10 ? "0" : "") + std::to_string(i); }
   // n titles "Title 01" ... with numbers 1 up.
   void titles(int n) {
-    for (int i = 1; i <= n; ++i) {
-      char name[16];
-      std::snprintf(name, sizeof name, "Title %02d", i);
-      add_title(name, i, "Artist", "Rock", "CD");
-    }
+    for (int i = 1; i <= n; ++i) add_title(name(i), i, "Artist", "Rock", "CD");
   }
 
   // The titles shown on the list rows, top to bottom, up to the first empty row.
@@ -50,11 +48,7 @@ class TitleListTest : public test::CatalogueTest {
   }
   static std::vector<std::string> names(int from, int to) {
     std::vector<std::string> out;
-    for (int i = from; i <= to; ++i) {
-      char name[16];
-      std::snprintf(name, sizeof name, "Title %02d", i);
-      out.push_back(name);
-    }
+    for (int i = from; i <= to; ++i) out.push_back(name(i));
     return out;
   }
   // The list row (1 up) that carries the bar, or 0.
