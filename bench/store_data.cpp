@@ -10,14 +10,15 @@ namespace kvbench {
 
 namespace {
 
-const char* kWords[] = {"Love", "Night", "Blue", "été", "Rêve", "Café", "Moon", "River", "Dance", "Heart",
-                        "Fire", "Rain", "Señor", "Noël", "Road", "Home", "Gold", "Dream", "Soul", "Time",
-                        "Light", "Wild", "City", "Song", "Star", "Ocean", "Winter", "Élan", "Summer", "Sky",
-                        "Garden", "Paris", "Angel", "Storm", "Silver", "Tears", "Shadow", "Éclair", "Velvet",
-                        "Thunder", "Mirror", "Desert", "Echo", "Crystal", "Harbor", "Lantern", "Meadow",
-                        "Rocket", "Sugar", "Island"};
-const char* kCategories[] = {"Rock", "Jazz", "Blues", "Classical", "Pop", "Folk", "Électro", "Soul", "Country",
-                             "Reggae", "Latin", "Metal"};
+const char* kWords[] = {
+    "Love",    "Night",  "Blue",   "été",     "Rêve",   "Café",   "Moon",  "River",   "Dance",
+    "Heart",   "Fire",   "Rain",   "Señor",   "Noël",   "Road",   "Home",  "Gold",    "Dream",
+    "Soul",    "Time",   "Light",  "Wild",    "City",   "Song",   "Star",  "Ocean",   "Winter",
+    "Élan",    "Summer", "Sky",    "Garden",  "Paris",  "Angel",  "Storm", "Silver",  "Tears",
+    "Shadow",  "Éclair", "Velvet", "Thunder", "Mirror", "Desert", "Echo",  "Crystal", "Harbor",
+    "Lantern", "Meadow", "Rocket", "Sugar",   "Island"};
+const char* kCategories[] = {"Rock",    "Jazz", "Blues",   "Classical", "Pop",   "Folk",
+                             "Électro", "Soul", "Country", "Reggae",    "Latin", "Metal"};
 const char* kMedia[] = {"CD", "Cassette", "LP", "DAT", "MiniDisc"};
 
 std::map<std::pair<int, int>, std::unique_ptr<Catalogue>>& all() {
@@ -46,7 +47,8 @@ std::string words(std::mt19937& rng, int n) {
 std::string title_columns(int key) {
   const Layout& l = TitleRecord::layout();
   std::string s = "recno";
-  for (std::size_t i = 0; i < l.columns.size(); ++i) s += ", " + detail::field_column(l, static_cast<int>(i));
+  for (std::size_t i = 0; i < l.columns.size(); ++i)
+    s += ", " + detail::field_column(l, static_cast<int>(i));
   if (key >= 0) {
     for (std::size_t j = 0; j < l.keys[static_cast<std::size_t>(key)].parts.size(); ++j) {
       s += ", " + detail::key_column(key, static_cast<int>(j));
@@ -63,7 +65,8 @@ std::string schema_of(sqlite3* db, const std::string& file) {
     std::string name = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
     const unsigned char* f = sqlite3_column_text(s, 2);
     std::string path = f ? reinterpret_cast<const char*>(f) : "";
-    if (path.size() >= file.size() + 1 && path.compare(path.size() - file.size() - 1, std::string::npos, "/" + file) == 0) {
+    if (path.size() >= file.size() + 1 &&
+        path.compare(path.size() - file.size() - 1, std::string::npos, "/" + file) == 0) {
       found = name;
     }
   }
@@ -92,7 +95,8 @@ void describe(Catalogue& c) {
   ft.clear();
   tit.TITLE = kGroupTitle;
   ft.set_at(TitleRecord::TITLE_KEY);
-  for (ft.next(); ft.error_code() == 0 && tit.TITLE == kGroupTitle; ft.next()) c.group.push_back(ft.pointer());
+  for (ft.next(); ft.error_code() == 0 && tit.TITLE == kGroupTitle; ft.next())
+    c.group.push_back(ft.pointer());
   ft.close();
 }
 

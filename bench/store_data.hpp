@@ -2,10 +2,9 @@
 // size, made once per run (in batches inside stream/flush) and removed at exit.
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
-
-#include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdint>
@@ -27,7 +26,9 @@ using namespace kv::data;
 // words, so values repeat in small groups, plus one group of many equal titles.
 inline constexpr const char* kGroupTitle = "Greatest Hits";
 inline constexpr const char* kGroupArtist = "Various Artists";
-inline int group_size(int n) { return n >= 100000 ? 10000 : n / 10; }
+inline int group_size(int n) {
+  return n >= 100000 ? 10000 : n / 10;
+}
 
 struct Sample {
   std::string title, category, artist;
@@ -85,7 +86,8 @@ inline void read_all(sqlite3_stmt* s, RawRow& out) {
       out.num[i] = sqlite3_column_int64(s, c);
     } else {
       const void* p = sqlite3_column_blob(s, c);
-      out.text[i].assign(static_cast<const char*>(p ? p : ""), static_cast<std::size_t>(sqlite3_column_bytes(s, c)));
+      out.text[i].assign(static_cast<const char*>(p ? p : ""),
+                         static_cast<std::size_t>(sqlite3_column_bytes(s, c)));
     }
   }
 }
@@ -106,7 +108,8 @@ class SideBySide {
   void store(F&& f) {
     auto t = std::chrono::steady_clock::now();
     f();
-    store_ += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t).count();
+    store_ +=
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t).count();
   }
   template <class F>
   void raw(F&& f) {

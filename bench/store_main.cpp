@@ -18,7 +18,8 @@ class Collect : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& r : runs) {
       if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
-      auto s = r.counters.find("store_ns"), w = r.counters.find("raw_ns"), q = r.counters.find("ratio");
+      auto s = r.counters.find("store_ns"), w = r.counters.find("raw_ns"),
+           q = r.counters.find("ratio");
       if (s == r.counters.end() || w == r.counters.end() || q == r.counters.end()) continue;
       std::string name = r.benchmark_name();
       for (const char* tail : {"/min_warmup_time:", "/iterations:"}) {
@@ -39,9 +40,11 @@ int main(int argc, char** argv) {
   Collect rep;
   benchmark::RunSpecifiedBenchmarks(&rep);
   if (!rep.lines.empty()) {
-    std::printf("\nStore beside raw SQLite reading the same rows (interleaved, same connection):\n");
+    std::printf(
+        "\nStore beside raw SQLite reading the same rows (interleaved, same connection):\n");
     for (const auto& l : rep.lines) {
-      std::printf("ratio %-40s store %9.0f ns  raw %9.0f ns  ratio %.2f\n", l.name.c_str(), l.store, l.raw, l.ratio);
+      std::printf("ratio %-40s store %9.0f ns  raw %9.0f ns  ratio %.2f\n", l.name.c_str(), l.store,
+                  l.raw, l.ratio);
     }
   }
   benchmark::Shutdown();

@@ -24,20 +24,25 @@ struct Titles {
   sqlite3_stmt* raw(const std::string& where_order, int key = 0) const {
     sqlite3_stmt* s = nullptr;
     std::string sql = "SELECT " + title_columns(key) + " FROM " + table + " " + where_order;
-    if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) !=
+        SQLITE_OK) {
       std::fprintf(stderr, "%s: %s\n", sql.c_str(), sqlite3_errmsg(db));
     }
     return s;
   }
 };
 
-std::string key_text(const std::string& s, int width) { return pad(fold(s), static_cast<std::size_t>(width)); }
+std::string key_text(const std::string& s, int width) {
+  return pad(fold(s), static_cast<std::size_t>(width));
+}
 
 void bind_blob(sqlite3_stmt* s, int i, const std::string& b) {
   sqlite3_bind_blob(s, i, b.data(), static_cast<int>(b.size()), SQLITE_STATIC);
 }
 
-int size_of(const benchmark::State& state) { return static_cast<int>(state.range(0)); }
+int size_of(const benchmark::State& state) {
+  return static_cast<int>(state.range(0));
+}
 
 // ---------------------------------------------------------------- next / previous
 
@@ -73,8 +78,12 @@ void step(benchmark::State& state, bool back) {
   sb.report(state);
   sqlite3_finalize(s);
 }
-void Next(benchmark::State& state) { step(state, false); }
-void Previous(benchmark::State& state) { step(state, true); }
+void Next(benchmark::State& state) {
+  step(state, false);
+}
+void Previous(benchmark::State& state) {
+  step(state, true);
+}
 
 // ---------------------------------------------------------------- positioning
 
@@ -207,7 +216,10 @@ void SetAtCompositeInGroup(benchmark::State& state) {
     t.f.get(n);
     at.push_back({t.tit.CATEGORY.str(), n});
   }
-  sqlite3_stmt* s = t.raw("WHERE \"K3_0\" = ?1 AND \"K3_1\" = ?2 AND recno >= ?3 ORDER BY \"K3_0\", \"K3_1\", recno LIMIT 1", 3);
+  sqlite3_stmt* s = t.raw(
+      "WHERE \"K3_0\" = ?1 AND \"K3_1\" = ?2 AND recno >= ?3 ORDER BY \"K3_0\", \"K3_1\", recno "
+      "LIMIT 1",
+      3);
   RawRow row;
   SideBySide sb;
   std::size_t i = 0;
@@ -319,9 +331,12 @@ void SongSetAt(benchmark::State& state) {
   File<CutRecord> f(cut);
   f.open();
   sqlite3* db = store_db();
-  std::string sql = "SELECT recno, \"TITLE_NO\", \"CUT_NO\", \"SONG_TITLE\", \"AUTHOR\", \"LENGTH\", \"COUNTER\", "
-                    "\"K0_0\", \"K0_1\" FROM " + schema_of(db, "KVCUT.DAT") +
-                    ".records WHERE (\"K0_0\", \"K0_1\") >= (?1, ?2) ORDER BY \"K0_0\", \"K0_1\", recno LIMIT 1";
+  std::string sql =
+      "SELECT recno, \"TITLE_NO\", \"CUT_NO\", \"SONG_TITLE\", \"AUTHOR\", \"LENGTH\", "
+      "\"COUNTER\", "
+      "\"K0_0\", \"K0_1\" FROM " +
+      schema_of(db, "KVCUT.DAT") +
+      ".records WHERE (\"K0_0\", \"K0_1\") >= (?1, ?2) ORDER BY \"K0_0\", \"K0_1\", recno LIMIT 1";
   sqlite3_stmt* s = nullptr;
   sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr);
   RawRow row;

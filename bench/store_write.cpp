@@ -6,7 +6,9 @@
 namespace kvbench {
 namespace {
 
-const Catalogue& big() { return catalogue(100000, 1000000); }
+const Catalogue& big() {
+  return catalogue(100000, 1000000);
+}
 
 std::vector<int32_t>& added() {
   static std::vector<int32_t> v;
@@ -87,7 +89,8 @@ void RawDurableInsert(benchmark::State& state) {
     sqlite3_reset(s);
   }
   sqlite3_finalize(s);
-  sqlite3_exec(r.db, "DELETE FROM records WHERE \"ARTIST\" LIKE 'Raw artist %'", nullptr, nullptr, nullptr);
+  sqlite3_exec(r.db, "DELETE FROM records WHERE \"ARTIST\" LIKE 'Raw artist %'", nullptr, nullptr,
+               nullptr);
 }
 
 void StreamBatch1000Songs(benchmark::State& state) {
@@ -136,8 +139,8 @@ void OpenSixFiles(benchmark::State& state) {
     f4.open();
     f5.open();
     f6.open();
-    errors += f1.error_code() + f2.error_code() + f3.error_code() + f4.error_code() + f5.error_code() +
-              f6.error_code();
+    errors += f1.error_code() + f2.error_code() + f3.error_code() + f4.error_code() +
+              f5.error_code() + f6.error_code();
     state.PauseTiming();
     f6.close();
     f5.close();

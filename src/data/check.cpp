@@ -89,8 +89,9 @@ int Table::Impl::verify() {
   bool schema_differs = false;
   {
     Stmt st;
-    int rc = prepare(st, "SELECT type, name, sql FROM " + s +
-                             ".sqlite_schema WHERE tbl_name = 'records' AND type IN ('table', 'index')");
+    int rc =
+        prepare(st, "SELECT type, name, sql FROM " + s +
+                        ".sqlite_schema WHERE tbl_name = 'records' AND type IN ('table', 'index')");
     if (rc != SQLITE_OK) return corrupt_or(rc, INVALID_DATA_FILE);
     bool have_table = false;
     std::vector<bool> have_index(layout.keys.size(), false);
@@ -120,7 +121,8 @@ int Table::Impl::verify() {
     // Repairable only when every field is there.
     Stmt st;
     std::string cols;
-    for (std::size_t i = 0; i < layout.columns.size(); ++i) cols += ", " + detail::field_column(layout, static_cast<int>(i));
+    for (std::size_t i = 0; i < layout.columns.size(); ++i)
+      cols += ", " + detail::field_column(layout, static_cast<int>(i));
     int rc = prepare(st, "SELECT recno" + cols + " FROM " + s + ".records LIMIT 0");
     if (rc != SQLITE_OK) return corrupt_or(rc, INVALID_DATA_FILE);
     return KEY_FILE_MUST_BE_REBUILT;
@@ -145,7 +147,8 @@ int Table::Impl::verify() {
         read_row(st, row);
         read_key(st, k, stored);
         Row fields(layout.columns.size());
-        for (std::size_t f = 0; f < layout.columns.size(); ++f) fields[f] = detail::stored_value(layout.columns[f], row[f]);
+        for (std::size_t f = 0; f < layout.columns.size(); ++f)
+          fields[f] = detail::stored_value(layout.columns[f], row[f]);
         KeyVals expect = detail::key_of(layout, k, fields, false);
         int base = static_cast<int>(layout.columns.size()) + 1;
         for (std::size_t j = 0; j < expect.size(); ++j) {
@@ -154,7 +157,8 @@ int Table::Impl::verify() {
                                      : type == SQLITE_INTEGER && expect[j].num == stored[j].num;
           // A field stored in another form than ours (cut, trimmed, in range) is damage too.
           for (std::size_t f = 0; f < layout.columns.size() && same; ++f) {
-            same = detail::is_text(layout.columns[f].kind) ? fields[f].text == row[f].text : fields[f].num == row[f].num;
+            same = detail::is_text(layout.columns[f].kind) ? fields[f].text == row[f].text
+                                                           : fields[f].num == row[f].num;
           }
           if (!same) bad = KEY_FILE_MUST_BE_REBUILT;
         }
@@ -174,10 +178,12 @@ int Table::Impl::rebuild_keys() {
   int rc = conn->begin();
   if (rc != SQLITE_OK) return detail::error_of(rc);
   std::string cols;
-  for (std::size_t i = 0; i < layout.columns.size(); ++i) cols += ", " + detail::field_column(layout, static_cast<int>(i));
-  std::string sql = "DROP TABLE IF EXISTS temp.kv_rebuild; CREATE TEMP TABLE kv_rebuild AS SELECT recno" + cols +
-                    " FROM " + s + ".records; DROP TABLE " + s + ".records; CREATE TABLE " + s + "." +
-                    detail::table_tail(layout) + ";";
+  for (std::size_t i = 0; i < layout.columns.size(); ++i)
+    cols += ", " + detail::field_column(layout, static_cast<int>(i));
+  std::string sql =
+      "DROP TABLE IF EXISTS temp.kv_rebuild; CREATE TEMP TABLE kv_rebuild AS SELECT recno" + cols +
+      " FROM " + s + ".records; DROP TABLE " + s + ".records; CREATE TABLE " + s + "." +
+      detail::table_tail(layout) + ";";
   rc = detail::exec(d, sql.c_str());
   if (rc == SQLITE_OK) {
     Stmt read, write;
@@ -192,7 +198,8 @@ int Table::Impl::rebuild_keys() {
       }
     }
     rc = prepare(read, "SELECT recno" + cols + " FROM temp.kv_rebuild ORDER BY recno");
-    if (rc == SQLITE_OK) rc = prepare(write, "INSERT INTO " + s + ".records (" + wcols + ") VALUES (" + params + ")");
+    if (rc == SQLITE_OK)
+      rc = prepare(write, "INSERT INTO " + s + ".records (" + wcols + ") VALUES (" + params + ")");
     Row row, fields(layout.columns.size());
     while (rc == SQLITE_OK) {
       int r = sqlite3_step(read.get());
@@ -202,7 +209,8 @@ int Table::Impl::rebuild_keys() {
         break;
       }
       read_row(read.get(), row);
-      for (std::size_t f = 0; f < layout.columns.size(); ++f) fields[f] = detail::stored_value(layout.columns[f], row[f]);
+      for (std::size_t f = 0; f < layout.columns.size(); ++f)
+        fields[f] = detail::stored_value(layout.columns[f], row[f]);
       sqlite3_stmt* w = write.get();
       sqlite3_bind_int64(w, 1, sqlite3_column_int64(read.get(), 0));
       int i = 2;
@@ -236,7 +244,8 @@ int Table::Impl::rebuild_keys() {
   }
   if (rc == SQLITE_OK) {
     Stmt up;
-    rc = prepare(up, "INSERT OR REPLACE INTO " + s + ".meta (name, value) VALUES ('keys', ?1), ('fold', ?2)");
+    rc = prepare(up, "INSERT OR REPLACE INTO " + s +
+                         ".meta (name, value) VALUES ('keys', ?1), ('fold', ?2)");
     if (rc == SQLITE_OK) {
       detail::bind_text(up.get(), 1, detail::keys_text(layout));
       detail::bind_text(up.get(), 2, detail::kFoldRule);

@@ -16,7 +16,8 @@ int error_of(int rc) {
   switch (rc & 0xFF) {
     case SQLITE_OK:
     case SQLITE_ROW:
-    case SQLITE_DONE: return OK;
+    case SQLITE_DONE:
+      return OK;
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
     case SQLITE_PERM:
@@ -25,17 +26,23 @@ int error_of(int rc) {
     case SQLITE_AUTH:
     case SQLITE_IOERR:
     case SQLITE_FULL:
-    case SQLITE_PROTOCOL: return ACCESS_DENIED;
-    case SQLITE_NOMEM: return TOO_MANY_OPEN_FILES;
-    case SQLITE_CONSTRAINT: return CREATES_DUPLICATE_KEY;
+    case SQLITE_PROTOCOL:
+      return ACCESS_DENIED;
+    case SQLITE_NOMEM:
+      return TOO_MANY_OPEN_FILES;
+    case SQLITE_CONSTRAINT:
+      return CREATES_DUPLICATE_KEY;
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
     case SQLITE_FORMAT:
-    default: return INVALID_DATA_FILE;
+    default:
+      return INVALID_DATA_FILE;
   }
 }
 
-Connection* Connection::current() { return g_connection; }
+Connection* Connection::current() {
+  return g_connection;
+}
 
 Connection* Connection::acquire(int& code) {
   code = OK;
@@ -79,7 +86,9 @@ void Connection::release() {
   delete this;
 }
 
-std::string Connection::new_schema() { return "kv" + std::to_string(next_schema_++); }
+std::string Connection::new_schema() {
+  return "kv" + std::to_string(next_schema_++);
+}
 
 int Connection::attached() const {
   int n = 0;
@@ -90,7 +99,9 @@ int Connection::attached() const {
   return n;
 }
 
-void Connection::enlist(Table::Impl* t) { tables_.push_back(t); }
+void Connection::enlist(Table::Impl* t) {
+  tables_.push_back(t);
+}
 
 void Connection::delist(Table::Impl* t) {
   tables_.erase(std::remove(tables_.begin(), tables_.end(), t), tables_.end());
@@ -145,7 +156,9 @@ int Connection::end(bool commit) {
   return rc;
 }
 
-void Connection::detach_later(const std::string& schema) { pending_detach_.push_back(schema); }
+void Connection::detach_later(const std::string& schema) {
+  pending_detach_.push_back(schema);
+}
 
 void Connection::detach_pending() {
   std::vector<std::string> still;

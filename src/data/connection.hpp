@@ -48,7 +48,7 @@ class Connection {
 
   int depth() const { return depth_; }
   // Transaction levels; each returns an SQLite result code.
-  int begin();         // BEGIN at depth 0, else SAVEPOINT; depth + 1
+  int begin();           // BEGIN at depth 0, else SAVEPOINT; depth + 1
   int end(bool commit);  // depth - 1; at depth 0 COMMIT (or ROLLBACK), else RELEASE (or undo)
   bool in_savepoint_level() const { return depth_ > 0; }
 

@@ -8,6 +8,7 @@ namespace kv::data {
 
 using detail::Bound;
 using detail::Cursor;
+using detail::valid_key;
 
 void Table::Impl::drop_cursors() {
   for (auto& c : cur) {
@@ -50,7 +51,8 @@ int Table::Impl::peek(int d) {
     sqlite3_reset(c.cur);
     if (rc != SQLITE_DONE) {
       c = Cursor{};
-      return rc == SQLITE_CORRUPT || (rc & 0xFF) == SQLITE_CORRUPT ? KEY_FILE_MUST_BE_REBUILT : detail::error_of(rc);
+      return rc == SQLITE_CORRUPT || (rc & 0xFF) == SQLITE_CORRUPT ? KEY_FILE_MUST_BE_REBUILT
+                                                                   : detail::error_of(rc);
     }
     if (c.stage >= m) {
       c.done = true;
@@ -81,12 +83,6 @@ void Table::Impl::take(int d) {
   if (other.cur) sqlite3_reset(other.cur);
   other = Cursor{};
 }
-
-namespace {
-bool valid_key(const Layout& l, KeyId key) {
-  return key.index >= 0 && static_cast<std::size_t>(key.index) < l.keys.size();
-}
-}  // namespace
 
 void Table::set(KeyId key) {
   if (!is_open()) return fail(RECORD_NOT_AVAILABLE);

@@ -12,12 +12,18 @@ namespace {
 
 const char* kind_name(Kind k) {
   switch (k) {
-    case Kind::Text: return "STRING";
-    case Kind::Byte: return "BYTE";
-    case Kind::Short: return "SHORT";
-    case Kind::Long: return "LONG";
-    case Kind::Decimal: return "DECIMAL";
-    case Kind::Memo: return "MEMO";
+    case Kind::Text:
+      return "STRING";
+    case Kind::Byte:
+      return "BYTE";
+    case Kind::Short:
+      return "SHORT";
+    case Kind::Long:
+      return "LONG";
+    case Kind::Decimal:
+      return "DECIMAL";
+    case Kind::Memo:
+      return "MEMO";
   }
   return "?";
 }
@@ -33,7 +39,9 @@ std::string quoted(const std::string& name) {
 
 }  // namespace
 
-bool is_text(Kind k) { return k == Kind::Text || k == Kind::Memo; }
+bool is_text(Kind k) {
+  return k == Kind::Text || k == Kind::Memo;
+}
 
 std::string field_column(const Layout& l, int field) {
   return quoted(l.columns[static_cast<std::size_t>(field)].name);
@@ -100,10 +108,18 @@ Value stored_value(const Column& c, const Value& v) {
       out.text = std::string(trim_right(t));
       break;
     }
-    case Kind::Byte: out.num = static_cast<uint8_t>(v.num); break;
-    case Kind::Short: out.num = static_cast<int16_t>(v.num); break;
-    case Kind::Long: out.num = static_cast<int32_t>(v.num); break;
-    case Kind::Decimal: out.num = std::clamp(v.num, -99999LL, 99999LL); break;
+    case Kind::Byte:
+      out.num = static_cast<uint8_t>(v.num);
+      break;
+    case Kind::Short:
+      out.num = static_cast<int16_t>(v.num);
+      break;
+    case Kind::Long:
+      out.num = static_cast<int32_t>(v.num);
+      break;
+    case Kind::Decimal:
+      out.num = std::clamp(v.num, -99999LL, 99999LL);
+      break;
   }
   return out;
 }
@@ -142,7 +158,8 @@ KeyVals key_of(const Layout& l, int key, const Row& row, bool search) {
   static const Value kEmpty;
   for (int f : parts) {
     const Column& c = l.columns[static_cast<std::size_t>(f)];
-    const Value& v = static_cast<std::size_t>(f) < row.size() ? row[static_cast<std::size_t>(f)] : kEmpty;
+    const Value& v =
+        static_cast<std::size_t>(f) < row.size() ? row[static_cast<std::size_t>(f)] : kEmpty;
     kv.push_back(search ? search_key_part(c, v) : stored_key_part(c, v));
   }
   return kv;

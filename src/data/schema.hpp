@@ -28,7 +28,7 @@ inline constexpr const char* kFoldRule = "ascii+latin1-upper/pad-utf8/v1";
 // One component of a key value, as stored or searched.
 struct KeyPart {
   bool text = false;
-  std::string blob;  // text components
+  std::string blob;   // text components
   long long num = 0;  // numeric components
 };
 using KeyVals = std::vector<KeyPart>;

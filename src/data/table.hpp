@@ -116,7 +116,6 @@ class AtomicUnit {
  private:
   bool done_ = false;
   int level_ = 0;  // transaction level this unit opened; 0 when no file was open
-
 };
 
 }  // namespace kv::data

@@ -26,6 +26,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -47,11 +48,27 @@ struct Cursor {
   sqlite3_stmt* cur = nullptr;
 };
 
+// Runs f, turning any exception into an error code: nothing throws out of the store.
+template <class F>
+void guarded(F&& f, int& code) {
+  try {
+    f();
+  } catch (const std::bad_alloc&) {
+    code = TOO_MANY_OPEN_FILES;
+  } catch (...) {
+    code = INVALID_DATA_FILE;
+  }
+}
+
+inline bool valid_key(const Layout& l, KeyId key) {
+  return key.index >= 0 && static_cast<std::size_t>(key.index) < l.keys.size();
+}
+
 // Statements of one key; the last entry of Impl::keys is the record-number order.
 struct KeyStmts {
-  int key = -1;                     // layout key index, -1 = record order
-  std::vector<int> parts;           // field indexes of the components
-  std::vector<Stmt> stage[2];       // [0] forward, [1] backward; parts.size()+1 each
+  int key = -1;                // layout key index, -1 = record order
+  std::vector<int> parts;      // field indexes of the components
+  std::vector<Stmt> stage[2];  // [0] forward, [1] backward; parts.size()+1 each
   Stmt all[2];
   Stmt find, dup, entry, count_before, values_of;
 };
@@ -106,17 +123,17 @@ struct Table::Impl {
   void read_key(sqlite3_stmt* s, int k, detail::KeyVals& kv) const;
 
   // Cursor machinery (cursor.cpp).
-  void drop_cursors();                    // reset live statements, forget their state
-  int peek(int dir);                      // make cur[dir] hold the next row or done
-  void take(int dir);                     // the pending row of cur[dir] becomes the position
-  void finish();                          // finalize every statement
+  void drop_cursors();  // reset live statements, forget their state
+  int peek(int dir);    // make cur[dir] hold the next row or done
+  void take(int dir);   // the pending row of cur[dir] becomes the position
+  void finish();        // finalize every statement
 
   // Files (table.cpp, check.cpp).
-  int attach();               // attach schema and take the file's locks: an error code
+  int attach();  // attach schema and take the file's locks: an error code
   void detach();
-  int make_schema();          // lay out a new, empty file
-  int verify();               // 0, 36 not ours, 46 keys out of step (see check.cpp)
-  int rebuild_keys();         // recompute every key column and index
+  int make_schema();   // lay out a new, empty file
+  int verify();        // 0, 36 not ours, 46 keys out of step (see check.cpp)
+  int rebuild_keys();  // recompute every key column and index
 };
 
 }  // namespace kv::data

@@ -47,7 +47,9 @@ std::size_t cut_size(std::string_view s, std::size_t n) {
   return i;
 }
 
-std::string cut(std::string_view s, std::size_t n) { return std::string(s.substr(0, cut_size(s, n))); }
+std::string cut(std::string_view s, std::size_t n) {
+  return std::string(s.substr(0, cut_size(s, n)));
+}
 
 std::string_view trim_right(std::string_view s) {
   std::size_t e = s.size();

@@ -137,7 +137,9 @@ TEST_F(Errors, FileHeldByAnotherProgramIs5AtOnce) {
   ASSERT_EQ(c, 'y');
   auto t0 = std::chrono::steady_clock::now();
   titles.open();
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+  auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0)
+          .count();
   EXPECT_EQ(titles.error_code(), 5);
   EXPECT_LT(ms, 500);
   EXPECT_FALSE(titles.is_open());
@@ -154,7 +156,8 @@ TEST_F(Errors, FileLockedByAnotherConnectionIs5) {
   make_titles(1);
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open("KVTITLE.DAT", &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT", nullptr, nullptr, nullptr),
+  ASSERT_EQ(sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT", nullptr,
+                         nullptr, nullptr),
             SQLITE_OK);
   titles.open();
   EXPECT_EQ(titles.error_code(), 5);
@@ -164,8 +167,8 @@ TEST_F(Errors, FileLockedByAnotherConnectionIs5) {
 }
 
 TEST_F(Errors, NotADatabaseIs36) {
-  const std::string contents[] = {"This is a plain text file, not a database at all. " + std::string(600, 'x'),
-                                  ""};
+  const std::string contents[] = {
+      "This is a plain text file, not a database at all. " + std::string(600, 'x'), ""};
   for (const auto& text : contents) {
     std::ofstream("KVTITLE.DAT", std::ios::trunc) << text;
     titles.open();
@@ -179,7 +182,8 @@ TEST_F(Errors, ForeignDatabaseIs36) {
   {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open("KVTITLE.DAT", &db), SQLITE_OK);
-    sqlite3_exec(db, "CREATE TABLE records (x); INSERT INTO records VALUES (1)", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "CREATE TABLE records (x); INSERT INTO records VALUES (1)", nullptr, nullptr,
+                 nullptr);
     sqlite3_close(db);
   }
   titles.open();
@@ -206,7 +210,9 @@ TEST_F(Errors, DuplicateUniqueKeyIs40AndWritesNothing) {
   artists.add();
   EXPECT_EQ(artists.error_code(), 40);
   EXPECT_EQ(artists.error_text(), "CREATES DUPLICATE KEY");
-  art.ARTIST = "\xC3\xA9" "dith piaf";  // é folds to É
+  art.ARTIST =
+      "\xC3\xA9"
+      "dith piaf";  // é folds to É
   artists.add();
   EXPECT_EQ(artists.error_code(), 40);
   EXPECT_EQ(artists.records(), 1);
@@ -233,7 +239,8 @@ TEST_F(Errors, DuplicateUniqueKeyIs40AndWritesNothing) {
 
 TEST_F(Errors, TooManyOpenFilesIs4) {
   std::vector<Layout> layouts;
-  for (int i = 0; i < 12; ++i) layouts.push_back(Layout{"F" + std::to_string(i), "F", {{"A", Kind::Text, 4}}, {}});
+  for (int i = 0; i < 12; ++i)
+    layouts.push_back(Layout{"F" + std::to_string(i), "F", {{"A", Kind::Text, 4}}, {}});
   std::vector<std::unique_ptr<Table>> tables;
   int first_fail = -1;
   for (int i = 0; i < 12; ++i) {
@@ -260,17 +267,22 @@ TEST_F(Errors, DamagedKeysAre46AndBuildKeysRepairs) {
   const Damage cases[] = {
       {"index dropped", "DROP INDEX \"ARTIST_KEY\""},
       {"index of a composite key dropped", "DROP INDEX \"CAT_KEY\""},
-      {"stored key value rewritten (first entry)", "UPDATE records SET \"K0_0\" = x'00' WHERE recno = 7"},
-      {"stored key value rewritten (last entry)", "UPDATE records SET \"K2_0\" = 999999 WHERE recno = 7"},
-      {"stored key value rewritten as text", "UPDATE records SET \"K1_0\" = 'ARTIST 1' WHERE recno = 1"},
+      {"stored key value rewritten (first entry)",
+       "UPDATE records SET \"K0_0\" = x'00' WHERE recno = 7"},
+      {"stored key value rewritten (last entry)",
+       "UPDATE records SET \"K2_0\" = 999999 WHERE recno = 7"},
+      {"stored key value rewritten as text",
+       "UPDATE records SET \"K1_0\" = 'ARTIST 1' WHERE recno = 1"},
       {"index definition altered",
-       "PRAGMA writable_schema=ON; UPDATE sqlite_schema SET sql = replace(sql, '\"K0_0\")', '\"K0_0\" DESC)') "
+       "PRAGMA writable_schema=ON; UPDATE sqlite_schema SET sql = replace(sql, '\"K0_0\")', "
+       "'\"K0_0\" DESC)') "
        "WHERE name = 'TITLE_KEY'; PRAGMA writable_schema=OFF"},
       {"index moved to another column",
        "DROP INDEX \"MEDIA_KEY\"; CREATE INDEX \"MEDIA_KEY\" ON records (\"K4_1\", \"K4_0\")"},
       {"extra index", "CREATE INDEX extra ON records (\"TITLE\")"},
       {"folding rule changed", "UPDATE meta SET value = 'older rule' WHERE name = 'fold'"},
-      {"key definitions changed", "UPDATE meta SET value = 'TITLE_KEY(0):DUP;' WHERE name = 'keys'"},
+      {"key definitions changed",
+       "UPDATE meta SET value = 'TITLE_KEY(0):DUP;' WHERE name = 'keys'"},
       {"key column dropped", "DROP INDEX \"REF_NO_KEY\"; ALTER TABLE records DROP COLUMN \"K5_1\""},
   };
   for (const auto& d : cases) {

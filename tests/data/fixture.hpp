@@ -44,9 +44,17 @@ class StoreTest : public ::testing::Test {
 };
 
 // Row helpers for tests that talk to Table directly.
-inline Value txt(std::string s) { return Value{0, std::move(s), Mark::Value}; }
-inline Value num(long long n) { return Value{n, {}, Mark::Value}; }
-inline Value lowest() { return Value{0, {}, Mark::Lowest}; }
-inline Value highest() { return Value{0, {}, Mark::Highest}; }
+inline Value txt(std::string s) {
+  return Value{0, std::move(s), Mark::Value};
+}
+inline Value num(long long n) {
+  return Value{n, {}, Mark::Value};
+}
+inline Value lowest() {
+  return Value{0, {}, Mark::Lowest};
+}
+inline Value highest() {
+  return Value{0, {}, Mark::Highest};
+}
 
 }  // namespace kv::data::testing

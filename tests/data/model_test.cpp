@@ -53,16 +53,21 @@ using MKey = std::string;
 std::string number(long long n) {
   auto u = static_cast<unsigned long long>(n) ^ (1ULL << 63);
   std::string b(8, '\0');
-  for (int i = 7; i >= 0; --i, u >>= 8) b[static_cast<std::size_t>(i)] = static_cast<char>(u & 0xFF);
+  for (int i = 7; i >= 0; --i, u >>= 8)
+    b[static_cast<std::size_t>(i)] = static_cast<char>(u & 0xFF);
   return b;
 }
 
 MKey key_of(int key, const Title& t, int32_t recno) {
   switch (key) {
-    case 0: return model_key(t.title, 40);
-    case 2: return number(t.no);
-    case 3: return model_key(t.category, 20) + model_key(t.artist, 30);
-    default: return number(recno);  // record order: only the number
+    case 0:
+      return model_key(t.title, 40);
+    case 2:
+      return number(t.no);
+    case 3:
+      return model_key(t.category, 20) + model_key(t.artist, 30);
+    default:
+      return number(recno);  // record order: only the number
   }
 }
 
@@ -107,8 +112,9 @@ struct Model {
   }
 };
 
-const char* kWords[] = {"été", "Été", "ETE", "ete", "Émile", "émile", "EMILE", "abc", "ABC", "Abc ",
-                        "zoë", "ZOË", "Zoe", "ÿ", "÷x", "Ñandú", "ñandú", "a", "", "Øre", "øre", "b"};
+const char* kWords[] = {"été",   "Été",  "ETE", "ete", "Émile", "émile", "EMILE", "abc",
+                        "ABC",   "Abc ", "zoë", "ZOË", "Zoe",   "ÿ",     "÷x",    "Ñandú",
+                        "ñandú", "a",    "",    "Øre", "øre",   "b"};
 const char* kCats[] = {"Rock", "ROCK", "rock", "Jazz", "jazz", "Pop", "Électro", "électro", ""};
 
 class Model_ : public StoreTest {};

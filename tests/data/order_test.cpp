@@ -51,7 +51,8 @@ class KeyOrder : public StoreTest {
     titles.create();
     ASSERT_EQ(titles.error_code(), 0) << titles.error_text();
   }
-  int32_t add_title(const char* title, int32_t no, const char* category = "", const char* artist = "") {
+  int32_t add_title(const char* title, int32_t no, const char* category = "",
+                    const char* artist = "") {
     titles.clear();
     tit.TITLE = title;
     tit.TITLE_NO = no;
@@ -77,17 +78,19 @@ TEST_F(KeyOrder, TextFoldsCaseAndLatin1AccentsAndKeepsDuplicatesInRecordOrder) {
       {"alpha", 3},
       {"\xC3\xA9mile", 12},  // émile
       {"ALPHA", 3},
-      {"AB!", 2},             // '!' sorts after the padding blank
+      {"AB!", 2},  // '!' sorts after the padding blank
       {"AB", 1},
-      {"AB\x01", 0},          // a control character sorts before the padding blank
+      {"AB\x01", 0},         // a control character sorts before the padding blank
       {"\xC3\x89MILE", 12},  // ÉMILE: same key value as émile
       {"Alpha   ", 3},
-      {"\xC3\x81" "bc", 11},  // Ábc: above every ASCII letter
+      {"\xC3\x81"
+       "bc",
+       11},  // Ábc: above every ASCII letter
       {"Eve", 4},
       {"ZED", 9},
-      {"", -1},               // blank sorts first
-      {"\xC3\xB7", 13},        // ÷ is not folded: U+00F7 above É (U+00C9)
-      {"\xC3\xA0", 10},        // à folds to À (U+00C0), below Á (U+00C1)
+      {"", -1},          // blank sorts first
+      {"\xC3\xB7", 13},  // ÷ is not folded: U+00F7 above É (U+00C9)
+      {"\xC3\xA0", 10},  // à folds to À (U+00C0), below Á (U+00C1)
   };
   std::vector<std::pair<int, int32_t>> ranked;
   int no = 1;

@@ -53,7 +53,9 @@ void run(File<TitleRecord>& f, TitleRecord& tit, const Script& s) {
   for (const Step& st : s.steps) {
     SCOPED_TRACE(std::string(s.name) + " step " + std::to_string(n++));
     switch (st.op) {
-      case Step::Set: f.set(TitleRecord::TITLE_KEY); break;
+      case Step::Set:
+        f.set(TitleRecord::TITLE_KEY);
+        break;
       case Step::At:
       case Step::AtRec:
         f.clear();
@@ -89,48 +91,82 @@ void run(File<TitleRecord>& f, TitleRecord& tit, const Script& s) {
         }
         break;
       }
-      case Step::Skip: f.skip(st.arg); break;
-      case Step::End: EXPECT_EQ(f.at_end(), st.arg != 0); break;
-      case Step::Start: EXPECT_EQ(f.at_start(), st.arg != 0); break;
+      case Step::Skip:
+        f.skip(st.arg);
+        break;
+      case Step::End:
+        EXPECT_EQ(f.at_end(), st.arg != 0);
+        break;
+      case Step::Start:
+        EXPECT_EQ(f.at_start(), st.arg != 0);
+        break;
     }
   }
 }
 
-Step set() { return {Step::Set}; }
-Step at(const char* v) { return {Step::At, v}; }
-Step at(const char* v, int rec) { return {Step::AtRec, v, rec}; }
-Step low() { return {Step::AtLow}; }
-Step high() { return {Step::AtHigh}; }
-Step next(int e) { return {Step::Next, "", 0, e}; }
-Step prev(int e) { return {Step::Prev, "", 0, e}; }
-Step skip(int n) { return {Step::Skip, "", n}; }
-Step end(bool b) { return {Step::End, "", b}; }
-Step start(bool b) { return {Step::Start, "", b}; }
-Step entry(int n, int e) { return {Step::Entry, "", n, e}; }
+Step set() {
+  return {Step::Set};
+}
+Step at(const char* v) {
+  return {Step::At, v};
+}
+Step at(const char* v, int rec) {
+  return {Step::AtRec, v, rec};
+}
+Step low() {
+  return {Step::AtLow};
+}
+Step high() {
+  return {Step::AtHigh};
+}
+Step next(int e) {
+  return {Step::Next, "", 0, e};
+}
+Step prev(int e) {
+  return {Step::Prev, "", 0, e};
+}
+Step skip(int n) {
+  return {Step::Skip, "", n};
+}
+Step end(bool b) {
+  return {Step::End, "", b};
+}
+Step start(bool b) {
+  return {Step::Start, "", b};
+}
+Step entry(int n, int e) {
+  return {Step::Entry, "", n, e};
+}
 
 TEST_F(Sequence, Scripts) {
   const Script scripts[] = {
-      {"forward to the end", {set(), end(false), start(false), next(2), start(true), next(1), next(3), next(5),
-                              end(false), next(4), end(true), next(-33), prev(5)}},
-      {"backward to the start", {set(), prev(4), end(true), prev(5), prev(3), prev(1), start(false), prev(2),
-                                 start(true), prev(-33), next(1)}},
-      {"at a value: next reads the first not below it", {at("b"), next(1), at("AA"), next(1), at("a"), next(2)}},
-      {"at a value: previous reads the last not above it", {at("b"), prev(5), at("BB"), prev(5), at("a"), prev(2)}},
+      {"forward to the end",
+       {set(), end(false), start(false), next(2), start(true), next(1), next(3), next(5),
+        end(false), next(4), end(true), next(-33), prev(5)}},
+      {"backward to the start",
+       {set(), prev(4), end(true), prev(5), prev(3), prev(1), start(false), prev(2), start(true),
+        prev(-33), next(1)}},
+      {"at a value: next reads the first not below it",
+       {at("b"), next(1), at("AA"), next(1), at("a"), next(2)}},
+      {"at a value: previous reads the last not above it",
+       {at("b"), prev(5), at("BB"), prev(5), at("a"), prev(2)}},
       {"at a value above every entry", {at("ZZ"), end(true), start(false), next(-33), prev(4)}},
       {"at a value below every entry", {at("0"), end(false), start(true), prev(-33), next(2)}},
-      {"at value and record: both ways read it first", {at("B", 3), next(3), next(5), at("B", 3), prev(3), prev(1)}},
-      {"at value and a record not there", {at("B", 4), next(5), at("B", 4), prev(3), at("B", 9), next(4),
-                                           at("B", 0), prev(2)}},
+      {"at value and record: both ways read it first",
+       {at("B", 3), next(3), next(5), at("B", 3), prev(3), prev(1)}},
+      {"at value and a record not there",
+       {at("B", 4), next(5), at("B", 4), prev(3), at("B", 9), next(4), at("B", 0), prev(2)}},
       {"lowest and highest fill", {low(), start(true), next(2), high(), end(true), prev(4)}},
       {"skip back one rereads", {set(), next(2), next(1), skip(-1), next(1), next(3)}},
       {"skip forward moves unread", {set(), skip(2), next(3), skip(1), next(4), skip(-2), prev(1)}},
       {"skip from the start backward", {set(), skip(-1), next(-33), prev(5)}},
       {"skip off the end", {set(), skip(9), end(true), next(-33), prev(4)}},
       {"skip off the start", {set(), next(2), skip(-5), start(true), prev(-33), next(2)}},
-      {"entry n continues from it", {entry(3, 3), next(5), entry(3, 3), prev(1), entry(5, 4), end(true)}},
+      {"entry n continues from it",
+       {entry(3, 3), next(5), entry(3, 3), prev(1), entry(5, 4), end(true)}},
       {"entry out of range", {entry(0, -35), entry(6, -35), entry(1, 2)}},
-      {"alternating directions", {at("B", 3), next(3), prev(1), next(3), next(5), prev(3), prev(1), prev(2),
-                                  next(1)}},
+      {"alternating directions",
+       {at("B", 3), next(3), prev(1), next(3), next(5), prev(3), prev(1), prev(2), next(1)}},
   };
   for (const auto& s : scripts) run(f, tit, s);
 }
@@ -255,7 +291,7 @@ TEST_F(Sequence, FieldsAreStoredCutToTheirWidth) {
   row[0] = testing::txt(std::string(50, 'x') + "\xC3\xA9");  // TITLE is 40 wide
   row[1] = testing::num(77);
   row[9] = testing::txt("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9");  // REF_NO is 4 wide
-  row[10] = testing::txt(std::string(80, 'm'));  // COMMENT memo of 72
+  row[10] = testing::txt(std::string(80, 'm'));                       // COMMENT memo of 72
   t.add(row);
   ASSERT_EQ(t.error_code(), 0);
   Row back;

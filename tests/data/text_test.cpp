@@ -1,7 +1,8 @@
+#include "data/text.hpp"
+
 #include <gtest/gtest.h>
 
 #include "data/errors.hpp"
-#include "data/text.hpp"
 
 namespace kv::data {
 namespace {
@@ -11,12 +12,16 @@ TEST(Text, CharCountCountsCodePointsAndStrayBytesAsOne) {
     std::string s;
     std::size_t n;
   } cases[] = {
-      {"", 0},           {"ABC", 3},          {"\xC3\xA9t\xC3\xA9", 3},  // été
-      {"\xE2\x82\xAC", 1},                                               // €
-      {"\xF0\x9F\x8E\xB5", 1},                                           // 🎵
-      {"\xFF", 1},       {"a\x80z", 3},       {"\xC3", 1},               // cut-off sequence
-      {"\xC0\xAF", 2},                                                   // overlong form
-      {"\xED\xA0\x80", 3},                                               // surrogate
+      {"", 0},
+      {"ABC", 3},
+      {"\xC3\xA9t\xC3\xA9", 3},  // été
+      {"\xE2\x82\xAC", 1},       // €
+      {"\xF0\x9F\x8E\xB5", 1},   // 🎵
+      {"\xFF", 1},
+      {"a\x80z", 3},
+      {"\xC3", 1},          // cut-off sequence
+      {"\xC0\xAF", 2},      // overlong form
+      {"\xED\xA0\x80", 3},  // surrogate
   };
   for (const auto& c : cases) EXPECT_EQ(char_count(c.s), c.n) << c.s;
 }
@@ -25,7 +30,10 @@ TEST(Text, CutStopsAtACharacterBoundary) {
   EXPECT_EQ(cut("ABCDEF", 3), "ABC");
   EXPECT_EQ(cut("AB", 5), "AB");
   EXPECT_EQ(cut("\xC3\xA9\xC3\xA9\xC3\xA9", 2), "\xC3\xA9\xC3\xA9");
-  EXPECT_EQ(cut("a\xE2\x82\xAC" "b", 2), "a\xE2\x82\xAC");
+  EXPECT_EQ(cut("a\xE2\x82\xAC"
+                "b",
+                2),
+            "a\xE2\x82\xAC");
   EXPECT_EQ(cut("\xFF\xFE\xFD", 2), "\xFF\xFE");
   EXPECT_EQ(cut("ABC", 0), "");
 }
@@ -47,16 +55,19 @@ TEST(Text, PadCutsOrFillsToExactWidth) {
 
 TEST(Text, FoldUppercasesAsciiAndLatin1LettersOnly) {
   EXPECT_EQ(fold("abc xyz ABC 09!"), "ABC XYZ ABC 09!");
-  EXPECT_EQ(fold("\xC3\xA9"), "\xC3\x89");        // é -> É
-  EXPECT_EQ(fold("\xC3\xA0"), "\xC3\x80");        // à -> À
-  EXPECT_EQ(fold("\xC3\xBE"), "\xC3\x9E");        // þ -> Þ
-  EXPECT_EQ(fold("\xC3\xB7"), "\xC3\xB7");        // ÷ stays
-  EXPECT_EQ(fold("\xC3\xBF"), "\xC3\xBF");        // ÿ stays (its capital is not Latin-1)
-  EXPECT_EQ(fold("\xC3\x9F"), "\xC3\x9F");        // ß stays
-  EXPECT_EQ(fold("\xC3\x89"), "\xC3\x89");        // É stays
-  EXPECT_EQ(fold("\xC5\x93"), "\xC5\x93");        // œ stays
-  EXPECT_EQ(fold("\xE2\x82\xAC" "a"), "\xE2\x82\xAC" "A");
-  EXPECT_EQ(fold("\xC3"), "\xC3");                // stray lead byte at the end
+  EXPECT_EQ(fold("\xC3\xA9"), "\xC3\x89");  // é -> É
+  EXPECT_EQ(fold("\xC3\xA0"), "\xC3\x80");  // à -> À
+  EXPECT_EQ(fold("\xC3\xBE"), "\xC3\x9E");  // þ -> Þ
+  EXPECT_EQ(fold("\xC3\xB7"), "\xC3\xB7");  // ÷ stays
+  EXPECT_EQ(fold("\xC3\xBF"), "\xC3\xBF");  // ÿ stays (its capital is not Latin-1)
+  EXPECT_EQ(fold("\xC3\x9F"), "\xC3\x9F");  // ß stays
+  EXPECT_EQ(fold("\xC3\x89"), "\xC3\x89");  // É stays
+  EXPECT_EQ(fold("\xC5\x93"), "\xC5\x93");  // œ stays
+  EXPECT_EQ(fold("\xE2\x82\xAC"
+                 "a"),
+            "\xE2\x82\xAC"
+            "A");
+  EXPECT_EQ(fold("\xC3"), "\xC3");  // stray lead byte at the end
 }
 
 TEST(Text, StrCutsToWidthAndComparesBlankPadded) {

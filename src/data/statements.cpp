@@ -1,0 +1,233 @@
+// Table: the SQL statements of a record file, built from its layout and prepared once.
+#include "data/table.hpp"
+#include "data/table_impl.hpp"
+
+namespace kv::data {
+
+using detail::Bound;
+using detail::guarded;
+using detail::KeyVals;
+using detail::Stmt;
+using detail::valid_key;
+
+// ---------------------------------------------------------------- Impl: statements
+
+Table::Impl::Impl(const Layout& l) : layout(l) {
+  for (std::size_t k = 0; k <= l.keys.size(); ++k) {
+    detail::KeyStmts ks;
+    ks.key = k < l.keys.size() ? static_cast<int>(k) : -1;
+    if (k < l.keys.size()) ks.parts = l.keys[k].parts;
+    for (auto& st : ks.stage) st.resize(ks.parts.size() + 1);
+    keys.push_back(std::move(ks));
+  }
+  seq = record_order();
+}
+
+Table::Impl::~Impl() {
+  finish();
+}
+
+void Table::Impl::finish() {
+  for (auto& c : cur) c = detail::Cursor{};
+  for (auto& ks : keys) {
+    for (auto& st : ks.stage)
+      for (auto& s : st) s.finalize();
+    for (auto& s : ks.all) s.finalize();
+    ks.find.finalize();
+    ks.dup.finalize();
+    ks.entry.finalize();
+    ks.count_before.finalize();
+    ks.values_of.finalize();
+  }
+  get_rec.finalize();
+  insert.finalize();
+  update.finalize();
+  del.finalize();
+  count_all.finalize();
+}
+
+int Table::Impl::prepare(Stmt& s, const std::string& sql) {
+  return s.prepare(db(), sql);
+}
+
+std::string Table::Impl::select_list(int k) const {
+  std::string s = "recno";
+  for (std::size_t i = 0; i < layout.columns.size(); ++i) {
+    s += ", " + detail::field_column(layout, static_cast<int>(i));
+  }
+  const auto& ks = keys[static_cast<std::size_t>(k)];
+  for (std::size_t j = 0; j < ks.parts.size(); ++j)
+    s += ", " + detail::key_column(ks.key, static_cast<int>(j));
+  return s;
+}
+
+std::string Table::Impl::order_by(int k, bool back) const {
+  const auto& ks = keys[static_cast<std::size_t>(k)];
+  const char* d = back ? " DESC" : "";
+  std::string s = " ORDER BY ";
+  for (std::size_t j = 0; j < ks.parts.size(); ++j)
+    s += detail::key_column(ks.key, static_cast<int>(j)) + d + ", ";
+  return s + "recno" + d;
+}
+
+sqlite3_stmt* Table::Impl::stage_stmt(int k, int dir, int stage, int& rc) {
+  auto& ks = keys[static_cast<std::size_t>(k)];
+  Stmt& st = ks.stage[dir][static_cast<std::size_t>(stage)];
+  if (!st.ready()) {
+    int m = static_cast<int>(ks.parts.size());
+    const char* op = dir == 0 ? " > " : " < ";
+    std::string w;
+    int eq = m - stage;  // leading components held equal
+    for (int j = 0; j < eq; ++j)
+      w += detail::key_column(ks.key, j) + " = ?" + std::to_string(j + 1) + " AND ";
+    if (stage == 0) {
+      w += std::string("recno") + op + "?" + std::to_string(m + 1);
+    } else {
+      w += detail::key_column(ks.key, eq) + op + "?" + std::to_string(eq + 1);
+    }
+    rc = prepare(st, "SELECT " + select_list(k) + " FROM " + table() + " WHERE " + w +
+                         order_by(k, dir == 1));
+    if (rc != SQLITE_OK) return nullptr;
+  }
+  rc = SQLITE_OK;
+  return st.get();
+}
+
+sqlite3_stmt* Table::Impl::all_stmt(int k, int dir, int& rc) {
+  Stmt& st = keys[static_cast<std::size_t>(k)].all[dir];
+  rc = st.ready()
+           ? SQLITE_OK
+           : prepare(st, "SELECT " + select_list(k) + " FROM " + table() + order_by(k, dir == 1));
+  return rc == SQLITE_OK ? st.get() : nullptr;
+}
+
+namespace {
+std::string equal_all(const detail::KeyStmts& ks) {
+  std::string w;
+  for (std::size_t j = 0; j < ks.parts.size(); ++j) {
+    if (j) w += " AND ";
+    w += detail::key_column(ks.key, static_cast<int>(j)) + " = ?" + std::to_string(j + 1);
+  }
+  return w;
+}
+}  // namespace
+
+sqlite3_stmt* Table::Impl::find_stmt(int k, int& rc) {
+  auto& ks = keys[static_cast<std::size_t>(k)];
+  rc = ks.find.ready()
+           ? SQLITE_OK
+           : prepare(ks.find, "SELECT " + select_list(k) + " FROM " + table() + " WHERE " +
+                                  equal_all(ks) + " ORDER BY recno LIMIT 1");
+  return rc == SQLITE_OK ? ks.find.get() : nullptr;
+}
+
+sqlite3_stmt* Table::Impl::dup_stmt(int k, int& rc) {
+  auto& ks = keys[static_cast<std::size_t>(k)];
+  rc = ks.dup.ready() ? SQLITE_OK
+                      : prepare(ks.dup, "SELECT recno FROM " + table() + " WHERE " + equal_all(ks) +
+                                            " AND recno <> ?" +
+                                            std::to_string(ks.parts.size() + 1) + " LIMIT 1");
+  return rc == SQLITE_OK ? ks.dup.get() : nullptr;
+}
+
+sqlite3_stmt* Table::Impl::entry_stmt(int k, int& rc) {
+  auto& ks = keys[static_cast<std::size_t>(k)];
+  rc = ks.entry.ready() ? SQLITE_OK
+                        : prepare(ks.entry, "SELECT " + select_list(k) + " FROM " + table() +
+                                                order_by(k, false) + " LIMIT 1 OFFSET ?" +
+                                                std::to_string(ks.parts.size() + 1));
+  return rc == SQLITE_OK ? ks.entry.get() : nullptr;
+}
+
+sqlite3_stmt* Table::Impl::count_before_stmt(int k, int& rc) {
+  auto& ks = keys[static_cast<std::size_t>(k)];
+  if (!ks.count_before.ready()) {
+    int m = static_cast<int>(ks.parts.size());
+    std::string sql;
+    std::string r = "?" + std::to_string(m + 1);
+    if (m == 0) {
+      sql = "SELECT count(*) FROM " + table() + " WHERE recno < " + r;
+    } else {
+      std::string cols, params;
+      for (int j = 0; j < m; ++j) {
+        cols += (j ? ", " : "") + detail::key_column(ks.key, j);
+        params += (j ? ", ?" : "?") + std::to_string(j + 1);
+      }
+      std::string less = m == 1 ? cols + " < " + params : "(" + cols + ") < (" + params + ")";
+      sql = "SELECT (SELECT count(*) FROM " + table() + " WHERE " + less +
+            ") + (SELECT count(*) FROM " + table() + " WHERE " + equal_all(ks) + " AND recno < " +
+            r + ")";
+    }
+    rc = prepare(ks.count_before, sql);
+    if (rc != SQLITE_OK) return nullptr;
+  }
+  rc = SQLITE_OK;
+  return ks.count_before.get();
+}
+
+sqlite3_stmt* Table::Impl::values_of_stmt(int k, int& rc) {
+  auto& ks = keys[static_cast<std::size_t>(k)];
+  if (!ks.values_of.ready()) {
+    std::string cols = "recno";
+    for (std::size_t j = 0; j < ks.parts.size(); ++j)
+      cols += ", " + detail::key_column(ks.key, static_cast<int>(j));
+    rc = prepare(ks.values_of, "SELECT " + cols + " FROM " + table() + " WHERE recno = ?1");
+    if (rc != SQLITE_OK) return nullptr;
+  }
+  rc = SQLITE_OK;
+  return ks.values_of.get();
+}
+
+void Table::Impl::bind_key(sqlite3_stmt* s, const KeyVals& kv, int64_t r) {
+  int n = sqlite3_bind_parameter_count(s);
+  int m = static_cast<int>(kv.size());
+  for (int i = 1; i <= n; ++i) {
+    if (i <= m) {
+      const auto& p = kv[static_cast<std::size_t>(i - 1)];
+      if (p.text) {
+        detail::bind_blob(s, i, p.blob);
+      } else {
+        sqlite3_bind_int64(s, i, p.num);
+      }
+    } else {
+      sqlite3_bind_int64(s, i, r);
+    }
+  }
+}
+
+void Table::Impl::read_row(sqlite3_stmt* s, Row& row) const {
+  std::size_t n = layout.columns.size();
+  row.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    Value& v = row[i];
+    v.mark = Mark::Value;
+    int c = static_cast<int>(i) + 1;
+    if (detail::is_text(layout.columns[i].kind)) {
+      const unsigned char* t = sqlite3_column_text(s, c);
+      v.text.assign(t ? reinterpret_cast<const char*>(t) : "",
+                    static_cast<std::size_t>(sqlite3_column_bytes(s, c)));
+      v.num = 0;
+    } else {
+      v.num = sqlite3_column_int64(s, c);
+      v.text.clear();
+    }
+  }
+}
+
+void Table::Impl::read_key(sqlite3_stmt* s, int k, KeyVals& kv) const {
+  const auto& ks = keys[static_cast<std::size_t>(k)];
+  kv.resize(ks.parts.size());
+  int base = static_cast<int>(layout.columns.size()) + 1;
+  for (std::size_t j = 0; j < ks.parts.size(); ++j) {
+    auto& p = kv[j];
+    int c = base + static_cast<int>(j);
+    p.text = detail::is_text(layout.columns[static_cast<std::size_t>(ks.parts[j])].kind);
+    if (p.text) {
+      p.blob.assign(detail::column_bytes(s, c));
+    } else {
+      p.num = sqlite3_column_int64(s, c);
+    }
+  }
+}
+
+}  // namespace kv::data

@@ -1,0 +1,307 @@
+// Table: add, put, remove, the duplicate test, stream/flush and the cache hint.
+#include "data/table.hpp"
+#include "data/table_impl.hpp"
+
+namespace kv::data {
+
+using detail::Bound;
+using detail::guarded;
+using detail::KeyVals;
+using detail::Stmt;
+using detail::valid_key;
+
+namespace {
+int step_code(int rc) {
+  return rc == SQLITE_ROW || rc == SQLITE_DONE ? OK : detail::error_of(rc);
+}
+}  // namespace
+
+// ---------------------------------------------------------------- writes
+
+namespace {
+
+// The row as it is stored, one value per field.
+Row stored_row(const Layout& l, const Row& row) {
+  Row out(l.columns.size());
+  static const Value kEmpty;
+  for (std::size_t i = 0; i < l.columns.size(); ++i) {
+    out[i] = detail::stored_value(l.columns[i], i < row.size() ? row[i] : kEmpty);
+  }
+  return out;
+}
+
+}  // namespace
+
+// Binds fields to ?1..?N and key columns after them, in table order.
+static int bind_record(Table::Impl& t, sqlite3_stmt* s, const Row& stored) {
+  const Layout& l = t.layout;
+  int i = 1;
+  for (std::size_t f = 0; f < l.columns.size(); ++f, ++i) {
+    if (detail::is_text(l.columns[f].kind)) {
+      detail::bind_text(s, i, stored[f].text);
+    } else {
+      sqlite3_bind_int64(s, i, stored[f].num);
+    }
+  }
+  for (std::size_t k = 0; k < l.keys.size(); ++k) {
+    for (const auto& p : detail::key_of(l, static_cast<int>(k), stored, false)) {
+      if (p.text) {
+        detail::bind_blob(s, i++, p.blob);
+      } else {
+        sqlite3_bind_int64(s, i++, p.num);
+      }
+    }
+  }
+  return i;  // next parameter
+}
+
+static std::string record_columns(const Layout& l) {
+  std::string cols;
+  for (std::size_t f = 0; f < l.columns.size(); ++f)
+    cols += (f ? ", " : "") + detail::field_column(l, static_cast<int>(f));
+  for (std::size_t k = 0; k < l.keys.size(); ++k) {
+    for (std::size_t j = 0; j < l.keys[k].parts.size(); ++j) {
+      cols += ", " + detail::key_column(static_cast<int>(k), static_cast<int>(j));
+    }
+  }
+  return cols;
+}
+
+static int column_total(const Layout& l) {
+  int n = static_cast<int>(l.columns.size());
+  for (const auto& k : l.keys) n += static_cast<int>(k.parts.size());
+  return n;
+}
+
+// 40 when a unique key of `stored` is held by a record other than `self`; else 0 or an error.
+static int unique_check(Table::Impl& t, const Row& stored, int32_t self) {
+  for (std::size_t k = 0; k < t.layout.keys.size(); ++k) {
+    if (!t.layout.keys[k].unique) continue;
+    int rc = SQLITE_OK;
+    sqlite3_stmt* s = t.dup_stmt(static_cast<int>(k), rc);
+    if (!s) return detail::error_of(rc);
+    Table::Impl::bind_key(s, detail::key_of(t.layout, static_cast<int>(k), stored, false), self);
+    rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    if (rc == SQLITE_ROW) return CREATES_DUPLICATE_KEY;
+    if (rc != SQLITE_DONE) return detail::error_of(rc);
+  }
+  return OK;
+}
+
+void Table::add(const Row& row) {
+  int code = OK;
+  guarded(
+      [&] {
+        if (!is_open()) {
+          code = RECORD_NOT_AVAILABLE;
+          return;
+        }
+        Row stored = stored_row(layout_, row);
+        code = unique_check(*impl_, stored, 0);
+        if (code != OK) return;
+        int rc = SQLITE_OK;
+        if (!impl_->insert.ready()) {
+          std::string params;
+          for (int i = 1; i <= column_total(layout_); ++i)
+            params += (i > 1 ? ", ?" : "?") + std::to_string(i);
+          rc = impl_->prepare(impl_->insert, "INSERT INTO " + impl_->table() + " (" +
+                                                 record_columns(layout_) + ") VALUES (" + params +
+                                                 ")");
+        }
+        if (rc != SQLITE_OK) {
+          code = detail::error_of(rc);
+          return;
+        }
+        impl_->conn->quiesce();
+        sqlite3_stmt* s = impl_->insert.get();
+        bind_record(*impl_, s, stored);
+        rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        if (rc != SQLITE_DONE) {
+          code = detail::error_of(rc);
+          return;
+        }
+        impl_->current = static_cast<int32_t>(sqlite3_last_insert_rowid(impl_->db()));
+        if (impl_->count >= 0) ++impl_->count;
+      },
+      code);
+  fail(code);
+}
+
+void Table::put(const Row& row) {
+  int code = OK;
+  guarded(
+      [&] {
+        if (!is_open() || impl_->current == 0) {
+          code = RECORD_NOT_AVAILABLE;
+          return;
+        }
+        Row stored = stored_row(layout_, row);
+        code = unique_check(*impl_, stored, impl_->current);
+        if (code != OK) return;
+        int rc = SQLITE_OK;
+        if (!impl_->update.ready()) {
+          std::string set;
+          int i = 1;
+          for (std::size_t f = 0; f < layout_.columns.size(); ++f, ++i) {
+            set += (f ? ", " : "") + detail::field_column(layout_, static_cast<int>(f)) + " = ?" +
+                   std::to_string(i);
+          }
+          for (std::size_t k = 0; k < layout_.keys.size(); ++k) {
+            for (std::size_t j = 0; j < layout_.keys[k].parts.size(); ++j, ++i) {
+              set += ", " + detail::key_column(static_cast<int>(k), static_cast<int>(j)) + " = ?" +
+                     std::to_string(i);
+            }
+          }
+          rc = impl_->prepare(impl_->update, "UPDATE " + impl_->table() + " SET " + set +
+                                                 " WHERE recno = ?" + std::to_string(i));
+        }
+        if (rc != SQLITE_OK) {
+          code = detail::error_of(rc);
+          return;
+        }
+        impl_->conn->quiesce();
+        sqlite3_stmt* s = impl_->update.get();
+        int next = bind_record(*impl_, s, stored);
+        sqlite3_bind_int64(s, next, impl_->current);
+        rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        if (rc != SQLITE_DONE) {
+          code = detail::error_of(rc);
+        } else if (sqlite3_changes(impl_->db()) == 0) {
+          code = RECORD_NOT_AVAILABLE;
+        }
+      },
+      code);
+  fail(code);
+}
+
+void Table::remove() {
+  int code = OK;
+  guarded(
+      [&] {
+        if (!is_open() || impl_->current == 0) {
+          code = RECORD_NOT_AVAILABLE;
+          return;
+        }
+        int rc =
+            impl_->del.ready()
+                ? SQLITE_OK
+                : impl_->prepare(impl_->del, "DELETE FROM " + impl_->table() + " WHERE recno = ?1");
+        if (rc != SQLITE_OK) {
+          code = detail::error_of(rc);
+          return;
+        }
+        impl_->conn->quiesce();
+        sqlite3_stmt* s = impl_->del.get();
+        sqlite3_bind_int64(s, 1, impl_->current);
+        rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        if (rc != SQLITE_DONE) {
+          code = detail::error_of(rc);
+          return;
+        }
+        if (sqlite3_changes(impl_->db()) == 0) {
+          code = RECORD_NOT_AVAILABLE;
+        } else if (impl_->count > 0) {
+          --impl_->count;
+        }
+        impl_->current = 0;
+      },
+      code);
+  fail(code);
+}
+
+bool Table::duplicate(KeyId key, const Row& row) {
+  int code = OK;
+  bool result = false;
+  guarded(
+      [&] {
+        if (!is_open()) {
+          code = RECORD_NOT_AVAILABLE;
+          return;
+        }
+        if (!valid_key(layout_, key)) {
+          code = INVALID_KEY_FILE;
+          return;
+        }
+        int rc = SQLITE_OK;
+        sqlite3_stmt* s = impl_->dup_stmt(key.index, rc);
+        if (!s) {
+          code = detail::error_of(rc);
+          return;
+        }
+        Impl::bind_key(s, detail::key_of(layout_, key.index, stored_row(layout_, row), false),
+                       impl_->current);
+        rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        result = rc == SQLITE_ROW;
+        code = step_code(rc);
+      },
+      code);
+  fail(code);
+  return result;
+}
+
+void Table::stream() {
+  int code = OK;
+  guarded(
+      [&] {
+        if (!is_open()) {
+          code = RECORD_NOT_AVAILABLE;
+          return;
+        }
+        int rc = impl_->conn->begin();
+        if (rc == SQLITE_OK) {
+          ++impl_->streams;
+        } else {
+          code = detail::error_of(rc);
+        }
+      },
+      code);
+  fail(code);
+}
+
+void Table::flush() {
+  int code = OK;
+  guarded(
+      [&] {
+        if (!is_open() || impl_->streams == 0) return;
+        --impl_->streams;
+        int rc = impl_->conn->end(true);
+        if (rc != SQLITE_OK) code = detail::error_of(rc);
+      },
+      code);
+  fail(code);
+}
+
+void Table::cache(KeyId key, double share) {
+  (void)key;
+  int code = OK;
+  guarded(
+      [&] {
+        if (!is_open()) return;
+        // A hint only: a larger page cache for this file (share of 64 MiB, at least 2 MiB).
+        long kib = static_cast<long>(65536.0 * (share > 0 && share <= 1 ? share : 0.25));
+        if (kib < 2048) kib = 2048;
+        std::string p = "PRAGMA " + impl_->schema + ".cache_size=-" + std::to_string(kib);
+        detail::exec(impl_->db(), p.c_str());
+      },
+      code);
+  fail(code);
+}
+
+void Table::release_cache() {
+  int code = OK;
+  guarded(
+      [&] {
+        if (!is_open()) return;
+        std::string p = "PRAGMA " + impl_->schema + ".cache_size=-2000";
+        detail::exec(impl_->db(), p.c_str());
+      },
+      code);
+  fail(code);
+}
+
+}  // namespace kv::data
