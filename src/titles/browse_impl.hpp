@@ -9,13 +9,13 @@ template <class R>
 void Browse<R>::run() {
   saved_action_ = GLO.ACTION;
   picker_ = saved_action_ == action::Pick;
-  ui::WindowSpec spec = d_.screen;
-  spec.add(ui::invisible(d_.fields.row, d_.fields.col));
-  spec.add(ui::invisible(d_.fields.row, d_.fields.col));
-  spec.add(ui::list(d_.area.row, d_.area.col, d_.area.rows, d_.area.cols, &bar_,
+  ui::WindowSpec layout = d_.screen;
+  layout.add(ui::invisible(d_.fields.row, d_.fields.col));
+  layout.add(ui::invisible(d_.fields.row, d_.fields.col));
+  layout.add(ui::list(d_.area.row, d_.area.col, d_.area.rows, d_.area.cols, &bar_,
                     [this] { return static_cast<int>(table_.size()); },
                     ui::Colors{15, 0}));
-  window_.emplace(std::move(spec));
+  window_.emplace(std::move(layout));
   window_->cursor_off();
   bar_ = 1;
   records_ = 1;

@@ -72,12 +72,12 @@ template <class R>
 void Form<R>::run() {
   validated_ = 0;
   mode_ = GLO.ACTION;
-  ui::WindowSpec spec = d_.screen;
-  spec.add(d_.first);
-  for (const auto& e : d_.entries) spec.add(e);
-  spec.add(d_.last);
-  spec.add(d_.confirm);
-  window_.emplace(std::move(spec));
+  ui::WindowSpec layout = d_.screen;
+  layout.add(d_.first);
+  for (const auto& e : d_.entries) layout.add(e);
+  layout.add(d_.last);
+  layout.add(d_.confirm);
+  window_.emplace(std::move(layout));
   window_->cursor_off();
   window_->display();
   done_ = false;

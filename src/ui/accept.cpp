@@ -11,7 +11,7 @@ int Window::Impl::read_key() {
   for (;;) {
     const int k = ask();
     if (k == key::F1) {
-      show_help(spec.help);
+      show_help(layout.help);
       continue;
     }
     return k;

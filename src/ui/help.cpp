@@ -40,26 +40,26 @@ std::string trim(std::string_view s) {
 // A small window with one line of text, shown until a key is pressed.
 void message(const std::string& text) {
   const int cols = static_cast<int>(screen_chars(text).size()) + 8;
-  WindowSpec spec;
-  spec.rows = 5;
-  spec.cols = cols;
-  spec.colors = Colors{15, 4};
-  spec.add(frame(1, 1, 5, cols)).add(ui::text(3, 5, text));
-  Window w(std::move(spec));
+  WindowSpec layout;
+  layout.rows = 5;
+  layout.cols = cols;
+  layout.colors = Colors{15, 4};
+  layout.add(frame(1, 1, 5, cols)).add(ui::text(3, 5, text));
+  Window w(std::move(layout));
   cursor_off();
   ask();
 }
 
 void view(const std::vector<std::string>& lines) {
   constexpr int kHeight = 20, kWidth = 72, kBody = kHeight - 2;
-  WindowSpec spec;
-  spec.rows = kHeight;
-  spec.cols = kWidth;
-  spec.colors = Colors{0, 3};
-  spec.add(frame(1, 1, kHeight, kWidth))
+  WindowSpec layout;
+  layout.rows = kHeight;
+  layout.cols = kWidth;
+  layout.colors = Colors{0, 3};
+  layout.add(frame(1, 1, kHeight, kWidth))
       .add(ui::text(1, 32, " Help "))
       .add(ui::text(kHeight, 20, " Esc - Return   \u2191\u2193 PgUp PgDn - Scroll "));
-  Window w(std::move(spec));
+  Window w(std::move(layout));
   cursor_off();
   const int count = static_cast<int>(lines.size());
   const int last_top = std::max(count - kBody, 0);

@@ -38,16 +38,16 @@ void stop(std::string_view text) {
   const int rows = static_cast<int>(lines.size()) + 6;
   const auto centre = [&](std::size_t len) { return (cols - static_cast<int>(len)) / 2 + 1; };
 
-  WindowSpec spec;
-  spec.rows = rows;
-  spec.cols = cols;
-  spec.colors = Colors{15, 4};
-  spec.add(frame(1, 1, rows, cols))
+  WindowSpec layout;
+  layout.rows = rows;
+  layout.cols = cols;
+  layout.colors = Colors{15, 4};
+  layout.add(frame(1, 1, rows, cols))
       .add(ui::text(2, centre(kTitle.size()), std::string(kTitle), Colors{14, 4}));
   for (std::size_t i = 0; i < lines.size(); ++i)
-    spec.add(ui::text(4 + static_cast<int>(i), centre(lines[i].size()), to_utf8(lines[i])));
-  spec.add(ui::text(rows - 1, centre(kPrompt.size()), std::string(kPrompt)));
-  Window box(std::move(spec));
+    layout.add(ui::text(4 + static_cast<int>(i), centre(lines[i].size()), to_utf8(lines[i])));
+  layout.add(ui::text(rows - 1, centre(kPrompt.size()), std::string(kPrompt)));
+  Window box(std::move(layout));
   cursor_off();
   for (;;) {
     const int k = ask();

@@ -182,13 +182,13 @@ Colors bar_colors(const std::optional<Colors>& bar, Colors under) {
 // ---- drawing ----
 
 void Window::Impl::put(int row, int col, std::u32string_view t, std::optional<Colors> drawn) {
-  if (row < 1 || row > spec.rows) return;
+  if (row < 1 || row > layout.rows) return;
   const int r = srow(row);
   if (r < 1 || r > kRows) return;
   auto& line = grid()[r - 1];
   for (std::size_t i = 0; i < t.size(); ++i) {
     const int c = col + static_cast<int>(i);
-    if (c < 1 || c > spec.cols || scol(c) < 1 || scol(c) > kCols) continue;
+    if (c < 1 || c > layout.cols || scol(c) < 1 || scol(c) > kCols) continue;
     Cell& cell = line[scol(c) - 1];
     cell.ch = t[i];
     if (drawn) cell.colors = *drawn;
@@ -197,8 +197,8 @@ void Window::Impl::put(int row, int col, std::u32string_view t, std::optional<Co
 
 void Window::Impl::paint_cells(int row, int col, int rows, int cols, Colors drawn) {
   Grid& g = grid();
-  for (int r = std::max(row, 1); r < row + rows && r <= spec.rows; ++r)
-    for (int c = std::max(col, 1); c < col + cols && c <= spec.cols; ++c)
+  for (int r = std::max(row, 1); r < row + rows && r <= layout.rows; ++r)
+    for (int c = std::max(col, 1); c < col + cols && c <= layout.cols; ++c)
       if (srow(r) >= 1 && srow(r) <= kRows && scol(c) >= 1 && scol(c) <= kCols)
         g[srow(r) - 1][scol(c) - 1].colors = drawn;
 }
@@ -271,12 +271,12 @@ void Window::Impl::draw_field(int f) {
       for (int r = 0; r < e.rows; ++r) {
         if (!s.redraw && r + 1 != bar && r + 1 != s.drawn_bar) continue;
         const int sr = srow(e.row + r);
-        if (sr < 1 || sr > kRows || e.row + r > spec.rows) continue;
+        if (sr < 1 || sr > kRows || e.row + r > layout.rows) continue;
         const bool on_bar = r + 1 == bar;
         const Colors* under = &s.under[static_cast<std::size_t>(r) * e.width];
         for (int c = 0; c < e.width; ++c) {
           const int sc = scol(e.col + c);
-          if (sc < 1 || sc > kCols || e.col + c > spec.cols) continue;
+          if (sc < 1 || sc > kCols || e.col + c > layout.cols) continue;
           g[sr - 1][sc - 1].colors = on_bar ? bar_colors(e.bar, under[c]) : under[c];
         }
       }
@@ -389,23 +389,23 @@ bool Window::Impl::blank_required(int f) {
 
 // ---- the window ----
 
-Window::Window(WindowSpec spec) : impl_(std::make_unique<Impl>()) {
+Window::Window(WindowSpec layout) : impl_(std::make_unique<Impl>()) {
   Impl& m = *impl_;
-  m.spec = std::move(spec);
-  m.spec.rows = std::clamp(m.spec.rows, 1, kRows);
-  m.spec.cols = std::clamp(m.spec.cols, 1, kCols);
-  m.top = m.spec.row > 0 ? m.spec.row : (kRows - m.spec.rows) / 2 + 1;
-  m.left = m.spec.col > 0 ? m.spec.col : (kCols - m.spec.cols) / 2 + 1;
+  m.layout = std::move(layout);
+  m.layout.rows = std::clamp(m.layout.rows, 1, kRows);
+  m.layout.cols = std::clamp(m.layout.cols, 1, kCols);
+  m.top = m.layout.row > 0 ? m.layout.row : (kRows - m.layout.rows) / 2 + 1;
+  m.left = m.layout.col > 0 ? m.layout.col : (kCols - m.layout.cols) / 2 + 1;
   m.saved_cursor = cursor();
-  for (int r = 1; r <= m.spec.rows; ++r)
-    for (int c = 1; c <= m.spec.cols; ++c) {
+  for (int r = 1; r <= m.layout.rows; ++r)
+    for (int c = 1; c <= m.layout.cols; ++c) {
       const int sr = m.srow(r), sc = m.scol(c);
       const bool on = sr >= 1 && sr <= kRows && sc >= 1 && sc <= kCols;
       m.saved.push_back(on ? grid()[sr - 1][sc - 1] : Cell{});
-      if (on) grid()[sr - 1][sc - 1] = Cell{U' ', translated(m.spec.colors)};
+      if (on) grid()[sr - 1][sc - 1] = Cell{U' ', translated(m.layout.colors)};
     }
-  for (std::size_t i = 0; i < m.spec.elements.size(); ++i) {
-    const Element& e = m.spec.elements[i];
+  for (std::size_t i = 0; i < m.layout.elements.size(); ++i) {
+    const Element& e = m.layout.elements[i];
     if (e.input()) {
       m.inputs.push_back(static_cast<int>(i));
     } else {
@@ -431,8 +431,8 @@ Window::Window(WindowSpec spec) : impl_(std::make_unique<Impl>()) {
 Window::~Window() {
   Impl& m = *impl_;
   std::size_t i = 0;
-  for (int r = 1; r <= m.spec.rows; ++r)
-    for (int c = 1; c <= m.spec.cols; ++c, ++i) {
+  for (int r = 1; r <= m.layout.rows; ++r)
+    for (int c = 1; c <= m.layout.cols; ++c, ++i) {
       const int sr = m.srow(r), sc = m.scol(c);
       if (sr >= 1 && sr <= kRows && sc >= 1 && sc <= kCols) grid()[sr - 1][sc - 1] = m.saved[i];
     }
@@ -444,7 +444,7 @@ int Window::left() const { return impl_->left; }
 
 void Window::display() {
   Impl& m = *impl_;
-  for (const Element& e : m.spec.elements)
+  for (const Element& e : m.layout.elements)
     if (e.kind == ElementKind::Show) m.draw_element(e);
   for (int f = 1; f <= m.count(); ++f) m.display_field(f);
 }

@@ -182,7 +182,7 @@ struct InputExhausted {};
 
 class Window {
  public:
-  explicit Window(WindowSpec spec);  // opens: saves what lies under it, draws
+  explicit Window(WindowSpec layout);  // opens: saves what lies under it, draws
   ~Window();                         // closes: restores what lay under it
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;

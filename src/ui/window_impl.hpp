@@ -37,7 +37,7 @@ struct FieldState {
 };
 
 struct Window::Impl {
-  WindowSpec spec;
+  WindowSpec layout;
   int top = 1;
   int left = 1;
   std::vector<Cell> saved;  // the rectangle under the window, row by row
@@ -51,7 +51,7 @@ struct Window::Impl {
   int choice = 0;
   bool all_pass = false;
 
-  Element& input(int f) { return spec.elements[inputs[f - 1]]; }
+  Element& input(int f) { return layout.elements[inputs[f - 1]]; }
   FieldState& st(int f) { return state[f - 1]; }
   int count() const { return static_cast<int>(inputs.size()); }
 

@@ -10,11 +10,11 @@ using Accept = UiTest;
 
 // A full-screen window with three entries at rows 2, 3 and 4.
 WindowSpec three_entries(std::string& a, std::string& b, std::string& c, bool b_required = false) {
-  WindowSpec spec;
-  spec.add(entry(2, 10, 5, bind_text(a)))
+  WindowSpec layout;
+  layout.add(entry(2, 10, 5, bind_text(a)))
       .add(entry(3, 10, 5, bind_text(b), b_required))
       .add(entry(4, 10, 5, bind_text(c)));
-  return spec;
+  return layout;
 }
 
 TEST_F(Accept, FieldsCompleteForwardAndBackwardInOrder) {
@@ -66,9 +66,9 @@ TEST_F(Accept, RegisteredKeyEndsAcceptWithoutTakingTheScreenText) {
 
 TEST_F(Accept, InvisibleFieldsCompleteAtOnceWithTheLastKeyCode) {
   std::string text;
-  WindowSpec spec;
-  spec.add(invisible(1, 1)).add(entry(2, 2, 5, bind_text(text))).add(invisible(1, 1));
-  Window w(std::move(spec));
+  WindowSpec layout;
+  layout.add(invisible(1, 1)).add(entry(2, 2, 5, bind_text(text))).add(invisible(1, 1));
+  Window w(std::move(layout));
   set_last_key(key::Esc);
   w.accept();  // no key is read: the script is empty
   EXPECT_EQ(w.keycode(), key::Esc);
@@ -167,9 +167,9 @@ TEST_F(Accept, F1ShowsHelpAndIsNeverReturned) {
 }
 
 TEST_F(Accept, PauseFieldCompletesWithOneKey) {
-  WindowSpec spec;
-  spec.add(invisible(1, 1)).add(pause(5, 5, "Press any key to continue.")).add(invisible(1, 1));
-  Window w(std::move(spec));
+  WindowSpec layout;
+  layout.add(invisible(1, 1)).add(pause(5, 5, "Press any key to continue.")).add(invisible(1, 1));
+  Window w(std::move(layout));
   EXPECT_EQ(at(5, 5, 26), "Press any key to continue.");
   for (const auto& [k, next] : {std::pair{int{'x'}, 3}, std::pair{key::Up, 1}, std::pair{key::Esc, 1},
                                 std::pair{key::Enter, 3}}) {
@@ -183,12 +183,12 @@ TEST_F(Accept, PauseFieldCompletesWithOneKey) {
 
 TEST_F(Accept, MenuMovesItsBarAndEnterChooses) {
   std::vector<int> lit;
-  WindowSpec spec;
-  spec.colors = Colors{15, 1};
+  WindowSpec layout;
+  layout.colors = Colors{15, 1};
   Element m = menu({{3, 4, " One "}, {4, 4, " Two "}, {5, 4, " Three "}}, true, Colors{0, 7});
   m.highlight = [&](int item) { lit.push_back(item); };
-  spec.add(invisible(1, 1)).add(std::move(m));
-  Window w(std::move(spec));
+  layout.add(invisible(1, 1)).add(std::move(m));
+  Window w(std::move(layout));
   w.select(2);
   vt->keys({key::Down, key::Down, key::Down, key::Up, key::Enter});
   w.accept();
@@ -211,9 +211,9 @@ TEST_F(Accept, MenuMovesItsBarAndEnterChooses) {
 }
 
 TEST_F(Accept, HorizontalMenuUsesLeftAndRight) {
-  WindowSpec spec;
-  spec.add(menu({{2, 2, " Printer "}, {2, 12, " Screen "}, {2, 22, " File "}}, false));
-  Window w(std::move(spec));
+  WindowSpec layout;
+  layout.add(menu({{2, 2, " Printer "}, {2, 12, " Screen "}, {2, 22, " File "}}, false));
+  Window w(std::move(layout));
   vt->keys({key::Right, key::Down, key::Right, key::Left, key::Enter});
   w.accept();
   EXPECT_EQ(w.choice(), 2);

@@ -10,9 +10,9 @@ using Entry = UiTest;
 
 // Edits one text entry of width 6 from `start` with the keys and returns its value.
 std::string edit(VirtualTerminal& vt, std::string start, const std::vector<int>& keys) {
-  WindowSpec spec;
-  spec.add(entry(2, 2, 6, bind_text(start)));
-  Window w(std::move(spec));
+  WindowSpec layout;
+  layout.add(entry(2, 2, 6, bind_text(start)));
+  Window w(std::move(layout));
   vt.keys(keys).keys({key::Enter});
   w.accept();
   return start;
@@ -50,9 +50,9 @@ TEST_F(Entry, RefusesTooLongTextAndWideCharactersWithABeep) {
 TEST_F(Entry, ShownValueIsKeptWhenTheFieldIsNotEdited) {
   // A control character shows as the placeholder but is not written back as one.
   std::string v = "a\x01z";
-  WindowSpec spec;
-  spec.add(entry(2, 2, 6, bind_text(v)));
-  Window w(std::move(spec));
+  WindowSpec layout;
+  layout.add(entry(2, 2, 6, bind_text(v)));
+  Window w(std::move(layout));
   EXPECT_EQ(at(w.top() + 1, w.left() + 1, 3), "a·z");
   vt->keys({key::Enter});
   w.accept();
@@ -61,14 +61,14 @@ TEST_F(Entry, ShownValueIsKeptWhenTheFieldIsNotEdited) {
 
 long long edit_number(VirtualTerminal& vt, ElementKind kind, long long start,
                       const std::vector<int>& keys, std::string* shown = nullptr) {
-  WindowSpec spec;
+  WindowSpec layout;
   const NumVar var = bind_num(start);
-  spec.row = 1;
-  spec.col = 1;
-  spec.add(kind == ElementKind::Number ? number(2, 2, 4, var)
+  layout.row = 1;
+  layout.col = 1;
+  layout.add(kind == ElementKind::Number ? number(2, 2, 4, var)
            : kind == ElementKind::Time ? time_entry(2, 2, var)
                                        : length_entry(2, 2, var));
-  Window w(std::move(spec));
+  Window w(std::move(layout));
   vt.keys(keys).keys({key::Enter});
   w.accept();
   if (shown) *shown = VirtualTerminal::text(grid(), 2, 2, kind == ElementKind::Time ? 8 : kind == ElementKind::Number ? 4 : 5);
@@ -112,11 +112,11 @@ TEST_F(Entry, TimeAndLengthPictures) {
 
 TEST_F(Entry, MemoRunsOnFromLineToLine) {
   std::string comment;
-  WindowSpec spec;
-  spec.row = 1;
-  spec.col = 1;
-  spec.add(memo(2, 2, 2, 4, bind_text(comment)));
-  Window w(std::move(spec));
+  WindowSpec layout;
+  layout.row = 1;
+  layout.col = 1;
+  layout.add(memo(2, 2, 2, 4, bind_text(comment)));
+  Window w(std::move(layout));
   vt->type("abcdef").keys({key::Up, key::Home}).type("X").keys({key::Down, key::End}).type("!");
   vt->keys({key::Enter});
   w.accept();
@@ -130,11 +130,11 @@ TEST_F(Entry, ChoiceFieldStoresTheMarkedItemsText) {
   std::string nr = "Dbx";
   const std::vector<Item> items{{0, 35, "None"}, {0, 40, "B"}, {0, 42, "C"}, {0, 44, "Dbx"},
                                 {0, 48, "HxPro"}};
-  WindowSpec spec;
-  spec.row = 1;
-  spec.col = 1;
-  spec.add(choice(12, items, bind_text(nr), Colors{0, 7}));
-  Window w(std::move(spec));
+  WindowSpec layout;
+  layout.row = 1;
+  layout.col = 1;
+  layout.add(choice(12, items, bind_text(nr), Colors{0, 7}));
+  Window w(std::move(layout));
   EXPECT_EQ(grid()[11][43].colors, (Colors{0, 7}));
   vt->keys({key::Right, key::Enter});
   w.accept();

@@ -21,9 +21,9 @@ class ListField : public UiTest, public ::testing::WithParamInterface<ListCase> 
 TEST_P(ListField, MovesItsBarAndCompletes) {
   const ListCase& c = GetParam();
   int bar = c.bar_before;
-  WindowSpec spec;
-  spec.add(invisible(1, 1)).add(list(3, 2, 13, 20, &bar, [&] { return c.entries; }, Colors{15, 0}));
-  Window w(std::move(spec));
+  WindowSpec layout;
+  layout.add(invisible(1, 1)).add(list(3, 2, 13, 20, &bar, [&] { return c.entries; }, Colors{15, 0}));
+  Window w(std::move(layout));
   w.select(2);
   vt->keys(c.keys);
   w.accept();
@@ -52,10 +52,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(UiTest, ListDrawsOnlyItsBar) {
   int bar = 2;
   int entries = 3;
-  WindowSpec spec;
-  spec.colors = Colors{0, 7};
-  spec.add(list(3, 2, 5, 10, &bar, [&] { return entries; }, Colors{15, 1}));
-  Window w(std::move(spec));
+  WindowSpec layout;
+  layout.colors = Colors{0, 7};
+  layout.add(list(3, 2, 5, 10, &bar, [&] { return entries; }, Colors{15, 1}));
+  Window w(std::move(layout));
   w.show(3, 2, "alpha");
   w.show(4, 2, "beta");
   vt->keys({key::Down, key::F3});

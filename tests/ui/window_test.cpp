@@ -37,18 +37,18 @@ TEST_F(WindowDraw, ClosingRestoresWhatLayUnderNestedWindows) {
 }
 
 TEST_F(WindowDraw, ElementsWithoutColoursTakeTheColoursBeneath) {
-  WindowSpec spec;
-  spec.rows = 10;
-  spec.cols = 40;
-  spec.row = 2;
-  spec.col = 3;
-  spec.colors = Colors{15, 4};
-  spec.add(area(3, 2, 4, 20, Colors{0, 7}))
+  WindowSpec layout;
+  layout.rows = 10;
+  layout.cols = 40;
+  layout.row = 2;
+  layout.col = 3;
+  layout.colors = Colors{15, 4};
+  layout.add(area(3, 2, 4, 20, Colors{0, 7}))
       .add(text(4, 5, "Title"))
       .add(text(8, 5, "Free", Colors{14, 4}))
       .add(frame(1, 1, 10, 40, Line::Double))
       .add(tee(9, 1, 40, Line::Single));
-  Window w(std::move(spec));
+  Window w(std::move(layout));
   EXPECT_EQ(at(5, 7, 5), "Title");
   EXPECT_EQ(grid()[4][6].colors, (Colors{0, 7}));   // inside the shaded area
   EXPECT_EQ(grid()[8][6].colors, (Colors{14, 4}));  // its own colours
@@ -63,13 +63,13 @@ TEST_F(WindowDraw, DisplayAndUpdateMoveValuesBetweenVariablesAndFields) {
   std::string artist = "Abba";
   long long year = 1976;
   int calls = 0;
-  WindowSpec spec;
-  spec.row = 1;
-  spec.col = 1;
-  spec.add(show(1, 1, 6, [&] { return "n=" + std::to_string(++calls); }))
+  WindowSpec layout;
+  layout.row = 1;
+  layout.col = 1;
+  layout.add(show(1, 1, 6, [&] { return "n=" + std::to_string(++calls); }))
       .add(entry(2, 1, 10, bind_text(artist)))
       .add(number(3, 1, 4, bind_num(year)));
-  Window w(std::move(spec));
+  Window w(std::move(layout));
   EXPECT_EQ(at(2, 1, 10), "Abba      ");
   artist = "Queen";
   year = 0;
@@ -87,12 +87,12 @@ TEST_F(WindowDraw, DisplayAndUpdateMoveValuesBetweenVariablesAndFields) {
 }
 
 TEST_F(WindowDraw, WindowOutputIsRelativeAndClippedToTheWindow) {
-  WindowSpec spec;
-  spec.rows = 3;
-  spec.cols = 6;
-  spec.row = 5;
-  spec.col = 10;
-  Window w(std::move(spec));
+  WindowSpec layout;
+  layout.rows = 3;
+  layout.cols = 6;
+  layout.row = 5;
+  layout.col = 10;
+  Window w(std::move(layout));
   w.show(2, 4, "abcdef");
   EXPECT_EQ(at(6, 13, 5), "abc  ");
   w.cursor_at(3, 2);

@@ -28,23 +28,23 @@ Result run() {
   Result r;
   std::string name, last = "none";
   int bar = 1;
-  ui::WindowSpec spec;
-  spec.rows = 16;
-  spec.cols = 50;
-  spec.colors = ui::Colors{15, 1};
-  spec.add(ui::frame(1, 1, 16, 50))
+  ui::WindowSpec layout;
+  layout.rows = 16;
+  layout.cols = 50;
+  layout.colors = ui::Colors{15, 1};
+  layout.add(ui::frame(1, 1, 16, 50))
       .add(ui::text(2, 20, "UI Demo", ui::Colors{14, 1}))
       .add(ui::text(4, 4, "Name:"))
       .add(ui::area(6, 4, 5, 12, ui::Colors{0, 7}))
       .add(ui::area(6, 20, 6, 20, ui::Colors{0, 3}))
       .add(ui::show(14, 4, 30, [&] { return "Last key: " + last; }));
-  spec.add(ui::entry(4, 10, 20, ui::bind_text(name)));
+  layout.add(ui::entry(4, 10, 20, ui::bind_text(name)));
   std::vector<ui::Item> items;
   for (int i = 0; i < 3; ++i) items.push_back({6 + i * 2, 5, kItems[i]});
-  spec.add(ui::menu(items, true, ui::Colors{15, 4}));
-  spec.add(ui::list(6, 20, 6, 20, &bar, [] { return static_cast<int>(kRows.size()); },
+  layout.add(ui::menu(items, true, ui::Colors{15, 4}));
+  layout.add(ui::list(6, 20, 6, 20, &bar, [] { return static_cast<int>(kRows.size()); },
                     ui::Colors{15, 0}));
-  ui::Window w(std::move(spec));
+  ui::Window w(std::move(layout));
   for (int i = 0; i < static_cast<int>(kRows.size()); ++i) w.show(6 + i, 21, kRows[i]);
   w.register_key(ui::key::CtrlEnter);
   w.register_key(ui::key::CtrlEsc);
