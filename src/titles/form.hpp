@@ -5,7 +5,8 @@
 // all fields (so every check runs once more on the final values); when that pass comes
 // back to the last field without a key being pressed, the record is written by the
 // action code (1 add, 2 change, 3 delete) and the form returns with action code 0.
-// Esc back to the first field, or Ctrl-Esc, leaves without writing (action unchanged).
+// Esc back to the first field, Esc or Up at the delete confirmation, or Ctrl-Esc, leaves
+// without writing (action unchanged).
 #pragma once
 
 #include <functional>
@@ -125,6 +126,7 @@ void Form<R>::run() {
         write();
       }
     } else if (field == confirm_field()) {
+      if (key == ui::key::Esc || key == ui::key::Up) break;  // leaves without deleting
       if (key == ui::key::Enter || key == ui::key::CtrlEnter || key == 0) {
         if (GLO.ACTION == action::Done) break;  // the entry is in use: nothing to delete
         w.select(last_field());

@@ -214,6 +214,19 @@ TEST_F(TitleFormTest, DeleteAsksAndRemovesTheTitleWithItsSongs) {
   EXPECT_EQ(songs_of(6), 3);
 }
 
+TEST_F(TitleFormTest, EscOrUpAtTheDeleteConfirmationLeaveWithoutDeleting) {
+  const int32_t recno = add_title("Stays", 1);
+  add_song(1, 1, "Song");
+  for (int key : {k::Esc, k::Up}) {
+    load(recno, action::Delete);
+    vt->keys({key});
+    ASSERT_TRUE(run(ADD_TITLE));
+    EXPECT_EQ(GLO.ACTION, action::Delete) << "abandoned";
+    EXPECT_EQ(KVTITLE.records(), 1);
+    EXPECT_EQ(KVCUT.records(), 1);
+  }
+}
+
 TEST_F(TitleFormTest, DeletingATitleWithoutSongs) {
   const int32_t recno = add_title("Alone", 2);
   add_song(1, 1, "Other");
