@@ -175,12 +175,17 @@ class CommandOutput : public Output {
     while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
     const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (!ok && error_.empty()) {
+    if (!ok) {
+      // The command's own words say best why it failed, also when it failed before it read
+      // what was written to it (the write then found the pipe broken).
       std::string why = first_message();
-      if (why.empty())
+      if (!why.empty()) {
+        error_ = failure("Cannot Print", why);
+      } else if (error_.empty()) {
         why = name_ + (WIFEXITED(status) ? " ended with status " + std::to_string(WEXITSTATUS(status))
                                          : std::string(" was stopped"));
-      error_ = failure("Cannot Print", why);
+        error_ = failure("Cannot Print", why);
+      }
     }
     if (messages_) std::fclose(messages_);
     messages_ = nullptr;

@@ -64,18 +64,7 @@ class SongListTest : public test::CatalogueTest {
   void song_keys(const std::string& title, const std::string& length) {
     vt->type(title).keys({k::Enter, k::Enter}).type(length).keys({k::Enter, k::Enter});
   }
-  int stored_songs(int32_t title_no) {
-    int n = 0;
-    KVCUT.clear(Fill::Lowest);
-    CUT.TITLE_NO = title_no;
-    KVCUT.set_at(CUT.TITLE_NO_KEY);
-    for (;;) {
-      KVCUT.next();
-      if (KVCUT.error_code() != 0 || CUT.TITLE_NO != title_no) break;
-      ++n;
-    }
-    return n;
-  }
+
 };
 
 TEST_F(SongListTest, ScreenShowsTheTitleAndTheTotal) {
@@ -105,7 +94,7 @@ TEST_F(SongListTest, TitleWithoutSongsOpensTheFormAndAbandoningClosesTheList) {
     adding = adding || VT::text(vt->snapshots()[0], r).find("Record will be Added") != std::string::npos;
   }
   EXPECT_TRUE(adding);
-  EXPECT_EQ(stored_songs(5), 0);
+  EXPECT_EQ(songs_of(5), 0);
   EXPECT_EQ(GLO.ACTION, 0) << "the list returns the action code it had on entry";
 }
 
@@ -117,7 +106,7 @@ TEST_F(SongListTest, FirstSongIsShownHighlightedWithTheTotal) {
   EXPECT_EQ(shown(), std::vector<std::string>{"Opening"});
   EXPECT_EQ(bar(), 1);
   EXPECT_EQ(total(), "00:03:45");
-  EXPECT_EQ(stored_songs(5), 1);
+  EXPECT_EQ(songs_of(5), 1);
 }
 
 TEST_F(SongListTest, NewSongIsProposedTheHighestNumberPlusOne) {
@@ -192,7 +181,7 @@ TEST_F(SongListTest, TotalFollowsChangesAndDeletes) {
   EXPECT_EQ(VT::text(s[1], top() + 4, left() + 52, 8), "00:06:00");
   EXPECT_EQ(VT::text(s[2], top() + 4, left() + 52, 8), "00:06:00");
   EXPECT_EQ(total(), "00:04:00");
-  EXPECT_EQ(stored_songs(5), 1);
+  EXPECT_EQ(songs_of(5), 1);
 }
 
 TEST_F(SongListTest, SecondsPastSixtyAreCarried) {
@@ -218,7 +207,7 @@ TEST_F(SongListTest, RepeatedSongNumberIsRefused) {
   }
   EXPECT_TRUE(refused);
   EXPECT_GE(vt->beeps(), 1);
-  EXPECT_EQ(stored_songs(5), 3);
+  EXPECT_EQ(songs_of(5), 3);
 }
 
 TEST_F(SongListTest, ChangingOnlyTheAuthorIsNoDuplicate) {
@@ -238,7 +227,7 @@ TEST_F(SongListTest, CtrlEnterWritesAtOnceWhenTheRequiredEntriesAreFilled) {
   open();
   vt->keys({k::Ins, k::CtrlEnter, VT::kSnapshot}).type("Quick").keys({k::CtrlEnter});
   run(LIST_CUT);
-  EXPECT_EQ(stored_songs(5), 2);
+  EXPECT_EQ(songs_of(5), 2);
   EXPECT_EQ(shown(), (std::vector<std::string>{"Song 1", "Quick"}));
 }
 
@@ -247,7 +236,7 @@ TEST_F(SongListTest, ALetterAtTheDeleteConfirmationDeletesNothing) {
   open();
   vt->keys({k::Del, 'y', 'n', k::CtrlEsc});
   run(LIST_CUT);
-  EXPECT_EQ(stored_songs(5), 2);
+  EXPECT_EQ(songs_of(5), 2);
   EXPECT_GE(vt->beeps(), 2);
 }
 

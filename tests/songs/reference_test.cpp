@@ -14,20 +14,7 @@ namespace {
 
 using namespace data;
 
-class ReferenceTest : public test::CatalogueTest {
- protected:
-  int songs_of(int32_t n) {
-    int count = 0;
-    KVCUT.clear(Fill::Lowest);
-    KVCUT.set_record_order();
-    for (;;) {
-      KVCUT.next();
-      if (KVCUT.error_code() != 0) break;
-      count += CUT.TITLE_NO == n;
-    }
-    return count;
-  }
-};
+using ReferenceTest = test::CatalogueTest;
 
 TEST_F(ReferenceTest, SongsOfTheDeletedTitleAndNoOthersAreRemoved) {
   for (int n : {4, 5, 6}) {

@@ -146,6 +146,18 @@ void CatalogueTest::add_media(const std::string& m) {
   KVMEDIA.clear();
 }
 
+int CatalogueTest::songs_of(int32_t title_no) {
+  int count = 0;
+  KVCUT.clear(Fill::Lowest);
+  KVCUT.set_record_order();
+  for (;;) {
+    KVCUT.next();
+    if (KVCUT.error_code() != 0) break;
+    count += CUT.TITLE_NO == title_no;
+  }
+  return count;
+}
+
 std::vector<std::string> CatalogueTest::titles_in_order() {
   std::vector<std::string> out;
   KVTITLE.clear(Fill::Lowest);

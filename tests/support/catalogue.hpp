@@ -41,6 +41,8 @@ class CatalogueTest : public ::testing::Test {
   void add_category(const std::string& c);
   void add_media(const std::string& m);
 
+  // The stored songs of a title, counted in record order (no key involved).
+  int songs_of(int32_t title_no);
   // All titles in TITLE_KEY order, as their titles.
   std::vector<std::string> titles_in_order();
 

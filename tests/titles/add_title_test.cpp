@@ -42,18 +42,7 @@ class TitleFormTest : public test::CatalogueTest {
     EXPECT_EQ(KVTITLE.error_code(), 0) << "title " << number;
     return TIT;
   }
-  int songs_of(int32_t number) {
-    int n = 0;
-    KVCUT.clear(Fill::Lowest);
-    CUT.TITLE_NO = number;
-    KVCUT.set_at(CUT.TITLE_NO_KEY);
-    for (;;) {
-      KVCUT.next();
-      if (KVCUT.error_code() != 0 || CUT.TITLE_NO != number) break;
-      ++n;
-    }
-    return n;
-  }
+
 };
 
 struct MediumCase {
