@@ -157,6 +157,24 @@ TEST_F(TitleListTest, LocatorFindsTheFirstTitleAtOrAfterTheTypedText) {
   EXPECT_EQ(bar(), 1);
 }
 
+TEST_F(TitleListTest, FastTypingSearchesOnceWhenTypingPauses) {
+  for (const char* t : {"Alpha", "Beta", "Mambo", "Mango", "Maze"}) {
+    add_title(t, static_cast<int32_t>(KVTITLE.records() + 1), "Artist");
+  }
+  for (int i = 0; i < 15; ++i) add_title("Zed " + std::to_string(i), 100 + i, "Artist");
+  vt->record_frames();  // a search for M alone would have shown Mambo at the top at once
+  vt->type("Ma").keys({VT::kPause});
+  run(LIST_TITLE);
+  // The screen shown while "a" was already waiting: M typed, no search yet.
+  bool waited = false;
+  for (const auto& g : vt->frames()) {
+    if (VT::text(g, 5, 21, 2) == "M " && VT::text(g, kFirstRow, 5, 5) == "Alpha") waited = true;
+  }
+  EXPECT_TRUE(waited);
+  EXPECT_EQ(cells(kFirstRow, 5, 5), "Mambo");
+  EXPECT_EQ(bar(), 1);
+}
+
 TEST_F(TitleListTest, LocatorPastTheLastTitleShowsTheLastPage) {
   titles(20);
   vt->type("zz").keys({VT::kPause});
