@@ -26,7 +26,9 @@ std::string number_text(int n) {
 
 class SongList : public Browse<CutRecord> {
  public:
-  SongList() : Browse(describe()), title_no_(TIT.TITLE_NO) {}
+  SongList() : Browse(describe()), title_no_(TIT.TITLE_NO) {
+    description().screen.add(ui::show(5, 53, 8, [this] { return titles::time_text(total_); }));
+  }
 
  private:
   static Description describe() {
@@ -46,7 +48,6 @@ class SongList : public Browse<CutRecord> {
         .add(ui::text(5, 7, "Media:"))
         .add(ui::show(5, 15, 10, [] { return TIT.MEDIA.str(); }))
         .add(ui::text(5, 38, "Total Length:"))
-        .add(ui::show(5, 53, 8, [] { return titles::time_text(total_shown); }))
         .add(ui::tee(6, 1, 64, ui::Line::Double))
         .add(ui::area(7, 4, 14, 4, kShaded))
         .add(ui::area(7, 9, 14, 42, kShaded))
@@ -72,10 +73,7 @@ class SongList : public Browse<CutRecord> {
     return d;
   }
 
-  void refresh() override {
-    CUT.TITLE_NO = title_no_;
-    total_shown = total_;
-  }
+  void refresh() override { CUT.TITLE_NO = title_no_; }
 
   void first_page() override {}  // built by the opening pass
 
@@ -172,7 +170,6 @@ class SongList : public Browse<CutRecord> {
   long long total_ = 0;
   int pending_ = 0;
   long long old_length_ = 0;
-  static inline long long total_shown = 0;
 };
 
 }  // namespace

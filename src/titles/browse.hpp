@@ -119,6 +119,7 @@ class Browse {
   void add_entry(bool from_empty_list);
 
   const Description& description() const { return d_; }
+  Description& description() { return d_; }  // a list may add to it before run()
   ui::Window& window() { return *window_; }
   std::deque<Entry>& table() { return table_; }
   int& bar_row() { return bar_; }
