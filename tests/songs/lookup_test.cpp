@@ -91,14 +91,50 @@ TEST_F(LookupTest, LocatorPastTheLastEntryHighlightsTheLast) {
 TEST_F(LookupTest, LocatorLimitBackspaceAndOtherKeys) {
   artists(3);
   pick_request(KVART, ART.ARTIST, "");
+  // The third Down leaves the last row: an arrow key that reaches the list clears it.
   vt->type(std::string(31, 'w')).keys({VT::kPause, VT::kSnapshot, k::Backspace, VT::kPause,
-                                       VT::kSnapshot, k::PgDn, VT::kSnapshot});
+                                       VT::kSnapshot, k::Down, k::Down, k::Down, VT::kSnapshot});
   run(LIST_ARTIST);
   const auto& s = vt->snapshots();
   ASSERT_GE(s.size(), 3u);
   EXPECT_EQ(VT::text(s[0], top() + 3, left() + 11, 31), std::string(30, 'w') + " ");
   EXPECT_EQ(VT::text(s[1], top() + 3, left() + 11, 30), std::string(29, 'w') + " ");
   EXPECT_EQ(VT::text(s[2], top() + 3, left() + 11, 30), std::string(30, ' '));
+}
+
+// Each list's locator: where it stands and how many characters it keeps.
+TEST_F(LookupTest, EachListsLocatorKeepsItsWidth) {
+  struct Case {
+    void (*list)();
+    const char* heading;
+    int heading_col, locator_col, limit;
+  };
+  add_artist("Abba");
+  add_category("Blues");
+  add_media("CD");
+  const Case cases[] = {{LIST_ARTIST, "Artists", 20, 12, 30},
+                        {LIST_CAT, "Categories", 12, 11, 20},
+                        {LIST_MEDIA, "Media", 9, 10, 10}};
+  for (const auto& c : cases) {
+    GLO.ACTION = action::Pick;
+    vt->type(std::string(static_cast<std::size_t>(c.limit) + 1, 'q')).keys({VT::kPause, VT::kSnapshot, k::Esc});
+    const std::size_t before = vt->snapshots().size();
+    ASSERT_TRUE(run(c.list)) << c.heading;
+    ASSERT_EQ(vt->snapshots().size(), before + 1);
+    const auto& g = vt->snapshots().back();
+    int top = 0;
+    for (int r = 1; r <= 25 && top == 0; ++r) {
+      if (VT::text(g, r).find(c.heading) != std::string::npos) top = r - 1;
+    }
+    ASSERT_GT(top, 0) << c.heading;
+    const std::string line = VT::text(g, top + 1);
+    const int left = static_cast<int>(data::char_count(std::string_view(line).substr(0, line.find(c.heading)))) + 1 -
+                     (c.heading_col - 1);
+    EXPECT_EQ(VT::text(g, top + 3, left + c.locator_col - 1, c.limit + 1),
+              std::string(static_cast<std::size_t>(c.limit), 'q') + " ")
+        << c.heading;
+    EXPECT_EQ(GLO.ACTION, action::Pick);
+  }
 }
 
 TEST_F(LookupTest, PickRequestAfterEveryEntryOpensTheLastPageAndEscGivesNoChoice) {
