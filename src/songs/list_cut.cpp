@@ -78,7 +78,7 @@ class SongList : public Browse<CutRecord> {
   void first_page() override {}  // built by the opening pass
 
   // Field 1 on opening: total the title's songs, then show the first page.
-  bool start_field() override {
+  void start_field() override {
     total_ = 0;
     position_start();
     while (!file().at_end()) {
@@ -96,7 +96,6 @@ class SongList : public Browse<CutRecord> {
     bar_row() = 1;
     TOP_PAGE();
     records_flag() = 1;
-    return true;
   }
 
   void position_start() override {

@@ -86,7 +86,7 @@ class Browse {
   // Hooks. The defaults are those of the title browse.
   virtual void refresh() {}                // before every wait: put variables into display fields
   virtual void first_page();               // the page shown on entry
-  virtual bool start_field() { return false; }  // field 1 without Esc; true: handled
+  virtual void start_field() {}  // field 1 completed without Esc (once, as the list opens)
   virtual void position_start();           // TOP_PAGE's positioning
   virtual void position_end();             // END_PAGE's positioning
   virtual bool belongs() { return true; }  // the record just read belongs to the list
