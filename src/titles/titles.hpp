@@ -11,6 +11,12 @@ void LIST_TITLE();  // titles in title order
 void LIST_ART();    // titles in artist order
 void ADD_TITLE();   // add, change or delete the title in TIT by GLO.ACTION
 
+// The prompts for the one category (into TIT.CATEGORY) or the one medium (into TIT.MEDIA)
+// of a report: GLO.ACTION 0 when a value of the lookup table was chosen, unchanged when
+// the user left the prompt.
+void SEL_CAT();
+void SEL_MEDIA();
+
 // The number for a new title: the highest number in use plus one, or 1.
 int32_t NEXT_TITLE_NO();
 
