@@ -1,0 +1,171 @@
+// The output device window: printer, screen, or a file name that is checked.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/globals.hpp"
+#include "reports/reports.hpp"
+#include "support/catalogue.hpp"
+
+namespace kv::reports {
+namespace {
+
+namespace k = ui::key;
+using VT = ui::VirtualTerminal;
+
+// The window stands at row 9, column 13: window cell (r, c) is screen cell (8 + r, 12 + c).
+constexpr int kRow = 8;
+constexpr int kCol = 12;
+
+class SelDevTest : public test::CatalogueTest {
+ protected:
+  std::string snap(std::size_t i, int r, int c, int width) const {
+    return VT::text(vt->snapshots().at(i), r, c, width);
+  }
+  void choose_file(const std::string& name) {
+    vt->keys({k::Right, k::Right, k::Enter}).type(name).keys({k::Enter});
+  }
+  static std::string content(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+};
+
+TEST_F(SelDevTest, WindowShowsItsItemsAndTheHighlightedItemsDescription) {
+  vt->keys({VT::kSnapshot, k::Right, VT::kSnapshot, k::Right, VT::kSnapshot, k::Enter,
+            VT::kSnapshot});
+  run(SELDEV);
+  ASSERT_EQ(vt->snapshots().size(), 5u);
+  EXPECT_EQ(snap(0, kRow + 1, kCol + 1, 56), "╔" + [] {
+    std::string s;
+    for (int i = 0; i < 54; ++i) s += "═";
+    return s;
+  }() + "╗");
+  EXPECT_EQ(snap(0, kRow + 4, kCol + 7, 17), "Output Report to:");
+  EXPECT_EQ(snap(0, kRow + 4, kCol + 26, 9), " Printer ");
+  EXPECT_EQ(snap(0, kRow + 4, kCol + 36, 8), " Screen ");
+  EXPECT_EQ(snap(0, kRow + 4, kCol + 45, 6), " File ");
+  const char* descriptions[] = {" Send Report to the Printer. ", "Display Report to the Screen.",
+                                "   Save Report to a File.    "};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(snap(static_cast<std::size_t>(i), kRow + 2, kCol + 15, 29), descriptions[i]) << i;
+  }
+  EXPECT_EQ(snap(2, kRow + 6, kCol + 5, 16), std::string(16, ' '));
+  EXPECT_EQ(snap(3, kRow + 6, kCol + 5, 16), "Enter file name:");
+  EXPECT_EQ(vt->snapshots()[0][kRow + 3][kCol + 2].colors, (ui::Colors{7, 4}));
+}
+
+struct DeviceCase {
+  const char* name;
+  std::vector<int> keys;
+  int16_t action;
+  const char* device;
+};
+
+TEST_F(SelDevTest, PrinterScreenAndCancel) {
+  const DeviceCase cases[] = {
+      {"printer", {k::Enter}, 1, "LPT1"},
+      {"screen", {k::Right, k::Enter}, 1, "CON"},
+      {"Esc on the menu", {k::Esc}, 0, ""},
+      {"Esc on the file name, then on the menu", {k::Left, k::Enter, 'x', k::Esc, k::Esc}, 0, ""},
+  };
+  for (const auto& c : cases) {
+    GLO.DEVICE = "old";
+    vt->keys(c.keys);
+    ASSERT_TRUE(run(SELDEV)) << c.name;
+    EXPECT_EQ(GLO.ACTION, c.action) << c.name;
+    EXPECT_EQ(GLO.DEVICE.str(), c.device) << c.name;
+  }
+}
+
+struct NameCase {
+  const char* typed;
+  bool accepted;
+};
+
+TEST_F(SelDevTest, DataFileExtensionIsRefusedInAnyLetterCase) {
+  const NameCase cases[] = {
+      {"X.DAT", false},     {"kvtitle.dat", false}, {"X.DATA", false},  {"a.Dat.txt", false},
+      {"+LIST.DAT", false}, {"DATES", true},        {"DATES.TXT", true}, {"out.d", true},
+  };
+  for (const auto& c : cases) {
+    const int beeps = vt->beeps();
+    choose_file(c.typed);
+    // Refused: the error window waits for a key, then Esc twice cancels.
+    if (!c.accepted) vt->keys({VT::kSnapshot, 'q', k::Esc, k::Esc});
+    ASSERT_TRUE(run(SELDEV)) << c.typed;
+    if (c.accepted) {
+      EXPECT_EQ(GLO.ACTION, 1) << c.typed;
+      EXPECT_EQ(GLO.DEVICE.str(), c.typed);
+      EXPECT_FALSE(std::filesystem::exists(c.typed)) << "created before the report prints";
+    } else {
+      EXPECT_EQ(GLO.ACTION, 0) << c.typed;
+      EXPECT_EQ(vt->beeps(), beeps + 1) << c.typed;
+      const std::size_t s = vt->snapshots().size() - 1;
+      EXPECT_EQ(snap(s, 16, 27 + 11, 6), "ERROR!");
+      EXPECT_EQ(snap(s, 17, 27 + 3, 22), "File extenstion '.DAT'");
+      EXPECT_EQ(snap(s, 18, 27 + 7, 15), "is NOT allowed.");
+      EXPECT_EQ(snap(s, 19, 27 + 7, 14), "Press any key.");
+      EXPECT_EQ(vt->snapshots()[s][14][26].ch, U'╔');
+    }
+  }
+}
+
+TEST_F(SelDevTest, BlankFileNameStaysOnTheEntry) {
+  vt->keys({k::Right, k::Right, k::Enter, k::Enter, VT::kSnapshot});
+  EXPECT_FALSE(run(SELDEV));
+  EXPECT_EQ(vt->cursor_row(), kRow + 6);
+  EXPECT_EQ(vt->beeps(), 0);
+}
+
+struct ReplaceCase {
+  const char* name;
+  std::vector<int> answer;
+  bool accepted;
+};
+
+TEST_F(SelDevTest, ExistingFileIsReplacedOnlyAfterYes) {
+  const ReplaceCase cases[] = {
+      {"Enter keeps N", {k::Enter}, false},
+      {"N", {k::Del, 'N', k::Enter}, false},
+      {"other letter", {k::Del, 'x', k::Enter}, false},
+      {"Y", {k::Del, 'Y', k::Enter}, true},
+      {"small y", {k::Del, 'y', k::Enter}, true},
+  };
+  { std::ofstream("old.txt") << "keep"; }
+  for (const auto& c : cases) {
+    const int beeps = vt->beeps();
+    choose_file("old.txt");
+    vt->keys({VT::kSnapshot}).keys(c.answer);
+    if (!c.accepted) vt->keys({VT::kSnapshot, k::Esc, k::Esc});
+    ASSERT_TRUE(run(SELDEV)) << c.name;
+    EXPECT_EQ(vt->beeps(), beeps + 1) << c.name;
+    const auto& warning = vt->snapshots().at(vt->snapshots().size() - (c.accepted ? 1 : 2));
+    EXPECT_EQ(VT::text(warning, 16, 21 + 4, 10), "WARNING ! ") << c.name;
+    EXPECT_TRUE(warning[15][25].colors.blink);
+    EXPECT_EQ(VT::text(warning, 16, 21 + 14, 22), "File already exists...");
+    EXPECT_EQ(VT::text(warning, 18, 21 + 8, 20), "Replace File? (Y/N):");
+    EXPECT_EQ(VT::text(warning, 18, 21 + 30, 1), "N");
+    EXPECT_EQ(GLO.ACTION, c.accepted ? 1 : 0) << c.name;
+    if (!c.accepted) {
+      // Back on the file name, which is still shown.
+      EXPECT_EQ(snap(vt->snapshots().size() - 1, kRow + 6, kCol + 23, 7), "old.txt") << c.name;
+    }
+    EXPECT_EQ(content("old.txt"), "keep") << "replaced before the report prints";
+  }
+}
+
+TEST_F(SelDevTest, AppendNameKeepsItsPlusAndIsNotQuestioned) {
+  { std::ofstream("log.txt") << "keep"; }
+  choose_file("+log.txt");
+  ASSERT_TRUE(run(SELDEV));
+  EXPECT_EQ(GLO.ACTION, 1);
+  EXPECT_EQ(GLO.DEVICE.str(), "+log.txt");
+  EXPECT_EQ(vt->beeps(), 0);
+}
+
+}  // namespace
+}  // namespace kv::reports
