@@ -1,0 +1,65 @@
+// SET_PRINT: the printer control codes of the settings record.
+#include "data/records.hpp"
+#include "reports/settings.hpp"
+#include "reports/settings_form.hpp"
+
+namespace kv::reports {
+
+using data::DEF;
+
+namespace {
+
+constexpr ui::Colors kLabel{11, 1};    // light cyan on blue
+constexpr ui::Colors kMessage{14, 1};  // yellow on blue
+
+class PrinterCodesForm : public SettingsForm {
+ public:
+  PrinterCodesForm() : SettingsForm(describe()) {}
+
+ private:
+  static Description describe() {
+    Description d;
+    ui::WindowSpec& s = d.screen;
+    s.rows = 14;
+    s.cols = 40;
+    s.colors = {15, 1};
+    s.help = "HLP_FORM";
+    s.add(ui::frame(1, 1, 14, 40))
+        .add(ui::tee(3, 1, 40, ui::Line::Double))
+        .add(ui::text(2, 13, "Set Printer Codes"))
+        .add(ui::text(14, 15, "[ F1 - Help ]"))
+        .add(ui::show(5, 6, 30, titles::centred_message, kMessage));
+    struct Row {
+      const char* word;
+      const char* label;
+      int label_col;
+      data::Str<10>* code;
+    };
+    const Row rows[] = {
+        {"Compress", "ON:", 18, &DEF.COMPRESS_ON},
+        {"Compress", "OFF:", 18, &DEF.COMPRESS_OFF},
+        {"Bold", "ON:", 14, &DEF.BOLD_ON},
+        {"Bold", "OFF:", 14, &DEF.BOLD_OFF},
+        {"LPI", "6:", 13, &DEF.LPI6},
+        {"LPI", "8:", 13, &DEF.LPI8},
+    };
+    int row = 7;
+    for (const Row& r : rows) {
+      s.add(ui::text(row, 9, r.word, kLabel)).add(ui::text(row, r.label_col, r.label, kLabel));
+      d.entries.push_back(ui::entry(row, 24, 10, ui::bind_text(*r.code)));
+      ++row;
+    }
+    d.first = ui::invisible(12, 34);
+    d.last = ui::invisible(12, 34);
+    return d;
+  }
+};
+
+}  // namespace
+
+void SET_PRINT() {
+  PrinterCodesForm form;
+  form.edit();
+}
+
+}  // namespace kv::reports

@@ -1,0 +1,69 @@
+// SET_SPACING: margins and heights of the cassette labels.
+#include "data/records.hpp"
+#include "reports/settings.hpp"
+#include "reports/settings_form.hpp"
+#include "ui/keys.hpp"
+
+namespace kv::reports {
+
+using data::DEF;
+
+namespace {
+
+constexpr ui::Colors kMessage{14, 4};  // yellow on red
+constexpr int kLargeLines = 5;         // the large label's height field
+
+class LabelSpacingForm : public SettingsForm {
+ public:
+  LabelSpacingForm() : SettingsForm(describe()) {}
+
+ private:
+  static Description describe() {
+    Description d;
+    ui::WindowSpec& s = d.screen;
+    s.rows = 17;
+    s.cols = 45;
+    s.colors = {15, 4};
+    s.help = "HLP_FORM";
+    s.add(ui::frame(1, 1, 17, 45))
+        .add(ui::tee(3, 1, 45, ui::Line::Double))
+        .add(ui::text(2, 13, "Printer Label Spacing"))
+        .add(ui::text(17, 17, "[ F1 - Help ]"))
+        .add(ui::show(17, 38, 5, [] { return ui::memory_text(5); }))
+        .add(ui::text(17, 43, "k"))
+        .add(ui::show(5, 9, 30, titles::centred_message, kMessage))
+        .add(ui::text(7, 6, "Small Label for Cassettes:"))
+        .add(ui::text(9, 11, "Left Margin # of Spaces:"))
+        .add(ui::text(10, 13, "Number of Lines/Label:"))
+        .add(ui::text(12, 6, "Large Label for Cassettes:"))
+        .add(ui::text(14, 11, "Left Margin # of Spaces:"))
+        .add(ui::text(15, 13, "Number of Lines/Label:"));
+    d.first = ui::invisible(15, 39);
+    d.entries = {
+        ui::number(9, 37, 2, ui::bind_num(DEF.SMALL_MARGIN)),
+        ui::number(10, 37, 2, ui::bind_num(DEF.SMALL_LINES)),
+        ui::number(14, 37, 2, ui::bind_num(DEF.LARGE_MARGIN)),
+        ui::number(15, 37, 2, ui::bind_num(DEF.LARGE_LINES)),
+    };
+    d.last = ui::invisible(15, 39);
+    return d;
+  }
+
+  // A large label's title block fills eight lines; a lower height would start new labels
+  // without end, so it is refused here rather than at printing.
+  void check(int field) override {
+    if (field != kLargeLines || DEF.LARGE_LINES >= kLargeLabelMinLines) return;
+    GLO.MESSAGE = "LARGE LABEL NEEDS 9 LINES";
+    window().select(kLargeLines);
+    ui::beep();
+  }
+};
+
+}  // namespace
+
+void SET_SPACING() {
+  LabelSpacingForm form;
+  form.edit();
+}
+
+}  // namespace kv::reports

@@ -1,0 +1,203 @@
+// The printer-code and label-spacing forms through the virtual terminal.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/globals.hpp"
+#include "data/records.hpp"
+#include "reports/placed_texts.hpp"
+#include "reports/settings.hpp"
+#include "support/catalogue.hpp"
+
+namespace kv::reports {
+namespace {
+
+using namespace data;
+namespace k = ui::key;
+
+// Window corners on the 80x25 screen (both windows are centred).
+constexpr int kPrintTop = 6, kPrintLeft = 21;      // 14 x 40
+constexpr int kSpacingTop = 5, kSpacingLeft = 18;  // 17 x 45
+
+class SettingsFormsTest : public test::CatalogueTest {
+ protected:
+  void SetUp() override {
+    CatalogueTest::SetUp();
+    KVDEF.get(1);  // as the main menu leaves it
+    ASSERT_EQ(KVDEF.error_code(), 0);
+  }
+  // Record 1 as it is in the file; the buffer is left as it was.
+  SettingsRecord on_disk() {
+    const SettingsRecord keep = DEF;
+    KVDEF.get(1);
+    EXPECT_EQ(KVDEF.error_code(), 0);
+    const SettingsRecord stored = DEF;
+    DEF = keep;
+    return stored;
+  }
+  void store(const SettingsRecord& r) {
+    DEF = r;
+    KVDEF.put();
+    ASSERT_EQ(KVDEF.error_code(), 0);
+  }
+  std::string at(int top, int left, int r, int c, int width) {
+    return cells(top + r - 1, left + c - 1, width);
+  }
+};
+
+TEST_F(SettingsFormsTest, PrinterCodesScreen) {
+  EXPECT_FALSE(run(SET_PRINT));
+  test::expect_texts([this](int r, int c, int w) { return cells(r, c, w); }, kPrintTop, kPrintLeft,
+                     {
+                         {2, 13, "Set Printer Codes"},
+                         {14, 15, "[ F1 - Help ]"},
+                         {7, 9, "Compress"},
+                         {7, 18, "ON:"},
+                         {8, 9, "Compress"},
+                         {8, 18, "OFF:"},
+                         {9, 9, "Bold"},
+                         {9, 14, "ON:"},
+                         {10, 9, "Bold"},
+                         {10, 14, "OFF:"},
+                         {11, 9, "LPI"},
+                         {11, 13, "6:"},
+                         {12, 9, "LPI"},
+                         {12, 13, "8:"},
+                         {5, 6, "    Record will be Changed    "},
+                     });
+  EXPECT_EQ(colors(kPrintTop + 6, kPrintLeft + 8), (ui::Colors{11, 1}));   // labels
+  EXPECT_EQ(colors(kPrintTop + 4, kPrintLeft + 10), (ui::Colors{14, 1}));  // message
+  EXPECT_EQ(GLO.ACTION, action::Change);
+}
+
+TEST_F(SettingsFormsTest, PrinterCodesAreWrittenAfterTheWalk) {
+  SettingsRecord blank = DEF;
+  blank.COMPRESS_ON = blank.COMPRESS_OFF = blank.BOLD_ON = blank.BOLD_OFF = "";
+  blank.LPI6 = blank.LPI8 = "";
+  store(blank);
+  const char* typed[] = {"&k2S", "&k0S", "(s3B", "", "&l6D", "&l8D"};
+  for (const char* t : typed) vt->type(t).keys({k::Enter});
+  ASSERT_TRUE(run(SET_PRINT));
+  EXPECT_EQ(GLO.ACTION, action::Done);
+  const SettingsRecord r = on_disk();
+  EXPECT_EQ(r.COMPRESS_ON.str(), "&k2S");
+  EXPECT_EQ(r.COMPRESS_OFF.str(), "&k0S");
+  EXPECT_EQ(r.BOLD_ON.str(), "(s3B");
+  EXPECT_EQ(r.BOLD_OFF.padded(), std::string(10, ' '));  // a blank code stays blank
+  EXPECT_EQ(r.LPI6.str(), "&l6D");
+  EXPECT_EQ(r.LPI8.str(), "&l8D");
+  EXPECT_EQ(r.HEADING.str(), "Test Catalogue");
+}
+
+// The stored codes hold control characters the screen shows as placeholders: walking
+// past them must write the bytes back unchanged.
+TEST_F(SettingsFormsTest, ControlCodesSurviveAWalkThrough) {
+  const SettingsRecord before = on_disk();
+  ASSERT_EQ(before.BOLD_ON.str(),
+            "\x1B"
+            "E");
+  for (int i = 0; i < 6; ++i) vt->keys({k::Enter});
+  ASSERT_TRUE(run(SET_PRINT));
+  EXPECT_EQ(GLO.ACTION, action::Done);
+  const SettingsRecord after = on_disk();
+  EXPECT_EQ(after.COMPRESS_ON.str(), before.COMPRESS_ON.str());
+  EXPECT_EQ(after.COMPRESS_OFF.str(), before.COMPRESS_OFF.str());
+  EXPECT_EQ(after.BOLD_ON.str(), before.BOLD_ON.str());
+  EXPECT_EQ(after.BOLD_OFF.str(), before.BOLD_OFF.str());
+  EXPECT_EQ(after.LPI6.str(), before.LPI6.str());
+  EXPECT_EQ(after.LPI8.str(), before.LPI8.str());
+}
+
+TEST_F(SettingsFormsTest, LeavingWritesNothing) {
+  struct Case {
+    const char* name;
+    std::vector<int> keys;
+  };
+  const Case cases[] = {
+      {"Esc back to the first field", {k::End, 'X', k::Esc}},
+      {"Ctrl-Esc", {k::End, 'X', k::Enter, k::CtrlEsc}},
+  };
+  for (const auto& c : cases) {
+    const SettingsRecord before = on_disk();
+    DEF = before;
+    vt->keys(c.keys);
+    ASSERT_TRUE(run(SET_PRINT)) << c.name;
+    EXPECT_EQ(GLO.ACTION, action::Change) << c.name;
+    EXPECT_EQ(on_disk().COMPRESS_ON.str(), before.COMPRESS_ON.str()) << c.name;
+  }
+}
+
+TEST_F(SettingsFormsTest, LabelSpacingScreen) {
+  EXPECT_FALSE(run(SET_SPACING));
+  test::expect_texts([this](int r, int c, int w) { return cells(r, c, w); }, kSpacingTop,
+                     kSpacingLeft,
+                     {
+                         {2, 13, "Printer Label Spacing"},
+                         {17, 17, "[ F1 - Help ]"},
+                         {17, 43, "k"},
+                         {7, 6, "Small Label for Cassettes:"},
+                         {9, 11, "Left Margin # of Spaces:"},
+                         {10, 13, "Number of Lines/Label:"},
+                         {12, 6, "Large Label for Cassettes:"},
+                         {14, 11, "Left Margin # of Spaces:"},
+                         {15, 13, "Number of Lines/Label:"},
+                         {5, 9, "    Record will be Changed    "},
+                         {9, 37, " 2"},
+                         {10, 37, " 8"},
+                         {14, 37, " 2"},
+                         {15, 37, "32"},
+                     });
+  EXPECT_EQ(colors(kSpacingTop + 4, kSpacingLeft + 12), (ui::Colors{14, 4}));
+  EXPECT_EQ(colors(kSpacingTop + 1, kSpacingLeft + 1), (ui::Colors{15, 4}));
+}
+
+TEST_F(SettingsFormsTest, LabelSpacingIsWritten) {
+  // A small label of 0 lines and no margin is stored as entered.
+  vt->type("0").keys({k::Enter}).type("0").keys({k::Enter});
+  vt->type("5").keys({k::Enter}).type("9").keys({k::Enter});
+  ASSERT_TRUE(run(SET_SPACING));
+  EXPECT_EQ(GLO.ACTION, action::Done);
+  const SettingsRecord r = on_disk();
+  EXPECT_EQ(r.SMALL_MARGIN, 0);
+  EXPECT_EQ(r.SMALL_LINES, 0);
+  EXPECT_EQ(r.LARGE_MARGIN, 5);
+  EXPECT_EQ(r.LARGE_LINES, 9);
+}
+
+// Below nine lines a large label's title block alone fills it: the height is refused.
+TEST_F(SettingsFormsTest, LargeLabelBelowNineLinesIsRefused) {
+  struct Low {
+    const char* typed;
+    const char* shown;  // a number entry shows 0 as blanks
+  };
+  for (const auto [low, shown] : {Low{"8", " 8"}, Low{"0", "  "}}) {
+    store(on_disk());
+    const int beeps = vt->beeps();
+    vt->keys({k::Enter, k::Enter, k::Enter}).type(low).keys({k::Enter}).snapshot();
+    vt->type("12").keys({k::Enter});  // the field waits for a better height
+    ASSERT_TRUE(run(SET_SPACING)) << low;
+    EXPECT_EQ(at(kSpacingTop, kSpacingLeft, 5, 9, 30), "  LARGE LABEL NEEDS 9 LINES   ") << low;
+    EXPECT_EQ(at(kSpacingTop, kSpacingLeft, 15, 37, 2), shown) << low;
+    EXPECT_GT(vt->beeps(), beeps) << low;
+    EXPECT_EQ(on_disk().LARGE_LINES, 12) << low;
+    SettingsRecord r = on_disk();
+    r.LARGE_LINES = 32;
+    store(r);
+  }
+}
+
+// A low height already stored is caught by the walk through all fields (Ctrl-Enter).
+TEST_F(SettingsFormsTest, StoredLowLargeLabelStopsTheWalk) {
+  SettingsRecord r = on_disk();
+  r.LARGE_LINES = 6;
+  store(r);
+  vt->type("7").keys({k::CtrlEnter});
+  EXPECT_FALSE(run(SET_SPACING));
+  EXPECT_EQ(DEF.SMALL_MARGIN, 7);  // the walk took the fields before the refused one
+  EXPECT_EQ(at(kSpacingTop, kSpacingLeft, 5, 9, 30), "  LARGE LABEL NEEDS 9 LINES   ");
+  EXPECT_EQ(GLO.ACTION, action::Change);
+  EXPECT_EQ(on_disk().SMALL_MARGIN, 2);
+}
+
+}  // namespace
+}  // namespace kv::reports
