@@ -58,7 +58,19 @@ void KORVEN() {
   ui::help_file("KORVEN.HLP");
   G_OPENFILES();
   ui::default_colors();
-  MAIN();
+  run_main();
+}
+
+void run_main() {
+  for (;;) {
+    try {
+      MAIN();
+      return;
+    } catch (const RestartMain&) {
+      ui::default_colors();
+      ui::blank();
+    }
+  }
 }
 
 void close_files() {

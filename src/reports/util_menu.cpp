@@ -53,7 +53,8 @@ void UTIL_MENU() {
     w.accept();
     if (w.keycode() == k::CtrlEsc || w.keycode() == k::Esc) return;
     switch (w.choice()) {
-      case kColors:  // the colour setting comes with the restart of the main menu
+      case kColors:
+        SELCOLOR();
         break;
       case kPrinter:
         SET_PRINT();

@@ -1,0 +1,118 @@
+// The colour setting: the choice stored in the settings record, and the restart it asks for.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/app.hpp"
+#include "app/globals.hpp"
+#include "data/records.hpp"
+#include "reports/settings.hpp"
+#include "support/catalogue.hpp"
+
+namespace kv::reports {
+namespace {
+
+using namespace data;
+namespace k = ui::key;
+
+constexpr int kTop = 9, kLeft = 20;  // the 9 x 42 window, centred
+
+class SelColorTest : public test::CatalogueTest {
+ protected:
+  void SetUp() override {
+    CatalogueTest::SetUp();
+    KVDEF.get(1);
+    ASSERT_EQ(KVDEF.error_code(), 0);
+  }
+  void store_mode(const char* mode) {
+    DEF.COLOR_MODE = mode;
+    KVDEF.put();
+    ASSERT_EQ(KVDEF.error_code(), 0);
+  }
+  std::string stored_mode() {
+    const SettingsRecord keep = DEF;
+    KVDEF.get(1);
+    const std::string mode = DEF.COLOR_MODE.str();
+    DEF = keep;
+    return mode;
+  }
+  // Runs SELCOLOR; true when it asked for the main menu to start again.
+  bool restarted() {
+    try {
+      SELCOLOR();
+    } catch (const app::RestartMain&) {
+      return true;
+    }
+    return false;
+  }
+};
+
+TEST_F(SelColorTest, Screen) {
+  EXPECT_FALSE(run(SELCOLOR));
+  EXPECT_EQ(cells(kTop + 1, kLeft + 15, 12), "Select Color");
+  EXPECT_EQ(cells(kTop + 4, kLeft + 5, 20), "Color or Monochrome ");
+  EXPECT_EQ(cells(kTop + 7, kLeft + 7, 29), "Press Enter to change colors.");
+  EXPECT_EQ(colors(kTop + 4, kLeft + 11), (ui::Colors{7, 4}));  // "or"
+  EXPECT_EQ(colors(kTop + 1, kLeft + 15), (ui::Colors{15, 4}));
+}
+
+TEST_F(SelColorTest, ChoiceIsStoredAndRestartsTheMainMenu) {
+  struct Case {
+    const char* before;
+    std::vector<int> keys;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"C", {k::Right, k::Enter, k::Enter}, "M"},
+      {"M", {k::Left, k::Enter, k::Enter}, "C"},
+      {"M", {k::Enter, k::Enter}, "M"},  // the mark starts on the stored mode
+      {"", {k::Enter, k::Enter}, "C"},
+      {"C", {'m', k::Enter, k::Enter}, "M"},  // a typed letter moves the mark
+  };
+  for (const auto& c : cases) {
+    store_mode(c.before);
+    GLO.ACTION = action::Change;
+    vt->keys(c.keys);
+    EXPECT_TRUE(restarted()) << c.before << " -> " << c.after;
+    EXPECT_EQ(stored_mode(), c.after) << c.before;
+    EXPECT_EQ(DEF.COLOR_MODE.str(), c.after) << c.before;
+    EXPECT_EQ(GLO.ACTION, action::Done);
+    ui::refresh();
+    EXPECT_EQ(vt->text(kTop + 1).find("Select Color"), std::string::npos)
+        << "the window closed as the restart left it";
+  }
+}
+
+TEST_F(SelColorTest, LeavingWritesNothing) {
+  struct Case {
+    const char* name;
+    std::vector<int> keys;
+    const char* buffer;  // a completed choice stays in the buffer for this run
+  };
+  const Case cases[] = {
+      {"Esc on the menu", {k::Right, k::Esc}, "C"},
+      {"Ctrl-Esc on the menu", {k::Right, k::CtrlEsc}, "C"},
+      {"Ctrl-Esc at the prompt", {k::Right, k::Enter, k::CtrlEsc}, "M"},
+      {"Esc at the prompt, then on the menu", {k::Right, k::Enter, k::Esc, k::Left, k::Esc}, "M"},
+  };
+  for (const auto& c : cases) {
+    store_mode("C");
+    vt->keys(c.keys);
+    EXPECT_FALSE(restarted()) << c.name;
+    EXPECT_EQ(stored_mode(), "C") << c.name;
+    EXPECT_EQ(DEF.COLOR_MODE.str(), c.buffer) << c.name;
+  }
+}
+
+TEST_F(SelColorTest, OtherKeysAtThePromptBeepAndWait) {
+  store_mode("C");
+  const int beeps = vt->beeps();
+  vt->keys({k::Right, k::Enter, 'x', '1'}).snapshot().keys({k::Enter});
+  EXPECT_TRUE(restarted());
+  EXPECT_EQ(vt->beeps(), beeps + 2);
+  EXPECT_EQ(cells(kTop + 1, kLeft + 15, 12), "Select Color");  // still waiting
+  EXPECT_EQ(stored_mode(), "M");
+}
+
+}  // namespace
+}  // namespace kv::reports
