@@ -1,0 +1,117 @@
+// The report page engine.
+#include "reports/page.hpp"
+
+#include <algorithm>
+
+#include "app/globals.hpp"
+#include "data/text.hpp"
+
+namespace kv::reports {
+
+Section& Section::blanks(int n) {
+  template_.append(static_cast<std::size_t>(n), ' ');
+  return *this;
+}
+
+Section& Section::bytes(std::string_view b) {
+  template_.append(b);
+  return *this;
+}
+
+Section& Section::field(int width, std::function<std::string()> value) {
+  fields_.push_back({template_.size(), width, std::move(value)});
+  template_.append(static_cast<std::size_t>(width), ' ');
+  return *this;
+}
+
+std::string Section::fill() const {
+  std::string out;
+  out.reserve(template_.size() + 16);
+  std::size_t from = 0;
+  for (const Field& f : fields_) {
+    out.append(template_, from, f.at - from);
+    out += data::pad(f.value(), static_cast<std::size_t>(f.width));
+    from = f.at + static_cast<std::size_t>(f.width);
+  }
+  out.append(template_, from);
+  return out;
+}
+
+int Section::lines() const {
+  return static_cast<int>(std::count(template_.begin(), template_.end(), '\n'));
+}
+
+Report::Report(PageLayout layout, std::unique_ptr<ui::Output> out)
+    : layout_(std::move(layout)), out_(std::move(out)) {}
+
+Report::~Report() {
+  close();
+}
+
+void Report::write(const std::string& bytes) {
+  if (out_ && !failed()) out_->write(bytes);
+}
+
+void Report::open() {
+  GLO.LINE = 1;
+  GLO.PAGE = 0;
+  page_header();
+}
+
+void Report::page_header() {
+  ++GLO.PAGE;
+  GLO.LINE = 1;
+  write(layout_.header.fill());
+  GLO.LINE = static_cast<int16_t>(layout_.header.lines() + 1);
+  body_ = 0;
+}
+
+void Report::page_footer() {
+  const int fill = std::max(0, layout_.body - body_);
+  write("\r" + std::string(static_cast<std::size_t>(fill), '\n') + layout_.footer.fill());
+  GLO.LINE = static_cast<int16_t>(GLO.LINE + fill + layout_.footer.lines());
+}
+
+void Report::print(const Section& s) {
+  const int n = s.lines();
+  if (body_ + n > layout_.body) {
+    page_footer();
+    page_header();
+  }
+  write(s.fill());
+  GLO.LINE = static_cast<int16_t>(GLO.LINE + n);
+  body_ += n;
+}
+
+bool Report::close() {
+  if (closed_) return !failed();
+  closed_ = true;
+  page_footer();
+  if (out_) out_->close();
+  return !failed();
+}
+
+bool Report::failed() const {
+  return !out_ || !out_->error().empty();
+}
+
+std::string Report::error() const {
+  return out_ ? out_->error() : std::string();
+}
+
+std::string grouped(long long n, int width) {
+  const std::string digits = std::to_string(n < 0 ? -n : n);
+  std::string with;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) with += ',';
+    with += digits[i];
+  }
+  if (n < 0) with = "-" + with;
+  const std::string plain = (n < 0 ? "-" : "") + digits;
+  const auto w = static_cast<std::size_t>(width);
+  if (with.size() <= w) return std::string(w - with.size(), ' ') + with;
+  if (plain.size() <= w) return std::string(w - plain.size(), ' ') + plain;
+  return std::string(w, '*');
+}
+
+}  // namespace kv::reports

@@ -1,0 +1,83 @@
+// The report page engine: sections written byte for byte, counted in lines, with the
+// page header, automatic page breaks and the page footer.
+//
+// A section is a byte template with fields at fixed places. Printing it fills each field
+// with its value, exactly its width in characters (text left-aligned and blank-padded,
+// cut when longer), and writes the block unchanged, control bytes included. Its line
+// count is the number of LF bytes in it.
+//
+// The page: open() prints the first page header. A section that would take the body past
+// its length first prints the page footer and a new page header. The footer is one CR,
+// as many LF bytes as the body lacks of its full length, then the footer section, so that
+// every page has the same length. close() prints the last footer.
+// GLO.PAGE counts page headers; GLO.LINE is the next line of the page: 1 at open, the
+// header's lines + 1 after a header, raised by every section's lines.
+//
+// Output failures: the first failed write is kept (failed(), error()); later writes are
+// dropped, so a caller may stop at once or at the end and show the error.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/report.hpp"
+
+namespace kv::reports {
+
+class Section {
+ public:
+  struct Field {
+    std::size_t at;  // byte offset in the template
+    int width;       // characters
+    std::function<std::string()> value;
+  };
+
+  // Building a template: blanks, fixed bytes and fields, in order.
+  Section& blanks(int n);
+  Section& bytes(std::string_view b);
+  Section& field(int width, std::function<std::string()> value);
+
+  std::string fill() const;
+  int lines() const;
+
+ private:
+  std::string template_;
+  std::vector<Field> fields_;
+};
+
+struct PageLayout {
+  Section header;
+  Section footer;
+  int body = 51;  // lines per page after the header
+};
+
+class Report {
+ public:
+  Report(PageLayout layout, std::unique_ptr<ui::Output> out);
+  ~Report();
+
+  void open();                   // the first page header
+  void print(const Section& s);  // with a page break first when it does not fit
+  void page_header();            // a new page without a footer (a new screen page)
+  bool close();                  // the last footer; false when the output failed
+
+  bool failed() const;
+  std::string error() const;
+
+ private:
+  void write(const std::string& bytes);
+  void page_footer();
+
+  PageLayout layout_;
+  std::unique_ptr<ui::Output> out_;
+  int body_ = 0;  // lines printed below the header on this page
+  bool closed_ = false;
+};
+
+// n right-aligned in width columns with thousands separated by commas; without the commas
+// when they do not fit, and as width asterisks when the digits alone do not fit.
+std::string grouped(long long n, int width);
+
+}  // namespace kv::reports

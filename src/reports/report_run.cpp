@@ -1,0 +1,190 @@
+// The windows, the probe, the page check and the finish of a printed report.
+#include "reports/report_run.hpp"
+
+#include "app/globals.hpp"
+#include "reports/reports.hpp"
+#include "titles/form.hpp"
+#include "ui/keys.hpp"
+#include "ui/screen.hpp"
+#include "ui/stop.hpp"
+
+namespace kv::reports {
+
+using data::KVTITLE;
+using data::TIT;
+namespace k = ui::key;
+
+namespace {
+
+constexpr int kScreenReserve = 2;
+constexpr ui::Colors kReady{15, 4};     // white on red
+constexpr ui::Colors kProgress{15, 1};  // white on blue
+constexpr ui::Colors kNotice{14, 1};    // yellow on blue
+constexpr ui::Colors kLabel{11, 1};     // light cyan on blue
+
+bool is_abort(int key) {
+  return key == k::Esc || key == k::CtrlEsc;
+}
+
+// The ready window: Esc gives up before anything is written.
+bool ready() {
+  ui::WindowSpec s;
+  s.rows = 8;
+  s.cols = 34;
+  s.row = 9;
+  s.col = 24;
+  s.colors = kReady;
+  s.add(ui::frame(1, 1, 8, 34))
+      .add(ui::text(3, 10, "Ready to Print..."))
+      .add(ui::text(5, 8, "Press <ESC> to Abort,"))
+      .add(ui::text(6, 7, "or any key to continue."));
+  ui::Window w(std::move(s));
+  w.cursor_off();
+  return ui::ask() != k::Esc;
+}
+
+}  // namespace
+
+int message(const std::string& text) {
+  ui::WindowSpec s;
+  s.rows = 1;
+  s.cols = 80;
+  s.row = 25;
+  s.col = 1;
+  s.colors = {0, 7};  // black on light grey
+  s.add(ui::text(1, 1, titles::centre(text, 80)));
+  ui::Window w(std::move(s));
+  return ui::ask();
+}
+
+ReportRun::ReportRun() = default;
+ReportRun::~ReportRun() = default;
+
+bool ReportRun::start() {
+  SELDEV();
+  if (GLO.ACTION == 0) return false;
+  screen_ = GLO.DEVICE == "CON";
+  if (!screen_) {
+    if (!ready()) return false;
+    on_file_ = KVTITLE.records();
+    ui::WindowSpec s;
+    s.rows = 9;
+    s.cols = 40;
+    s.row = 9;
+    s.col = 21;
+    s.colors = kProgress;
+    s.add(ui::frame(1, 1, 9, 40))
+        .add(ui::tee(3, 1, 40, ui::Line::Double))
+        .add(ui::tee(7, 1, 40, ui::Line::Double))
+        .add(ui::text(2, 10, "Printing in Progress...", kNotice))
+        .add(ui::text(8, 10, "<ESC> to Abort Report.", kNotice))
+        .add(ui::text(4, 5, "Total Records on File :", kLabel))
+        .add(ui::text(5, 5, "Total Records Reviewed:", kLabel))
+        .add(ui::text(6, 5, "Total Records Printed :", kLabel))
+        .add(ui::show(4, 30, 7, [this] { return grouped(on_file_, 7); }))
+        .add(ui::show(5, 30, 7, [this] { return grouped(reviewed_, 7); }))
+        .add(ui::show(6, 30, 7, [this] { return grouped(printed_, 7); }));
+    window_.emplace(std::move(s));
+    window_->cursor_off();
+    show_counters();
+  } else {
+    ui::WindowSpec s;
+    s.row = 1;
+    s.col = 1;
+    s.colors = {15, 0};
+    window_.emplace(std::move(s));
+    window_->cursor_at(1, 1);
+    window_->cursor_off();
+  }
+  current_ = KVTITLE.pointer();
+  saved_ = TIT;
+  return true;
+}
+
+void ReportRun::show_counters() {
+  if (screen_ || !window_) return;
+  window_->display();
+  ui::refresh();
+}
+
+void ReportRun::reviewed() {
+  ++reviewed_;
+  show_counters();
+}
+
+void ReportRun::printed() {
+  ++printed_;
+  show_counters();
+}
+
+bool ReportRun::probe() {
+  std::string error;
+  auto out = ui::open_output(GLO.DEVICE.str(), error);
+  if (out) {
+    out->write("\r");
+    if (!out->close()) error = out->error();
+  }
+  if (error.empty()) return true;
+  failure_ = error;
+  return false;
+}
+
+void ReportRun::open(PageLayout layout) {
+  if (!GLO.DEVICE.str().starts_with("+")) {
+    GLO.DEVICE = "+" + GLO.DEVICE.str();
+    marked_ = true;
+  }
+  std::string error;
+  auto out = ui::open_output(GLO.DEVICE.str(), error);
+  const bool opened = out != nullptr;
+  if (!opened) failure_ = error;
+  report_ = std::make_unique<Report>(std::move(layout), std::move(out));
+  if (opened) report_->open();
+}
+
+void ReportRun::print(const Section& s) {
+  if (report_->failed()) throw Aborted{};
+  report_->print(s);
+  if (report_->failed()) throw Aborted{};
+  page_check();
+}
+
+void ReportRun::page_check() {
+  if (GLO.DEVICE == "+CON" && GLO.LINE > 24 - kScreenReserve) {
+    if (is_abort(message("Press any key to continue; ESC to abort."))) throw Aborted{};
+    window_->blank(1, 1, ui::kRows, ui::kCols);
+    window_->cursor_at(1, 1);
+    window_->cursor_off();
+    report_->page_header();
+  }
+  while (ui::peek_key() != 0) {
+    if (is_abort(ui::ask())) {
+      message("Aborted; press any key.");
+      throw Aborted{};
+    }
+    message("Press any key to continue.");
+  }
+}
+
+bool ReportRun::next_title() {
+  KVTITLE.next();
+  if (KVTITLE.error_code() == 0) return true;
+  if (KVTITLE.error_code() != data::RECORD_NOT_AVAILABLE) {
+    ui::stop("Error: " + KVTITLE.error_text() + " Reading KVTITLE");
+  }
+  return false;
+}
+
+void ReportRun::finish(bool wait_for_key) {
+  if (wait_for_key && (!report_ || !report_->failed())) message("Press any key to continue.");
+  if (marked_) GLO.DEVICE = GLO.DEVICE.str().substr(1);
+  if (screen_ && window_) window_->blank(1, 1, ui::kRows, ui::kCols);
+  if (report_ && !report_->close() && failure_.empty()) failure_ = report_->error();
+  if (!failure_.empty()) message(failure_);
+  window_.reset();
+  KVTITLE.get(current_);
+  if (KVTITLE.error_code() != 0) TIT = saved_;
+  GLO.ACTION = 0;
+}
+
+}  // namespace kv::reports

@@ -1,0 +1,64 @@
+// What every printed report does around its sections: the device window, the ready and
+// progress windows (or the full screen for "CON"), the probe of the output, the report
+// with its append mark, the check after each section (screen pages, keyboard abort) and
+// the finish that always completes the last page and restores the current title.
+//
+// A run: start() (false: nothing is printed), probe(), open(), print()..., finish().
+// print() throws Aborted when the user stops the report or the output failed; the caller
+// catches it and calls finish(), the only way out once the report is open.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "data/records.hpp"
+#include "reports/page.hpp"
+#include "ui/window.hpp"
+
+namespace kv::reports {
+
+struct Aborted {};
+
+class ReportRun {
+ public:
+  ReportRun();
+  ~ReportRun();
+
+  // SELDEV, then the ready window and the progress window, or the full screen.
+  bool start();
+  // One CR to the device as named (creates or empties a file). False when it failed,
+  // after showing why.
+  bool probe();
+  // Puts the append mark on GLO.DEVICE and opens the report: the first page header.
+  void open(PageLayout layout);
+  // Prints a section and runs the page check.
+  void print(const Section& s);
+  // Reads the next title along the sequence; false at the end (or on a failure, shown).
+  bool next_title();
+  void reviewed();  // the progress counters
+  void printed();
+  // The final key, the last footer, the windows closed, the current title read back.
+  void finish(bool wait_for_key);
+
+  Report& report() { return *report_; }
+
+ private:
+  void page_check();
+  void show_counters();
+
+  bool screen_ = false;
+  bool marked_ = false;
+  int32_t current_ = 0;      // record number of the title current at the start
+  data::TitleRecord saved_;  // and its contents, for a title that is not stored
+  long long on_file_ = 0, reviewed_ = 0, printed_ = 0;
+  std::optional<ui::Window> window_;  // progress window or full screen
+  std::unique_ptr<Report> report_;
+  std::string failure_;
+};
+
+// Shows text centred on the message bar (row 25), waits for one key and returns it.
+int message(const std::string& text);
+
+}  // namespace kv::reports
