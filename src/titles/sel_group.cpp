@@ -101,10 +101,9 @@ void select_group(const GroupPrompt<N, R, M>& p) {
 }  // namespace
 
 void SEL_CAT() {
-  select_group(GroupPrompt<20, CategoryRecord, 20>{39, "Select Category", 13, "Category:", 5, 14,
-                                                   GLO.ONE_CATEGORY, KVCAT, CAT.CATEGORY,
-                                                   CAT.CATEGORY_KEY, songs::LIST_CAT,
-                                                   TIT.CATEGORY});
+  select_group(GroupPrompt<20, CategoryRecord, 20>{
+      39, "Select Category", 13, "Category:", 5, 14, GLO.ONE_CATEGORY, KVCAT, CAT.CATEGORY,
+      CAT.CATEGORY_KEY, songs::LIST_CAT, TIT.CATEGORY});
 }
 
 void SEL_MEDIA() {

@@ -35,15 +35,16 @@ class SelDevTest : public test::CatalogueTest {
 };
 
 TEST_F(SelDevTest, WindowShowsItsItemsAndTheHighlightedItemsDescription) {
-  vt->keys({VT::kSnapshot, k::Right, VT::kSnapshot, k::Right, VT::kSnapshot, k::Enter,
-            VT::kSnapshot});
+  vt->keys(
+      {VT::kSnapshot, k::Right, VT::kSnapshot, k::Right, VT::kSnapshot, k::Enter, VT::kSnapshot});
   run(SELDEV);
   ASSERT_EQ(vt->snapshots().size(), 5u);
-  EXPECT_EQ(snap(0, kRow + 1, kCol + 1, 56), "╔" + [] {
-    std::string s;
-    for (int i = 0; i < 54; ++i) s += "═";
-    return s;
-  }() + "╗");
+  EXPECT_EQ(
+      snap(0, kRow + 1, kCol + 1, 56), "╔" + [] {
+        std::string s;
+        for (int i = 0; i < 54; ++i) s += "═";
+        return s;
+      }() + "╗");
   EXPECT_EQ(snap(0, kRow + 4, kCol + 7, 17), "Output Report to:");
   EXPECT_EQ(snap(0, kRow + 4, kCol + 26, 9), " Printer ");
   EXPECT_EQ(snap(0, kRow + 4, kCol + 36, 8), " Screen ");
@@ -88,7 +89,7 @@ struct NameCase {
 
 TEST_F(SelDevTest, DataFileExtensionIsRefusedInAnyLetterCase) {
   const NameCase cases[] = {
-      {"X.DAT", false},     {"kvtitle.dat", false}, {"X.DATA", false},  {"a.Dat.txt", false},
+      {"X.DAT", false},     {"kvtitle.dat", false}, {"X.DATA", false},   {"a.Dat.txt", false},
       {"+LIST.DAT", false}, {"DATES", true},        {"DATES.TXT", true}, {"out.d", true},
   };
   for (const auto& c : cases) {

@@ -43,15 +43,15 @@ class SelGroupTest : public test::CatalogueTest, public ::testing::WithParamInte
 };
 
 const Prompt kPrompts[] = {
-    {"Category", SEL_CAT, "Select Category", 13, "Category:", 5, 16, 39,
-     true,
+    {"Category", SEL_CAT, "Select Category", 13, "Category:", 5, 16, 39, true,
      [] { return TIT.CATEGORY.str(); }},
-    {"Media", SEL_MEDIA, "Select Media", 10, "Media:", 7, 15, 30,
-     false,
+    {"Media", SEL_MEDIA, "Select Media", 10, "Media:", 7, 15, 30, false,
      [] { return TIT.MEDIA.str(); }},
 };
 
-const Prompt& SelGroupTest::prompt() { return kPrompts[GetParam()]; }
+const Prompt& SelGroupTest::prompt() {
+  return kPrompts[GetParam()];
+}
 
 TEST_P(SelGroupTest, WindowShowsItsFrameTitleAndPrompt) {
   vt->keys({VT::kSnapshot});

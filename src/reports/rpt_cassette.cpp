@@ -1,0 +1,96 @@
+// RPT_CASSETTE: the titles held on cassette, in order of their reference numbers.
+#include <string>
+
+#include "data/records.hpp"
+#include "reports/report_run.hpp"
+#include "reports/reports.hpp"
+#include "titles/titles.hpp"
+#include "ui/screen.hpp"
+
+namespace kv::reports {
+
+using namespace data;
+
+namespace {
+
+// A cassette has "CASS" in the capitals of its medium at character 1 or 5: the medium is
+// searched in steps of four characters.
+bool is_cassette() {
+  const std::u32string media = ui::screen_chars(fold(TIT.MEDIA.padded()));
+  for (std::size_t at = 0; at + 4 <= media.size(); at += 4) {
+    if (media.compare(at, 4, U"CASS") == 0) return true;
+  }
+  return false;
+}
+
+PageLayout page() {
+  PageLayout p;
+  p.body = 50;
+  p.header.blanks(14).field(45, [] { return DEF.HEADING.str(); }).bytes("\n\r");
+  p.header.blanks(28).bytes("Report Cassettes Only\n\r");
+  p.header.blanks(34).field(8, ui::today).bytes("\n\n\n\r");
+  p.header.blanks(17).bytes("Title/Artist                  Source    NR    Length   Ref.\n\r");
+  p.header.blanks(4)
+      .bytes("---------------------------------------- ---------- ----- --------  ----")
+      .bytes("\r\n\n\r");
+  p.footer.bytes("\r\n\r\f\r");
+  return p;
+}
+
+Section detail() {
+  Section s;
+  s.blanks(4).field(40, [] { return TIT.TITLE.str(); }).blanks(1);
+  s.field(10, [] { return TIT.TAPE_SOURCE.str(); }).blanks(1);
+  s.field(5, [] { return TIT.NOISE_RED.str(); }).blanks(1);
+  s.field(8, [] { return titles::time_text(TIT.TOTAL_LENGTH); }).blanks(2);
+  s.field(4, [] { return TIT.REF_NO.str(); }).bytes("\n\r");
+  s.blanks(6).field(30, [] { return TIT.ARTIST.str(); }).bytes("\r\n\n\r");
+  return s;
+}
+
+// Reads on to the next cassette; false at the end of the key.
+bool next_cassette(ReportRun& run) {
+  for (;;) {
+    if (!run.next_title()) return false;
+    run.reviewed();
+    if (is_cassette()) {
+      run.printed();
+      return true;
+    }
+  }
+}
+
+}  // namespace
+
+void RPT_CASSETTE() {
+  ReportRun run;
+  if (!run.start()) return;
+  long long count = 0;
+  Section total;
+  total.blanks(4).bytes("Total Number of Titles:").blanks(2);
+  total.field(5, [&count] { return grouped(count, 5); }).bytes("\r\n\r");
+  const Section title = detail();
+
+  KVTITLE.clear(Fill::Lowest);
+  if (!run.probe()) {
+    run.finish(false);
+    return;
+  }
+  KVTITLE.set(TIT.REF_NO_KEY);
+  bool end = !next_cassette(run);
+  run.open(page());
+  try {
+    while (!end) {
+      run.print(title);
+      ++count;
+      end = !next_cassette(run);
+    }
+    run.print(total);
+  } catch (const Aborted&) {
+    run.finish(false);
+    return;
+  }
+  run.finish(true);
+}
+
+}  // namespace kv::reports

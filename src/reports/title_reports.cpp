@@ -1,0 +1,221 @@
+// RPT_CAT, RPT_MEDIA, RPT_1_CAT and RPT_1_MEDIA: the titles grouped by category or by
+// medium, and within a group by artist; all groups or the one chosen.
+#include <string>
+
+#include "app/globals.hpp"
+#include "data/records.hpp"
+#include "reports/report_run.hpp"
+#include "reports/reports.hpp"
+#include "titles/titles.hpp"
+#include "ui/screen.hpp"
+
+namespace kv::reports {
+
+using namespace data;
+
+namespace {
+
+// What differs between the four reports.
+struct Family {
+  KeyId key;
+  bool media;           // grouped by medium, else by category
+  void (*picker)();     // the prompt of a one-group report, or nullptr
+  const char* heading;  // header line 2
+  int heading_col;
+};
+
+std::string group_of(const Family& f) {
+  return f.media ? TIT.MEDIA.padded() : TIT.CATEGORY.padded();
+}
+void set_group(const Family& f, const std::string& v) {
+  if (f.media) {
+    TIT.MEDIA = v;
+  } else {
+    TIT.CATEGORY = v;
+  }
+}
+
+std::string length() {
+  return titles::time_text(TIT.TOTAL_LENGTH);
+}
+
+PageLayout page(const Family& f) {
+  PageLayout p;
+  p.body = 51;
+  p.header.blanks(14).field(45, [] { return DEF.HEADING.str(); }).bytes("\n\r");
+  p.header.blanks(f.heading_col).bytes(f.heading).bytes("\n\r");
+  p.header.blanks(33).field(8, ui::today).bytes("\n\n\n\r");
+  p.header.blanks(19);
+  if (f.media) {
+    p.header.bytes("Title                         Category        NR     Length\n\r")
+        .bytes("------------------------------------------ -------------------- -----  --------");
+  } else {
+    p.header.bytes("Title                       Media     NR    Length   Ref.\n\r")
+        .bytes("-------------------------------------------- ---------- ----- --------  ----");
+  }
+  p.header.bytes("\r\n\r");
+  p.footer.bytes("\r\n\r\f\r");
+  return p;
+}
+
+struct Sections {
+  Section group, artist, detail, footer, total;
+};
+
+Sections sections(const Family& f, const long long& count) {
+  Sections s;
+  if (f.media) {
+    s.group.bytes("\n\r ").field(10, [] { return DEF.BOLD_ON.str(); }).bytes("\rMedia:").blanks(2);
+    s.group.field(10, [] { return TIT.MEDIA.str(); }).bytes("\r\n\r");
+    s.artist.bytes("\n\r ").field(10, [] { return DEF.BOLD_OFF.str(); }).bytes("\r");
+    s.artist.field(30, [] { return TIT.ARTIST.str(); }).bytes("\r\n\r");
+    s.detail.blanks(2).field(40, [] { return TIT.TITLE.str(); }).blanks(1);
+    s.detail.field(20, [] { return TIT.CATEGORY.str(); }).blanks(1);
+    s.detail.field(5, [] { return TIT.NOISE_RED.str(); }).blanks(2).field(8, length);
+    s.detail.bytes("\r\n\r");
+  } else {
+    s.group.bytes("\n\r ").field(10, [] { return DEF.BOLD_ON.str(); }).bytes("\rCategory:");
+    s.group.blanks(2).field(20, [] { return TIT.CATEGORY.str(); }).bytes("\r\n\r");
+    s.artist.bytes("\n\r ").field(10, [] { return DEF.BOLD_OFF.str(); }).bytes("\r").blanks(2);
+    s.artist.field(30, [] { return TIT.ARTIST.str(); }).bytes("\r\n\r");
+    s.detail.blanks(4).field(40, [] { return TIT.TITLE.str(); }).blanks(1);
+    s.detail.field(10, [] { return TIT.MEDIA.str(); }).blanks(1);
+    s.detail.field(5, [] { return TIT.NOISE_RED.str(); }).blanks(1).field(8, length).blanks(2);
+    s.detail.field(4, [] { return TIT.REF_NO.str(); }).bytes("\r\n\r");
+  }
+  s.footer.bytes("\r");
+  s.total.bytes("\n\rTotal Number of Titles:").blanks(2);
+  s.total.field(5, [&count] { return grouped(count, 5); }).bytes("\r\n\r");
+  return s;
+}
+
+class TitleReport {
+ public:
+  explicit TitleReport(const Family& f) : f_(f), s_(sections(f, count_)) {}
+
+  void run() {
+    bool end = false;
+    if (f_.picker) f_.picker();
+    if (!run_.start()) return;
+    const bool one = f_.picker != nullptr;
+    const std::string chosen = one ? group_of(f_) : std::string();
+    KVTITLE.clear(Fill::Lowest);
+    if (one) set_group(f_, chosen);
+    count_ = 0;
+    if (!run_.probe()) {
+      run_.finish(false);
+      return;
+    }
+    if (one) {
+      KVTITLE.set_at(f_.key);
+    } else {
+      KVTITLE.set(f_.key);
+    }
+    end = !read(chosen);
+    run_.open(page(f_));
+    try {
+      level_ = 0;
+      headers();
+      while (!end) {
+        last_ = KVTITLE.pointer();
+        run_.print(s_.detail);
+        ++count_;
+        end = !read(chosen);
+        if (!end) group_break();
+      }
+      level_ = 0;
+      footers();
+      run_.print(s_.total);
+    } catch (const Aborted&) {
+      run_.finish(false);
+      return;
+    }
+    run_.finish(true);
+  }
+
+ private:
+  // The next title of the report; false at the end of the key or of the chosen group.
+  bool read(const std::string& chosen) {
+    if (!run_.next_title()) {
+      if (f_.picker) restore(chosen);
+      return false;
+    }
+    run_.reviewed();
+    if (f_.picker && !same_group(chosen)) {
+      restore(chosen);
+      return false;
+    }
+    run_.printed();
+    return true;
+  }
+  // The key ignores letter case, and so does the filter: a category typed in small
+  // letters finds its titles.
+  bool same_group(const std::string& chosen) const { return fold(group_of(f_)) == fold(chosen); }
+  void restore(const std::string& chosen) {
+    KVTITLE.clear(Fill::Lowest);
+    set_group(f_, chosen);
+  }
+
+  void group_break() {
+    if (group_of(f_) != saved_group_) {
+      level_ = 1;
+    } else if (TIT.ARTIST.padded() != saved_artist_) {
+      level_ = 2;
+    } else {
+      return;
+    }
+    footers();
+    headers();
+  }
+
+  void headers() {
+    if (level_ <= 1) run_.print(s_.group);
+    if (level_ <= 2) run_.print(s_.artist);
+    saved_group_ = group_of(f_);
+    saved_artist_ = TIT.ARTIST.padded();
+  }
+
+  // The footers see the previous group's title; then the title that caused the break is
+  // made current again.
+  void footers() {
+    const TitleRecord current = TIT;
+    KVTITLE.get(last_);
+    if (KVTITLE.error_code() != 0) TIT = current;
+    if (level_ <= 2) run_.print(s_.footer);
+    if (level_ <= 1) run_.print(s_.footer);
+    KVTITLE.skip(-1);
+    KVTITLE.next();
+    if (KVTITLE.error_code() != 0) TIT = current;
+  }
+
+  const Family& f_;
+  long long count_ = 0;
+  Sections s_;
+  ReportRun run_;
+  int level_ = 0;
+  int32_t last_ = 0;
+  std::string saved_group_, saved_artist_;
+};
+
+const Family kByCategory{TitleRecord::CAT_KEY, false, nullptr, "Report by Categories", 27};
+const Family kOneCategory{TitleRecord::CAT_KEY, false, titles::SEL_CAT, "Report One Category", 28};
+const Family kByMedia{TitleRecord::MEDIA_KEY, true, nullptr, "Report by Media", 30};
+const Family kOneMedia{TitleRecord::MEDIA_KEY, true, titles::SEL_MEDIA, "Report One Media Type",
+                       27};
+
+}  // namespace
+
+void RPT_CAT() {
+  TitleReport(kByCategory).run();
+}
+void RPT_MEDIA() {
+  TitleReport(kByMedia).run();
+}
+void RPT_1_CAT() {
+  TitleReport(kOneCategory).run();
+}
+void RPT_1_MEDIA() {
+  TitleReport(kOneMedia).run();
+}
+
+}  // namespace kv::reports

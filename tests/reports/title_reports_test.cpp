@@ -1,0 +1,342 @@
+// The title reports and the cassette report, written to a file and compared byte for
+// byte with pages laid out by hand.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/globals.hpp"
+#include "data/records.hpp"
+#include "reports/page.hpp"
+#include "reports/reports.hpp"
+#include "support/catalogue.hpp"
+#include "ui/screen.hpp"
+
+namespace kv::reports {
+namespace {
+
+using namespace data;
+namespace k = ui::key;
+using VT = ui::VirtualTerminal;
+
+// A field of a section: text blank-padded to its width.
+std::string P(const std::string& s, std::size_t width) {
+  return s + std::string(width - s.size(), ' ');
+}
+std::string B(int n) {
+  return std::string(static_cast<std::size_t>(n), ' ');
+}
+
+const std::string kCatHeader =
+    B(14) + P("Test Catalogue", 45) + "\n\r" + B(27) + "Report by Categories\n\r" + B(33);
+const std::string kColumns =
+    "\n\n\n\r" + B(19) + "Title                       Media     NR    Length   Ref.\n\r" +
+    "-------------------------------------------- ---------- ----- --------  ----\r\n\r";
+const std::string kFooter = "\r\n\r\f\r";
+
+class TitleReportTest : public test::CatalogueTest {
+ protected:
+  void SetUp() override {
+    CatalogueTest::SetUp();
+    DEF.BOLD_ON = "[B]";
+    DEF.BOLD_OFF = "[b]";
+  }
+  void title(const std::string& name, const std::string& artist, const std::string& category,
+             const std::string& media, int32_t length = 0, const std::string& ref = "") {
+    KVTITLE.clear();
+    TIT.TITLE = name;
+    TIT.TITLE_NO = ++number_;
+    TIT.ARTIST = artist;
+    TIT.CATEGORY = category;
+    TIT.MEDIA = media;
+    TIT.NOISE_RED = "Dbx";
+    TIT.TOTAL_LENGTH = length;
+    TIT.REF_NO = ref;
+    KVTITLE.add();
+    ASSERT_EQ(KVTITLE.error_code(), 0) << KVTITLE.error_text();
+  }
+  // Output to a file: File, the name, then the ready window's key; the final key after a
+  // pause in typing, so that no key is waiting while the report prints.
+  void to_file(const std::string& name = "out.txt") {
+    vt->keys({k::Right, k::Right, k::Enter}).type(name).keys({k::Enter, ' ', VT::kPause});
+  }
+  static std::string content(const std::string& name = "out.txt") {
+    std::ifstream in(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  static std::string header() { return kCatHeader + ui::today() + kColumns; }
+  static std::string category(const std::string& c) {
+    return "\n\r " + P("[B]", 10) + "\rCategory:  " + P(c, 20) + "\r\n\r";
+  }
+  static std::string artist(const std::string& a) {
+    return "\n\r " + P("[b]", 10) + "\r  " + P(a, 30) + "\r\n\r";
+  }
+  static std::string detail(const std::string& t, const std::string& m, const std::string& len = "",
+                            const std::string& ref = "") {
+    return B(4) + P(t, 40) + " " + P(m, 10) + " " + P("Dbx", 5) + " " + P(len, 8) + "  " +
+           P(ref, 4) + "\r\n\r";
+  }
+  static std::string total(const std::string& n) {
+    return "\n\rTotal Number of Titles:  " + n + "\r\n\r";
+  }
+  // The footer after `body` lines of a page.
+  static std::string footer(int body, int length = 51) {
+    return "\r" + std::string(static_cast<std::size_t>(length - body), '\n') + kFooter;
+  }
+  int32_t number_ = 0;
+};
+
+TEST_F(TitleReportTest, ByCategoryGroupsByCategoryThenArtist) {
+  title("Abbey Road", "Beatles", "Rock", "CD", (47 * 60 + 23) * 100 + 1, "A1");
+  title("Rumours", "Fleetwood Mac", "Rock", "CD");
+  title("Kind of Blue", "Miles Davis", "Jazz", "CASSETTE", 1, "0042");
+  title("Let It Be", "Beatles", "Rock", "Vinyl");
+  title("Untitled", "", "", "CD");
+  to_file();
+  vt->keys({' '});
+  ASSERT_TRUE(run(RPT_CAT));
+  EXPECT_EQ(GLO.ACTION, 0);
+  EXPECT_EQ(GLO.DEVICE.str(), "out.txt");
+  // Body: 3 categories, 4 artists (2 lines each), 5 titles, the total: 21 lines.
+  const std::string want =
+      "\r" + header() +                                       //
+      category("") + artist("") + detail("Untitled", "CD") +  //
+      "\r\r" + category("Jazz") + artist("Miles Davis") +
+      detail("Kind of Blue", "CASSETTE", "00:00:00", "0042") +  //
+      "\r\r" + category("Rock") + artist("Beatles") + detail("Abbey Road", "CD", "00:47:23", "A1") +
+      detail("Let It Be", "Vinyl") + "\r" + artist("Fleetwood Mac") + detail("Rumours", "CD") +  //
+      "\r\r" + total("    5") + footer(21);
+  EXPECT_EQ(content(), want);
+}
+
+TEST_F(TitleReportTest, EmptyCatalogueHasOneEmptyGroupAndATotalOfNothing) {
+  to_file();
+  vt->keys({' '});
+  ASSERT_TRUE(run(RPT_CAT));
+  EXPECT_EQ(content(),
+            "\r" + header() + category("") + artist("") + "\r\r" + total("    0") + footer(6));
+}
+
+TEST_F(TitleReportTest, SectionEndingExactlyOnTheBodyLengthBreaksBeforeTheNext) {
+  // 4 group lines and 47 titles fill the 51 body lines; the total goes to page 2.
+  KVTITLE.stream();
+  for (int i = 0; i < 47; ++i) title("T" + std::to_string(100 + i), "A", "Rock", "CD");
+  KVTITLE.flush();
+  to_file();
+  vt->keys({' '});
+  ASSERT_TRUE(run(RPT_CAT));
+  std::string want = "\r" + header() + category("Rock") + artist("A");
+  for (int i = 0; i < 47; ++i) want += detail("T" + std::to_string(100 + i), "CD");
+  want += "\r\r" + footer(51) + header() + total("   47") + footer(2);
+  EXPECT_EQ(content(), want);
+  EXPECT_EQ(GLO.PAGE, 2);
+  EXPECT_EQ(GLO.LINE, 8 + 2 + 51 - 2 + 1);
+}
+
+TEST_F(TitleReportTest, GrandTotalSeparatesThousands) {
+  KVTITLE.stream();
+  for (int i = 0; i < 1000; ++i) title("T" + std::to_string(1000 + i), "A", "Rock", "CD");
+  KVTITLE.flush();
+  to_file();
+  vt->keys({' '});
+  ASSERT_TRUE(run(RPT_CAT));
+  // Page 1: 4 group lines and 47 titles; then 51 titles a page; the last page 35 and the
+  // total.
+  std::string want = "\r" + header() + category("Rock") + artist("A");
+  int on_page = 4;
+  for (int i = 0; i < 1000; ++i) {
+    if (on_page == 51) {
+      want += footer(51) + header();
+      on_page = 0;
+    }
+    want += detail("T" + std::to_string(1000 + i), "CD");
+    ++on_page;
+  }
+  EXPECT_EQ(on_page, 35);
+  want += "\r\r" + total("1,000") + footer(37);
+  EXPECT_EQ(content(), want);
+  EXPECT_EQ(GLO.PAGE, 20);
+}
+
+TEST_F(TitleReportTest, OneCategoryPrintsOnlyItsTitlesAndCountsTheOneAfterAsReviewed) {
+  add_category("Jazz");
+  add_category("Rock");
+  add_category("Soul");
+  title("Kind of Blue", "Miles Davis", "Jazz", "CD");
+  title("Abbey Road", "Beatles", "Rock", "CD");
+  title("Rumours", "Fleetwood Mac", "Rock", "CD");
+  title("Let It Be", "Beatles", "Rock", "Vinyl");
+  title("Superfly", "Curtis Mayfield", "Soul", "CD");
+  // Typed in small letters: the filter ignores letter case as the key does.
+  vt->type("rock").keys({k::Enter});
+  to_file();
+  vt->keys({VT::kSnapshot, ' '});
+  ASSERT_TRUE(run(RPT_1_CAT));
+  const std::string want = "\r" + B(14) + P("Test Catalogue", 45) + "\n\r" + B(28) +
+                           "Report One Category\n\r" + B(33) + ui::today() + kColumns +
+                           category("Rock") + artist("Beatles") + detail("Abbey Road", "CD") +
+                           detail("Let It Be", "Vinyl") + "\r" + artist("Fleetwood Mac") +
+                           detail("Rumours", "CD") + "\r\r" + total("    3") + footer(11);
+  EXPECT_EQ(content(), want);
+  // The progress window at the final key: window row r is screen row 8 + r, column 20 + c.
+  const auto& g = vt->snapshots().back();
+  EXPECT_EQ(VT::text(g, 12, 25, 32), "Total Records on File :        5");
+  EXPECT_EQ(VT::text(g, 13, 25, 32), "Total Records Reviewed:        4");
+  EXPECT_EQ(VT::text(g, 14, 25, 32), "Total Records Printed :        3");
+  EXPECT_EQ(VT::text(g, 25, 1, 80).find("Press any key to continue."), 27u);
+}
+
+TEST_F(TitleReportTest, ChosenCategoryWithoutTitlesPrintsItsLineAndNothingElse) {
+  add_category("Pop");
+  title("Abbey Road", "Beatles", "Rock", "CD");
+  vt->type("Pop").keys({k::Enter});
+  to_file();
+  vt->keys({' '});
+  ASSERT_TRUE(run(RPT_1_CAT));
+  EXPECT_EQ(content(), "\r" + B(14) + P("Test Catalogue", 45) + "\n\r" + B(28) +
+                           "Report One Category\n\r" + B(33) + ui::today() + kColumns +
+                           category("Pop") + artist("") + "\r\r" + total("    0") + footer(6));
+}
+
+TEST_F(TitleReportTest, ByMediaUsesItsOwnColumns) {
+  title("Abbey Road", "Beatles", "Rock", "CD", (47 * 60 + 23) * 100 + 1, "A1");
+  title("Kind of Blue", "Miles Davis", "Jazz", "CD");
+  to_file();
+  vt->keys({' '});
+  ASSERT_TRUE(run(RPT_MEDIA));
+  const auto media_detail = [](const std::string& t, const std::string& c, const std::string& len) {
+    return B(2) + P(t, 40) + " " + P(c, 20) + " " + P("Dbx", 5) + "  " + P(len, 8) + "\r\n\r";
+  };
+  const std::string want =
+      "\r" + B(14) + P("Test Catalogue", 45) + "\n\r" + B(30) + "Report by Media\n\r" + B(33) +
+      ui::today() + "\n\n\n\r" + B(19) +
+      "Title                         Category        NR     Length\n\r" +
+      "------------------------------------------ -------------------- -----  --------\r\n\r" +
+      "\n\r " + P("[B]", 10) + "\rMedia:  " + P("CD", 10) + "\r\n\r" +  //
+      "\n\r " + P("[b]", 10) + "\r" + P("Beatles", 30) + "\r\n\r" +
+      media_detail("Abbey Road", "Rock", "00:47:23") + "\r" +  //
+      "\n\r " + P("[b]", 10) + "\r" + P("Miles Davis", 30) + "\r\n\r" +
+      media_detail("Kind of Blue", "Jazz", "") + "\r\r" + total("    2") + footer(10);
+  EXPECT_EQ(content(), want);
+}
+
+TEST_F(TitleReportTest, CassettesOnlyByReferenceWithTheArtistBelow) {
+  title("Zeta", "Artist Z", "Rock", "CASSETTE", 0, "0002");
+  title("Alpha", "Artist A", "Rock", "cass c-90", 0, "0002");
+  title("Disc", "Artist D", "Rock", "CD", 0, "0001");
+  title("Mc", "Artist M", "Rock", "MC-CASS", 0, "0001");
+  title("Blank Ref", "Artist B", "Rock", "TAPECASS", (60 * 60 + 1) * 100 + 1);
+  to_file();
+  vt->keys({VT::kSnapshot, ' '});
+  ASSERT_TRUE(run(RPT_CASSETTE));
+  const auto cassette = [](const std::string& t, const std::string& a, const std::string& len,
+                           const std::string& ref) {
+    return B(4) + P(t, 40) + " " + P("", 10) + " " + P("Dbx", 5) + " " + P(len, 8) + "  " +
+           P(ref, 4) + "\n\r" + B(6) + P(a, 30) + "\r\n\n\r";
+  };
+  const std::string want =
+      "\r" + B(14) + P("Test Catalogue", 45) + "\n\r" + B(28) + "Report Cassettes Only\n\r" +
+      B(34) + ui::today() + "\n\n\n\r" + B(17) +
+      "Title/Artist                  Source    NR    Length   Ref.\n\r" + B(4) +
+      "---------------------------------------- ---------- ----- --------  ----\r\n\n\r" +
+      cassette("Blank Ref", "Artist B", "01:00:01", "") +
+      cassette("Alpha", "Artist A", "", "0002") + cassette("Zeta", "Artist Z", "", "0002") + B(4) +
+      "Total Number of Titles:      3\r\n\r" + footer(10, 50);
+  EXPECT_EQ(content(), want);
+  const auto& g = vt->snapshots().back();
+  EXPECT_EQ(VT::text(g, 13, 25, 32), "Total Records Reviewed:        5");
+  EXPECT_EQ(VT::text(g, 14, 25, 32), "Total Records Printed :        3");
+}
+
+TEST_F(TitleReportTest, SeventeenthCassetteStartsTheNextPage) {
+  KVTITLE.stream();
+  for (int i = 0; i < 17; ++i) title("C" + std::to_string(10 + i), "A", "", "CASS", 0, "1");
+  KVTITLE.flush();
+  to_file();
+  vt->keys({' '});
+  ASSERT_TRUE(run(RPT_CASSETTE));
+  const std::string out = content();
+  // Page 1: header, 16 titles of 3 lines, the fill of 2 lines and the footer.
+  const auto first_ff = out.find('\f');
+  ASSERT_NE(first_ff, std::string::npos);
+  EXPECT_EQ(out.substr(first_ff - 8, 9), "\n\r\r\n\n\r\n\r\f");
+  EXPECT_GT(out.find("C26"), first_ff);
+  EXPECT_LT(out.find("C25"), first_ff);
+  EXPECT_EQ(GLO.PAGE, 2);
+}
+
+TEST_F(TitleReportTest, NothingIsWrittenWhenTheDeviceOrReadyWindowIsLeft) {
+  title("Abbey Road", "Beatles", "Rock", "CD");
+  struct Case {
+    const char* name;
+    std::vector<int> keys;
+  };
+  const Case cases[] = {
+      {"Esc on the device menu", {k::Esc}},
+      {"Esc on the ready window", {k::Right, k::Right, k::Enter, 'o', 'u', 't', k::Enter, k::Esc}},
+  };
+  for (const auto& c : cases) {
+    vt->keys(c.keys);
+    ASSERT_TRUE(run(RPT_CAT)) << c.name;
+    EXPECT_FALSE(std::filesystem::exists("out")) << c.name;
+  }
+}
+
+TEST_F(TitleReportTest, PlusNameAppendsAndKeepsItsPlus) {
+  { std::ofstream("log.txt", std::ios::binary) << "before"; }
+  to_file("+log.txt");
+  vt->keys({' '});
+  ASSERT_TRUE(run(RPT_CAT));
+  EXPECT_EQ(GLO.DEVICE.str(), "+log.txt");
+  EXPECT_EQ(content("log.txt"), "before\r" + header() + category("") + artist("") + "\r\r" +
+                                    total("    0") + footer(6));
+}
+
+TEST_F(TitleReportTest, EscWhilePrintingStopsAndCompletesThePage) {
+  KVTITLE.stream();
+  for (int i = 0; i < 5; ++i) title("T" + std::to_string(i), "A", "Rock", "CD");
+  KVTITLE.flush();
+  // A key waiting while the report prints: Esc aborts after the section being printed.
+  vt->keys({k::Right, k::Right, k::Enter}).type("out.txt");
+  vt->keys({k::Enter, ' ', k::Esc, VT::kSnapshot, ' '});
+  ASSERT_TRUE(run(RPT_CAT));
+  EXPECT_EQ(GLO.ACTION, 0);
+  EXPECT_EQ(GLO.DEVICE.str(), "out.txt");
+  EXPECT_EQ(VT::text(vt->snapshots().back(), 25, 1, 80).find("Aborted; press any key."), 28u);
+  // The first section (the category line) was printed; the page is filled and closed.
+  EXPECT_EQ(content(), "\r" + header() + category("Rock") + footer(2));
+}
+
+TEST_F(TitleReportTest, ScreenPausesWhenAPageIsFullAndEscEndsTheReport) {
+  KVTITLE.stream();
+  for (int i = 0; i < 12; ++i) title("T" + std::to_string(10 + i), "A", "Rock", "CD");
+  KVTITLE.flush();
+  // Screen; the pause comes after the 11th title: 7 + 4 + 11 lines leave GLO.LINE at 23.
+  vt->keys({k::Right, k::Enter, VT::kPause, VT::kSnapshot, k::Esc});
+  ASSERT_TRUE(run(RPT_CAT));
+  const auto& g = vt->snapshots().back();
+  EXPECT_EQ(VT::text(g, 25, 1, 80).find("Press any key to continue; ESC to abort."), 20u);
+  EXPECT_EQ(VT::text(g, 3, 34, 8), ui::today());
+  EXPECT_EQ(VT::text(g, 22, 5, 3), "T20");
+  EXPECT_EQ(VT::text(g, 23, 5, 3), "   ");
+  EXPECT_EQ(GLO.ACTION, 0);
+  EXPECT_EQ(GLO.DEVICE.str(), "CON");
+}
+
+TEST(GroupedTest, RightAlignedWithThousandsSeparatedOrAsMuchAsFits) {
+  struct Case {
+    long long n;
+    int width;
+    const char* want;
+  };
+  const Case cases[] = {
+      {0, 5, "    0"},         {999, 5, "  999"},        {1000, 5, "1,000"},
+      {12345, 5, "12345"},     {100000, 5, "*****"},     {123456, 7, "123,456"},
+      {1234567, 7, "1234567"}, {12345678, 7, "*******"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(grouped(c.n, c.width), c.want) << c.n;
+}
+
+}  // namespace
+}  // namespace kv::reports
