@@ -2,6 +2,7 @@
 #include "app/app.hpp"
 #include "app/globals.hpp"
 #include "data/records.hpp"
+#include "reports/settings.hpp"
 #include "songs/songs.hpp"
 #include "titles/titles.hpp"
 #include "ui/keys.hpp"
@@ -93,8 +94,10 @@ void MAIN() {
           case kFindSong:
             songs::FIND_BY_CUT();
             break;
-          case kReports:    // the report menu is not built yet
-          case kUtilities:  // nor the utilities
+          case kReports:  // the report menu is not built yet
+            break;
+          case kUtilities:
+            reports::UTIL_MENU();
             break;
           case kQuit:
             return;
