@@ -74,7 +74,7 @@ void Report::page_footer() {
 
 void Report::print(const Section& s) {
   const int n = s.lines();
-  if (body_ + n > layout_.body) {
+  if (layout_.body > 0 && body_ + n > layout_.body) {
     page_footer();
     page_header();
   }

@@ -50,7 +50,7 @@ class Section {
 struct PageLayout {
   Section header;
   Section footer;
-  int body = 51;  // lines per page after the header
+  int body = 51;  // lines per page after the header; 0: no page length (labels)
 };
 
 class Report {

@@ -1,0 +1,252 @@
+// CAS_TITLE and CAS_LABEL: cassette labels on the report page engine, without a page
+// length: every label counts its own lines from GLO.LINE.
+#include "reports/labels.hpp"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "app/globals.hpp"
+#include "data/records.hpp"
+#include "reports/page.hpp"
+#include "titles/titles.hpp"
+#include "ui/keys.hpp"
+#include "ui/report.hpp"
+#include "ui/screen.hpp"
+#include "ui/stop.hpp"
+#include "ui/window.hpp"
+
+namespace kv::reports {
+
+using namespace data;
+namespace k = ui::key;
+
+namespace {
+
+constexpr const char* CR = "\r";
+constexpr const char* LF = "\n";
+constexpr int kLine = 79;     // a label line
+constexpr int kOverlay = 68;  // the part printed over the category line
+constexpr int kSmallestLarge = 9;  // below it the title block alone fills a label
+
+std::string margin(int m) { return std::string(static_cast<std::size_t>(std::clamp(m, 0, 99)), ' '); }
+
+// The lines of a title's particulars, with the margin m.
+std::string line_a(int m) { return margin(m) + TIT.TITLE.padded() + " Ref No: " + TIT.REF_NO.str(); }
+std::string line_b(int m) {
+  if (TIT.TOTAL_LENGTH == 0) return margin(m) + TIT.ARTIST.str();
+  return margin(m) + TIT.ARTIST.str() + "     Length:  " + titles::time_text(TIT.TOTAL_LENGTH);
+}
+std::string line_c(int m) { return margin(m) + "Category:"; }
+std::string line_d(int m) { return margin(m) + TIT.CATEGORY.str() + "     NR:  " + TIT.NOISE_RED.str(); }
+
+// Lines A to C and the overprinted D, as both label sizes print them; `after_d` ends it.
+Section& particulars(Section& s, int m, const char* after_d) {
+  return s.field(kLine, [m] { return line_a(m); })
+      .bytes(LF).bytes(CR)
+      .field(kLine, [m] { return line_b(m); })
+      .bytes(LF).bytes(CR)
+      .field(kLine, [m] { return line_c(m); })
+      .bytes(CR).blanks(11)
+      .field(kOverlay, [m] { return line_d(m); })
+      .bytes(after_d);
+}
+
+Section codes(bool on, const char* tail) {
+  Section s;
+  if (on) {
+    s.field(10, [] { return DEF.LPI8.padded(); }).blanks(1).field(10, [] { return DEF.COMPRESS_ON.padded(); });
+  } else {
+    s.field(10, [] { return DEF.COMPRESS_OFF.padded(); }).blanks(1).field(10, [] { return DEF.LPI6.padded(); });
+  }
+  s.bytes(tail);
+  return s;
+}
+
+Section simple(const char* bytes) {
+  Section s;
+  s.bytes(bytes);
+  return s;
+}
+
+// The ready window: any key prints, Esc prints nothing.
+bool ready() {
+  ui::WindowSpec w;
+  w.rows = 8;
+  w.cols = 34;
+  w.row = 9;
+  w.col = 24;
+  w.colors = {15, 1};
+  w.add(ui::frame(1, 1, 8, 34))
+      .add(ui::text(3, 10, "Ready to Print..."))
+      .add(ui::text(5, 8, "Press <ESC> to Abort,"))
+      .add(ui::text(6, 7, "or any key to continue."));
+  ui::Window window(std::move(w));
+  window.cursor_off();
+  return ui::ask() != k::Esc;
+}
+
+// Opens the standard printer; a failure is shown, and nothing is printed.
+std::unique_ptr<ui::Output> printer() {
+  std::string error;
+  auto out = ui::open_output("LPT1", error);
+  if (!out) ui::stop(error);
+  return out;
+}
+
+// One CR to the printer before anything else.
+bool probe() {
+  auto out = printer();
+  if (!out) return false;
+  out->write(CR);
+  if (!out->close()) {
+    ui::stop(out->error());
+    return false;
+  }
+  return true;
+}
+
+// Reads the keys that wait; true when one of them stops the labels.
+bool stopped() {
+  bool stop = false;
+  while (ui::peek_key() != 0) {
+    const int key = ui::ask();
+    stop = stop || key == k::Esc || key == k::CtrlEsc;
+  }
+  return stop;
+}
+
+void close_label(Report& label) {
+  if (!label.close()) ui::stop(label.error());
+}
+
+}  // namespace
+
+void CAS_TITLE() {
+  bool end = false;
+  if (!ready() || !probe()) return;
+  const int m = DEF.SMALL_MARGIN;
+  const int32_t remembered = KVTITLE.pointer();
+  const Str<40> title = TIT.TITLE;
+  KVTITLE.clear(Fill::Lowest);
+  TIT.TITLE = title.str();
+  KVTITLE.set_at(TIT.TITLE_KEY);
+  auto read = [&] {
+    if (KVTITLE.at_end()) {
+      end = true;
+      return;
+    }
+    KVTITLE.next();
+    if (KVTITLE.error_code() != 0 || !(TIT.TITLE == title)) {
+      TIT.TITLE = title.str();
+      end = true;
+    }
+  };
+  read();
+
+  Section body;
+  particulars(body, m, "\r\n\r");
+  const Section blank = simple("\r\n\r");
+  PageLayout layout{codes(true, " \xFF\r\r"), codes(false, "\r\r"), 0};
+  Report label(std::move(layout), printer());
+  label.open();
+  bool aborted = false;
+  while (!end) {
+    const int first = GLO.LINE;
+    label.print(body);
+    while (GLO.LINE - first < DEF.SMALL_LINES) label.print(blank);
+    if ((aborted = stopped())) break;
+    read();
+  }
+  if (!aborted) {
+    label.print(simple(CR));
+    stopped();
+  }
+  close_label(label);
+  KVTITLE.get(remembered);
+}
+
+void CAS_LABEL() {
+  bool end = false;
+  CUT.TITLE_NO = TIT.TITLE_NO;
+  CUT.CUT_NO = 1;
+  KVCUT.get(CUT.TITLE_NO_KEY);
+  if (KVCUT.error_code() != 0) CUT.TITLE_NO = 0;  // no song 1: printed without songs
+  if (!ready() || !probe()) return;
+  const int m = DEF.LARGE_MARGIN;
+  const int32_t remembered = KVCUT.pointer();
+  const int32_t title_no = CUT.TITLE_NO;
+  KVCUT.clear(Fill::Lowest);
+  CUT.TITLE_NO = title_no;
+  KVCUT.set_at(CUT.TITLE_NO_KEY);
+  auto read = [&] {
+    if (KVCUT.at_end()) {
+      end = true;
+      return;
+    }
+    KVCUT.next();
+    if (KVCUT.error_code() != 0 || CUT.TITLE_NO != title_no) {
+      CUT.TITLE_NO = title_no;
+      end = true;
+    }
+  };
+  read();
+
+  Section block;
+  particulars(block, m, "\n\n\r")
+      .field(kLine, [m, title_no] {
+        return title_no == 0 ? std::string()
+                             : margin(m) + "No Song Title                               Ln    Cn";
+      })
+      .bytes("\r\n\r");
+  Section song;
+  song.field(kLine, [m] { return margin(m) + std::to_string(CUT.CUT_NO); })
+      .bytes(CR).blanks(3)
+      .field(76, [m] { return margin(m) + CUT.SONG_TITLE.padded(); })
+      .bytes(CR).blanks(44)
+      .field(35, [m] { return CUT.LENGTH == 0 ? std::string() : margin(m) + titles::length_text(CUT.LENGTH); })
+      .bytes(CR).blanks(50)
+      .field(29, [m] { return CUT.COUNTER == 0 ? std::string() : margin(m) + std::to_string(CUT.COUNTER); })
+      .bytes("\r\n\r");
+  const Section blank = simple("\r\n\r");
+  const Section footer = codes(false, "\r\r\n\r");
+  PageLayout layout{codes(true, "\r\r"), footer, 0};
+  Report label(std::move(layout), printer());
+
+  bool aborted = false;
+  // After every section: a full label goes on on a new one with the title block again.
+  // A height below the smallest that holds the block and a song prints the songs on.
+  auto check = [&] {
+    while (DEF.LARGE_LINES >= kSmallestLarge && GLO.LINE >= DEF.LARGE_LINES - 2) {
+      label.print(blank);
+      label.print(blank);
+      label.print(footer);
+      label.page_header();
+      label.print(block);
+    }
+    aborted = aborted || stopped();
+  };
+
+  label.open();
+  label.print(block);
+  check();
+  while (!end && !aborted) {
+    label.print(song);
+    check();
+    if (aborted) break;
+    read();
+  }
+  if (!aborted) {
+    label.print(simple(CR));  // the group footer
+    check();
+  }
+  if (!aborted) {
+    label.print(simple(CR));  // the End
+    check();
+  }
+  while (GLO.LINE < DEF.LARGE_LINES) label.print(blank);
+  close_label(label);
+  KVCUT.get(remembered);
+}
+
+}  // namespace kv::reports

@@ -1,0 +1,224 @@
+// Cassette labels, byte for byte, printed to a printer that is a file.
+#include "reports/labels.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/globals.hpp"
+#include "data/records.hpp"
+#include "support/catalogue.hpp"
+
+namespace kv::reports {
+namespace {
+
+using namespace data;
+namespace k = ui::key;
+
+// The expected bytes are spelled out here from the label layouts.
+std::string blanks(std::size_t n) {
+  return std::string(n, ' ');
+}
+std::string padded(const std::string& s, std::size_t n) {
+  return s.size() >= n ? s.substr(0, n) : s + blanks(n - s.size());
+}
+const std::string CR = "\r", LF = "\n";
+
+class LabelTest : public test::CatalogueTest {
+ protected:
+  void SetUp() override {
+    CatalogueTest::SetUp();
+    std::ofstream("KORVEN.INI") << "printer = file:labels.prn\n";
+    KVDEF.get(1);
+    DEF.SMALL_MARGIN = 0;
+    DEF.SMALL_LINES = 8;
+    DEF.LARGE_MARGIN = 0;
+    DEF.LARGE_LINES = 12;
+    KVDEF.put();
+  }
+  static std::string printed() {
+    std::ifstream in("labels.prn", std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  int32_t title(const std::string& name, int32_t number, int32_t length = 0) {
+    KVTITLE.clear();
+    TIT.TITLE = name;
+    TIT.TITLE_NO = number;
+    TIT.ARTIST = "The Beatles";
+    TIT.CATEGORY = "Rock";
+    TIT.NOISE_RED = "Dbx";
+    TIT.REF_NO = "A1";
+    TIT.TOTAL_LENGTH = length;
+    KVTITLE.add();
+    return KVTITLE.pointer();
+  }
+  // The codes of the default settings, each printed in its 10 characters.
+  static std::string lpi8() {
+    return padded(
+        "\x1B"
+        "0",
+        10);
+  }
+  static std::string lpi6() {
+    return padded(
+        "\x1B"
+        "2",
+        10);
+  }
+  static std::string compress_on() { return padded("\x0F", 10); }
+  static std::string compress_off() { return padded("\x12", 10); }
+
+  // Lines A to D of a title with margin 0.
+  static std::string title_lines(const std::string& name, const std::string& line_b,
+                                 const std::string& end_of_d) {
+    return padded(padded(name, 40) + " Ref No: A1", 79) + LF + CR + padded(line_b, 79) + LF + CR +
+           padded("Category:", 79) + CR + blanks(11) + padded("Rock     NR:  Dbx", 68) + end_of_d;
+  }
+};
+
+TEST_F(LabelTest, SmallLabelIsItsBodyAndBlankLinesToItsHeight) {
+  const int32_t recno = title("Abbey Road", 1);
+  title("Help!", 2);
+  KVTITLE.get(recno);
+  vt->keys({k::Enter});
+  run(CAS_TITLE);
+  const std::string label = title_lines("Abbey Road", "The Beatles", CR + LF + CR);
+  std::string blank_lines;
+  for (int i = 0; i < 5; ++i) blank_lines += CR + LF + CR;
+  EXPECT_EQ(printed(), CR + lpi8() + " " + compress_on() + " " + "\xFF" + CR + CR + label +
+                           blank_lines + CR + CR + compress_off() + " " + lpi6() + CR + CR);
+  EXPECT_EQ(TIT.TITLE.str(), "Abbey Road") << "the title is read back";
+}
+
+TEST_F(LabelTest, EveryTitleOfTheSameTextGetsALabelWithItsLength) {
+  const int32_t first = title("Same", 1, (3 * 60 + 45) * 100 + 1);
+  title("Same", 2);
+  title("Samer", 3);
+  KVTITLE.get(first);
+  vt->keys({k::Enter});
+  run(CAS_TITLE);
+  std::string blank_lines;
+  for (int i = 0; i < 5; ++i) blank_lines += CR + LF + CR;
+  const std::string one = title_lines("Same", "The Beatles     Length:  00:03:45", CR + LF + CR);
+  const std::string two = title_lines("Same", "The Beatles", CR + LF + CR);
+  EXPECT_EQ(printed(), CR + lpi8() + " " + compress_on() + " " + "\xFF" + CR + CR + one +
+                           blank_lines + two + blank_lines + CR + CR + compress_off() + " " +
+                           lpi6() + CR + CR);
+}
+
+TEST_F(LabelTest, EscOnTheReadyWindowPrintsNothing) {
+  title("Abbey Road", 1);
+  KVTITLE.get(1);
+  vt->keys({k::Esc, k::Esc});
+  EXPECT_TRUE(run(CAS_TITLE));
+  EXPECT_TRUE(run(CAS_LABEL));
+  EXPECT_EQ(printed(), "");
+}
+
+TEST_F(LabelTest, LargeLabelListsTheSongsAndFillsTheLabel) {
+  const int32_t recno = title("Abbey Road", 7);
+  add_song(7, 1, "Come Together", 420);
+  add_song(7, 2, "Something", 0);  // no length, no counter: only its number and title
+  KVCUT.clear();
+  CUT.TITLE_NO = 7;
+  CUT.CUT_NO = 1;
+  KVCUT.get(CUT.TITLE_NO_KEY);
+  CUT.COUNTER = 123;
+  KVCUT.put();
+  KVTITLE.get(recno);
+  vt->keys({k::Enter});
+  run(CAS_LABEL);
+  const std::string block = title_lines("Abbey Road", "The Beatles", LF + LF + CR) +
+                            padded("No Song Title                               Ln    Cn", 79) +
+                            CR + LF + CR;
+  const std::string song1 = padded("1", 79) + CR + blanks(3) + padded("Come Together", 76) + CR +
+                            blanks(44) + padded("04:20", 35) + CR + blanks(50) + padded("123", 29) +
+                            CR + LF + CR;
+  const std::string song2 = padded("2", 79) + CR + blanks(3) + padded("Something", 76) + CR +
+                            blanks(44) + padded("", 35) + CR + blanks(50) + padded("", 29) + CR +
+                            LF + CR;
+  // Lines 1 to 5 the block, 6 and 7 the songs; blank lines while the line is below 12.
+  std::string fill;
+  for (int i = 0; i < 4; ++i) fill += CR + LF + CR;
+  EXPECT_EQ(printed(), CR + lpi8() + " " + compress_on() + CR + CR + block + song1 + song2 + CR +
+                           CR + fill + CR + compress_off() + " " + lpi6() + CR + CR + LF + CR);
+}
+
+TEST_F(LabelTest, AFullLargeLabelGoesOnWithTheTitleBlockAgain) {
+  KVDEF.get(1);
+  DEF.LARGE_LINES = 9;  // the smallest height that works: a block and one song per label
+  KVDEF.put();
+  const int32_t recno = title("Abbey Road", 7);
+  for (int s = 1; s <= 3; ++s) add_song(7, s, "Song " + std::to_string(s), 100);
+  KVTITLE.get(recno);
+  vt->keys({k::Enter});
+  run(CAS_LABEL);
+  const std::string block = title_lines("Abbey Road", "The Beatles", LF + LF + CR) +
+                            padded("No Song Title                               Ln    Cn", 79) +
+                            CR + LF + CR;
+  auto song = [&](int n) {
+    return padded(std::to_string(n), 79) + CR + blanks(3) +
+           padded("Song " + std::to_string(n), 76) + CR + blanks(44) + padded("01:00", 35) + CR +
+           blanks(50) + padded("", 29) + CR + LF + CR;
+  };
+  const std::string header = lpi8() + " " + compress_on() + CR + CR;
+  const std::string footer = compress_off() + " " + lpi6() + CR + CR + LF + CR;
+  const std::string two_blank = CR + LF + CR + CR + LF + CR;
+  // Line 6 after the block: each song makes line 7, which reaches 9 - 2: the label is full,
+  // so two blank lines, the footer, a new header and the block again, then the next song.
+  std::string expected = CR + header + block;
+  for (int n = 1; n <= 3; ++n) expected += song(n) + two_blank + footer + header + block;
+  // Then the group footer and the End (a CR each), blank lines up to line 9 and the footer.
+  expected += CR + CR + CR + LF + CR + CR + LF + CR + CR + LF + CR + CR + footer;
+  EXPECT_EQ(printed(), expected);
+}
+
+TEST_F(LabelTest, EscWhilePrintingStopsAfterTheLabelAndStillResetsThePrinter) {
+  const int32_t first = title("Same", 1);
+  title("Same", 2);
+  KVTITLE.get(first);
+  vt->keys({k::Enter, k::Esc});
+  run(CAS_TITLE);
+  std::string blank_lines;
+  for (int i = 0; i < 5; ++i) blank_lines += CR + LF + CR;
+  EXPECT_EQ(printed(), CR + lpi8() + " " + compress_on() + " " + "\xFF" + CR + CR +
+                           title_lines("Same", "The Beatles", CR + LF + CR) + blank_lines + CR +
+                           compress_off() + " " + lpi6() + CR + CR);
+}
+
+TEST_F(LabelTest, ATitleWithoutSongOneHasNoSongLines) {
+  const int32_t recno = title("Odd", 3);
+  add_song(3, 2, "Second", 100);
+  KVTITLE.get(recno);
+  vt->keys({k::Enter});
+  run(CAS_LABEL);
+  const std::string block =
+      title_lines("Odd", "The Beatles", LF + LF + CR) + padded("", 79) + CR + LF + CR;
+  std::string fill;
+  for (int i = 0; i < 6; ++i) fill += CR + LF + CR;  // lines 6 to 11
+  EXPECT_EQ(printed(), CR + lpi8() + " " + compress_on() + CR + CR + block + CR + CR + fill + CR +
+                           compress_off() + " " + lpi6() + CR + CR + LF + CR);
+}
+
+TEST_F(LabelTest, ALabelTooLowForItsTitleBlockPrintsTheSongsOn) {
+  KVDEF.get(1);
+  DEF.LARGE_LINES = 5;  // stored by other means than the settings form, which refuses it
+  KVDEF.put();
+  const int32_t recno = title("Low", 4);
+  for (int s = 1; s <= 3; ++s) add_song(4, s, "Song", 100);
+  KVTITLE.get(recno);
+  vt->keys({k::Enter});
+  EXPECT_TRUE(run(CAS_LABEL));
+  const std::string out = printed();
+  std::size_t songs = 0;
+  for (std::size_t at = out.find("Song"); at != std::string::npos; at = out.find("Song", at + 1)) ++songs;
+  EXPECT_EQ(songs, 1u + 3u) << "the heading's Song Title and three songs, on one label";
+  EXPECT_EQ(out.substr(out.size() - 2 * 10 - 5), compress_off() + " " + lpi6() + CR + CR + LF + CR);
+}
+
+}  // namespace
+}  // namespace kv::reports
