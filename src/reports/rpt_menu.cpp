@@ -91,6 +91,8 @@ void RPT_MENU() {
           default:
             break;
         }
+        // Back on the menu after a report: the key that ended it must not lead out.
+        if (key != k::Esc) w.select(kMenu);
         break;
       default:
         break;

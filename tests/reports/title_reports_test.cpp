@@ -324,6 +324,19 @@ TEST_F(TitleReportTest, ScreenPausesWhenAPageIsFullAndEscEndsTheReport) {
   EXPECT_EQ(GLO.DEVICE.str(), "CON");
 }
 
+TEST_F(TitleReportTest, FailedOutputIsShownToTheUser) {
+  title("Abbey Road", "Beatles", "Rock", "CD");
+  // /dev/full exists (the replace question is answered Y) and takes no bytes.
+  vt->keys({k::Right, k::Right, k::Enter}).type("/dev/full");
+  vt->keys({k::Enter, k::Del, 'Y', k::Enter, ' ', VT::kPause, VT::kSnapshot, ' '});
+  ASSERT_TRUE(run(RPT_CAT));
+  const std::string bar = VT::text(vt->snapshots().back(), 25, 1, 80);
+  EXPECT_NE(bar.find("Cannot Write /dev/full"), std::string::npos) << bar;
+  EXPECT_NE(bar.find("No space left on device"), std::string::npos) << bar;
+  EXPECT_EQ(GLO.ACTION, 0);
+  EXPECT_EQ(GLO.DEVICE.str(), "/dev/full");
+}
+
 TEST(GroupedTest, RightAlignedWithThousandsSeparatedOrAsMuchAsFits) {
   struct Case {
     long long n;
