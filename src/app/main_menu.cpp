@@ -2,6 +2,7 @@
 #include "app/app.hpp"
 #include "app/globals.hpp"
 #include "data/records.hpp"
+#include "reports/reports.hpp"
 #include "reports/settings.hpp"
 #include "songs/songs.hpp"
 #include "titles/titles.hpp"
@@ -94,7 +95,8 @@ void MAIN() {
           case kFindSong:
             songs::FIND_BY_CUT();
             break;
-          case kReports:  // the report menu is not built yet
+          case kReports:
+            reports::RPT_MENU();
             break;
           case kUtilities:
             reports::UTIL_MENU();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app.hpp"
 #include "app/globals.hpp"
 #include "reports/reports.hpp"
 #include "support/catalogue.hpp"
@@ -101,6 +102,15 @@ TEST_F(RptMenuTest, EachItemStartsItsReportWithItsFirstWindow) {
     EXPECT_GT(find_row_in(n - 1, " Print By Category "), 0) << c.downs;
     EXPECT_EQ(find_row_in(n - 1, "Output Report to:"), 0) << c.downs;
   }
+}
+
+TEST_F(RptMenuTest, MainMenuPrintReportsOpensItAndEscComesBack) {
+  vt->keys({k::Down, k::Down, k::Down, k::Enter, VT::kSnapshot, k::Esc, VT::kSnapshot, k::CtrlEsc});
+  ASSERT_TRUE(run(app::MAIN));
+  ASSERT_EQ(vt->snapshots().size(), 2u);
+  EXPECT_EQ(at(0, 6, 14, 19), " Print By Category ");
+  EXPECT_GT(find_row_in(1, " Print Reports "), 0);
+  EXPECT_EQ(find_row_in(1, " Print By Category "), 0);
 }
 
 }  // namespace
