@@ -8,6 +8,7 @@
 #include "ui/keys.hpp"
 #include "ui/screen.hpp"
 #include "ui/stop.hpp"
+#include "ui/turn.hpp"
 #include "ui/window.hpp"
 
 namespace kv::reports {
@@ -51,18 +52,9 @@ void SELCOLOR() {
   w.cursor_off();
   w.display();
   for (;;) {
-    w.clear_keys();
-    w.register_key(k::CtrlEsc);
-    w.register_key(k::CtrlEnter);
-    w.accept();
-    const int key = w.keycode();
+    const int key = ui::accept_turn(w);
     if (key == k::CtrlEsc) return;
-    if (key == k::CtrlEnter) {
-      w.update();
-      w.select(w.field());
-      w.select_all();
-      continue;
-    }
+    if (key == k::CtrlEnter) continue;
     switch (w.field()) {
       case kStart:
         if (key == k::Esc) return;

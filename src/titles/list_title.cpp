@@ -90,7 +90,14 @@ class TitleBrowse : public Browse<TitleRecord> {
   void form() override { ADD_TITLE(); }
 
   void on_key(int key, bool list_has_control) override {
-    // F3 and F4 (cassette labels) and F5 (copy) wait for their procedures.
+    // F3 and F4 (cassette labels) wait for their procedures.
+    if (key == k::F5) {
+      if (list_has_control) LOAD_HIGHLIGHTED();
+      KVCOPY();
+      target() = file().pointer();
+      LOCATE_PAGE();
+      return;
+    }
     if (key != k::F2) return;
     if (list_has_control) LOAD_HIGHLIGHTED();
     songs::LIST_CUT();

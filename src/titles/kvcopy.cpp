@@ -1,0 +1,150 @@
+// KVCOPY: a new title made from the one in the buffer, with copies of all its songs.
+#include <string>
+#include <vector>
+
+#include "app/globals.hpp"
+#include "data/records.hpp"
+#include "titles/form.hpp"
+#include "titles/titles.hpp"
+#include "ui/keys.hpp"
+#include "ui/screen.hpp"
+#include "ui/stop.hpp"
+#include "ui/turn.hpp"
+#include "ui/window.hpp"
+
+namespace kv::titles {
+
+using namespace data;
+namespace k = ui::key;
+
+namespace {
+
+enum Field { kStart = 1, kPrompt, kEnd };
+
+ui::WindowSpec copy_screen(const std::string& message) {
+  ui::WindowSpec s;
+  s.rows = 7;
+  s.cols = 50;
+  s.colors = {15, 3};  // white on cyan
+  s.add(ui::frame(1, 1, 7, 50))
+      .add(ui::tee(3, 1, 50, ui::Line::Double))
+      .add(ui::text(2, 18, "Copy Title/Songs"))
+      .add(ui::show(5, 7, 40, [&message] { return message; }))
+      .add(ui::invisible(2, 34))
+      .add(ui::pause(5, 47))
+      .add(ui::invisible(5, 47));
+  return s;
+}
+
+// The songs of a title in song-number order.
+std::vector<CutRecord> songs_of(int32_t title_no) {
+  std::vector<CutRecord> songs;
+  KVCUT.clear();
+  CUT.TITLE_NO = title_no;
+  KVCUT.set_at(CUT.TITLE_NO_KEY);
+  for (KVCUT.next(); KVCUT.error_code() == 0 && CUT.TITLE_NO == title_no; KVCUT.next()) {
+    songs.push_back(CUT);
+  }
+  return songs;
+}
+
+// Adds the new title and the copies of the songs as one unit: after a failure or a crash
+// either the whole copy is stored or nothing of it. Returns the new title's record number,
+// 0 when nothing was stored. The title buffer holds the new title.
+int32_t store_copy(const TitleRecord& from) {
+  const std::vector<CutRecord> songs = songs_of(from.TITLE_NO);
+  const int32_t number = NEXT_TITLE_NO();
+  KVTITLE.clear();
+  TIT.TITLE_NO = number;
+  TIT.TITLE = from.TITLE;
+  TIT.ARTIST = from.ARTIST;
+  TIT.CATEGORY = from.CATEGORY;
+  TIT.NOISE_RED = from.NOISE_RED;
+  TIT.TOTAL_LENGTH = from.TOTAL_LENGTH;
+  TIT.COPYRIGHT = from.COPYRIGHT;
+  TIT.TAPE_SOURCE = from.MEDIA;
+
+  // A failed add is shown in the stop box; the unit then takes back what was added.
+  const auto failed = [](auto& file) {
+    if (file.error_code() == 0) return false;
+    ui::stop("Error: " + file.error_text() + " Adding to " + file.name());
+    return true;
+  };
+  AtomicUnit unit;
+  KVTITLE.add();
+  if (failed(KVTITLE)) return 0;
+  const int32_t recno = KVTITLE.pointer();
+  for (const CutRecord& song : songs) {
+    KVCUT.clear();
+    CUT.TITLE_NO = number;
+    CUT.CUT_NO = song.CUT_NO;
+    CUT.SONG_TITLE = song.SONG_TITLE;
+    CUT.AUTHOR = song.AUTHOR;
+    CUT.LENGTH = song.LENGTH;
+    CUT.COUNTER = song.COUNTER;
+    KVCUT.add();
+    if (failed(KVCUT)) return 0;
+  }
+  if (!unit.commit()) {
+    ui::stop("Error: " + error_text(RECORD_NOT_AVAILABLE) + " Adding to " + KVTITLE.name());
+    return 0;
+  }
+  return recno;
+}
+
+}  // namespace
+
+void KVCOPY() {
+  // Without a title read (an empty list) there is nothing to copy.
+  if (KVTITLE.pointer() == 0) return;
+  const TitleRecord from = TIT;
+  const int32_t from_recno = KVTITLE.pointer();
+
+  std::string message;
+  ui::Window w(copy_screen(message));
+  w.cursor_off();
+  int validated = 0;
+  for (;;) {
+    w.display();
+    const int key = ui::accept_turn(w);
+    if (key != 0) validated = 0;
+    if (key == k::CtrlEsc) return;
+    if (key == k::CtrlEnter) continue;
+    if (w.field() == kStart) {
+      if (key == k::Esc) return;
+      message = "Press ENTER to Copy Title; ESC to exit.";
+    } else if (w.field() == kPrompt) {
+      if (key != 0 && key != k::Enter && key != k::Esc && key != k::Up) {
+        ui::beep();
+        w.select(kPrompt);
+      }
+    } else if (w.field() == kEnd) {
+      if (validated == 0) {
+        w.update();
+        w.select(kPrompt);
+        w.select_all();
+        validated = 1;
+        continue;
+      }
+      break;
+    }
+  }
+
+  // The title and its songs are stored together before the form opens, so the form (and
+  // the song list it offers on F2) works on the complete copy.
+  message = centre("Copying Title...", 40);
+  w.display();
+  ui::refresh();
+  const int32_t recno = store_copy(from);
+  if (recno == 0) {
+    KVTITLE.get(from_recno);  // back on the copied title
+    return;
+  }
+  GLO.ACTION = action::Change;
+  ADD_TITLE();
+  // The form may leave values in the buffer that it did not store: show the stored copy.
+  KVTITLE.get(recno);
+  GLO.ACTION = action::Done;
+}
+
+}  // namespace kv::titles

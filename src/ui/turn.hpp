@@ -1,0 +1,28 @@
+// One wait of a screen loop with Ctrl-Esc and Ctrl-Enter registered.
+#pragma once
+
+#include <initializer_list>
+
+#include "ui/keys.hpp"
+#include "ui/window.hpp"
+
+namespace kv::ui {
+
+// Registers Ctrl-Esc, Ctrl-Enter and keys (only those), accepts, and after Ctrl-Enter
+// takes every field into its variable and starts an all-fields pass from the field being
+// edited. Returns the key that ended the wait, 0 when a field completed by itself.
+inline int accept_turn(Window& w, std::initializer_list<int> keys = {}) {
+  w.clear_keys();
+  w.register_key(key::CtrlEsc);
+  w.register_key(key::CtrlEnter);
+  for (int k : keys) w.register_key(k);
+  w.accept();
+  if (w.keycode() == key::CtrlEnter) {
+    w.update();
+    w.select(w.field());
+    w.select_all();
+  }
+  return w.keycode();
+}
+
+}  // namespace kv::ui
