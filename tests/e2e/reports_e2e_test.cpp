@@ -1,0 +1,94 @@
+// A report printed to a file through the real program, compared byte for byte.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <tuple>
+
+#include "data/records.hpp"
+#include "e2e/catalogue_support.hpp"
+#include "ui/screen.hpp"
+
+namespace kv::e2e {
+namespace {
+
+using namespace data;
+
+class Reports : public CatalogueE2E {};
+
+std::string P(const std::string& s, std::size_t width) {
+  return s + std::string(width - s.size(), ' ');
+}
+std::string B(std::size_t n) {
+  return std::string(n, ' ');
+}
+
+TEST_F(Reports, ByCategoryToAFileFromTheMainMenu) {
+  init();
+  std::string heading, bold_on, bold_off;
+  with_files([&] {
+    KVDEF.get(1);
+    heading = DEF.HEADING.str();
+    bold_on = DEF.BOLD_ON.str();
+    bold_off = DEF.BOLD_OFF.str();
+    int32_t number = 0;
+    for (const auto& [title, artist, category] :
+         {std::tuple{"Abbey Road", "Beatles", "Rock"},
+          std::tuple{"Kind of Blue", "Miles Davis", "Jazz"}}) {
+      KVTITLE.clear();
+      TIT.TITLE = title;
+      TIT.TITLE_NO = ++number;
+      TIT.ARTIST = artist;
+      TIT.CATEGORY = category;
+      TIT.MEDIA = "CD";
+      TIT.NOISE_RED = "None";
+      TIT.REF_NO = "R" + std::to_string(number);
+      KVTITLE.add();
+      ASSERT_EQ(KVTITLE.error_code(), 0) << KVTITLE.error_text();
+    }
+  });
+  start();
+  ASSERT_TRUE(wait(" Quit ")) << screen();
+  keys({"Down", "Down", "Down", "Enter"});
+  ASSERT_TRUE(wait(" Print By Category ")) << screen();
+  keys({"Enter"});
+  ASSERT_TRUE(wait("Output Report to:")) << screen();
+  keys({"Right", "Right", "Enter"});
+  ASSERT_TRUE(wait("Enter file name:")) << screen();
+  type("cat.txt");
+  keys({"Enter"});
+  ASSERT_TRUE(wait("Ready to Print...")) << screen();
+  keys({"Space"});
+  ASSERT_TRUE(wait("Press any key to continue.")) << screen();
+  keys({"Space"});
+  ASSERT_TRUE(t->wait_for([](const std::string& s) {
+    return s.find("Printing in Progress") == std::string::npos &&
+           s.find(" Print By Category ") != std::string::npos;
+  })) << screen();
+  keys({"Escape"});
+  ASSERT_TRUE(wait(" Quit ")) << screen();
+  quit();
+
+  const auto group = [&](const std::string& c, const std::string& a) {
+    return "\n\r " + P(bold_on, 10) + "\rCategory:  " + P(c, 20) + "\r\n\r" + "\n\r " +
+           P(bold_off, 10) + "\r  " + P(a, 30) + "\r\n\r";
+  };
+  const auto detail = [](const std::string& t, const std::string& ref) {
+    return B(4) + P(t, 40) + " " + P("CD", 10) + " " + P("None", 5) + " " + B(8) + "  " +
+           P(ref, 4) + "\r\n\r";
+  };
+  const std::string want =
+      "\r" + B(14) + P(heading, 45) + "\n\r" + B(27) + "Report by Categories\n\r" + B(33) +
+      ui::today() + "\n\n\n\r" + B(19) +
+      "Title                       Media     NR    Length   Ref.\n\r" +
+      "-------------------------------------------- ---------- ----- --------  ----\r\n\r" +
+      group("Jazz", "Miles Davis") + detail("Kind of Blue", "R2") + "\r\r" +
+      group("Rock", "Beatles") + detail("Abbey Road", "R1") + "\r\r" +
+      "\n\rTotal Number of Titles:      2\r\n\r" + "\r" + std::string(51 - 12, '\n') + "\r\n\r\f\r";
+  std::ifstream in(dir / "cat.txt", std::ios::binary);
+  const std::string got{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_EQ(got, want);
+}
+
+}  // namespace
+}  // namespace kv::e2e
