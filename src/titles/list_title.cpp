@@ -1,5 +1,6 @@
 // LIST_TITLE and LIST_ART: every title, in title order or in artist order.
 #include "data/records.hpp"
+#include "reports/labels.hpp"
 #include "songs/songs.hpp"
 #include "titles/browse.hpp"
 #include "titles/titles.hpp"
@@ -90,7 +91,6 @@ class TitleBrowse : public Browse<TitleRecord> {
   void form() override { ADD_TITLE(); }
 
   void on_key(int key, bool list_has_control) override {
-    // F3 and F4 (cassette labels) wait for their procedures.
     if (key == k::F5) {
       if (list_has_control) LOAD_HIGHLIGHTED();
       KVCOPY();
@@ -98,9 +98,11 @@ class TitleBrowse : public Browse<TitleRecord> {
       LOCATE_PAGE();
       return;
     }
-    if (key != k::F2) return;
+    if (key != k::F2 && key != k::F3 && key != k::F4) return;
     if (list_has_control) LOAD_HIGHLIGHTED();
-    songs::LIST_CUT();
+    if (key == k::F2) songs::LIST_CUT();
+    if (key == k::F3) reports::CAS_TITLE();
+    if (key == k::F4) reports::CAS_LABEL();
     REFRESH_PAGE();
   }
 };

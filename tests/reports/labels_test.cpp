@@ -1,5 +1,6 @@
 // Cassette labels, byte for byte, printed to a printer that is a file.
 #include "reports/labels.hpp"
+#include "titles/titles.hpp"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,21 @@ TEST_F(LabelTest, EveryTitleOfTheSameTextGetsALabelWithItsLength) {
   EXPECT_EQ(printed(), CR + lpi8() + " " + compress_on() + " " + "\xFF" + CR + CR + one +
                            blank_lines + two + blank_lines + CR + CR + compress_off() + " " +
                            lpi6() + CR + CR);
+}
+
+TEST_F(LabelTest, F3AndF4InTheTitleListPrintTheHighlightedTitle) {
+  title("Abbey Road", 1);
+  title("Help!", 2);
+  add_song(2, 1, "Yesterday", 203);
+  // Keys typed while a label prints are discarded: the next ones come after a pause.
+  vt->keys({k::Down, k::F3, k::Enter, ui::VirtualTerminal::kPause, k::F4, k::Enter});
+  run(titles::LIST_TITLE);
+  const std::string out = printed();
+  EXPECT_EQ(out.find("Abbey Road"), std::string::npos);
+  const auto small = out.find(padded("Help!", 40) + " Ref No: A1");
+  ASSERT_NE(small, std::string::npos);
+  EXPECT_NE(out.find("Yesterday", small), std::string::npos) << "the large label follows";
+  EXPECT_EQ(cells(10, 5, 5), "Help!") << "the list is shown again";
 }
 
 TEST_F(LabelTest, EscOnTheReadyWindowPrintsNothing) {
