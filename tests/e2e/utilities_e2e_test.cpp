@@ -1,0 +1,55 @@
+// The colour setting of the real program in tmux: monochrome at once, and after a restart.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "data/records.hpp"
+#include "e2e/catalogue_support.hpp"
+
+namespace kv::e2e {
+namespace {
+
+// Whether any cell of the pane is drawn in blue, foreground or background.
+bool shows_blue(const std::string& colored) {
+  static const std::regex blue("\x1b\\[([0-9]*;)*(34|44|94|104)(;[0-9]*)*m");
+  return std::regex_search(colored, blue);
+}
+
+using Utilities = CatalogueE2E;
+
+TEST_F(Utilities, MonochromeChosenInTheMenuHoldsAcrossARestart) {
+  init();
+  start();
+  ASSERT_TRUE(wait(" Quit ")) << screen();
+  ASSERT_TRUE(shows_blue(t->screen(true))) << "the designed colours have blue";
+
+  keys({"Down", "Down", "Down", "Down", "Enter"});
+  ASSERT_TRUE(wait(" Change Default Colors ")) << screen();
+  keys({"Enter"});
+  ASSERT_TRUE(wait("Press Enter to change colors.")) << screen();
+  keys({"Right", "Enter", "Enter"});
+  // The main menu alone again, in monochrome.
+  ASSERT_TRUE(t->wait_for([](const std::string& s) {
+    return s.find(" Quit ") != std::string::npos && s.find("Utility") == std::string::npos &&
+           s.find("Select Color") == std::string::npos;
+  })) << screen();
+  ASSERT_TRUE(t->wait_for([this](const std::string&) { return !shows_blue(t->screen(true)); }))
+      << t->screen(true);
+  quit();
+
+  std::string mode;
+  with_files([&mode] {
+    data::KVDEF.get(1);
+    mode = data::DEF.COLOR_MODE.str();
+  });
+  EXPECT_EQ(mode, "M");
+
+  start();
+  ASSERT_TRUE(wait(" Quit ")) << screen();
+  EXPECT_FALSE(shows_blue(t->screen(true))) << t->screen(true);
+  quit();
+}
+
+}  // namespace
+}  // namespace kv::e2e
