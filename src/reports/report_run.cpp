@@ -28,14 +28,8 @@ bool is_abort(int key) {
 
 // The ready window: Esc gives up before anything is written.
 bool ready() {
-  ui::WindowSpec s;
-  s.rows = 8;
-  s.cols = 34;
-  s.row = 9;
-  s.col = 24;
-  s.colors = kReady;
-  s.add(ui::frame(1, 1, 8, 34))
-      .add(ui::text(3, 10, "Ready to Print..."))
+  ui::WindowSpec s = framed(8, 34, 9, 24, kReady);
+  s.add(ui::text(3, 10, "Ready to Print..."))
       .add(ui::text(5, 8, "Press <ESC> to Abort,"))
       .add(ui::text(6, 7, "or any key to continue."));
   ui::Window w(std::move(s));
@@ -44,6 +38,17 @@ bool ready() {
 }
 
 }  // namespace
+
+ui::WindowSpec framed(int rows, int cols, int row, int col, ui::Colors c) {
+  ui::WindowSpec s;
+  s.rows = rows;
+  s.cols = cols;
+  s.row = row;
+  s.col = col;
+  s.colors = c;
+  s.add(ui::frame(1, 1, rows, cols));
+  return s;
+}
 
 int message(const std::string& text) {
   ui::WindowSpec s;
@@ -67,14 +72,8 @@ bool ReportRun::start() {
   if (!screen_) {
     if (!ready()) return false;
     on_file_ = KVTITLE.records();
-    ui::WindowSpec s;
-    s.rows = 9;
-    s.cols = 40;
-    s.row = 9;
-    s.col = 21;
-    s.colors = kProgress;
-    s.add(ui::frame(1, 1, 9, 40))
-        .add(ui::tee(3, 1, 40, ui::Line::Double))
+    ui::WindowSpec s = framed(9, 40, 9, 21, kProgress);
+    s.add(ui::tee(3, 1, 40, ui::Line::Double))
         .add(ui::tee(7, 1, 40, ui::Line::Double))
         .add(ui::text(2, 10, "Printing in Progress...", kNotice))
         .add(ui::text(8, 10, "<ESC> to Abort Report.", kNotice))

@@ -3,6 +3,7 @@
 #include "reports/reports.hpp"
 #include "ui/keys.hpp"
 #include "ui/screen.hpp"
+#include "ui/turn.hpp"
 #include "ui/window.hpp"
 
 namespace kv::reports {
@@ -49,18 +50,9 @@ void RPT_MENU() {
   w.cursor_off();
   for (;;) {
     w.display();
-    w.clear_keys();
-    w.register_key(k::CtrlEsc);
-    w.register_key(k::CtrlEnter);
-    w.accept();
-    const int key = w.keycode();
+    const int key = ui::accept_turn(w);
     if (key == k::CtrlEsc) return;
-    if (key == k::CtrlEnter) {
-      w.update();
-      w.select(w.field());
-      w.select_all();
-      continue;
-    }
+    if (key == k::CtrlEnter) continue;
     switch (w.field()) {
       case kFirst:
         if (key == k::Esc) return;  // Esc on the menu leads back here: leave the menu

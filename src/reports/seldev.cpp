@@ -7,6 +7,7 @@
 
 #include "app/globals.hpp"
 #include "data/text.hpp"
+#include "reports/report_run.hpp"
 #include "reports/reports.hpp"
 #include "ui/keys.hpp"
 #include "ui/window.hpp"
@@ -23,8 +24,8 @@ constexpr ui::Colors kAlarm{15, 4};  // white on red
 enum Field { kStart = 1, kDeviceMenu = 2, kFileName = 3, kEnd = 4 };
 enum Item { kPrinter = 1, kScreen = 2, kFile = 3 };
 
-const char* const kDescriptions[] = {" Send Report to the Printer.", "Display Report to the Screen.",
-                                     "   Save Report to a File."};
+const char* const kDescriptions[] = {" Send Report to the Printer.",
+                                     "Display Report to the Screen.", "   Save Report to a File."};
 
 // The extension: the three characters after the first "." of the name, if it has one.
 std::string extension(const std::string& name) {
@@ -35,14 +36,8 @@ std::string extension(const std::string& name) {
 
 void refuse_data_file() {
   ui::beep();
-  ui::WindowSpec s;
-  s.rows = 6;
-  s.cols = 28;
-  s.row = 15;
-  s.col = 27;
-  s.colors = kAlarm;
-  s.add(ui::frame(1, 1, 6, 28))
-      .add(ui::text(2, 12, "ERROR!"))
+  ui::WindowSpec s = framed(6, 28, 15, 27, kAlarm);
+  s.add(ui::text(2, 12, "ERROR!"))
       .add(ui::text(3, 4, "File extenstion '.DAT'"))
       .add(ui::text(4, 8, "is NOT allowed."))
       .add(ui::text(5, 8, "Press any key."));
@@ -65,14 +60,8 @@ bool exists(const std::string& name) {
 bool replace_allowed() {
   ui::beep();
   data::Str<1> answer("N");
-  ui::WindowSpec s;
-  s.rows = 5;
-  s.cols = 40;
-  s.row = 15;
-  s.col = 21;
-  s.colors = kAlarm;
-  s.add(ui::frame(1, 1, 5, 40))
-      .add(ui::text(2, 5, "WARNING ! ", ui::Colors{15, 4, true}))
+  ui::WindowSpec s = framed(5, 40, 15, 21, kAlarm);
+  s.add(ui::text(2, 5, "WARNING ! ", ui::Colors{15, 4, true}))
       .add(ui::text(2, 15, "File already exists..."))
       .add(ui::text(4, 9, "Replace File? (Y/N):"))
       .add(ui::entry(4, 31, 1, ui::bind_text(answer)));
@@ -96,19 +85,13 @@ bool accept_file_name() {
 }
 
 ui::WindowSpec device_screen(std::string& prompt, ui::Window*& self) {
-  ui::WindowSpec s;
-  s.rows = 7;
-  s.cols = 56;
-  s.row = 9;
-  s.col = 13;
-  s.colors = kDevice;
+  ui::WindowSpec s = framed(7, 56, 9, 13, kDevice);
   ui::Element devices = ui::menu({{4, 26, " Printer "}, {4, 36, " Screen "}, {4, 45, " File "}},
                                  false, ui::Colors{15, 1});
   devices.highlight = [&self](int item) {
     if (self && item >= 1 && item <= 3) self->show(2, 15, data::pad(kDescriptions[item - 1], 29));
   };
-  s.add(ui::frame(1, 1, 7, 56))
-      .add(ui::text(4, 7, "Output Report to:"))
+  s.add(ui::text(4, 7, "Output Report to:"))
       .add(ui::show(6, 5, 16, [&prompt] { return prompt; }))
       .add(ui::invisible(4, 7))
       .add(std::move(devices))

@@ -5,6 +5,7 @@
 #include "titles/lookup.hpp"
 #include "titles/titles.hpp"
 #include "ui/keys.hpp"
+#include "ui/turn.hpp"
 
 namespace kv::titles {
 
@@ -58,19 +59,10 @@ void select_group(const GroupPrompt<N, R, M>& p) {
   w.cursor_off();
   w.display();
   for (;;) {
-    w.clear_keys();
-    w.register_key(k::CtrlEnter);
-    w.register_key(k::CtrlEsc);
-    w.accept();
-    const int key = w.keycode();
+    const int key = ui::accept_turn(w);
     if (key != 0) validated = 0;
     if (key == k::CtrlEsc) return;
-    if (key == k::CtrlEnter) {
-      w.update();
-      w.select(w.field());
-      w.select_all();
-      continue;
-    }
+    if (key == k::CtrlEnter) continue;
     switch (w.field()) {
       case kFirst:
         if (key == k::Esc) return;
