@@ -337,6 +337,48 @@ TEST_F(TitleReportTest, FailedOutputIsShownToTheUser) {
   EXPECT_EQ(GLO.DEVICE.str(), "/dev/full");
 }
 
+TEST_F(TitleReportTest, ReadyAndProgressWindowsStandWhereTheyBelong) {
+  title("Abbey Road", "Beatles", "Rock", "CD");
+  title("Kind of Blue", "Miles Davis", "Jazz", "CD");
+  vt->keys({k::Right, k::Right, k::Enter}).type("out.txt");
+  vt->keys({k::Enter, VT::kSnapshot, ' ', VT::kPause, VT::kSnapshot, ' '});
+  ASSERT_TRUE(run(RPT_CAT));
+  const auto& s = vt->snapshots();
+  ASSERT_EQ(s.size(), 2u);
+  struct Placed {
+    std::size_t snap;
+    int row, col;  // screen row and column
+    const char* text;
+    ui::Colors colors;
+  };
+  const Placed texts[] = {
+      // Ready: 8 x 34 at row 9, column 24.
+      {0, 9, 24, "╔", {15, 4}},
+      {0, 16, 57, "╝", {15, 4}},
+      {0, 11, 33, "Ready to Print...", {15, 4}},
+      {0, 13, 31, "Press <ESC> to Abort,", {15, 4}},
+      {0, 14, 30, "or any key to continue.", {15, 4}},
+      // Progress: 9 x 40 at row 9, column 21, at the final key.
+      {1, 9, 21, "╔", {15, 1}},
+      {1, 11, 21, "╠═", {15, 1}},
+      {1, 15, 21, "╠═", {15, 1}},
+      {1, 17, 60, "╝", {15, 1}},
+      {1, 10, 30, "Printing in Progress...", {14, 1}},
+      {1, 16, 30, "<ESC> to Abort Report.", {14, 1}},
+      {1, 12, 25, "Total Records on File :", {11, 1}},
+      {1, 13, 25, "Total Records Reviewed:", {11, 1}},
+      {1, 14, 25, "Total Records Printed :", {11, 1}},
+      {1, 12, 50, "      2", {15, 1}},
+      {1, 13, 50, "      2", {15, 1}},
+      {1, 14, 50, "      2", {15, 1}},
+  };
+  for (const auto& t : texts) {
+    const std::string want = t.text;
+    EXPECT_EQ(VT::text(s[t.snap], t.row, t.col, static_cast<int>(char_count(want))), want) << want;
+    EXPECT_EQ(s[t.snap][t.row - 1][t.col - 1].colors, t.colors) << want;
+  }
+}
+
 TEST(GroupedTest, RightAlignedWithThousandsSeparatedOrAsMuchAsFits) {
   struct Case {
     long long n;
