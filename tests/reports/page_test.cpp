@@ -1,0 +1,89 @@
+// The page engine on its own: a page of three body lines, sections of one and two lines.
+#include "reports/page.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/globals.hpp"
+
+namespace kv::reports {
+namespace {
+
+class PageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/korven-page-XXXXXX";
+    ASSERT_NE(::mkdtemp(name), nullptr);
+    dir_ = name;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  // A report whose header is "H<page>\n" and whose footer is "F\f".
+  Report open_report() {
+    PageLayout p;
+    p.body = 3;
+    p.header.bytes("H").field(1, [] { return std::to_string(GLO.PAGE); }).bytes("\n");
+    p.footer.bytes("F\f");
+    std::string error;
+    auto out = ui::open_output(path(), error);
+    EXPECT_NE(out, nullptr) << error;
+    return Report(std::move(p), std::move(out));
+  }
+  std::string path() const { return (dir_ / "page.txt").string(); }
+  std::string content() const {
+    std::ifstream in(path(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  std::filesystem::path dir_;
+};
+
+Section text(const std::string& s) {
+  Section out;
+  out.bytes(s);
+  return out;
+}
+
+TEST_F(PageTest, SectionsBreakThePageWhenTheyDoNotFitAndFootersFillTheBody) {
+  const Section one = text("a\n");
+  const Section two = text("b\nc\n");
+  {
+    Report r = open_report();
+    r.open();
+    EXPECT_EQ(GLO.LINE, 2);
+    r.print(one);
+    r.print(two);  // lands exactly on the body length: no break yet
+    EXPECT_EQ(GLO.LINE, 5);
+    r.print(one);  // does not fit: footer (nothing to fill), header of page 2
+    EXPECT_EQ(GLO.PAGE, 2);
+    EXPECT_EQ(GLO.LINE, 3);
+    r.print(text("\r"));  // no lines: never breaks
+    EXPECT_TRUE(r.close());
+  }
+  // Page 2 holds one line: the last footer fills two.
+  EXPECT_EQ(content(), "H1\na\nb\nc\n\rF\fH2\na\n\r\r\n\nF\f");
+}
+
+TEST_F(PageTest, FieldsAreExactlyTheirWidthInCharacters) {
+  struct Case {
+    const char* value;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"", "[    ]"},       {"ab", "[ab  ]"},    {"abcd", "[abcd]"},
+      {"abcdef", "[abcd]"}, {"Björk", "[Björ]"},
+  };
+  for (const auto& c : cases) {
+    Section s;
+    const std::string v = c.value;
+    s.bytes("[").field(4, [v] { return v; }).bytes("]");
+    EXPECT_EQ(s.fill(), c.want) << c.value;
+    EXPECT_EQ(s.lines(), 0);
+  }
+}
+
+}  // namespace
+}  // namespace kv::reports
