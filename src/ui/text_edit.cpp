@@ -40,6 +40,7 @@ Result Window::Impl::edit_text(int f) {
   const std::size_t lines = std::max(e.rows, 1);
   const std::size_t total = w * lines;
   s.text.resize(total, U' ');
+  s.raw.resize(total, U' ');
   std::size_t pos = 0;
   CursorGuard guard;
   for (;;) {
@@ -82,12 +83,16 @@ Result Window::Impl::edit_text(int f) {
         if (pos > 0) {
           s.text.erase(--pos, 1);
           s.text.push_back(U' ');
+          s.raw.erase(pos, 1);
+          s.raw.push_back(U' ');
         }
         break;
       case key::Del:
         if (pos < total) {
           s.text.erase(pos, 1);
           s.text.push_back(U' ');
+          s.raw.erase(pos, 1);
+          s.raw.push_back(U' ');
         }
         break;
       default:
@@ -96,8 +101,10 @@ Result Window::Impl::edit_text(int f) {
           beep();  // not a single-width character, or no room left
           break;
         }
-        s.text.insert(pos++, 1, key::character(k));
+        s.text.insert(pos, 1, key::character(k));
         s.text.pop_back();
+        s.raw.insert(pos++, 1, key::character(k));
+        s.raw.pop_back();
         break;
     }
   }

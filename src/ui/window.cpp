@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "ui/utf8.hpp"
 #include "ui/window_impl.hpp"
 
 namespace kv::ui {
@@ -32,6 +33,17 @@ struct LineSet {
 };
 constexpr LineSet kDouble{"╔", "╗", "╚", "╝", "═", "║", "╠", "╣"};
 constexpr LineSet kSingle{"┌", "┐", "└", "┘", "─", "│", "╟", "╢"};
+
+// The characters of UTF-8 text as stored, one for each character screen_chars() shows;
+// only bytes that are not UTF-8 become placeholders.
+std::u32string raw_chars(std::string_view text) {
+  std::u32string out;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const char32_t c = utf8::next(text, pos);
+    out += c == utf8::kInvalid ? kPlaceholder : c;
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -301,6 +313,8 @@ void Window::Impl::display_field(int f) {
       s.original_text = e.text_var.get ? e.text_var.get() : std::string();
       s.text = screen_chars(s.original_text);
       s.text.resize(static_cast<std::size_t>(field_width(e)) * std::max(e.rows, 1), U' ');
+      s.raw = raw_chars(s.original_text);
+      s.raw.resize(s.text.size(), U' ');
       break;
     }
     case ElementKind::Number:
@@ -341,8 +355,8 @@ void Window::Impl::take_field(int f) {
       if (unchanged) {
         e.text_var.set(s.original_text);
       } else {
-        const auto end = s.text.find_last_not_of(U' ');
-        e.text_var.set(to_utf8(s.text.substr(0, end == std::u32string::npos ? 0 : end + 1)));
+        const auto end = s.raw.find_last_not_of(U' ');
+        e.text_var.set(to_utf8(s.raw.substr(0, end == std::u32string::npos ? 0 : end + 1)));
       }
       break;
     case ElementKind::Number:

@@ -24,6 +24,10 @@ struct Result {
 
 struct FieldState {
   std::u32string text;         // what the field shows (entries, numbers, times, memos)
+  // Entries and memos: the characters the text stands for, kept in step with it through
+  // every edit, so that a character shown as a placeholder (a printer's control code) is
+  // stored as itself when the user edits the rest of the field.
+  std::u32string raw;
   // What display() last showed, and the variable's value then: a text the user left as
   // it was is taken back as that value, so showing a field never changes stored data
   // (a character shown as a placeholder, a time's hundredths of a second).

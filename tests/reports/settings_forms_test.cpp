@@ -108,6 +108,17 @@ TEST_F(SettingsFormsTest, ControlCodesSurviveAWalkThrough) {
   EXPECT_EQ(after.LPI8.str(), before.LPI8.str());
 }
 
+// A stored control code edited on the form keeps its control characters.
+TEST_F(SettingsFormsTest, EditedControlCodesKeepTheirControlCharacters) {
+  vt->keys({k::Enter, k::Enter, k::End, 'x', k::Enter});  // BOLD_ON: ESC E becomes ESC E x
+  vt->keys({k::End, k::Backspace, 'G', k::Enter, k::Enter, k::Enter});  // BOLD_OFF: ESC G
+  ASSERT_TRUE(run(SET_PRINT));
+  const SettingsRecord r = on_disk();
+  EXPECT_EQ(r.BOLD_ON.str(), "\x1B" "Ex");
+  EXPECT_EQ(r.BOLD_OFF.str(), "\x1B" "G");
+  EXPECT_EQ(r.COMPRESS_ON.str(), "\x0F");
+}
+
 TEST_F(SettingsFormsTest, LeavingWritesNothing) {
   struct Case {
     const char* name;

@@ -59,6 +59,23 @@ TEST_F(Entry, ShownValueIsKeptWhenTheFieldIsNotEdited) {
   EXPECT_EQ(v, "a\x01z");
 }
 
+// Editing the rest of a field keeps the control characters it holds (a printer code).
+TEST_F(Entry, ControlCharactersSurviveEditingAroundThem) {
+  const int E = key::End, B = key::Backspace, D = key::Del;
+  struct Case {
+    std::string start;
+    std::vector<int> keys;
+    std::string want;
+  } cases[] = {
+      {"\x1B" "E", {E, 'x'}, "\x1B" "Ex"},
+      {"\x1B" "E", {E, B, 'F'}, "\x1B" "F"},
+      {"\x1B" "E", {D}, "E"},  // the control character itself deleted
+      {"a\x01z", {'q'}, "qa\x01z"},
+      {"\x1B" "&\x0F", {E, key::Left, 'k'}, "\x1B" "&k\x0F"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(edit(*vt, c.start, c.keys), c.want) << c.start.size();
+}
+
 long long edit_number(VirtualTerminal& vt, ElementKind kind, long long start,
                       const std::vector<int>& keys, std::string* shown = nullptr) {
   WindowSpec layout;
