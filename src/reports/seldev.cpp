@@ -27,11 +27,15 @@ enum Item { kPrinter = 1, kScreen = 2, kFile = 3 };
 const char* const kDescriptions[] = {" Send Report to the Printer.",
                                      "Display Report to the Screen.", "   Save Report to a File."};
 
-// The extension: the three characters after the first "." of the name, if it has one.
-std::string extension(const std::string& name) {
+// The extension: the three characters after the first "." of the file's own name (a
+// directory in front of it does not count, so "./KVTITLE.DAT" is a data file too).
+std::string extension(std::string_view name) {
+  if (const auto slash = name.rfind('/'); slash != std::string_view::npos) {
+    name.remove_prefix(slash + 1);
+  }
   const auto dot = name.find('.');
-  if (dot == std::string::npos) return {};
-  return data::fold(data::cut(std::string_view(name).substr(dot + 1), 3));
+  if (dot == std::string_view::npos) return {};
+  return data::fold(data::cut(name.substr(dot + 1), 3));
 }
 
 void refuse_data_file() {

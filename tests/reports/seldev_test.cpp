@@ -89,8 +89,17 @@ struct NameCase {
 
 TEST_F(SelDevTest, DataFileExtensionIsRefusedInAnyLetterCase) {
   const NameCase cases[] = {
-      {"X.DAT", false},     {"kvtitle.dat", false}, {"X.DATA", false},   {"a.Dat.txt", false},
-      {"+LIST.DAT", false}, {"DATES", true},        {"DATES.TXT", true}, {"out.d", true},
+      {"X.DAT", false},
+      {"kvtitle.dat", false},
+      {"X.DATA", false},
+      {"a.Dat.txt", false},
+      {"+LIST.DAT", false},
+      {"./KVTITLE.DAT", false},
+      {"../a.b/kvcut.dat", false},
+      {"a.b/out.txt", true},
+      {"DATES", true},
+      {"DATES.TXT", true},
+      {"out.d", true},
   };
   for (const auto& c : cases) {
     const int beeps = vt->beeps();
