@@ -1,4 +1,6 @@
 // SET_PRINT: the printer control codes of the settings record.
+#include <utility>
+
 #include "data/records.hpp"
 #include "reports/settings.hpp"
 #include "reports/settings_form.hpp"
@@ -46,7 +48,9 @@ class PrinterCodesForm : public SettingsForm {
     int row = 7;
     for (const Row& r : rows) {
       s.add(ui::text(row, 9, r.word, kLabel)).add(ui::text(row, r.label_col, r.label, kLabel));
-      d.entries.push_back(ui::entry(row, 24, 10, ui::bind_text(*r.code)));
+      ui::Element code = ui::entry(row, 24, 10, ui::bind_text(*r.code));
+      code.controls = true;  // printer codes are mostly control characters
+      d.entries.push_back(std::move(code));
       ++row;
     }
     d.first = ui::invisible(12, 34);

@@ -32,6 +32,31 @@ struct CursorGuard {
 
 }  // namespace
 
+// A control character typed into an entry that takes them: Ctrl-A to Ctrl-Z as they come,
+// and after Ctrl-V the character of the next key, also of those that otherwise edit or
+// complete (Esc, Enter, Tab, Backspace, Ctrl-Enter, Ctrl-Esc). 0 for any other key.
+char32_t Window::Impl::control_character(int k) {
+  if (k == kQuoteKey) {
+    switch (const int next = read_key()) {
+      case key::Esc:
+        return 0x1B;
+      case key::Enter:
+        return 0x0D;
+      case key::Tab:
+        return 0x09;
+      case key::Backspace:
+        return 0x08;
+      case key::CtrlEnter:
+        return 0x0A;
+      case key::CtrlEsc:
+        return 0x18;
+      default:
+        return next >= 1 && next < 32 ? static_cast<char32_t>(next) : 0;
+    }
+  }
+  return k >= 1 && k < 32 ? static_cast<char32_t>(k) : 0;
+}
+
 Result Window::Impl::edit_text(int f) {
   const Element& e = input(f);
   FieldState& s = st(f);
@@ -95,17 +120,20 @@ Result Window::Impl::edit_text(int f) {
           s.raw.push_back(U' ');
         }
         break;
-      default:
-        if (!key::printable(k)) break;
-        if (!printable(key::character(k)) || s.text.back() != U' ') {
+      default: {
+        const char32_t c = e.controls ? control_character(k) : 0;
+        if (c == 0 && !key::printable(k)) break;
+        const char32_t typed = c != 0 ? c : key::character(k);
+        if ((c == 0 && !printable(typed)) || s.text.back() != U' ') {
           beep();  // not a single-width character, or no room left
           break;
         }
-        s.text.insert(pos, 1, key::character(k));
+        s.text.insert(pos, 1, c != 0 ? kPlaceholder : typed);
         s.text.pop_back();
-        s.raw.insert(pos++, 1, key::character(k));
+        s.raw.insert(pos++, 1, typed);
         s.raw.pop_back();
         break;
+      }
     }
   }
 }

@@ -35,7 +35,9 @@
 // F1 is never returned: it shows the window's help topic.
 //
 // Editing: an entry inserts at the cursor (Left, Right, Home, End, Backspace, Del) and
-// refuses with a beep a character that is not single-width or that would not fit. A
+// refuses with a beep a character that is not single-width or that would not fit. An
+// entry marked `controls` also takes control characters (shown as placeholders): Ctrl-A
+// to Ctrl-Z as typed, and after Ctrl-V the character of the next key, Esc or Enter say. A
 // number takes digits only, shown right-aligned; the first digit typed on arrival starts
 // a new value, Backspace edits the old one, Del clears it. Times and lengths are typed
 // over their picture (hh:mm:ss, mm:ss). A memo's arrows move between its lines; Up on
@@ -120,6 +122,7 @@ struct Element {
   std::string text;  // Text; Fill character; Pause prompt
   bool vertical = false;  // Fill direction; Menu orientation
   bool required = false;
+  bool controls = false;  // Entry: takes control characters (Ctrl-A..Ctrl-Z; Ctrl-V quotes a key)
   std::optional<Colors> colors;  // None: the colours of the cells beneath
   std::optional<Colors> bar;     // Menu, List, Choice: bar colours
   std::function<std::string()> getter;  // Show

@@ -86,6 +86,8 @@ struct Window::Impl {
   Result edit_number(int f);
   Result edit_picture(int f);  // times and lengths
   Result edit_menu(int f);
+  static constexpr int kQuoteKey = 22;  // Ctrl-V: the next key types its control character
+  char32_t control_character(int k);
   Result edit_choice(int f);
   Result edit_list(int f);
   Result edit_pause(int f);

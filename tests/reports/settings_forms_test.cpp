@@ -119,6 +119,19 @@ TEST_F(SettingsFormsTest, EditedControlCodesKeepTheirControlCharacters) {
   EXPECT_EQ(r.COMPRESS_ON.str(), "\x0F");
 }
 
+// The escape character is typed as Ctrl-V Esc, other control codes as Ctrl-letters.
+TEST_F(SettingsFormsTest, ControlCodesAreTyped) {
+  const int V = 22;  // Ctrl-V
+  vt->keys({k::Del, V, k::Esc, '&', 'k', '2', 'S', k::Enter});  // COMPRESS_ON: ESC & k 2 S
+  vt->keys({k::Del, 18, k::Enter});                            // COMPRESS_OFF: DC2 (Ctrl-R)
+  for (int i = 0; i < 4; ++i) vt->keys({k::Enter});
+  ASSERT_TRUE(run(SET_PRINT));
+  const SettingsRecord r = on_disk();
+  EXPECT_EQ(r.COMPRESS_ON.str(), "\x1B" "&k2S");
+  EXPECT_EQ(r.COMPRESS_OFF.str(), "\x12");
+  EXPECT_EQ(r.BOLD_ON.str(), "\x1B" "E");
+}
+
 TEST_F(SettingsFormsTest, LeavingWritesNothing) {
   struct Case {
     const char* name;

@@ -76,6 +76,36 @@ TEST_F(Entry, ControlCharactersSurviveEditingAroundThem) {
   for (const auto& c : cases) EXPECT_EQ(edit(*vt, c.start, c.keys), c.want) << c.start.size();
 }
 
+// An entry that takes control characters: Ctrl-letters as typed, Ctrl-V quotes the next
+// key; other entries ignore both.
+TEST_F(Entry, ControlCharactersTypedIntoAnEntryThatTakesThem) {
+  const int V = 22;  // Ctrl-V
+  struct Case {
+    bool controls;
+    std::vector<int> keys;
+    std::string want;
+  } cases[] = {
+      {true, {V, key::Esc, 'E'}, "\x1B" "E"},
+      {true, {1, 'a', 26}, "\x01" "a\x1A"},
+      {true, {V, key::Enter, V, key::Tab, V, key::Backspace}, "\r\t\b"},
+      {true, {V, key::CtrlEnter, V, key::CtrlEsc}, "\n\x18"},
+      {true, {V, 'x'}, ""},  // a printable key after Ctrl-V types nothing
+      {false, {1, 'a', V, 'b'}, "ab"},
+  };
+  for (const auto& c : cases) {
+    std::string v;
+    WindowSpec layout;
+    Element e = entry(2, 2, 6, bind_text(v));
+    e.controls = c.controls;
+    layout.add(e);
+    Window w(std::move(layout));
+    vt->keys(c.keys).keys({key::Enter});
+    w.accept();
+    EXPECT_EQ(v, c.want) << c.keys.size() << (c.controls ? " controls" : "");
+  }
+  EXPECT_EQ(vt->beeps(), 0);
+}
+
 long long edit_number(VirtualTerminal& vt, ElementKind kind, long long start,
                       const std::vector<int>& keys, std::string* shown = nullptr) {
   WindowSpec layout;
