@@ -71,8 +71,18 @@ bool replace_allowed() {
       .add(ui::entry(4, 31, 1, ui::bind_text(answer)));
   ui::Window w(std::move(s));
   w.display();
-  w.accept();
-  return data::fold(answer.str()) == "Y";  // a small y counts as well
+  // The answer has room for one letter: Y or N typed over the preset replaces it (and is
+  // shown in capitals) instead of being refused as not fitting.
+  for (;;) {
+    w.clear_keys();
+    for (int letter : {'Y', 'y', 'N', 'n'}) w.register_key(letter);
+    w.accept();
+    const int key = w.keycode();
+    if (key != 'Y' && key != 'y' && key != 'N' && key != 'n') break;
+    answer = (key == 'Y' || key == 'y') ? "Y" : "N";
+    w.display();
+  }
+  return answer == "Y";
 }
 
 // The check of the file name: true when the report may write to it.

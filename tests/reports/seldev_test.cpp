@@ -144,6 +144,9 @@ TEST_F(SelDevTest, ExistingFileIsReplacedOnlyAfterYes) {
       {"other letter", {k::Del, 'x', k::Enter}, false},
       {"Y", {k::Del, 'Y', k::Enter}, true},
       {"small y", {k::Del, 'y', k::Enter}, true},
+      {"Y typed over the preset", {'Y', k::Enter}, true},
+      {"y typed over the preset", {'y', k::Enter}, true},
+      {"Y, then N over it", {'Y', 'N', k::Enter}, false},
   };
   { std::ofstream("old.txt") << "keep"; }
   for (const auto& c : cases) {
