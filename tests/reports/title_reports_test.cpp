@@ -221,6 +221,34 @@ TEST_F(TitleReportTest, ByMediaUsesItsOwnColumns) {
   EXPECT_EQ(content(), want);
 }
 
+TEST_F(TitleReportTest, OneMediumPrintsOnlyItsTitles) {
+  add_media("CD");
+  add_media("Vinyl");
+  title("Abbey Road", "Beatles", "Rock", "Vinyl");
+  title("Kind of Blue", "Miles Davis", "Jazz", "CD");
+  title("Let It Be", "Beatles", "Rock", "CD");
+  vt->type("CD").keys({k::Enter});
+  to_file();
+  vt->keys({' '});
+  ASSERT_TRUE(run(RPT_1_MEDIA));
+  const auto artist_line = [](const std::string& a) {
+    return "\n\r " + P("[b]", 10) + "\r" + P(a, 30) + "\r\n\r";
+  };
+  const auto media_detail = [](const std::string& t, const std::string& c) {
+    return B(2) + P(t, 40) + " " + P(c, 20) + " " + P("Dbx", 5) + "  " + B(8) + "\r\n\r";
+  };
+  // Key order within CD: by artist, Beatles before Miles Davis.
+  const std::string want =
+      "\r" + B(14) + P("Test Catalogue", 45) + "\n\r" + B(27) + "Report One Media Type\n\r" +
+      B(33) + ui::today() + "\n\n\n\r" + B(19) +
+      "Title                         Category        NR     Length\n\r" +
+      "------------------------------------------ -------------------- -----  --------\r\n\r" +
+      "\n\r " + P("[B]", 10) + "\rMedia:  " + P("CD", 10) + "\r\n\r" + artist_line("Beatles") +
+      media_detail("Let It Be", "Rock") + "\r" + artist_line("Miles Davis") +
+      media_detail("Kind of Blue", "Jazz") + "\r\r" + total("    2") + footer(10);
+  EXPECT_EQ(content(), want);
+}
+
 TEST_F(TitleReportTest, CassettesOnlyByReferenceWithTheArtistBelow) {
   title("Zeta", "Artist Z", "Rock", "CASSETTE", 0, "0002");
   title("Alpha", "Artist A", "Rock", "cass c-90", 0, "0002");
