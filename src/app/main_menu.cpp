@@ -8,6 +8,7 @@
 #include "titles/titles.hpp"
 #include "ui/keys.hpp"
 #include "ui/screen.hpp"
+#include "ui/turn.hpp"
 #include "ui/window.hpp"
 
 namespace kv::app {
@@ -65,18 +66,9 @@ void MAIN() {
   w.cursor_off();
   for (;;) {
     w.display();
-    w.clear_keys();
-    w.register_key(k::CtrlEsc);
-    w.register_key(k::CtrlEnter);
-    w.accept();
-    const int key = w.keycode();
+    const int key = ui::accept_turn(w);
     if (key == k::CtrlEsc) return;
-    if (key == k::CtrlEnter) {
-      w.update();
-      w.select(w.field());
-      w.select_all();
-      continue;
-    }
+    if (key == k::CtrlEnter) continue;
     switch (w.field()) {
       case kFirst:
         if (key == k::Esc) w.select(kMenu);

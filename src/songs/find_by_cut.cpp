@@ -3,6 +3,7 @@
 #include "songs/songs.hpp"
 #include "titles/browse.hpp"
 #include "titles/titles.hpp"
+#include "ui/turn.hpp"
 
 namespace kv::songs {
 
@@ -114,19 +115,10 @@ void FIND_BY_CUT() {
     KVTITLE.get(TIT.TITLE_NO_KEY);
     if (KVTITLE.error_code() != 0) KVTITLE.clear();
     w.display();
-    w.clear_keys();
-    w.register_key(k::CtrlEnter);
-    w.register_key(k::CtrlEsc);
-    w.accept();
-    const int key = w.keycode();
+    const int key = ui::accept_turn(w);
     if (key != 0) validated = 0;
     if (key == k::CtrlEsc) return;
-    if (key == k::CtrlEnter) {
-      w.update();
-      w.select(w.field());
-      w.select_all();
-      continue;
-    }
+    if (key == k::CtrlEnter) continue;
     switch (w.field()) {
       case kStart:
         if (key == k::Esc) return;
