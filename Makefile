@@ -49,7 +49,11 @@ run: build
 	@[ -f $(DEMO)/KVTITLE.DAT ] || $(BUILD)/src/korven-demo share/chinook-tracks.csv $(DEMO)
 	cd $(DEMO) && ../$(BUILD)/src/korven
 
-install: build
+# The installation folder is compiled in (the program finds its help file there), so the
+# build is configured for PREFIX first.
+install: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake --build $(BUILD) -j $(JOBS) --target korven korven-init
 	cmake --install $(BUILD)
 
 clean:
