@@ -1,8 +1,8 @@
 // The title browse and the song list on large catalogues, driven by scripted keys with
 // nothing presented, each beside the store reads the same work needs without a screen.
 //
-// A browse is timed for a whole session (open, keys, leave) with K keys and again with
-// the keys left out; the difference divided by K is the cost of one key. The store side
+// A browse runs on the virtual terminal of the tests and is timed for a whole session
+// (open, keys, leave) with K keys and again with the keys left out; the difference divided by K is the cost of one key. The store side
 // runs the reads that the key's page routine makes, on the same open files.
 #include <malloc.h>
 
@@ -22,6 +22,8 @@
 #include "titles/titles.hpp"
 #include "ui/keys.hpp"
 #include "ui/screen.hpp"
+#include "ui/virtual_terminal.hpp"
+#include "ui/window.hpp"
 
 namespace kvbench {
 namespace {
@@ -33,36 +35,30 @@ using kv::data::KVTITLE;
 using kv::data::TIT;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kPause = -1;
+constexpr int kPause = kv::ui::VirtualTerminal::kPause;
 
-// Keys from a script; the screen is kept in memory only. Leaves with Ctrl-Esc once the
-// script is used up, and notes the heap in use at its first wait.
-class ScriptBackend : public kv::ui::Backend {
+// The virtual terminal of the tests, with a script per session; it notes the heap in use
+// at the first wait. A session ends when its script is used up.
+class ScriptBackend : public kv::ui::VirtualTerminal {
  public:
-  void present(const kv::ui::Grid&, int, int) override {}
   int read_key() override {
     if (!measured_) {
       measured_ = true;
-      held_ = static_cast<long long>(mallinfo2().uordblks);
+      held_ = static_cast<long long>(mallinfo2().uordblks) - base_;
     }
-    while (next_ < keys_.size() && keys_[next_] == kPause) ++next_;
-    return next_ < keys_.size() ? keys_[next_++] : k::CtrlEsc;
+    return VirtualTerminal::read_key();
   }
-  int peek_key() override {
-    return next_ < keys_.size() && keys_[next_] != kPause ? keys_[next_] : 0;
-  }
-  void beep() override {}
-  void script(std::vector<int> keys) {
-    keys_ = std::move(keys);
-    next_ = 0;
+  // The heap in use as the session starts is the base of what it holds at its first wait.
+  void script(const std::vector<int>& keys) {
     measured_ = false;
+    this->keys(keys);
+    base_ = static_cast<long long>(mallinfo2().uordblks);
   }
   long long held() const { return held_; }
 
  private:
-  std::vector<int> keys_;
-  std::size_t next_ = 0;
   bool measured_ = false;
+  long long base_ = 0;
   long long held_ = 0;
 };
 
@@ -101,7 +97,11 @@ double session(void (*procedure)(), const std::vector<int>& keys) {
   backend().script(keys);
   kv::GLO.ACTION = 0;
   const auto t = Clock::now();
-  procedure();
+  try {
+    procedure();
+  } catch (const kv::ui::InputExhausted&) {
+    // the script is used up: the session ends here, its windows closed
+  }
   return seconds(t);
 }
 
@@ -119,11 +119,10 @@ void browse_key(benchmark::State& state, const std::vector<int>& prefix, int key
   const std::vector<int> with = repeat(prefix, key, K);
   double browse = 0, store = 0;
   long long held = 0;
-  const long long before = static_cast<long long>(mallinfo2().uordblks);
   for (auto _ : state) {
     const double base = session(kv::titles::LIST_TITLE, prefix);
     const double full = session(kv::titles::LIST_TITLE, with);
-    held = backend().held() - before;
+    held = backend().held();
     const double per_key = (full - base) / K;
     const auto t = Clock::now();
     for (int i = 0; i < K; ++i) store_reads();
