@@ -8,7 +8,7 @@
 #include "titles/titles.hpp"
 #include "ui/keys.hpp"
 #include "ui/screen.hpp"
-#include "ui/turn.hpp"
+#include "ui/menu_screen.hpp"
 #include "ui/window.hpp"
 
 namespace kv::app {
@@ -22,7 +22,6 @@ constexpr ui::Colors kPanel{0, 7};   // black on light grey
 constexpr ui::Colors kShadow{15, 0};  // white on black
 constexpr ui::Colors kBar{15, 1};     // white on blue
 
-enum Field { kFirst = 1, kSecond = 2, kMenu = 3 };
 enum Choice { kByTitle = 1, kByArtist, kFindSong, kReports, kUtilities, kQuit };
 
 ui::WindowSpec menu_screen() {
@@ -64,45 +63,31 @@ void MAIN() {
   }
   ui::Window w(menu_screen());
   w.cursor_off();
-  for (;;) {
-    w.display();
-    const int key = ui::accept_turn(w);
-    if (key == k::CtrlEsc) return;
-    if (key == k::CtrlEnter) continue;
-    switch (w.field()) {
-      case kFirst:
-        if (key == k::Esc) w.select(kMenu);
+  // Esc never leaves the main menu: only Quit and Ctrl-Esc do.
+  ui::run_menu(w, false, [](int item) {
+    switch (item) {
+      case kByTitle:
+        titles::LIST_TITLE();
         break;
-      case kSecond:
-        w.select(key == k::Esc ? kFirst : kMenu);
+      case kByArtist:
+        titles::LIST_ART();
         break;
-      case kMenu:
-        switch (w.choice()) {
-          case kByTitle:
-            titles::LIST_TITLE();
-            break;
-          case kByArtist:
-            titles::LIST_ART();
-            break;
-          case kFindSong:
-            songs::FIND_BY_CUT();
-            break;
-          case kReports:
-            reports::RPT_MENU();
-            break;
-          case kUtilities:
-            reports::UTIL_MENU();
-            break;
-          case kQuit:
-            return;
-          default:
-            break;
-        }
+      case kFindSong:
+        songs::FIND_BY_CUT();
         break;
+      case kReports:
+        reports::RPT_MENU();
+        break;
+      case kUtilities:
+        reports::UTIL_MENU();
+        break;
+      case kQuit:
+        return false;
       default:
         break;
     }
-  }
+    return true;
+  });
 }
 
 }  // namespace kv::app

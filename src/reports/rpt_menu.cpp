@@ -3,7 +3,7 @@
 #include "reports/reports.hpp"
 #include "ui/keys.hpp"
 #include "ui/screen.hpp"
-#include "ui/turn.hpp"
+#include "ui/menu_screen.hpp"
 #include "ui/window.hpp"
 
 namespace kv::reports {
@@ -15,7 +15,6 @@ namespace {
 constexpr ui::Colors kTitle{0, 7};  // black on light grey
 constexpr ui::Colors kBar{15, 1};   // white on blue
 
-enum Field { kFirst = 1, kSecond = 2, kMenu = 3 };
 enum Choice { kByCategory = 1, kByMedia, kOneCategory, kOneMedia, kCassettes, kReturn };
 
 ui::WindowSpec menu_screen() {
@@ -48,48 +47,30 @@ ui::WindowSpec menu_screen() {
 void RPT_MENU() {
   ui::Window w(menu_screen());
   w.cursor_off();
-  for (;;) {
-    w.display();
-    const int key = ui::accept_turn(w);
-    if (key == k::CtrlEsc) return;
-    if (key == k::CtrlEnter) continue;
-    switch (w.field()) {
-      case kFirst:
-        if (key == k::Esc) return;  // Esc on the menu leads back here: leave the menu
+  ui::run_menu(w, true, [](int item) {
+    switch (item) {
+      case kByCategory:
+        RPT_CAT();
         break;
-      case kSecond:
-        if (key == k::Esc) return;
-        w.select(kMenu);
+      case kByMedia:
+        RPT_MEDIA();
         break;
-      case kMenu:
-        switch (w.choice()) {
-          case kByCategory:
-            RPT_CAT();
-            break;
-          case kByMedia:
-            RPT_MEDIA();
-            break;
-          case kOneCategory:
-            RPT_1_CAT();
-            break;
-          case kOneMedia:
-            RPT_1_MEDIA();
-            break;
-          case kCassettes:
-            RPT_CASSETTE();
-            break;
-          case kReturn:
-            return;
-          default:
-            break;
-        }
-        // Back on the menu after a report: the key that ended it must not lead out.
-        if (key != k::Esc) w.select(kMenu);
+      case kOneCategory:
+        RPT_1_CAT();
         break;
+      case kOneMedia:
+        RPT_1_MEDIA();
+        break;
+      case kCassettes:
+        RPT_CASSETTE();
+        break;
+      case kReturn:
+        return false;
       default:
         break;
     }
-  }
+    return true;
+  });
 }
 
 }  // namespace kv::reports

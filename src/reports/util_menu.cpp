@@ -1,6 +1,7 @@
 // UTIL_MENU: the utilities menu.
 #include "reports/settings.hpp"
 #include "ui/keys.hpp"
+#include "ui/menu_screen.hpp"
 #include "ui/screen.hpp"
 #include "ui/window.hpp"
 
@@ -46,13 +47,8 @@ ui::WindowSpec menu_screen() {
 void UTIL_MENU() {
   ui::Window w(menu_screen());
   w.cursor_off();
-  for (;;) {
-    w.display();
-    w.clear_keys();
-    w.register_key(k::CtrlEsc);
-    w.accept();
-    if (w.keycode() == k::CtrlEsc || w.keycode() == k::Esc) return;
-    switch (w.choice()) {
+  ui::run_menu(w, true, [](int item) {
+    switch (item) {
       case kColors:
         SELCOLOR();
         break;
@@ -63,11 +59,12 @@ void UTIL_MENU() {
         SET_SPACING();
         break;
       case kReturn:
-        return;
+        return false;
       default:
         break;
     }
-  }
+    return true;
+  });
 }
 
 }  // namespace kv::reports

@@ -260,6 +260,15 @@ TEST_F(MainMenuTest, EscNeverLeavesCtrlEscAndQuitDo) {
   EXPECT_TRUE(vt->script_done());
 }
 
+TEST_F(MainMenuTest, CtrlEscInACalledScreenComesBackToTheMenu) {
+  vt->keys({k::Down, k::Down, k::Enter, k::CtrlEsc, VT::kSnapshot, k::CtrlEsc});
+  EXPECT_TRUE(run_main());
+  EXPECT_TRUE(vt->script_done());
+  ASSERT_EQ(vt->snapshots().size(), 1u);
+  EXPECT_TRUE(shows(vt->snapshots()[0], " Find by Song Title "));
+  EXPECT_FALSE(shows(vt->snapshots()[0], "Press any key to continue."));
+}
+
 TEST_F(MainMenuTest, ItemsOpenTheirScreensAndComeBack) {
   vt->keys({k::Enter, VT::kSnapshot, k::Esc, k::Esc, VT::kSnapshot, k::Down, k::Down, k::Enter,
             VT::kSnapshot, k::Esc, VT::kSnapshot});

@@ -157,6 +157,8 @@ TEST_F(Flows, SongsAddedWithF2KeepTheirTotalAfterARestart) {
   EXPECT_NE(screen().find("00:04:15"), std::string::npos);
   keys({"Escape"});
   ASSERT_TRUE(wait("Find by Title:")) << screen();
+  keys({"C-x"});  // Ctrl-Esc leaves the title list at once, back to the main menu
+  ASSERT_TRUE(wait(" Quit ")) << screen();
   quit();
 }
 
