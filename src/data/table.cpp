@@ -222,10 +222,7 @@ void Table::get(int32_t recno, Row& row) {
   guarded(
       [&] {
         impl_->current = 0;
-        if (!is_open()) {
-          code = RECORD_NOT_AVAILABLE;
-          return;
-        }
+        if ((code = detail::usable(is_open(), layout_)) != OK) return;
         int rc = SQLITE_OK;
         if (!impl_->get_rec.ready()) {
           rc =
@@ -256,14 +253,7 @@ void Table::get(KeyId key, Row& row) {
   guarded(
       [&] {
         impl_->current = 0;
-        if (!is_open()) {
-          code = RECORD_NOT_AVAILABLE;
-          return;
-        }
-        if (!valid_key(layout_, key)) {
-          code = INVALID_KEY_FILE;
-          return;
-        }
+        if ((code = detail::usable(is_open(), layout_, key)) != OK) return;
         int rc = SQLITE_OK;
         sqlite3_stmt* s = impl_->find_stmt(key.index, rc);
         if (!s) {
@@ -289,14 +279,7 @@ void Table::get_entry(KeyId key, int64_t n, Row& row) {
   guarded(
       [&] {
         impl_->current = 0;
-        if (!is_open()) {
-          code = RECORD_NOT_AVAILABLE;
-          return;
-        }
-        if (!valid_key(layout_, key)) {
-          code = INVALID_KEY_FILE;
-          return;
-        }
+        if ((code = detail::usable(is_open(), layout_, key)) != OK) return;
         if (n < 1) {
           code = RECORD_NOT_FOUND;
           return;
@@ -336,14 +319,7 @@ int64_t Table::key_pointer(KeyId key) {
   int64_t result = 0;
   guarded(
       [&] {
-        if (!is_open()) {
-          code = RECORD_NOT_AVAILABLE;
-          return;
-        }
-        if (!valid_key(layout_, key)) {
-          code = INVALID_KEY_FILE;
-          return;
-        }
+        if ((code = detail::usable(is_open(), layout_, key)) != OK) return;
         if (impl_->current == 0) {
           code = RECORD_NOT_AVAILABLE;
           return;
@@ -392,10 +368,7 @@ int64_t Table::records() {
   int64_t result = 0;
   guarded(
       [&] {
-        if (!is_open()) {
-          code = RECORD_NOT_AVAILABLE;
-          return;
-        }
+        if ((code = detail::usable(is_open(), layout_)) != OK) return;
         if (impl_->count < 0) {
           int rc = impl_->count_all.ready()
                        ? SQLITE_OK

@@ -23,6 +23,8 @@
 // step seeks again from it.
 #pragma once
 
+#include <optional>
+
 #include <sqlite3.h>
 
 #include <cstdint>
@@ -62,6 +64,14 @@ void guarded(F&& f, int& code) {
 
 inline bool valid_key(const Layout& l, KeyId key) {
   return key.index >= 0 && static_cast<std::size_t>(key.index) < l.keys.size();
+}
+
+// Whether an operation can run: 33 when the file is not open, 38 for a key its layout does
+// not have, 0 otherwise.
+inline int usable(bool open, const Layout& l, std::optional<KeyId> key = std::nullopt) {
+  if (!open) return RECORD_NOT_AVAILABLE;
+  if (key && !valid_key(l, *key)) return INVALID_KEY_FILE;
+  return OK;
 }
 
 // Statements of one key; the last entry of Impl::keys is the record-number order.

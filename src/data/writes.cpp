@@ -93,10 +93,7 @@ void Table::add(const Row& row) {
   int code = OK;
   guarded(
       [&] {
-        if (!is_open()) {
-          code = RECORD_NOT_AVAILABLE;
-          return;
-        }
+        if ((code = detail::usable(is_open(), layout_)) != OK) return;
         Row stored = stored_row(layout_, row);
         code = unique_check(*impl_, stored, 0);
         if (code != OK) return;
@@ -218,14 +215,7 @@ bool Table::duplicate(KeyId key, const Row& row) {
   bool result = false;
   guarded(
       [&] {
-        if (!is_open()) {
-          code = RECORD_NOT_AVAILABLE;
-          return;
-        }
-        if (!valid_key(layout_, key)) {
-          code = INVALID_KEY_FILE;
-          return;
-        }
+        if ((code = detail::usable(is_open(), layout_, key)) != OK) return;
         int rc = SQLITE_OK;
         sqlite3_stmt* s = impl_->dup_stmt(key.index, rc);
         if (!s) {
@@ -248,10 +238,7 @@ void Table::stream() {
   int code = OK;
   guarded(
       [&] {
-        if (!is_open()) {
-          code = RECORD_NOT_AVAILABLE;
-          return;
-        }
+        if ((code = detail::usable(is_open(), layout_)) != OK) return;
         int rc = impl_->conn->begin();
         if (rc == SQLITE_OK) {
           ++impl_->streams;
