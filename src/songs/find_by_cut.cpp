@@ -153,12 +153,7 @@ void FIND_BY_CUT() {
         }
         break;
       case kEnd:
-        if (validated == 0) {
-          w.update();
-          w.select(kSong);
-          w.select_all();
-          validated = 1;
-        } else {
+        if (ui::checked_all(w, kSong, validated)) {
           GLO.ACTION = action::Done;
           return;
         }

@@ -19,6 +19,7 @@
 #include "ui/keys.hpp"
 #include "ui/screen.hpp"
 #include "ui/stop.hpp"
+#include "ui/turn.hpp"
 #include "ui/window.hpp"
 
 namespace kv::titles {
@@ -117,14 +118,8 @@ void Form<R>::run() {
       if (key == ui::key::Esc) break;
       if (mode_ == action::Delete) start_delete();
     } else if (field == last_field()) {
-      if (validated_ == 0 && mode_ != action::Delete) {
-        w.update();
-        w.select(first_entry());
-        w.select_all();
-        validated_ = 1;
-      } else {
-        write();
-      }
+      // A delete is written at once; anything else after a pass over every field.
+      if (mode_ == action::Delete || ui::checked_all(w, first_entry(), validated_)) write();
     } else if (field == confirm_field()) {
       if (key == ui::key::Esc || key == ui::key::Up) break;  // leaves without deleting
       if (key == ui::key::Enter || key == ui::key::CtrlEnter || key == 0) {

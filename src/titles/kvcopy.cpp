@@ -119,14 +119,7 @@ void KVCOPY() {
         w.select(kPrompt);
       }
     } else if (w.field() == kEnd) {
-      if (validated == 0) {
-        w.update();
-        w.select(kPrompt);
-        w.select_all();
-        validated = 1;
-        continue;
-      }
-      break;
+      if (ui::checked_all(w, kPrompt, validated)) break;
     }
   }
 

@@ -74,12 +74,7 @@ void select_group(const GroupPrompt<N, R, M>& p) {
         }
         break;
       case kLast:
-        if (validated == 0) {
-          w.update();
-          w.select(kEntry);
-          w.select_all();
-          validated = 1;
-        } else {
+        if (ui::checked_all(w, kEntry, validated)) {
           GLO.ACTION = action::Done;
           return;
         }

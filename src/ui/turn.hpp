@@ -25,4 +25,17 @@ inline int accept_turn(Window& w, std::initializer_list<int> keys = {}) {
   return w.keycode();
 }
 
+// The last field of a screen that checks every field once more before it finishes. Its
+// first arrival takes every field into its variable, starts an all-fields pass from field
+// `first` and sets validated to 1; an arrival with validated still 1 (the pass came through
+// without a key clearing it) returns true: every field has been checked.
+inline bool checked_all(Window& w, int first, int& validated) {
+  if (validated != 0) return true;
+  w.update();
+  w.select(first);
+  w.select_all();
+  validated = 1;
+  return false;
+}
+
 }  // namespace kv::ui
