@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "app/app.hpp"
-#include "app/globals.hpp"
 #include "data/records.hpp"
+#include "engine/session.hpp"
 #include "songs/songs.hpp"
 #include "store_data.hpp"
 #include "titles/titles.hpp"

@@ -4,7 +4,7 @@
 
 #include "app/app.hpp"
 #include "data/records.hpp"
-#include "titles/form.hpp"
+#include "engine/form.hpp"
 #include "ui/help.hpp"
 #include "ui/screen.hpp"
 #include "ui/stop.hpp"

@@ -1,14 +1,14 @@
 // MAIN: the main menu.
 #include "app/app.hpp"
-#include "app/globals.hpp"
 #include "data/records.hpp"
+#include "engine/menu.hpp"
+#include "engine/session.hpp"
 #include "reports/reports.hpp"
 #include "reports/settings.hpp"
 #include "songs/songs.hpp"
 #include "titles/titles.hpp"
 #include "ui/keys.hpp"
 #include "ui/screen.hpp"
-#include "ui/menu_screen.hpp"
 #include "ui/window.hpp"
 
 namespace kv::app {

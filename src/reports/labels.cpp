@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "app/globals.hpp"
 #include "data/records.hpp"
-#include "reports/page.hpp"
+#include "engine/page.hpp"
+#include "engine/session.hpp"
 #include "titles/titles.hpp"
 #include "ui/keys.hpp"
 #include "ui/report.hpp"

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "data/records.hpp"
-#include "reports/report_run.hpp"
+#include "engine/report_run.hpp"
 #include "reports/reports.hpp"
 #include "titles/titles.hpp"
 #include "ui/screen.hpp"

@@ -1,9 +1,9 @@
 // RPT_MENU: the report menu.
 #include "data/records.hpp"
+#include "engine/menu.hpp"
 #include "reports/reports.hpp"
 #include "ui/keys.hpp"
 #include "ui/screen.hpp"
-#include "ui/menu_screen.hpp"
 #include "ui/window.hpp"
 
 namespace kv::reports {

@@ -2,13 +2,13 @@
 #include <string>
 
 #include "app/app.hpp"
-#include "app/globals.hpp"
 #include "data/records.hpp"
+#include "engine/session.hpp"
+#include "engine/turn.hpp"
 #include "reports/settings.hpp"
 #include "ui/keys.hpp"
 #include "ui/screen.hpp"
 #include "ui/stop.hpp"
-#include "ui/turn.hpp"
 #include "ui/window.hpp"
 
 namespace kv::reports {

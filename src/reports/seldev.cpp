@@ -5,9 +5,9 @@
 #include <cerrno>
 #include <string>
 
-#include "app/globals.hpp"
 #include "data/text.hpp"
-#include "reports/report_run.hpp"
+#include "engine/report_run.hpp"
+#include "engine/session.hpp"
 #include "reports/reports.hpp"
 #include "ui/keys.hpp"
 #include "ui/window.hpp"

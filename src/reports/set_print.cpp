@@ -2,8 +2,8 @@
 #include <utility>
 
 #include "data/records.hpp"
+#include "engine/settings_form.hpp"
 #include "reports/settings.hpp"
-#include "reports/settings_form.hpp"
 
 namespace kv::reports {
 

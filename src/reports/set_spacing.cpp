@@ -1,7 +1,7 @@
 // SET_SPACING: margins and heights of the cassette labels.
 #include "data/records.hpp"
+#include "engine/settings_form.hpp"
 #include "reports/settings.hpp"
-#include "reports/settings_form.hpp"
 #include "ui/keys.hpp"
 
 namespace kv::reports {

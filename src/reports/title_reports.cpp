@@ -2,9 +2,9 @@
 // medium, and within a group by artist; all groups or the one chosen.
 #include <string>
 
-#include "app/globals.hpp"
 #include "data/records.hpp"
-#include "reports/report_run.hpp"
+#include "engine/report_run.hpp"
+#include "engine/session.hpp"
 #include "reports/reports.hpp"
 #include "titles/titles.hpp"
 #include "ui/screen.hpp"

@@ -1,7 +1,7 @@
 // UTIL_MENU: the utilities menu.
+#include "engine/menu.hpp"
 #include "reports/settings.hpp"
 #include "ui/keys.hpp"
-#include "ui/menu_screen.hpp"
 #include "ui/screen.hpp"
 #include "ui/window.hpp"
 

@@ -1,7 +1,7 @@
 // ADD_CUT: the form for one song of a title.
 #include "data/records.hpp"
+#include "engine/form.hpp"
 #include "songs/songs.hpp"
-#include "titles/form.hpp"
 
 namespace kv::songs {
 

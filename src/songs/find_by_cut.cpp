@@ -1,9 +1,9 @@
 // FIND_BY_CUT: on which title is a song; LIST_CUT1: the song-title picker it opens.
 #include "data/records.hpp"
+#include "engine/browse.hpp"
+#include "engine/turn.hpp"
 #include "songs/songs.hpp"
-#include "titles/browse.hpp"
 #include "titles/titles.hpp"
-#include "ui/turn.hpp"
 
 namespace kv::songs {
 

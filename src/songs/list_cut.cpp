@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "data/records.hpp"
+#include "engine/browse.hpp"
 #include "songs/songs.hpp"
-#include "titles/browse.hpp"
 #include "titles/titles.hpp"
 
 namespace kv::songs {

@@ -2,9 +2,9 @@
 #include <string>
 
 #include "data/records.hpp"
+#include "engine/browse.hpp"
+#include "engine/form.hpp"
 #include "songs/songs.hpp"
-#include "titles/browse.hpp"
-#include "titles/form.hpp"
 
 namespace kv::songs {
 

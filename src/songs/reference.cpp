@@ -1,6 +1,6 @@
 // The rules that keep references between the files intact.
-#include "app/globals.hpp"
 #include "data/records.hpp"
+#include "engine/session.hpp"
 #include "songs/songs.hpp"
 
 namespace kv::songs {

@@ -2,9 +2,9 @@
 #include <string>
 
 #include "data/records.hpp"
+#include "engine/form.hpp"
+#include "engine/lookup.hpp"
 #include "songs/songs.hpp"
-#include "titles/form.hpp"
-#include "titles/lookup.hpp"
 #include "titles/titles.hpp"
 
 namespace kv::titles {

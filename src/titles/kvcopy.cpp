@@ -2,14 +2,14 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.hpp"
 #include "data/records.hpp"
-#include "titles/form.hpp"
+#include "engine/form.hpp"
+#include "engine/session.hpp"
+#include "engine/turn.hpp"
 #include "titles/titles.hpp"
 #include "ui/keys.hpp"
 #include "ui/screen.hpp"
 #include "ui/stop.hpp"
-#include "ui/turn.hpp"
 #include "ui/window.hpp"
 
 namespace kv::titles {

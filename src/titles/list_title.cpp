@@ -1,8 +1,8 @@
 // LIST_TITLE and LIST_ART: every title, in title order or in artist order.
 #include "data/records.hpp"
+#include "engine/browse.hpp"
 #include "reports/labels.hpp"
 #include "songs/songs.hpp"
-#include "titles/browse.hpp"
 #include "titles/titles.hpp"
 
 namespace kv::titles {

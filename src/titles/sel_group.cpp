@@ -1,11 +1,11 @@
 // SEL_CAT and SEL_MEDIA: the prompts that ask for the one category or medium a report
 // prints, checked against its lookup table.
 #include "data/records.hpp"
+#include "engine/lookup.hpp"
+#include "engine/turn.hpp"
 #include "songs/songs.hpp"
-#include "titles/lookup.hpp"
 #include "titles/titles.hpp"
 #include "ui/keys.hpp"
-#include "ui/turn.hpp"
 
 namespace kv::titles {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "app/app.hpp"
-#include "app/globals.hpp"
 #include "app/settings_defaults.hpp"
 #include "data/records.hpp"
+#include "engine/session.hpp"
 #include "ui/keys.hpp"
 #include "ui/stop.hpp"
 #include "ui/virtual_terminal.hpp"

@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/globals.hpp"
 #include "data/records.hpp"
+#include "engine/session.hpp"
 #include "support/catalogue.hpp"
 
 namespace kv::reports {

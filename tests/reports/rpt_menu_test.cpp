@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/app.hpp"
-#include "app/globals.hpp"
+#include "engine/session.hpp"
 #include "reports/reports.hpp"
 #include "support/catalogue.hpp"
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "app/app.hpp"
-#include "app/globals.hpp"
 #include "data/records.hpp"
+#include "engine/session.hpp"
 #include "reports/settings.hpp"
 #include "support/catalogue.hpp"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.hpp"
+#include "engine/session.hpp"
 #include "reports/reports.hpp"
 #include "support/catalogue.hpp"
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "app/globals.hpp"
 #include "data/records.hpp"
+#include "engine/session.hpp"
 #include "reports/placed_texts.hpp"
 #include "reports/settings.hpp"
 #include "support/catalogue.hpp"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.hpp"
 #include "data/records.hpp"
-#include "reports/page.hpp"
+#include "engine/page.hpp"
+#include "engine/session.hpp"
 #include "reports/reports.hpp"
 #include "support/catalogue.hpp"
 #include "ui/screen.hpp"

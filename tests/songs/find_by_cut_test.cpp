@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "app/globals.hpp"
 #include "data/records.hpp"
+#include "engine/session.hpp"
 #include "songs/songs.hpp"
 #include "support/catalogue.hpp"
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.hpp"
 #include "data/records.hpp"
+#include "engine/session.hpp"
 #include "songs/songs.hpp"
 #include "support/catalogue.hpp"
 

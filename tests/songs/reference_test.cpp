@@ -3,9 +3,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "app/globals.hpp"
-#include "data/records.hpp"
 #include "app/app.hpp"
+#include "data/records.hpp"
+#include "engine/session.hpp"
 #include "songs/songs.hpp"
 #include "support/catalogue.hpp"
 

@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include "app/app.hpp"
-#include "app/globals.hpp"
 #include "app/settings_defaults.hpp"
+#include "engine/session.hpp"
 #include "ui/window.hpp"
 
 namespace kv::test {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.hpp"
 #include "data/records.hpp"
+#include "engine/session.hpp"
 #include "support/catalogue.hpp"
 #include "titles/titles.hpp"
 

@@ -1,5 +1,5 @@
 // The page engine on its own: a page of three body lines, sections of one and two lines.
-#include "reports/page.hpp"
+#include "engine/page.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/globals.hpp"
+#include "engine/session.hpp"
 
 namespace kv::reports {
 namespace {

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.hpp"
 #include "data/file.hpp"
+#include "engine/session.hpp"
 #include "ui/keys.hpp"
 #include "ui/screen.hpp"
 #include "ui/window.hpp"
@@ -159,4 +159,4 @@ class Browse {
 
 }  // namespace kv::titles
 
-#include "titles/browse_impl.hpp"
+#include "engine/browse_impl.hpp"

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "data/records.hpp"
-#include "reports/page.hpp"
+#include "engine/page.hpp"
 #include "ui/window.hpp"
 
 namespace kv::reports {

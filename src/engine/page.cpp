@@ -1,10 +1,10 @@
 // The report page engine.
-#include "reports/page.hpp"
+#include "engine/page.hpp"
 
 #include <algorithm>
 
-#include "app/globals.hpp"
 #include "data/text.hpp"
+#include "engine/session.hpp"
 
 namespace kv::reports {
 

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.hpp"
 #include "data/file.hpp"
+#include "engine/session.hpp"
+#include "engine/turn.hpp"
 #include "ui/keys.hpp"
 #include "ui/screen.hpp"
 #include "ui/stop.hpp"
-#include "ui/turn.hpp"
 #include "ui/window.hpp"
 
 namespace kv::titles {

@@ -1,7 +1,7 @@
 // The page-table browse: the input loop and the page routines.
 #pragma once
 
-#include "titles/browse.hpp"
+#include "engine/browse.hpp"
 
 namespace kv::titles {
 

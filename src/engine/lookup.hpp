@@ -2,8 +2,8 @@
 // the value is not in it.
 #pragma once
 
-#include "app/globals.hpp"
 #include "data/file.hpp"
+#include "engine/session.hpp"
 #include "ui/window.hpp"
 
 namespace kv::titles {

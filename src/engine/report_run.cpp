@@ -1,9 +1,9 @@
 // The windows, the probe, the page check and the finish of a printed report.
-#include "reports/report_run.hpp"
+#include "engine/report_run.hpp"
 
-#include "app/globals.hpp"
+#include "engine/form.hpp"
+#include "engine/session.hpp"
 #include "reports/reports.hpp"
-#include "titles/form.hpp"
 #include "ui/keys.hpp"
 #include "ui/screen.hpp"
 #include "ui/stop.hpp"

@@ -1,4 +1,4 @@
-#include "app/globals.hpp"
+#include "engine/session.hpp"
 
 namespace kv {
 

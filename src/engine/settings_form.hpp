@@ -1,9 +1,9 @@
 // The settings forms: record forms on record 1 of KVDEF, always in change mode.
 #pragma once
 
-#include "app/globals.hpp"
 #include "data/records.hpp"
-#include "titles/form.hpp"
+#include "engine/form.hpp"
+#include "engine/session.hpp"
 
 namespace kv::reports {
 

@@ -1,7 +1,7 @@
-#include "ui/menu_screen.hpp"
+#include "engine/menu.hpp"
 
+#include "engine/turn.hpp"
 #include "ui/keys.hpp"
-#include "ui/turn.hpp"
 
 namespace kv::ui {
 

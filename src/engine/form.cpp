@@ -1,4 +1,4 @@
-#include "titles/form.hpp"
+#include "engine/form.hpp"
 
 #include "data/text.hpp"
 
