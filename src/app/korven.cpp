@@ -3,8 +3,8 @@
 #include <string>
 
 #include "app/app.hpp"
+#include "base/centre.hpp"
 #include "data/records.hpp"
-#include "engine/form.hpp"
 #include "ui/help.hpp"
 #include "ui/screen.hpp"
 #include "ui/stop.hpp"
@@ -22,7 +22,7 @@ std::array<data::Table*, 6> files() {
           &data::KVART.table(),  &data::KVCAT.table(),   &data::KVMEDIA.table()};
 }
 
-void bottom_row(const std::string& text) { ui::show(25, 1, titles::centre(text, 80)); }
+void bottom_row(const std::string& text) { ui::show(25, 1, base::centre(text, 80)); }
 
 }  // namespace
 

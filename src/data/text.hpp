@@ -9,22 +9,16 @@
 #include <string>
 #include <string_view>
 
+#include "base/text.hpp"
+
 namespace kv::data {
 
-// Number of characters in s.
-std::size_t char_count(std::string_view s);
-
-// s cut to at most n characters, at a character boundary.
-std::string cut(std::string_view s, std::size_t n);
-
-// The number of bytes of s that cut(s, n) keeps.
-std::size_t cut_size(std::string_view s, std::size_t n);
-
-// s without trailing blanks.
-std::string_view trim_right(std::string_view s);
-
-// s cut or blank-padded to exactly n characters.
-std::string pad(std::string_view s, std::size_t n);
+// The width helpers of every floor, used here by their short names.
+using base::char_count;
+using base::cut;
+using base::cut_size;
+using base::pad;
+using base::trim_right;
 
 // Key folding: a-z and the accented Latin-1 letters (à-þ except ÷) become capitals;
 // every other character is left as it is.

@@ -24,11 +24,6 @@
 
 namespace kv::titles {
 
-// GLO.MESSAGE centred in its 30 characters.
-std::string centred_message();
-// text centred in width characters.
-std::string centre(std::string_view text, int width);
-
 template <class R>
 class Form {
  public:

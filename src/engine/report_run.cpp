@@ -1,7 +1,7 @@
 // The windows, the probe, the page check and the finish of a printed report.
 #include "engine/report_run.hpp"
 
-#include "engine/form.hpp"
+#include "base/centre.hpp"
 #include "engine/session.hpp"
 #include "reports/reports.hpp"
 #include "ui/keys.hpp"
@@ -57,7 +57,7 @@ int message(const std::string& text) {
   s.row = 25;
   s.col = 1;
   s.colors = {0, 7};  // black on light grey
-  s.add(ui::text(1, 1, titles::centre(text, 80)));
+  s.add(ui::text(1, 1, base::centre(text, 80)));
   ui::Window w(std::move(s));
   return ui::ask();
 }

@@ -1,5 +1,7 @@
 #include "engine/session.hpp"
 
+#include "base/centre.hpp"
+
 namespace kv {
 
 Globals GLO;
@@ -19,5 +21,7 @@ void SETMEMMSG() {
       break;
   }
 }
+
+std::string centred_message() { return base::centre(GLO.MESSAGE.str(), 30); }
 
 }  // namespace kv

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "data/text.hpp"
 
@@ -29,5 +30,8 @@ constexpr int16_t Pick = 4;
 // Sets GLO.MESSAGE from GLO.ACTION: 1 "Record will be Added", 2 "Record will be Changed",
 // 3 "Press Enter to Delete"; any other action leaves it unchanged.
 void SETMEMMSG();
+
+// GLO.MESSAGE centred in its 30 characters, as the forms show it.
+std::string centred_message();
 
 }  // namespace kv

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
+#include "base/playing_time.hpp"
 #include "data/records.hpp"
 #include "engine/page.hpp"
 #include "engine/session.hpp"
-#include "titles/titles.hpp"
 #include "ui/keys.hpp"
 #include "ui/report.hpp"
 #include "ui/screen.hpp"
@@ -35,7 +35,7 @@ std::string margin(int m) { return std::string(static_cast<std::size_t>(std::cla
 std::string line_a(int m) { return margin(m) + TIT.TITLE.padded() + " Ref No: " + TIT.REF_NO.str(); }
 std::string line_b(int m) {
   if (TIT.TOTAL_LENGTH == 0) return margin(m) + TIT.ARTIST.str();
-  return margin(m) + TIT.ARTIST.str() + "     Length:  " + titles::time_text(TIT.TOTAL_LENGTH);
+  return margin(m) + TIT.ARTIST.str() + "     Length:  " + base::time_text(TIT.TOTAL_LENGTH);
 }
 std::string line_c(int m) { return margin(m) + "Category:"; }
 std::string line_d(int m) { return margin(m) + TIT.CATEGORY.str() + "     NR:  " + TIT.NOISE_RED.str(); }
@@ -204,7 +204,7 @@ void CAS_LABEL() {
       .bytes(CR).blanks(3)
       .field(76, [m] { return margin(m) + CUT.SONG_TITLE.padded(); })
       .bytes(CR).blanks(44)
-      .field(35, [m] { return CUT.LENGTH == 0 ? std::string() : margin(m) + titles::length_text(CUT.LENGTH); })
+      .field(35, [m] { return CUT.LENGTH == 0 ? std::string() : margin(m) + base::length_text(CUT.LENGTH); })
       .bytes(CR).blanks(50)
       .field(29, [m] { return CUT.COUNTER == 0 ? std::string() : margin(m) + std::to_string(CUT.COUNTER); })
       .bytes("\r\n\r");

@@ -1,10 +1,10 @@
 // RPT_CASSETTE: the titles held on cassette, in order of their reference numbers.
 #include <string>
 
+#include "base/playing_time.hpp"
 #include "data/records.hpp"
 #include "engine/report_run.hpp"
 #include "reports/reports.hpp"
-#include "titles/titles.hpp"
 #include "ui/screen.hpp"
 
 namespace kv::reports {
@@ -42,7 +42,7 @@ Section detail() {
   s.blanks(4).field(40, [] { return TIT.TITLE.str(); }).blanks(1);
   s.field(10, [] { return TIT.TAPE_SOURCE.str(); }).blanks(1);
   s.field(5, [] { return TIT.NOISE_RED.str(); }).blanks(1);
-  s.field(8, [] { return titles::time_text(TIT.TOTAL_LENGTH); }).blanks(2);
+  s.field(8, [] { return base::time_text(TIT.TOTAL_LENGTH); }).blanks(2);
   s.field(4, [] { return TIT.REF_NO.str(); }).bytes("\n\r");
   s.blanks(6).field(30, [] { return TIT.ARTIST.str(); }).bytes("\r\n\n\r");
   return s;

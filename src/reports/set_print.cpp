@@ -30,7 +30,7 @@ class PrinterCodesForm : public SettingsForm {
         .add(ui::tee(3, 1, 40, ui::Line::Double))
         .add(ui::text(2, 13, "Set Printer Codes"))
         .add(ui::text(14, 15, "[ F1 - Help ]"))
-        .add(ui::show(5, 6, 30, titles::centred_message, kMessage));
+        .add(ui::show(5, 6, 30, centred_message, kMessage));
     struct Row {
       const char* word;
       const char* label;

@@ -31,7 +31,7 @@ class LabelSpacingForm : public SettingsForm {
         .add(ui::text(17, 17, "[ F1 - Help ]"))
         .add(ui::show(17, 38, 5, [] { return ui::memory_text(5); }))
         .add(ui::text(17, 43, "k"))
-        .add(ui::show(5, 9, 30, titles::centred_message, kMessage))
+        .add(ui::show(5, 9, 30, centred_message, kMessage))
         .add(ui::text(7, 6, "Small Label for Cassettes:"))
         .add(ui::text(9, 11, "Left Margin # of Spaces:"))
         .add(ui::text(10, 13, "Number of Lines/Label:"))

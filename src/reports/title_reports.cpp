@@ -2,6 +2,7 @@
 // medium, and within a group by artist; all groups or the one chosen.
 #include <string>
 
+#include "base/playing_time.hpp"
 #include "data/records.hpp"
 #include "engine/report_run.hpp"
 #include "engine/session.hpp"
@@ -36,7 +37,7 @@ void set_group(const Family& f, const std::string& v) {
 }
 
 std::string length() {
-  return titles::time_text(TIT.TOTAL_LENGTH);
+  return base::time_text(TIT.TOTAL_LENGTH);
 }
 
 PageLayout page(const Family& f) {

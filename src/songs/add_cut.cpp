@@ -36,7 +36,7 @@ class SongForm : public Form<CutRecord> {
         .add(ui::show(4, 15, 20, [] { return TIT.CATEGORY.str(); }))
         .add(ui::show(5, 15, 10, [] { return TIT.MEDIA.str(); }))
         .add(ui::tee(6, 1, 59, ui::Line::Double))
-        .add(ui::show(8, 16, 30, titles::centred_message, kMessage))
+        .add(ui::show(8, 16, 30, centred_message, kMessage))
         .add(ui::text(10, 8, "Cut", kLabel))
         .add(ui::text(10, 12, "No:", kLabel))
         .add(ui::text(12, 4, "Song", kLabel))

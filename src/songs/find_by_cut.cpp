@@ -1,4 +1,5 @@
 // FIND_BY_CUT: on which title is a song; LIST_CUT1: the song-title picker it opens.
+#include "base/playing_time.hpp"
 #include "data/records.hpp"
 #include "engine/browse.hpp"
 #include "engine/turn.hpp"
@@ -46,7 +47,7 @@ class SongTitlePicker : public Browse<CutRecord> {
     d.fields = {16, 54};
     d.columns = {
         {5, 40, [](const CutRecord& r) { return r.SONG_TITLE.str(); }},
-        {48, 5, [](const CutRecord& r) { return titles::length_text(r.LENGTH); }},
+        {48, 5, [](const CutRecord& r) { return base::length_text(r.LENGTH); }},
     };
     d.locator = titles::Locator{4, 12, 40};
     d.locate_value = [](CutRecord& r, std::string_view v) { r.SONG_TITLE = v; };
@@ -82,7 +83,7 @@ ui::WindowSpec find_screen() {
       .add(ui::text(11, 40, "NR:", kLabel))
       .add(ui::show(11, 45, 5, [] { return TIT.NOISE_RED.str(); }))
       .add(ui::text(13, 8, "Length:", kLabel))
-      .add(ui::show(13, 17, 8, [] { return titles::time_text(TIT.TOTAL_LENGTH); }))
+      .add(ui::show(13, 17, 8, [] { return base::time_text(TIT.TOTAL_LENGTH); }))
       .add(ui::text(13, 40, "Copyright:", kLabel))
       .add(ui::show(13, 52, 4,
                     [] { return TIT.COPYRIGHT == 0 ? std::string() : std::to_string(TIT.COPYRIGHT); }))

@@ -2,6 +2,7 @@
 #include <climits>
 #include <cstdio>
 
+#include "base/playing_time.hpp"
 #include "data/records.hpp"
 #include "engine/browse.hpp"
 #include "songs/songs.hpp"
@@ -27,7 +28,7 @@ std::string number_text(int n) {
 class SongList : public Browse<CutRecord> {
  public:
   SongList() : Browse(describe()), title_no_(TIT.TITLE_NO) {
-    description().screen.add(ui::show(5, 53, 8, [this] { return titles::time_text(total_); }));
+    description().screen.add(ui::show(5, 53, 8, [this] { return base::time_text(total_); }));
   }
 
  private:
@@ -68,7 +69,7 @@ class SongList : public Browse<CutRecord> {
     d.columns = {
         {5, 2, [](const CutRecord& r) { return number_text(r.CUT_NO); }},
         {10, 40, [](const CutRecord& r) { return r.SONG_TITLE.str(); }},
-        {53, 8, [](const CutRecord& r) { return titles::time_text(titles::song_time(r.LENGTH)); }},
+        {53, 8, [](const CutRecord& r) { return base::time_text(base::song_time(r.LENGTH)); }},
     };
     return d;
   }
@@ -116,7 +117,7 @@ class SongList : public Browse<CutRecord> {
     return false;
   }
 
-  void painted_target(const Entry& e) override { SETTLE_TOTAL(titles::song_time(e.rec.LENGTH)); }
+  void painted_target(const Entry& e) override { SETTLE_TOTAL(base::song_time(e.rec.LENGTH)); }
 
   void SETTLE_TOTAL(long long length) {
     if (pending_ == 0) return;
@@ -157,7 +158,7 @@ class SongList : public Browse<CutRecord> {
   void before_form(int code) override {
     pending_ = code;
     const Entry* e = highlighted();
-    old_length_ = e ? titles::song_time(e->rec.LENGTH) : 0;
+    old_length_ = e ? base::song_time(e->rec.LENGTH) : 0;
   }
 
   void after_form(int code) override {

@@ -108,7 +108,7 @@ class LookupForm : public Form<R> {
     s.add(ui::frame(1, 1, 9, t.form_cols))
         .add(ui::text(2, t.form_heading_col, t.form_heading))
         .add(ui::tee(3, 1, t.form_cols, ui::Line::Double))
-        .add(ui::show(5, t.message_col, 30, titles::centred_message, kMessage))
+        .add(ui::show(5, t.message_col, 30, centred_message, kMessage))
         .add(ui::text(7, t.label_col, t.label, kLabel))
         .add(ui::text(9, t.form_help_col, "[ F1 - Help ]"))
         .add(ui::show(9, t.form_memory_col, 5, [] { return ui::memory_text(5); }))

@@ -1,6 +1,7 @@
 // ADD_TITLE: the one form through which a title is added, changed or deleted.
 #include <string>
 
+#include "base/centre.hpp"
 #include "data/records.hpp"
 #include "engine/form.hpp"
 #include "engine/lookup.hpp"
@@ -107,7 +108,7 @@ class TitleForm : public Form<TitleRecord> {
 
   // The key legend by mode; while the form waits, the action code is its mode.
   static std::string legend() {
-    if (GLO.ACTION == action::Add) return centre("[ F1 - Help ]", 42);
+    if (GLO.ACTION == action::Add) return base::centre("[ F1 - Help ]", 42);
     return "[ F1 - Help ]     [ F2 - Add Song Titles ]";
   }
 

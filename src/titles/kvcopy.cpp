@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "base/centre.hpp"
 #include "data/records.hpp"
-#include "engine/form.hpp"
 #include "engine/session.hpp"
 #include "engine/turn.hpp"
 #include "titles/titles.hpp"
@@ -125,7 +125,7 @@ void KVCOPY() {
 
   // The title and its songs are stored together before the form opens, so the form (and
   // the song list it offers on F2) works on the complete copy.
-  message = centre("Copying Title...", 40);
+  message = base::centre("Copying Title...", 40);
   w.display();
   ui::refresh();
   const int32_t recno = store_copy(from);

@@ -27,12 +27,5 @@ int32_t NEXT_TITLE_NO();
 // CUT.LENGTH (minutes*100 + seconds) as a time value (hundredths of a second plus one);
 // 0 for a song without a length.
 int32_t KVTIME();
-// The same conversion for any song length.
-int32_t song_time(int32_t length);
-
-// A time value as hh:mm:ss (8 characters); blank for 0.
-std::string time_text(long long value);
-// A song length as mm:ss (5 characters).
-std::string length_text(long long length);
 
 }  // namespace kv::titles

@@ -1,7 +1,7 @@
 // The screen text of number, time and length fields, and the values read back from it.
-#include <cstdio>
 #include <string>
 
+#include "base/playing_time.hpp"
 #include "ui/window_impl.hpp"
 
 namespace kv::ui {
@@ -60,15 +60,7 @@ std::optional<long long> parse_number(std::u32string_view text) {
   return negative ? -v : v;
 }
 
-std::u32string time_text(long long v) {
-  if (v <= 0) return std::u32string(8, U' ');
-  const long long seconds = (v - 1) / 100;
-  const long long h = seconds / 3600;
-  if (h > 99) return U"**:**:**";
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", h, seconds / 60 % 60, seconds % 60);
-  return widen(buf);
-}
+std::u32string time_text(long long v) { return widen(base::time_text(v)); }
 
 std::optional<long long> parse_time(std::u32string_view text) {
   if (all_blank(text)) return 0;
@@ -77,13 +69,7 @@ std::optional<long long> parse_time(std::u32string_view text) {
   return (static_cast<long long>((*g)[0]) * 3600 + (*g)[1] * 60 + (*g)[2]) * 100 + 1;
 }
 
-std::u32string length_text(long long v) {
-  if (v <= 0) return std::u32string(5, U' ');
-  if (v / 100 > 99) return U"**:**";
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%02lld:%02lld", v / 100, v % 100);
-  return widen(buf);
-}
+std::u32string length_text(long long v) { return widen(base::length_text(v)); }
 
 std::optional<long long> parse_length(std::u32string_view text) {
   if (all_blank(text)) return 0;

@@ -117,5 +117,19 @@ TEST_F(FindBySongTest, PickerShowsLengthsAsMinutesAndSeconds) {
   EXPECT_NE(row(r).find("02:03"), std::string::npos);
 }
 
+TEST_F(FindBySongTest, PickerShowsASongWithoutALengthBlank) {
+  add_title("Silent", 9);
+  add_song(9, 1, "Zero", 0);
+  GLO.ACTION = action::Pick;
+  KVCUT.clear();
+  CUT.SONG_TITLE = "Zero";
+  KVCUT.get(KeyId{0});
+  run(LIST_CUT1);
+  const int r = find_row("Zero");
+  ASSERT_NE(r, 0);
+  const int col = find_col(r, "Zero");
+  EXPECT_EQ(cells(r, col + 43, 5), "     ") << "no \"00:00\" for a song without a length";
+}
+
 }  // namespace
 }  // namespace kv::songs

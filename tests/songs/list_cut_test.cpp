@@ -196,6 +196,14 @@ TEST_F(SongListTest, SecondsPastSixtyAreCarried) {
   EXPECT_EQ(total(), "00:04:15");
 }
 
+TEST_F(SongListTest, ATotalOfAHundredHoursOrMoreShowsTheOverflowMark) {
+  songs(61, 9959);  // 61 songs of 99:59 make 101:38:59
+  open();
+  run(LIST_CUT);
+  EXPECT_EQ(total(), "**:**:**") << "never the hours modulo 100";
+  EXPECT_EQ(cells(top() + 8, left() + 52, 8), "01:39:59");
+}
+
 TEST_F(SongListTest, RepeatedSongNumberIsRefused) {
   songs(3);
   open();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "base/playing_time.hpp"
 #include "data/records.hpp"
 #include "titles/titles.hpp"
 
@@ -22,18 +23,10 @@ TEST(KvtimeTest, SongLengthsBecomeTimeValues) {
     data::CUT.LENGTH = c.length;
     data::CUT.SONG_TITLE = "unchanged";
     EXPECT_EQ(KVTIME(), c.value) << c.length;
-    EXPECT_EQ(time_text(KVTIME()), c.shown) << c.length;
+    EXPECT_EQ(base::time_text(KVTIME()), c.shown) << c.length;
     EXPECT_EQ(data::CUT.LENGTH, c.length) << "the buffer is left as it was";
     EXPECT_EQ(data::CUT.SONG_TITLE, "unchanged");
   }
-}
-
-TEST(KvtimeTest, OneHourIsTimeValue360001) { EXPECT_EQ(time_text(360001), "01:00:00"); }
-
-TEST(KvtimeTest, LengthsShowAsMinutesAndSeconds) {
-  EXPECT_EQ(length_text(345), "03:45");
-  EXPECT_EQ(length_text(0), "00:00");
-  EXPECT_EQ(length_text(9959), "99:59");
 }
 
 }  // namespace
