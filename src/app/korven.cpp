@@ -5,6 +5,7 @@
 #include "app/app.hpp"
 #include "base/centre.hpp"
 #include "data/records.hpp"
+#include "engine/session.hpp"
 #include "ui/help.hpp"
 #include "ui/screen.hpp"
 #include "ui/stop.hpp"
@@ -61,17 +62,7 @@ void KORVEN() {
   run_main();
 }
 
-void run_main() {
-  for (;;) {
-    try {
-      MAIN();
-      return;
-    } catch (const RestartMain&) {
-      ui::default_colors();
-      ui::blank();
-    }
-  }
-}
+void run_main() { engine::run_restartable(MAIN); }
 
 void close_files() {
   for (data::Table* file : files()) {

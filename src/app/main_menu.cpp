@@ -64,7 +64,7 @@ void MAIN() {
   ui::Window w(menu_screen());
   w.cursor_off();
   // Esc never leaves the main menu: only Quit and Ctrl-Esc do.
-  ui::run_menu(w, false, [](int item) {
+  engine::run_menu(w, false, [](int item) {
     switch (item) {
       case kByTitle:
         titles::LIST_TITLE();

@@ -24,7 +24,7 @@
 #include "ui/screen.hpp"
 #include "ui/window.hpp"
 
-namespace kv::titles {
+namespace kv::engine {
 
 // Where the list rows are, in window rows and columns.
 struct ListArea {
@@ -157,6 +157,6 @@ class Browse {
   bool done_ = false;
 };
 
-}  // namespace kv::titles
+}  // namespace kv::engine
 
 #include "engine/browse_impl.hpp"

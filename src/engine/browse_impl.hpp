@@ -3,7 +3,7 @@
 
 #include "engine/browse.hpp"
 
-namespace kv::titles {
+namespace kv::engine {
 
 template <class R>
 void Browse<R>::run() {
@@ -435,4 +435,4 @@ void Browse<R>::LOAD_HIGHLIGHTED() {
   file_.get(e ? e->recno : 0);
 }
 
-}  // namespace kv::titles
+}  // namespace kv::engine

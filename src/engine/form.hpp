@@ -22,7 +22,7 @@
 #include "ui/stop.hpp"
 #include "ui/window.hpp"
 
-namespace kv::titles {
+namespace kv::engine {
 
 template <class R>
 class Form {
@@ -114,7 +114,7 @@ void Form<R>::run() {
       if (mode_ == action::Delete) start_delete();
     } else if (field == last_field()) {
       // A delete is written at once; anything else after a pass over every field.
-      if (mode_ == action::Delete || ui::checked_all(w, first_entry(), validated_)) write();
+      if (mode_ == action::Delete || checked_all(w, first_entry(), validated_)) write();
     } else if (field == confirm_field()) {
       if (key == ui::key::Esc || key == ui::key::Up) break;  // leaves without deleting
       if (key == ui::key::Enter || key == ui::key::CtrlEnter || key == 0) {
@@ -173,4 +173,4 @@ void Form<R>::write() {
   done_ = true;
 }
 
-}  // namespace kv::titles
+}  // namespace kv::engine

@@ -6,7 +6,7 @@
 #include "engine/session.hpp"
 #include "ui/window.hpp"
 
-namespace kv::titles {
+namespace kv::engine {
 
 // Looks the value of form field `field` up in `file` by `key` (exact match, letter case
 // ignored by the key). When it is missing, the picker opens at the nearest entry; a value
@@ -34,4 +34,4 @@ bool lookup(ui::Window& w, int field, V& value, data::File<R>& file, K& key_fiel
   return true;
 }
 
-}  // namespace kv::titles
+}  // namespace kv::engine

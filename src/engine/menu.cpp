@@ -3,17 +3,17 @@
 #include "engine/turn.hpp"
 #include "ui/keys.hpp"
 
-namespace kv::ui {
+namespace kv::engine {
 
-void run_menu(Window& w, bool esc_leaves, const std::function<bool(int item)>& act) {
+void run_menu(ui::Window& w, bool esc_leaves, const std::function<bool(int item)>& act) {
   const int menu = w.fields();
   for (;;) {
     w.display();
     const int k = accept_turn(w);
-    if (k == key::CtrlEsc) return;
-    if (k == key::CtrlEnter) continue;
-    if (k == key::Esc && esc_leaves) return;
-    if (w.field() != menu || k == key::Esc) {
+    if (k == ui::key::CtrlEsc) return;
+    if (k == ui::key::CtrlEnter) continue;
+    if (k == ui::key::Esc && esc_leaves) return;
+    if (w.field() != menu || k == ui::key::Esc) {
       w.select(menu);  // the zero-width fields before the menu, or Esc back into them
       continue;
     }
@@ -22,4 +22,4 @@ void run_menu(Window& w, bool esc_leaves, const std::function<bool(int item)>& a
   }
 }
 
-}  // namespace kv::ui
+}  // namespace kv::engine

@@ -6,7 +6,7 @@
 #include "data/text.hpp"
 #include "engine/session.hpp"
 
-namespace kv::reports {
+namespace kv::engine {
 
 Section& Section::blanks(int n) {
   template_.append(static_cast<std::size_t>(n), ' ');
@@ -114,4 +114,4 @@ std::string grouped(long long n, int width) {
   return std::string(w, '*');
 }
 
-}  // namespace kv::reports
+}  // namespace kv::engine

@@ -24,7 +24,7 @@
 
 #include "ui/report.hpp"
 
-namespace kv::reports {
+namespace kv::engine {
 
 class Section {
  public:
@@ -80,4 +80,4 @@ class Report {
 // when they do not fit, and as width asterisks when the digits alone do not fit.
 std::string grouped(long long n, int width);
 
-}  // namespace kv::reports
+}  // namespace kv::engine

@@ -3,12 +3,11 @@
 
 #include "base/centre.hpp"
 #include "engine/session.hpp"
-#include "reports/reports.hpp"
 #include "ui/keys.hpp"
 #include "ui/screen.hpp"
 #include "ui/stop.hpp"
 
-namespace kv::reports {
+namespace kv::engine {
 
 using data::KVTITLE;
 using data::TIT;
@@ -65,9 +64,8 @@ int message(const std::string& text) {
 ReportRun::ReportRun() = default;
 ReportRun::~ReportRun() = default;
 
-bool ReportRun::start() {
-  SELDEV();
-  if (GLO.ACTION == 0) return false;
+bool ReportRun::start(const std::string& device) {
+  GLO.DEVICE = device;
   screen_ = GLO.DEVICE == "CON";
   if (!screen_) {
     if (!ready()) return false;
@@ -186,4 +184,4 @@ void ReportRun::finish(bool wait_for_key) {
   GLO.ACTION = 0;
 }
 
-}  // namespace kv::reports
+}  // namespace kv::engine

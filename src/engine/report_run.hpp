@@ -1,9 +1,11 @@
-// What every printed report does around its sections: the device window, the ready and
-// progress windows (or the full screen for "CON"), the probe of the output, the report
-// with its append mark, the check after each section (screen pages, keyboard abort) and
-// the finish that always completes the last page and restores the current title.
+// What every printed report does around its sections, once it is told its device: the
+// ready and progress windows (or the full screen for "CON"), the probe of the output, the
+// report with its append mark, the check after each section (screen pages, keyboard
+// abort) and the finish that always completes the last page and restores the current
+// title.
 //
-// A run: start() (false: nothing is printed), probe(), open(), print()..., finish().
+// A run: start(device) (false: nothing is printed), probe(), open(), print()...,
+// finish().
 // print() throws Aborted when the user stops the report or the output failed; the caller
 // catches it and calls finish(), the only way out once the report is open.
 #pragma once
@@ -17,7 +19,7 @@
 #include "engine/page.hpp"
 #include "ui/window.hpp"
 
-namespace kv::reports {
+namespace kv::engine {
 
 struct Aborted {};
 
@@ -26,8 +28,10 @@ class ReportRun {
   ReportRun();
   ~ReportRun();
 
-  // SELDEV, then the ready window and the progress window, or the full screen.
-  bool start();
+  // The report goes to device ("LPT1", "CON" or a file name, as GLO.DEVICE holds it from
+  // then on): the ready window and the progress window, or the full screen for "CON".
+  // False when the user gave up at the ready window.
+  bool start(const std::string& device);
   // One CR to the device as named (creates or empties a file). False when it failed,
   // after showing why.
   bool probe();
@@ -64,4 +68,4 @@ ui::WindowSpec framed(int rows, int cols, int row, int col, ui::Colors c);
 // Shows text centred on the message bar (row 25), waits for one key and returns it.
 int message(const std::string& text);
 
-}  // namespace kv::reports
+}  // namespace kv::engine

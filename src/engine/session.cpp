@@ -1,6 +1,7 @@
 #include "engine/session.hpp"
 
 #include "base/centre.hpp"
+#include "ui/screen.hpp"
 
 namespace kv {
 
@@ -23,5 +24,23 @@ void SETMEMMSG() {
 }
 
 std::string centred_message() { return base::centre(GLO.MESSAGE.str(), 30); }
+
+namespace engine {
+
+void restart_main() { throw RestartMain{}; }
+
+void run_restartable(void (*main)()) {
+  for (;;) {
+    try {
+      main();
+      return;
+    } catch (const RestartMain&) {
+      ui::default_colors();
+      ui::blank();
+    }
+  }
+}
+
+}  // namespace engine
 
 }  // namespace kv

@@ -1,4 +1,5 @@
-// Program-wide globals shared by the procedures, and SETMEMMSG.
+// The state of a session that the procedures share: the globals, SETMEMMSG, and the
+// restart of the main menu.
 #pragma once
 
 #include <cstdint>
@@ -33,5 +34,18 @@ void SETMEMMSG();
 
 // GLO.MESSAGE centred in its 30 characters, as the forms show it.
 std::string centred_message();
+
+namespace engine {
+
+// Leaves every open procedure (their windows close as it unwinds) and starts the main
+// menu afresh, which applies the stored colour mode (the colour setting does this).
+struct RestartMain {};
+[[noreturn]] void restart_main();
+
+// Runs main, and runs it again on a blank screen, in the default colours, each time
+// restart_main() is called inside it.
+void run_restartable(void (*main)());
+
+}  // namespace engine
 
 }  // namespace kv

@@ -5,9 +5,9 @@
 #include "engine/form.hpp"
 #include "engine/session.hpp"
 
-namespace kv::reports {
+namespace kv::engine {
 
-class SettingsForm : public titles::Form<data::SettingsRecord> {
+class SettingsForm : public Form<data::SettingsRecord> {
  public:
   explicit SettingsForm(Description d) : Form(complete(std::move(d))) {}
 
@@ -26,4 +26,4 @@ class SettingsForm : public titles::Form<data::SettingsRecord> {
   }
 };
 
-}  // namespace kv::reports
+}  // namespace kv::engine

@@ -6,18 +6,18 @@
 #include "ui/keys.hpp"
 #include "ui/window.hpp"
 
-namespace kv::ui {
+namespace kv::engine {
 
 // Registers Ctrl-Esc, Ctrl-Enter and keys (only those), accepts, and after Ctrl-Enter
 // takes every field into its variable and starts an all-fields pass from the field being
 // edited. Returns the key that ended the wait, 0 when a field completed by itself.
-inline int accept_turn(Window& w, std::initializer_list<int> keys = {}) {
+inline int accept_turn(ui::Window& w, std::initializer_list<int> keys = {}) {
   w.clear_keys();
-  w.register_key(key::CtrlEsc);
-  w.register_key(key::CtrlEnter);
+  w.register_key(ui::key::CtrlEsc);
+  w.register_key(ui::key::CtrlEnter);
   for (int k : keys) w.register_key(k);
   w.accept();
-  if (w.keycode() == key::CtrlEnter) {
+  if (w.keycode() == ui::key::CtrlEnter) {
     w.update();
     w.select(w.field());
     w.select_all();
@@ -29,7 +29,7 @@ inline int accept_turn(Window& w, std::initializer_list<int> keys = {}) {
 // first arrival takes every field into its variable, starts an all-fields pass from field
 // `first` and sets validated to 1; an arrival with validated still 1 (the pass came through
 // without a key clearing it) returns true: every field has been checked.
-inline bool checked_all(Window& w, int first, int& validated) {
+inline bool checked_all(ui::Window& w, int first, int& validated) {
   if (validated != 0) return true;
   w.update();
   w.select(first);
@@ -38,4 +38,4 @@ inline bool checked_all(Window& w, int first, int& validated) {
   return false;
 }
 
-}  // namespace kv::ui
+}  // namespace kv::engine

@@ -18,6 +18,9 @@
 
 namespace kv::reports {
 
+using engine::PageLayout;
+using engine::Report;
+using engine::Section;
 using namespace data;
 namespace k = ui::key;
 

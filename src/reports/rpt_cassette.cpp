@@ -4,11 +4,17 @@
 #include "base/playing_time.hpp"
 #include "data/records.hpp"
 #include "engine/report_run.hpp"
+#include "engine/session.hpp"
 #include "reports/reports.hpp"
 #include "ui/screen.hpp"
 
 namespace kv::reports {
 
+using engine::Aborted;
+using engine::PageLayout;
+using engine::ReportRun;
+using engine::Section;
+using engine::grouped;
 using namespace data;
 
 namespace {
@@ -63,8 +69,10 @@ bool next_cassette(ReportRun& run) {
 }  // namespace
 
 void RPT_CASSETTE() {
+  SELDEV();
+  if (GLO.ACTION == action::Done) return;
   ReportRun run;
-  if (!run.start()) return;
+  if (!run.start(GLO.DEVICE.str())) return;
   long long count = 0;
   Section total;
   total.blanks(4).bytes("Total Number of Titles:").blanks(2);

@@ -47,7 +47,7 @@ ui::WindowSpec menu_screen() {
 void RPT_MENU() {
   ui::Window w(menu_screen());
   w.cursor_off();
-  ui::run_menu(w, true, [](int item) {
+  engine::run_menu(w, true, [](int item) {
     switch (item) {
       case kByCategory:
         RPT_CAT();

@@ -1,7 +1,6 @@
 // SELCOLOR: colour or monochrome screens.
 #include <string>
 
-#include "app/app.hpp"
 #include "data/records.hpp"
 #include "engine/session.hpp"
 #include "engine/turn.hpp"
@@ -52,7 +51,7 @@ void SELCOLOR() {
   w.cursor_off();
   w.display();
   for (;;) {
-    const int key = ui::accept_turn(w);
+    const int key = engine::accept_turn(w);
     if (key == k::CtrlEsc) return;
     if (key == k::CtrlEnter) continue;
     switch (w.field()) {
@@ -72,7 +71,7 @@ void SELCOLOR() {
         data::KVDEF.put();
         if (data::KVDEF.error_code() != 0) ui::stop(data::KVDEF.error_text());
         GLO.ACTION = action::Done;
-        throw app::RestartMain{};
+        engine::restart_main();
       default:
         break;
     }

@@ -14,6 +14,7 @@
 
 namespace kv::reports {
 
+using engine::framed;
 namespace k = ui::key;
 
 namespace {

@@ -7,6 +7,7 @@
 
 namespace kv::reports {
 
+using engine::SettingsForm;
 using data::DEF;
 
 namespace {

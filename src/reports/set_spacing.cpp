@@ -6,6 +6,7 @@
 
 namespace kv::reports {
 
+using engine::SettingsForm;
 using data::DEF;
 
 namespace {

@@ -12,6 +12,11 @@
 
 namespace kv::reports {
 
+using engine::Aborted;
+using engine::PageLayout;
+using engine::ReportRun;
+using engine::Section;
+using engine::grouped;
 using namespace data;
 
 namespace {
@@ -97,7 +102,9 @@ class TitleReport {
   void run() {
     bool end = false;
     if (f_.picker) f_.picker();
-    if (!run_.start()) return;
+    SELDEV();
+    if (GLO.ACTION == action::Done) return;
+    if (!run_.start(GLO.DEVICE.str())) return;
     const bool one = f_.picker != nullptr;
     const std::string chosen = one ? group_of(f_) : std::string();
     KVTITLE.clear(Fill::Lowest);

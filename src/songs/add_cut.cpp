@@ -6,7 +6,7 @@
 namespace kv::songs {
 
 using namespace data;
-using titles::Form;
+using engine::Form;
 
 namespace {
 

@@ -9,7 +9,7 @@
 namespace kv::songs {
 
 using namespace data;
-using titles::Browse;
+using engine::Browse;
 namespace k = ui::key;
 
 namespace {
@@ -49,7 +49,7 @@ class SongTitlePicker : public Browse<CutRecord> {
         {5, 40, [](const CutRecord& r) { return r.SONG_TITLE.str(); }},
         {48, 5, [](const CutRecord& r) { return base::length_text(r.LENGTH); }},
     };
-    d.locator = titles::Locator{4, 12, 40};
+    d.locator = engine::Locator{4, 12, 40};
     d.locate_value = [](CutRecord& r, std::string_view v) { r.SONG_TITLE = v; };
     d.has_form = false;
     return d;
@@ -116,7 +116,7 @@ void FIND_BY_CUT() {
     KVTITLE.get(TIT.TITLE_NO_KEY);
     if (KVTITLE.error_code() != 0) KVTITLE.clear();
     w.display();
-    const int key = ui::accept_turn(w);
+    const int key = engine::accept_turn(w);
     if (key != 0) validated = 0;
     if (key == k::CtrlEsc) return;
     if (key == k::CtrlEnter) continue;
@@ -154,7 +154,7 @@ void FIND_BY_CUT() {
         }
         break;
       case kEnd:
-        if (ui::checked_all(w, kSong, validated)) {
+        if (engine::checked_all(w, kSong, validated)) {
           GLO.ACTION = action::Done;
           return;
         }

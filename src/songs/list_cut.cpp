@@ -11,7 +11,7 @@
 namespace kv::songs {
 
 using namespace data;
-using titles::Browse;
+using engine::Browse;
 
 namespace {
 

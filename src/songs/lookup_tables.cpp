@@ -9,8 +9,8 @@
 namespace kv::songs {
 
 using namespace data;
-using titles::Browse;
-using titles::Form;
+using engine::Browse;
+using engine::Form;
 
 namespace {
 
@@ -80,7 +80,7 @@ class LookupList : public Browse<R> {
     d.area = {t.area_top, t.area_left, t.page, width};
     d.fields = {t.list_rows, t.list_cols - 1};
     d.columns = {{t.entry_col, N, [f = t.field](const R& r) { return (r.*f).str(); }}};
-    d.locator = titles::Locator{4, t.locator_col, N};
+    d.locator = engine::Locator{4, t.locator_col, N};
     d.locate_value = [f = t.field](R& r, std::string_view v) { r.*f = v; };
     return d;
   }

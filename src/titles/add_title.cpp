@@ -10,6 +10,8 @@
 
 namespace kv::titles {
 
+using engine::Form;
+using engine::lookup;
 using namespace data;
 namespace k = ui::key;
 

@@ -106,7 +106,7 @@ void KVCOPY() {
   int validated = 0;
   for (;;) {
     w.display();
-    const int key = ui::accept_turn(w);
+    const int key = engine::accept_turn(w);
     if (key != 0) validated = 0;
     if (key == k::CtrlEsc) return;
     if (key == k::CtrlEnter) continue;
@@ -119,7 +119,7 @@ void KVCOPY() {
         w.select(kPrompt);
       }
     } else if (w.field() == kEnd) {
-      if (ui::checked_all(w, kPrompt, validated)) break;
+      if (engine::checked_all(w, kPrompt, validated)) break;
     }
   }
 

@@ -7,6 +7,9 @@
 
 namespace kv::titles {
 
+using engine::Browse;
+using engine::ListColumn;
+using engine::Locator;
 using data::TIT;
 using data::TitleRecord;
 namespace k = ui::key;

@@ -9,6 +9,7 @@
 
 namespace kv::titles {
 
+using engine::lookup;
 using namespace data;
 namespace k = ui::key;
 
@@ -59,7 +60,7 @@ void select_group(const GroupPrompt<N, R, M>& p) {
   w.cursor_off();
   w.display();
   for (;;) {
-    const int key = ui::accept_turn(w);
+    const int key = engine::accept_turn(w);
     if (key != 0) validated = 0;
     if (key == k::CtrlEsc) return;
     if (key == k::CtrlEnter) continue;
@@ -74,7 +75,7 @@ void select_group(const GroupPrompt<N, R, M>& p) {
         }
         break;
       case kLast:
-        if (ui::checked_all(w, kEntry, validated)) {
+        if (engine::checked_all(w, kEntry, validated)) {
           GLO.ACTION = action::Done;
           return;
         }

@@ -10,7 +10,7 @@
 
 #include "engine/session.hpp"
 
-namespace kv::reports {
+namespace kv::engine {
 namespace {
 
 class PageTest : public ::testing::Test {
@@ -85,5 +85,19 @@ TEST_F(PageTest, FieldsAreExactlyTheirWidthInCharacters) {
   }
 }
 
+TEST(GroupedTest, RightAlignedWithThousandsSeparatedOrAsMuchAsFits) {
+  struct Case {
+    long long n;
+    int width;
+    const char* want;
+  };
+  const Case cases[] = {
+      {0, 5, "    0"},         {999, 5, "  999"},        {1000, 5, "1,000"},
+      {12345, 5, "12345"},     {100000, 5, "*****"},     {123456, 7, "123,456"},
+      {1234567, 7, "1234567"}, {12345678, 7, "*******"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(grouped(c.n, c.width), c.want) << c.n;
+}
+
 }  // namespace
-}  // namespace kv::reports
+}  // namespace kv::engine

@@ -40,7 +40,7 @@ class SelColorTest : public test::CatalogueTest {
   bool restarted() {
     try {
       SELCOLOR();
-    } catch (const app::RestartMain&) {
+    } catch (const engine::RestartMain&) {
       return true;
     }
     return false;
