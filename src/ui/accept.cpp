@@ -36,6 +36,7 @@ Result Window::Impl::edit(int f) {
     case ElementKind::Number:
       return edit_number(f);
     case ElementKind::Time:
+      return edit_time(f);
     case ElementKind::Length:
       return edit_picture(f);
     case ElementKind::Menu:

@@ -39,8 +39,11 @@
 // entry marked `controls` also takes control characters (shown as placeholders): Ctrl-A
 // to Ctrl-Z as typed, and after Ctrl-V the character of the next key, Esc or Enter say. A
 // number takes digits only, shown right-aligned; the first digit typed on arrival starts
-// a new value, Backspace edits the old one, Del clears it. Times and lengths are typed
-// over their picture (hh:mm:ss, mm:ss). A memo's arrows move between its lines; Up on
+// a new value, Backspace edits the old one, Del clears it. A time (hh:mm:ss) is typed
+// from the right like a number: digits fill the seconds first and push the earlier ones
+// left ("4723" is 00:47:23), and a colon closes a group ("47:23" is 00:47:23); a time
+// whose minutes or seconds pass 59 does not leave the field: the key beeps and the old
+// value is shown again. A length is typed over its picture (mm:ss). A memo's arrows move between its lines; Up on
 // its first line and Down on its last complete it like an entry. Menus and choice
 // fields wrap around and also move to the item whose text starts with a typed letter.
 // A field's variable is taken back unchanged when the user did not change what the

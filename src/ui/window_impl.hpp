@@ -84,7 +84,8 @@ struct Window::Impl {
   Result edit(int f);
   Result edit_text(int f);     // entries and memos
   Result edit_number(int f);
-  Result edit_picture(int f);  // times and lengths
+  Result edit_time(int f);
+  Result edit_picture(int f);  // lengths
   Result edit_menu(int f);
   static constexpr int kQuoteKey = 22;  // Ctrl-V: the next key types its control character
   char32_t control_character(int k);

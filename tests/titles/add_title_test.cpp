@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "data/records.hpp"
 #include "engine/session.hpp"
@@ -52,6 +53,29 @@ struct MediumCase {
   const char* media_after;
   const char* source_after;
 };
+
+TEST_F(TitleFormTest, LengthIsTypedFromTheRightAndAnInvalidTimeIsRefusedInTheField) {
+  const struct {
+    std::vector<std::string> typed;  // attempts at the Length field, each ended by Enter
+    int beeps;
+  } cases[] = {
+      {{"4723"}, 0},
+      {{"47:23"}, 0},
+      {{"99:99", "47:23"}, 1},  // refused: the cursor stays and the second try is taken
+  };
+  int32_t number = 0;
+  for (const auto& c : cases) {
+    new_title(++number);
+    vt->type("Title").keys({k::Enter}).type("Artist").keys({k::Enter}).type("Rock");
+    vt->keys({k::Enter}).type("CD").keys({k::Enter, k::Enter});
+    for (const auto& t : c.typed) vt->type(t).keys({k::Enter});
+    for (int i = 0; i < 4; ++i) vt->keys({k::Enter});
+    const int beeps = vt->beeps();
+    ASSERT_TRUE(run(ADD_TITLE)) << c.typed.back();
+    EXPECT_EQ(stored(number).TOTAL_LENGTH, (47 * 60 + 23) * 100 + 1) << c.typed.front();
+    EXPECT_EQ(vt->beeps() - beeps, c.beeps) << c.typed.front();
+  }
+}
 
 TEST_F(TitleFormTest, MediumRules) {
   const MediumCase cases[] = {

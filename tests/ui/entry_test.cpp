@@ -1,6 +1,7 @@
 // Editing in entries, numbers, the time and length pictures, memos and choice fields.
 #include <gtest/gtest.h>
 
+#include "base/playing_time.hpp"
 #include "ui_fixture.hpp"
 
 namespace kv::ui::test {
@@ -155,6 +156,60 @@ TEST_F(Entry, TimeAndLengthPictures) {
   EXPECT_EQ(edit_number(*vt, ElementKind::Length, 1205, {'x'}, &shown), 1205);
   EXPECT_EQ(shown, "12:05");
   EXPECT_EQ(vt->beeps(), 1);
+}
+
+TEST_F(Entry, TimesFillFromTheRightAndAColonClosesAGroup) {
+  const struct {
+    long long start;
+    std::vector<int> keys;
+    const char* shown;
+    int beeps;
+  } cases[] = {
+      {0, {'4', '7', '2', '3'}, "00:47:23", 0},
+      {0, {'4', '7', ':', '2', '3'}, "00:47:23", 0},
+      {0, {'1', ':', '2', ':', '3'}, "01:02:03", 0},
+      {0, {'1', '2', '3', '4', '5'}, "01:23:45", 0},
+      {0, {'4', '7', ':', '5'}, "00:47:05", 0},
+      {0, {'1', '2', '3', '4', '5', '6', '7'}, "12:34:56", 1},  // no room for a seventh digit
+      {0, {'4', '7', ':', '2', '3', '4'}, "00:47:23", 1},       // two digits after a colon
+      {0, {'1', ':', '2', ':', '3', ':'}, "01:02:03", 1},       // three groups at most
+      {360001, {'5'}, "00:00:05", 0},                            // the first digit replaces
+      {base::time_value(0, 47, 23), {key::Backspace, '9'}, "00:47:29", 0},  // edits the old
+      {base::time_value(0, 47, 23), {key::Del}, "        ", 0},
+      {0, {'0'}, "00:00:00", 0},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    const int beeps = vt->beeps();
+    const long long v = edit_number(*vt, ElementKind::Time, c.start, c.keys, &shown);
+    EXPECT_EQ(shown, c.shown) << c.keys.size();
+    EXPECT_EQ(base::time_text(v), std::string(c.shown)) << c.keys.size();
+    EXPECT_EQ(vt->beeps() - beeps, c.beeps) << c.shown;
+  }
+}
+
+TEST_F(Entry, AnInvalidTimeBeepsKeepsTheCursorAndTheOldValue) {
+  for (const std::vector<int>& typed : {std::vector<int>{'9', '9', '9', '9'},          // 00:99:99
+                                        std::vector<int>{'1', '6', '0', '0', '0'}}) {  // 01:60:00
+    long long v = 360001;
+    std::string after;
+    WindowSpec layout;
+    layout.row = 1;
+    layout.col = 1;
+    layout.add(time_entry(2, 2, bind_num(v))).add(entry(3, 2, 4, bind_text(after)));
+    Window w(std::move(layout));
+    const int beeps = vt->beeps();
+    vt->keys(typed).keys({key::Enter});
+    EXPECT_THROW(w.accept(), InputExhausted) << "Enter did not leave the field";
+    EXPECT_EQ(vt->beeps() - beeps, 1);
+    EXPECT_EQ(VirtualTerminal::text(grid(), 2, 2, 8), "01:00:00") << "the old value is back";
+    EXPECT_EQ(vt->cursor_row(), 2) << "the cursor stayed in the time";
+    EXPECT_EQ(v, 360001);
+    vt->keys({key::Enter});
+    w.accept();
+    EXPECT_EQ(w.next_field(), 2) << "the next Enter leaves with the old value";
+    EXPECT_EQ(v, 360001);
+  }
 }
 
 TEST_F(Entry, MemoRunsOnFromLineToLine) {
