@@ -101,7 +101,7 @@ bool accept_file_name() {
 
 ui::WindowSpec device_screen(std::string& prompt, ui::Window*& self) {
   ui::WindowSpec s = framed(7, 56, 9, 13, kDevice);
-  ui::Element devices = ui::menu({{4, 26, " Printer "}, {4, 36, " Screen "}, {4, 45, " File "}},
+  ui::MenuField devices = ui::menu({{4, 26, " Printer "}, {4, 36, " Screen "}, {4, 45, " File "}},
                                  false, ui::Colors{15, 1});
   devices.highlight = [&self](int item) {
     if (self && item >= 1 && item <= 3) self->show(2, 15, data::pad(kDescriptions[item - 1], 29));

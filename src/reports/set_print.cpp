@@ -49,7 +49,7 @@ class PrinterCodesForm : public SettingsForm {
     int row = 7;
     for (const Row& r : rows) {
       s.add(ui::text(row, 9, r.word, kLabel)).add(ui::text(row, r.label_col, r.label, kLabel));
-      ui::Element code = ui::entry(row, 24, 10, ui::bind_text(*r.code));
+      ui::TextField code = ui::entry(row, 24, 10, ui::bind_text(*r.code));
       code.controls = true;  // printer codes are mostly control characters
       d.entries.push_back(std::move(code));
       ++row;

@@ -7,56 +7,25 @@
 
 namespace kv::ui {
 
-int Window::Impl::read_key() {
+std::optional<Outcome> completion(int k) {
+  if (k == key::Enter || k == key::Down || k == key::Tab) return Outcome::Forward;
+  if (k == key::Esc || k == key::Up || k == key::ShiftTab) return Outcome::Backward;
+  return std::nullopt;
+}
+
+int Surface::read_key() {
   for (;;) {
     const int k = ask();
     if (k == key::F1) {
-      show_help(layout.help);
+      show_help(help);
       continue;
     }
     return k;
   }
 }
 
-bool Window::Impl::registered(int k) const {
+bool Surface::registered(int k) const {
   return std::find(keys.begin(), keys.end(), k) != keys.end();
-}
-
-Result Window::Impl::edit(int f) {
-  const Element& e = input(f);
-  if (field_width(e) == 0) {
-    // Zero width: completes at once with the last key code.
-    const int k = last_key();
-    return {k == key::Esc ? Outcome::Backward : Outcome::Forward, k};
-  }
-  switch (e.kind) {
-    case ElementKind::Entry:
-    case ElementKind::Memo:
-      return edit_text(f);
-    case ElementKind::Number:
-      return edit_number(f);
-    case ElementKind::Time:
-      return edit_time(f);
-    case ElementKind::Length:
-      return edit_picture(f);
-    case ElementKind::Menu:
-      return edit_menu(f);
-    case ElementKind::Choice:
-      return edit_choice(f);
-    case ElementKind::List:
-      return edit_list(f);
-    case ElementKind::Pause:
-      return edit_pause(f);
-    default:
-      return {Outcome::Forward, 0};
-  }
-}
-
-Result Window::Impl::edit_pause(int f) {
-  draw_field(f);
-  const int k = read_key();
-  if (registered(k)) return {Outcome::Registered, k};
-  return {k == key::Esc || k == key::Up ? Outcome::Backward : Outcome::Forward, k};
 }
 
 void Window::accept() {
@@ -70,12 +39,11 @@ void Window::accept() {
   }
   const int f = std::clamp(m.next, 1, n);
   m.field = f;
-  const Element& e = m.input(f);
+  Field& e = m.input(f);
 
-  if (m.all_pass && !m.blank_required(f)) {
-    m.take_field(f);
-    if (e.kind == ElementKind::Menu) m.choice = m.st(f).item;
-    if (e.kind == ElementKind::Choice) m.choice = m.st(f).item;
+  if (m.all_pass && !e.blank_required()) {
+    e.take();
+    if (const auto c = e.choice_after(nullptr)) m.choice = *c;
     set_last_key(0);
     m.keycode = 0;
     m.next = f + 1;
@@ -87,28 +55,31 @@ void Window::accept() {
   }
   m.all_pass = false;
 
-  const Result r = m.edit(f);
-  m.draw_field(f);
+  Result r;
+  if (e.width() == 0) {
+    // Zero width: completes at once with the last key code.
+    const int k = last_key();
+    r = {k == key::Esc ? Outcome::Backward : Outcome::Forward, k};
+  } else {
+    r = e.edit(m);
+  }
+  e.draw(m);
   m.keycode = r.key;
   switch (r.outcome) {
     case Outcome::Registered:
-      m.next = f;
-      return;
     case Outcome::Stay:
       m.next = f;
       return;
     case Outcome::Forward:
-      m.take_field(f);
+      e.take();
       m.next = f == n ? 1 : f + 1;
       break;
     case Outcome::Backward:
-      m.take_field(f);
+      e.take();
       m.next = std::max(f - 1, 1);
       break;
   }
-  if (e.kind == ElementKind::Menu)
-    m.choice = r.outcome == Outcome::Forward && r.key != key::Esc ? m.st(f).item : 0;
-  if (e.kind == ElementKind::Choice) m.choice = m.st(f).item;
+  if (const auto c = e.choice_after(&r)) m.choice = *c;
 }
 
 void Window::select(int f) {

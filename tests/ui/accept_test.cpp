@@ -185,7 +185,7 @@ TEST_F(Accept, MenuMovesItsBarAndEnterChooses) {
   std::vector<int> lit;
   WindowSpec layout;
   layout.colors = Colors{15, 1};
-  Element m = menu({{3, 4, " One "}, {4, 4, " Two "}, {5, 4, " Three "}}, true, Colors{0, 7});
+  MenuField m = menu({{3, 4, " One "}, {4, 4, " Two "}, {5, 4, " Three "}}, true, Colors{0, 7});
   m.highlight = [&](int item) { lit.push_back(item); };
   layout.add(invisible(1, 1)).add(std::move(m));
   Window w(std::move(layout));

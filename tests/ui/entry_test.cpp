@@ -96,7 +96,7 @@ TEST_F(Entry, ControlCharactersTypedIntoAnEntryThatTakesThem) {
   for (const auto& c : cases) {
     std::string v;
     WindowSpec layout;
-    Element e = entry(2, 2, 6, bind_text(v));
+    TextField e = entry(2, 2, 6, bind_text(v));
     e.controls = c.controls;
     layout.add(e);
     Window w(std::move(layout));
@@ -107,53 +107,56 @@ TEST_F(Entry, ControlCharactersTypedIntoAnEntryThatTakesThem) {
   EXPECT_EQ(vt->beeps(), 0);
 }
 
-long long edit_number(VirtualTerminal& vt, ElementKind kind, long long start,
+// The fields that show a number: which one edit_number() opens.
+enum class NumberKind { Number, Time, Length };
+
+long long edit_number(VirtualTerminal& vt, NumberKind kind, long long start,
                       const std::vector<int>& keys, std::string* shown = nullptr) {
   WindowSpec layout;
   const NumVar var = bind_num(start);
   layout.row = 1;
   layout.col = 1;
-  layout.add(kind == ElementKind::Number ? number(2, 2, 4, var)
-           : kind == ElementKind::Time ? time_entry(2, 2, var)
-                                       : length_entry(2, 2, var));
+  layout.add(kind == NumberKind::Number ? Element(number(2, 2, 4, var))
+             : kind == NumberKind::Time ? Element(time_entry(2, 2, var))
+                                        : Element(length_entry(2, 2, var)));
   Window w(std::move(layout));
   vt.keys(keys).keys({key::Enter});
   w.accept();
-  if (shown) *shown = VirtualTerminal::text(grid(), 2, 2, kind == ElementKind::Time ? 8 : kind == ElementKind::Number ? 4 : 5);
+  if (shown) *shown = VirtualTerminal::text(grid(), 2, 2, kind == NumberKind::Time ? 8 : kind == NumberKind::Number ? 4 : 5);
   return start;
 }
 
 TEST_F(Entry, NumbersTakeDigitsOnlyRightAligned) {
   std::string shown;
-  EXPECT_EQ(edit_number(*vt, ElementKind::Number, 0, {'1', '9', '8', '4', '5'}, &shown), 1984);
+  EXPECT_EQ(edit_number(*vt, NumberKind::Number, 0, {'1', '9', '8', '4', '5'}, &shown), 1984);
   EXPECT_EQ(shown, "1984");
   EXPECT_EQ(vt->beeps(), 1);  // a fifth digit
-  EXPECT_EQ(edit_number(*vt, ElementKind::Number, 1984, {'7'}, &shown), 7);
+  EXPECT_EQ(edit_number(*vt, NumberKind::Number, 1984, {'7'}, &shown), 7);
   EXPECT_EQ(shown, "   7");  // the first digit typed replaces the value
-  EXPECT_EQ(edit_number(*vt, ElementKind::Number, 1984, {key::Backspace, '5'}, &shown), 1985);
-  EXPECT_EQ(edit_number(*vt, ElementKind::Number, 12, {'-', 'a'}, &shown), 12);
+  EXPECT_EQ(edit_number(*vt, NumberKind::Number, 1984, {key::Backspace, '5'}, &shown), 1985);
+  EXPECT_EQ(edit_number(*vt, NumberKind::Number, 12, {'-', 'a'}, &shown), 12);
   EXPECT_EQ(vt->beeps(), 3);
-  EXPECT_EQ(edit_number(*vt, ElementKind::Number, 12, {key::Del}, &shown), 0);
+  EXPECT_EQ(edit_number(*vt, NumberKind::Number, 12, {key::Del}, &shown), 0);
   EXPECT_EQ(shown, "    ");  // zero shows blank
 }
 
 TEST_F(Entry, TimeAndLengthPictures) {
   std::string shown;
-  EXPECT_EQ(edit_number(*vt, ElementKind::Time, 0, {'0', '1', '3', '0', '4', '5'}, &shown),
+  EXPECT_EQ(edit_number(*vt, NumberKind::Time, 0, {'0', '1', '3', '0', '4', '5'}, &shown),
             (1 * 3600 + 30 * 60 + 45) * 100 + 1);
   EXPECT_EQ(shown, "01:30:45");
-  EXPECT_EQ(edit_number(*vt, ElementKind::Time, 0, {}, &shown), 0);
+  EXPECT_EQ(edit_number(*vt, NumberKind::Time, 0, {}, &shown), 0);
   EXPECT_EQ(shown, "        ");
-  EXPECT_EQ(edit_number(*vt, ElementKind::Time, 360001, {}, &shown), 360001);
+  EXPECT_EQ(edit_number(*vt, NumberKind::Time, 360001, {}, &shown), 360001);
   EXPECT_EQ(shown, "01:00:00");
   // Unedited, a time keeps its hundredths of a second.
-  EXPECT_EQ(edit_number(*vt, ElementKind::Time, 12345, {}, &shown), 12345);
-  EXPECT_EQ(edit_number(*vt, ElementKind::Length, 0, {'0', '3', '7', '5'}, &shown), 375);
+  EXPECT_EQ(edit_number(*vt, NumberKind::Time, 12345, {}, &shown), 12345);
+  EXPECT_EQ(edit_number(*vt, NumberKind::Length, 0, {'0', '3', '7', '5'}, &shown), 375);
   EXPECT_EQ(shown, "03:75");
-  EXPECT_EQ(edit_number(*vt, ElementKind::Length, 345, {key::End, '9'}, &shown), 349);
-  EXPECT_EQ(edit_number(*vt, ElementKind::Length, 345, {'1', '2', '3', '4', key::Backspace, '5'}),
+  EXPECT_EQ(edit_number(*vt, NumberKind::Length, 345, {key::End, '9'}, &shown), 349);
+  EXPECT_EQ(edit_number(*vt, NumberKind::Length, 345, {'1', '2', '3', '4', key::Backspace, '5'}),
             1235);
-  EXPECT_EQ(edit_number(*vt, ElementKind::Length, 1205, {'x'}, &shown), 1205);
+  EXPECT_EQ(edit_number(*vt, NumberKind::Length, 1205, {'x'}, &shown), 1205);
   EXPECT_EQ(shown, "12:05");
   EXPECT_EQ(vt->beeps(), 1);
 }
@@ -181,7 +184,7 @@ TEST_F(Entry, TimesFillFromTheRightAndAColonClosesAGroup) {
   for (const auto& c : cases) {
     std::string shown;
     const int beeps = vt->beeps();
-    const long long v = edit_number(*vt, ElementKind::Time, c.start, c.keys, &shown);
+    const long long v = edit_number(*vt, NumberKind::Time, c.start, c.keys, &shown);
     EXPECT_EQ(shown, c.shown) << c.keys.size();
     EXPECT_EQ(base::time_text(v), std::string(c.shown)) << c.keys.size();
     EXPECT_EQ(vt->beeps() - beeps, c.beeps) << c.shown;

@@ -1,0 +1,308 @@
+// The kinds of window elements, one class each, and the builders that make them, so that
+// a window reads like its table. A kind's drawing and editing live in its own .cpp.
+//
+// Editing: an entry inserts at the cursor (Left, Right, Home, End, Backspace, Del) and
+// refuses with a beep a character that is not single-width or that would not fit. An
+// entry marked `controls` also takes control characters (shown as placeholders): Ctrl-A
+// to Ctrl-Z as typed, and after Ctrl-V the character of the next key, Esc or Enter say. A
+// number takes digits only, shown right-aligned; the first digit typed on arrival starts
+// a new value, Backspace edits the old one, Del clears it. A time (hh:mm:ss) is typed
+// from the right like a number: digits fill the seconds first and push the earlier ones
+// left ("4723" is 00:47:23), and a colon closes a group ("47:23" is 00:47:23); a time
+// whose minutes or seconds pass 59 does not leave the field: the key beeps and the old
+// value is shown again. A length is typed over its picture (mm:ss). A memo's arrows move
+// between its lines; Up on its first line and Down on its last complete it like an entry.
+// Menus and choice fields wrap around and also move to the item whose text starts with a
+// typed letter. A field's variable is taken back unchanged when the user did not change
+// what the field showed (a placeholder character, a time's hundredths of a second stay as
+// stored).
+#pragma once
+
+#include <concepts>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/piece.hpp"
+#include "ui/screen.hpp"
+
+namespace kv::ui {
+
+// A text variable that a field shows and edits.
+struct TextVar {
+  std::function<std::string()> get;
+  std::function<void(std::string_view)> set;
+};
+// A number variable.
+struct NumVar {
+  std::function<long long()> get;
+  std::function<void(long long)> set;
+};
+
+// Binds any text field type with str() and assignment from text (the record fields).
+template <class S>
+TextVar bind_text(S& s) {
+  return {[&s] { return std::string(s.str()); }, [&s](std::string_view v) { s = v; }};
+}
+inline TextVar bind_text(std::string& s) {
+  return {[&s] { return s; }, [&s](std::string_view v) { s = std::string(v); }};
+}
+template <class I>
+NumVar bind_num(I& i) {
+  return {[&i] { return static_cast<long long>(i); }, [&i](long long v) { i = static_cast<I>(v); }};
+}
+
+enum class Line { Single, Double };
+
+// An item of a menu or a choice field, at its window row and column.
+struct Item {
+  int row = 0;
+  int col = 0;
+  std::string text;
+};
+
+// ---- fixed pieces ----
+
+// A fixed text.
+class FixedText : public Kind<FixedText, Piece> {
+ public:
+  FixedText(int row, int col, std::string text, std::optional<Colors> c);
+  void draw(Surface& s) override;
+  std::string text;
+};
+
+// A character repeated across or down.
+class FillLine : public Kind<FillLine, Piece> {
+ public:
+  FillLine(int row, int col, int count, std::string ch, bool down, std::optional<Colors> c);
+  void draw(Surface& s) override;
+  int count;
+  std::string ch;
+  bool down;
+};
+
+// A rectangle painted in its colours; its characters stay.
+class ColourArea : public Kind<ColourArea, Piece> {
+ public:
+  ColourArea(int row, int col, int rows, int cols, Colors c);
+  void draw(Surface& s) override;
+  int rows;
+  int cols;
+};
+
+// A display field: the text of a getter, blank-padded to its width, on every display().
+class DisplayField : public Kind<DisplayField, Piece> {
+ public:
+  DisplayField(int row, int col, int width, std::function<std::string()> getter,
+               std::optional<Colors> c);
+  void draw(Surface& s) override;
+  bool shows_variable() const override { return true; }
+  int width;
+  std::function<std::string()> getter;
+};
+
+// ---- input fields ----
+
+// An entry of width characters on lines rows (more than one: a memo), one text variable.
+class TextField : public Kind<TextField, Field> {
+ public:
+  TextField(int row, int col, int width, int lines, TextVar var, bool required,
+            std::optional<Colors> c);
+  int width() const override { return std::max(width_, 0); }
+  int height() const override { return std::max(lines_, 1); }
+  void draw(Surface& s) override;
+  void display(Surface& s) override;
+  void take() override;
+  bool empty() const override;
+  Result edit(Surface& w) override;
+
+  bool controls = false;  // takes control characters (Ctrl-A..Ctrl-Z; Ctrl-V quotes a key)
+
+ private:
+  static constexpr int kQuoteKey = 22;  // Ctrl-V: the next key types its control character
+  char32_t control_character(Surface& w, int k);
+
+  int width_;
+  int lines_;
+  TextVar var_;
+  struct State {
+    std::u32string text;  // what the field shows
+    // The characters the text stands for, kept in step with it through every edit, so
+    // that a character shown as a placeholder (a printer's control code) is stored as
+    // itself when the user edits the rest of the field.
+    std::u32string raw;
+    std::u32string shown;       // what display() last showed
+    std::string original_text;  // and the variable's value then
+  } state_;
+};
+
+// The fields that show a number variable as a text: numbers, times and lengths. A text the
+// user left as it was is taken back as the number it showed.
+class NumericField : public Field {
+ public:
+  NumericField(int row, int col, NumVar var, bool required, std::optional<Colors> c);
+  void draw(Surface& s) override;
+  void display(Surface& s) override;
+  void take() override;
+  bool empty() const override;
+
+ protected:
+  virtual std::u32string text_of(long long v) const = 0;
+  virtual std::optional<long long> value_of(std::u32string_view text) const = 0;
+
+  NumVar var_;
+  struct State {
+    std::u32string text;
+    std::u32string shown;
+    long long original = 0;
+  } state_;
+};
+
+// A number of width digits, right-aligned; 0 shows blank.
+class NumberField : public Kind<NumberField, NumericField> {
+ public:
+  NumberField(int row, int col, int digits, NumVar var, bool required, std::optional<Colors> c);
+  int width() const override { return std::max(digits_, 0); }
+  Result edit(Surface& w) override;
+
+ private:
+  std::u32string text_of(long long v) const override;
+  std::optional<long long> value_of(std::u32string_view text) const override;
+  int digits_;
+};
+
+// A time value hh:mm:ss (hundredths of a second plus one; 0 shows blank).
+class TimeField : public Kind<TimeField, NumericField> {
+ public:
+  using Kind::Kind;
+  int width() const override { return 8; }
+  Result edit(Surface& w) override;
+
+ private:
+  std::u32string text_of(long long v) const override;
+  std::optional<long long> value_of(std::u32string_view text) const override;
+};
+
+// A song length mm:ss, stored as minutes*100+seconds (0 shows blank).
+class LengthField : public Kind<LengthField, NumericField> {
+ public:
+  using Kind::Kind;
+  int width() const override { return 5; }
+  Result edit(Surface& w) override;
+
+ private:
+  std::u32string text_of(long long v) const override;
+  std::optional<long long> value_of(std::u32string_view text) const override;
+};
+
+// Items with a bar; choice() is the item number chosen with Enter (0 after Esc).
+class MenuField : public Kind<MenuField, Field> {
+ public:
+  MenuField(std::vector<Item> items, bool vertical, std::optional<Colors> bar);
+  void opened(Surface& s) override;
+  void draw(Surface& s) override;
+  Result edit(Surface& w) override;
+  std::optional<int> choice_after(const Result* r) const override;
+
+  std::function<void(int)> highlight;  // told the item number the bar comes to
+
+ private:
+  std::vector<Item> items_;
+  bool vertical_;
+  std::optional<Colors> bar_;
+  int item_ = 1;
+  std::vector<Colors> under_;  // the colours beneath each item
+};
+
+// One of several items on a row, marked; stores the marked item's text.
+class ChoiceField : public Kind<ChoiceField, Field> {
+ public:
+  ChoiceField(std::vector<Item> items, TextVar var, std::optional<Colors> bar);
+  void opened(Surface& s) override;
+  void draw(Surface& s) override;
+  void display(Surface& s) override;
+  void take() override;
+  Result edit(Surface& w) override;
+  std::optional<int> choice_after(const Result*) const override { return item_; }
+
+ private:
+  std::vector<Item> items_;
+  TextVar var_;
+  std::optional<Colors> bar_;
+  int item_ = 1;
+  std::vector<Colors> under_;
+};
+
+// Repeated rows with a highlight bar over the rows that show an entry.
+class ListField : public Kind<ListField, Field> {
+ public:
+  ListField(int row, int col, int rows, int width, int* bar_row, std::function<int()> entries,
+            std::optional<Colors> bar);
+  int height() const override { return std::max(rows_, 1); }
+  void opened(Surface& s) override;
+  void draw(Surface& s) override;
+  Result edit(Surface& w) override;
+  void scrolled() override { redraw_ = true; }
+
+ private:
+  int rows_;
+  int width_;
+  int* bar_row_;  // 1-based bar row, shared with the caller
+  std::function<int()> entries_;
+  std::optional<Colors> bar_;
+  int own_bar_ = 1;            // the bar row when the caller shares none
+  std::vector<Colors> under_;  // the colours beneath every cell
+  int drawn_bar_ = -1;         // the row the bar was last drawn on (0: none)
+  bool redraw_ = true;         // every row must be drawn again (after a scroll)
+};
+
+// Waits for one key, showing its prompt.
+class PauseField : public Kind<PauseField, Field> {
+ public:
+  PauseField(int row, int col, std::string prompt, std::optional<Colors> c);
+  void draw(Surface& s) override;
+  Result edit(Surface& w) override;
+
+ private:
+  std::string prompt_;
+};
+
+// Zero width: completes at once.
+class InvisibleField : public Kind<InvisibleField, Field> {
+ public:
+  InvisibleField(int row, int col) : Kind(row, col) {}
+  int width() const override { return 0; }
+  void draw(Surface&) override {}
+  Result edit(Surface&) override { return {}; }  // never edited: zero width completes at once
+};
+
+// ---- builders ----
+
+FixedText text(int row, int col, std::string text, std::optional<Colors> c = {});
+FillLine hfill(int row, int col, int count, std::string ch, std::optional<Colors> c = {});
+FillLine vfill(int row, int col, int count, std::string ch, std::optional<Colors> c = {});
+// A box frame from (row, col) of rows x cols: corners, edges; double or single lines.
+std::vector<Element> frame(int row, int col, int rows, int cols, Line line = Line::Double,
+                           std::optional<Colors> c = {});
+// A tee line across a frame of cols columns at row: ╠═╣ (double) or ╟─╢ (single).
+FixedText tee(int row, int col, int cols, Line line);
+ColourArea area(int row, int col, int rows, int cols, Colors c);
+DisplayField show(int row, int col, int width, std::function<std::string()> getter,
+                  std::optional<Colors> c = {});
+TextField entry(int row, int col, int width, TextVar var, bool required = false,
+                std::optional<Colors> c = {});
+NumberField number(int row, int col, int digits, NumVar var, bool required = false,
+                   std::optional<Colors> c = {});
+TimeField time_entry(int row, int col, NumVar var, std::optional<Colors> c = {});
+LengthField length_entry(int row, int col, NumVar var, std::optional<Colors> c = {});
+TextField memo(int row, int col, int lines, int width, TextVar var, std::optional<Colors> c = {});
+MenuField menu(std::vector<Item> items, bool vertical, std::optional<Colors> bar = {});
+PauseField pause(int row, int col, std::string prompt = {}, std::optional<Colors> c = {});
+ListField list(int row, int col, int rows, int width, int* bar_row, std::function<int()> entries,
+               std::optional<Colors> bar = {});
+ChoiceField choice(int row, std::vector<Item> items, TextVar var, std::optional<Colors> bar = {});
+InvisibleField invisible(int row, int col);
+
+}  // namespace kv::ui

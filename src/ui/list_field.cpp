@@ -1,0 +1,79 @@
+// The list field: repeated rows with a highlight bar, moved over the rows that show an
+// entry.
+#include <algorithm>
+
+#include "ui/keys.hpp"
+#include "ui/window_impl.hpp"
+
+namespace kv::ui {
+
+ListField::ListField(int row, int col, int rows, int width, int* bar_row,
+                     std::function<int()> entries, std::optional<Colors> bar)
+    : Kind(row, col), rows_(rows), width_(width), bar_row_(bar_row), entries_(std::move(entries)),
+      bar_(bar) {}
+
+ListField list(int row, int col, int rows, int width, int* bar_row, std::function<int()> entries,
+               std::optional<Colors> bar) {
+  return ListField(row, col, rows, width, bar_row, std::move(entries), bar);
+}
+
+void ListField::opened(Surface& s) {
+  under_.clear();
+  for (int r = 0; r < rows_; ++r)
+    for (int c = 0; c < width_; ++c) under_.push_back(s.colors_at(row + r, col + c));
+}
+
+// Rows get back the colours they had under the bar, and the bar row the bar's. Only the
+// rows the bar leaves and reaches are drawn, unless a scroll moved the colours.
+void ListField::draw(Surface& s) {
+  const int entries = entries_ ? entries_() : 0;
+  const int bar = bar_row_ && *bar_row_ <= entries ? *bar_row_ : 0;
+  if (!redraw_ && drawn_bar_ == bar) return;
+  Grid& g = grid();
+  for (int r = 0; r < rows_; ++r) {
+    if (!redraw_ && r + 1 != bar && r + 1 != drawn_bar_) continue;
+    const int sr = s.srow(row + r);
+    if (sr < 1 || sr > kRows || row + r > s.rows) continue;
+    const bool on_bar = r + 1 == bar;
+    const Colors* under = &under_[static_cast<std::size_t>(r) * width_];
+    for (int c = 0; c < width_; ++c) {
+      const int sc = s.scol(col + c);
+      if (sc < 1 || sc > kCols || col + c > s.cols) continue;
+      g[sr - 1][sc - 1].colors = on_bar ? bar_colors(bar_, under[c]) : under[c];
+    }
+  }
+  drawn_bar_ = bar;
+  redraw_ = false;
+}
+
+Result ListField::edit(Surface& window) {
+  int& bar = bar_row_ ? *bar_row_ : own_bar_;
+  const int entries = entries_ ? std::min(entries_(), rows_) : 0;
+  if (entries <= 0) {
+    draw(window);
+    set_last_key(0);
+    return {Outcome::Stay, 0};
+  }
+  if (bar < 1 || bar > entries) bar = 1;
+  for (;;) {
+    draw(window);
+    const int k = window.read_key();
+    if (window.registered(k)) return {Outcome::Registered, k};
+    if (k == key::Esc) return {Outcome::Backward, k};
+    if (k == key::Up) {
+      if (bar == 1) return {Outcome::Stay, k};
+      --bar;
+    } else if (k == key::Down) {
+      if (bar == entries) return {Outcome::Stay, k};
+      ++bar;
+    } else if (k == key::Home) {
+      bar = 1;
+    } else if (k == key::End) {
+      bar = entries;
+    } else {
+      return {Outcome::Stay, k};
+    }
+  }
+}
+
+}  // namespace kv::ui

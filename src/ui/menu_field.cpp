@@ -1,0 +1,46 @@
+// The menu field: a bar over items, chosen with Enter.
+#include <algorithm>
+
+#include "ui/bar_items.hpp"
+#include "ui/keys.hpp"
+#include "ui/window_impl.hpp"
+
+namespace kv::ui {
+
+MenuField::MenuField(std::vector<Item> items, bool vertical, std::optional<Colors> bar)
+    : Kind(items.empty() ? 1 : items[0].row, items.empty() ? 1 : items[0].col),
+      items_(std::move(items)),
+      vertical_(vertical),
+      bar_(bar) {}
+
+MenuField menu(std::vector<Item> items, bool vertical, std::optional<Colors> bar) {
+  return MenuField(std::move(items), vertical, bar);
+}
+
+void MenuField::opened(Surface& s) { under_ = colours_under(s, items_); }
+
+void MenuField::draw(Surface& s) { draw_items(s, items_, under_, item_, bar_); }
+
+std::optional<int> MenuField::choice_after(const Result* r) const {
+  if (!r) return item_;
+  return r->outcome == Outcome::Forward && r->key != key::Esc ? item_ : 0;
+}
+
+Result MenuField::edit(Surface& window) {
+  const int n = static_cast<int>(items_.size());
+  if (n == 0) return {Outcome::Forward, 0};
+  const int prev_key = vertical_ ? key::Up : key::Left;
+  const int next_key = vertical_ ? key::Down : key::Right;
+  item_ = std::clamp(item_, 1, n);
+  for (;;) {
+    draw(window);
+    if (highlight) highlight(item_);
+    const int k = window.read_key();
+    if (window.registered(k)) return {Outcome::Registered, k};
+    if (k == key::Enter) return {Outcome::Forward, k};
+    if (k == key::Esc) return {Outcome::Backward, k};
+    move_over(items_, item_, k, prev_key, next_key);
+  }
+}
+
+}  // namespace kv::ui
