@@ -1,7 +1,10 @@
 // The page-table browse: the input loop and the page routines.
 #pragma once
 
+#include <algorithm>
+
 #include "engine/browse.hpp"
+#include "engine/turn.hpp"
 
 namespace kv::engine {
 
@@ -29,18 +32,11 @@ void Browse<R>::run() {
     refresh();
     show_locator();
     window_->display();
-    window_->clear_keys();
-    window_->register_key(ui::key::CtrlEsc);
-    window_->register_key(ui::key::CtrlEnter);
-    for (int k : d_.keys) window_->register_key(k);
-    window_->accept();
-    const int key = window_->keycode();
+    const int key = wait_turn(*window_, d_.keys);
     const int field = window_->field();
     const bool list_has_control = field == kListField;
 
-    bool fkey = false;
-    for (int k : d_.keys) fkey = fkey || k == key;
-    if (fkey) {
+    if (std::find(d_.keys.begin(), d_.keys.end(), key) != d_.keys.end()) {
       on_key(key, list_has_control);
       continue;
     }
@@ -50,9 +46,7 @@ void Browse<R>::run() {
       break;
     }
     if (key == ui::key::CtrlEnter && !list_has_control) {
-      window_->update();
-      window_->select(field);
-      window_->select_all();
+      start_pass(*window_);
       continue;
     }
     switch (field) {

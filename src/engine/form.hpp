@@ -9,6 +9,7 @@
 // without writing (action unchanged).
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -86,27 +87,18 @@ void Form<R>::run() {
       refresh();
       w.display();
     }
-    w.clear_keys();
-    w.register_key(ui::key::CtrlEnter);
-    w.register_key(ui::key::CtrlEsc);
-    for (int k : d_.keys) w.register_key(k);
-    w.accept();
-    const int key = w.keycode();
+    const int key = wait_turn(w, d_.keys);
     const int field = w.field();
     if (key != 0) validated_ = 0;
 
-    bool own = false;
-    for (int k : d_.keys) own = own || k == key;
-    if (own) {
+    if (std::find(d_.keys.begin(), d_.keys.end(), key) != d_.keys.end()) {
       on_key(key);
       continue;
     }
     if (key == ui::key::CtrlEsc) break;
     SETMEMMSG();
     if (key == ui::key::CtrlEnter) {
-      w.update();
-      w.select(field);
-      w.select_all();
+      start_pass(w);
       continue;
     }
     if (field == 1) {
@@ -117,11 +109,10 @@ void Form<R>::run() {
       if (mode_ == action::Delete || checked_all(w, first_entry(), validated_)) write();
     } else if (field == confirm_field()) {
       if (key == ui::key::Esc || key == ui::key::Up) break;  // leaves without deleting
-      if (key == ui::key::Enter || key == ui::key::CtrlEnter || key == 0) {
+      if (confirmed(key)) {
         if (GLO.ACTION == action::Done) break;  // the entry is in use: nothing to delete
         w.select(last_field());
       } else {
-        ui::beep();
         w.select(confirm_field());
       }
     } else if (key != ui::key::Esc && key != ui::key::Up) {

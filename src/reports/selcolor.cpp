@@ -2,28 +2,23 @@
 #include <string>
 
 #include "data/records.hpp"
+#include "engine/prompt.hpp"
 #include "engine/session.hpp"
-#include "engine/turn.hpp"
 #include "reports/settings.hpp"
-#include "ui/keys.hpp"
-#include "ui/screen.hpp"
 #include "ui/stop.hpp"
-#include "ui/window.hpp"
 
 namespace kv::reports {
 
 using data::DEF;
-namespace k = ui::key;
 
 namespace {
 
 constexpr ui::Colors kChoices{7, 4};  // light grey on red
 constexpr ui::Colors kBar{0, 7};      // black on light grey
 
-enum Field { kStart = 1, kMenu, kPrompt, kEnd };
-
-ui::WindowSpec color_screen(std::string& chosen) {
-  ui::WindowSpec s;
+engine::Prompt color_prompt(std::string& chosen) {
+  engine::Prompt d;
+  ui::WindowSpec& s = d.screen;
   s.rows = 9;
   s.cols = 42;
   s.colors = {15, 4};  // white on red
@@ -33,49 +28,30 @@ ui::WindowSpec color_screen(std::string& chosen) {
       .add(ui::text(2, 16, "Select Color"))
       .add(ui::area(5, 6, 1, 19, kChoices))
       .add(ui::text(5, 12, "or"))
-      .add(ui::text(8, 8, "Press Enter to change colors."))
-      .add(ui::invisible(2, 28))
-      .add(ui::choice(5, {{5, 6, "Color"}, {5, 15, "Monochrome"}}, ui::bind_text(chosen), kBar))
-      .add(ui::pause(8, 37))
-      .add(ui::invisible(8, 37));
-  return s;
+      .add(ui::text(8, 8, "Press Enter to change colors."));
+  d.first = ui::invisible(2, 28);
+  d.fields = {
+      // The mode itself changes only when the choice is completed forward, so Esc on it
+      // leaves the setting as it was.
+      {ui::choice(5, {{5, 6, "Color"}, {5, 15, "Monochrome"}}, ui::bind_text(chosen), kBar),
+       [&chosen](const engine::Turn&) { DEF.COLOR_MODE = chosen.substr(0, 1); }},
+      engine::confirmation(8, 37),
+  };
+  d.last = ui::invisible(8, 37);
+  d.final_pass = false;
+  return d;
 }
 
 }  // namespace
 
 void SELCOLOR() {
-  // The mark starts on the stored mode; the mode itself changes only when the choice is
-  // completed forward, so Esc on it leaves the setting as it was.
+  // The mark starts on the stored mode.
   std::string chosen = DEF.COLOR_MODE == "M" ? "Monochrome" : "Color";
-  ui::Window w(color_screen(chosen));
-  w.cursor_off();
-  w.display();
-  for (;;) {
-    const int key = engine::accept_turn(w);
-    if (key == k::CtrlEsc) return;
-    if (key == k::CtrlEnter) continue;
-    switch (w.field()) {
-      case kStart:
-        if (key == k::Esc) return;
-        break;
-      case kMenu:
-        if (key != k::Esc && key != k::Up) DEF.COLOR_MODE = chosen.substr(0, 1);
-        break;
-      case kPrompt:
-        if (key != 0 && key != k::Enter && key != k::Esc && key != k::Up) {
-          ui::beep();
-          w.select(kPrompt);
-        }
-        break;
-      case kEnd:
-        data::KVDEF.put();
-        if (data::KVDEF.error_code() != 0) ui::stop(data::KVDEF.error_text());
-        GLO.ACTION = action::Done;
-        engine::restart_main();
-      default:
-        break;
-    }
-  }
+  if (engine::run_prompt(color_prompt(chosen)) == engine::PromptEnd::Left) return;
+  data::KVDEF.put();
+  if (data::KVDEF.error_code() != 0) ui::stop(data::KVDEF.error_text());
+  GLO.ACTION = action::Done;
+  engine::restart_main();
 }
 
 }  // namespace kv::reports

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "data/text.hpp"
+#include "engine/prompt.hpp"
 #include "engine/report_run.hpp"
 #include "engine/session.hpp"
 #include "reports/reports.hpp"
@@ -15,14 +16,13 @@
 namespace kv::reports {
 
 using engine::framed;
-namespace k = ui::key;
 
 namespace {
 
 constexpr ui::Colors kDevice{7, 4};  // light grey on red
 constexpr ui::Colors kAlarm{15, 4};  // white on red
 
-enum Field { kStart = 1, kDeviceMenu = 2, kFileName = 3, kEnd = 4 };
+constexpr int kEnd = 4;  // the invisible last field
 enum Item { kPrinter = 1, kScreen = 2, kFile = 3 };
 
 const char* const kDescriptions[] = {" Send Report to the Printer.",
@@ -65,24 +65,21 @@ bool exists(const std::string& name) {
 bool replace_allowed() {
   ui::beep();
   data::Str<1> answer("N");
-  ui::WindowSpec s = framed(5, 40, 15, 21, kAlarm);
-  s.add(ui::text(2, 5, "WARNING ! ", ui::Colors{15, 4, true}))
+  engine::Prompt d;
+  d.screen = framed(5, 40, 15, 21, kAlarm);
+  d.screen.add(ui::text(2, 5, "WARNING ! ", ui::Colors{15, 4, true}))
       .add(ui::text(2, 15, "File already exists..."))
-      .add(ui::text(4, 9, "Replace File? (Y/N):"))
-      .add(ui::entry(4, 31, 1, ui::bind_text(answer)));
-  ui::Window w(std::move(s));
-  w.display();
+      .add(ui::text(4, 9, "Replace File? (Y/N):"));
+  d.first = ui::invisible(4, 31);
+  d.fields = {{.element = ui::entry(4, 31, 1, ui::bind_text(answer)), .check = {}}};
+  d.last = ui::invisible(4, 32);
+  d.final_pass = false;
+  d.ctrl_esc_leaves = false;
   // The answer has room for one letter: Y or N typed over the preset replaces it (and is
   // shown in capitals) instead of being refused as not fitting.
-  for (;;) {
-    w.clear_keys();
-    for (int letter : {'Y', 'y', 'N', 'n'}) w.register_key(letter);
-    w.accept();
-    const int key = w.keycode();
-    if (key != 'Y' && key != 'y' && key != 'N' && key != 'n') break;
-    answer = (key == 'Y' || key == 'y') ? "Y" : "N";
-    w.display();
-  }
+  d.keys = {'Y', 'y', 'N', 'n'};
+  d.on_key = [&answer](const engine::Turn& t) { answer = (t.key == 'Y' || t.key == 'y') ? "Y" : "N"; };
+  engine::run_prompt(std::move(d));
   return answer == "Y";
 }
 
@@ -99,20 +96,44 @@ bool accept_file_name() {
   return replace_allowed();
 }
 
-ui::WindowSpec device_screen(std::string& prompt, ui::Window*& self) {
-  ui::WindowSpec s = framed(7, 56, 9, 13, kDevice);
-  ui::MenuField devices = ui::menu({{4, 26, " Printer "}, {4, 36, " Screen "}, {4, 45, " File "}},
-                                 false, ui::Colors{15, 1});
+engine::Prompt device_prompt(std::string& prompt, ui::Window*& self) {
+  engine::Prompt d;
+  d.screen = framed(7, 56, 9, 13, kDevice);
+  d.screen.add(ui::text(4, 7, "Output Report to:"))
+      .add(ui::show(6, 5, 16, [&prompt] { return prompt; }));
+  ui::MenuField devices = ui::menu(
+      {{4, 26, " Printer "}, {4, 36, " Screen "}, {4, 45, " File "}}, false, ui::Colors{15, 1});
   devices.highlight = [&self](int item) {
     if (self && item >= 1 && item <= 3) self->show(2, 15, data::pad(kDescriptions[item - 1], 29));
   };
-  s.add(ui::text(4, 7, "Output Report to:"))
-      .add(ui::show(6, 5, 16, [&prompt] { return prompt; }))
-      .add(ui::invisible(4, 7))
-      .add(std::move(devices))
-      .add(ui::entry(6, 23, 30, ui::bind_text(GLO.DEVICE)))
-      .add(ui::invisible(6, 53));
-  return s;
+  d.first = ui::invisible(4, 7);
+  d.fields = {
+      {std::move(devices),
+       [&prompt](const engine::Turn& t) {
+         if (t.window.choice() == kPrinter) {
+           GLO.DEVICE = "LPT1";
+           t.window.select(kEnd);
+         } else if (t.window.choice() == kScreen) {
+           GLO.DEVICE = "CON";
+           t.window.select(kEnd);
+         } else {
+           prompt = "Enter file name:";
+         }
+       }},
+      {ui::entry(6, 23, 30, ui::bind_text(GLO.DEVICE)),
+       [](const engine::Turn& t) {
+         if (!accept_file_name()) t.stay();
+       }},
+  };
+  d.last = ui::invisible(6, 53);
+  d.final_pass = false;
+  d.ctrl_esc_leaves = false;
+  d.opened = [&self](ui::Window& w) { self = &w; };
+  d.start = [&prompt](const engine::Turn&) {
+    GLO.DEVICE = "";
+    prompt.clear();
+  };
+  return d;
 }
 
 }  // namespace
@@ -122,54 +143,9 @@ void SELDEV() {
   GLO.DEVICE = "";
   GLO.ACTION = 1;
   ui::Window* self = nullptr;
-  ui::Window w(device_screen(prompt, self));
-  self = &w;
-  w.cursor_off();
-  w.display();
-  for (;;) {
-    w.clear_keys();
-    w.register_key(k::CtrlEnter);
-    w.accept();
-    const int key = w.keycode();
-    if (key == k::CtrlEnter) {
-      w.update();
-      w.select(w.field());
-      w.select_all();
-      continue;
-    }
-    switch (w.field()) {
-      case kStart:
-        if (key == k::Esc) {
-          GLO.ACTION = 0;
-          GLO.DEVICE = "";
-          return;
-        }
-        GLO.DEVICE = "";
-        prompt.clear();
-        w.display();
-        break;
-      case kDeviceMenu:
-        if (key == k::Esc) break;  // back to the start field, which cancels
-        if (w.choice() == kPrinter) {
-          GLO.DEVICE = "LPT1";
-          w.select(kEnd);
-        } else if (w.choice() == kScreen) {
-          GLO.DEVICE = "CON";
-          w.select(kEnd);
-        } else {
-          prompt = "Enter file name:";
-          w.display();
-        }
-        break;
-      case kFileName:
-        if (key == k::Esc || key == k::Up) break;  // back to the menu
-        if (!accept_file_name()) w.select(kFileName);
-        break;
-      case kEnd:
-        return;
-      default:
-        break;
-    }
+  if (engine::run_prompt(device_prompt(prompt, self)) == engine::PromptEnd::Left) {
+    GLO.ACTION = 0;
+    GLO.DEVICE = "";
   }
 }
 

@@ -2,7 +2,8 @@
 #include "base/playing_time.hpp"
 #include "data/records.hpp"
 #include "engine/browse.hpp"
-#include "engine/turn.hpp"
+#include "engine/picker.hpp"
+#include "engine/prompt.hpp"
 #include "songs/songs.hpp"
 #include "titles/titles.hpp"
 
@@ -59,10 +60,25 @@ class SongTitlePicker : public Browse<CutRecord> {
 constexpr ui::Colors kLabel{7, 4};  // light grey on red
 constexpr ui::Colors kEntry{14, 4};  // yellow on red
 
-enum Field { kStart = 1, kSong = 2, kPause = 3, kEnd = 4 };
+// The song title typed: stored exactly, or picked from the song title picker, the song's
+// title is shown. Abandoning the picker keeps the song shown before.
+void check_song(const engine::Turn& t) {
+  KVCUT.get(CUT.CUT_KEY);
+  if (KVCUT.error_code() != 0) {
+    const CutRecord typed = CUT;  // the picker clears the buffer as it pages
+    if (!engine::pick(LIST_CUT1)) {
+      CUT = typed;
+      t.stay();
+      return;
+    }
+    t.window.display(t.field);
+  }
+  TIT.TITLE_NO = CUT.TITLE_NO;
+}
 
-ui::WindowSpec find_screen() {
-  ui::WindowSpec s;
+engine::Prompt find_prompt() {
+  engine::Prompt d;
+  ui::WindowSpec& s = d.screen;
   s.rows = 17;
   s.cols = 60;
   s.colors = {15, 4};  // white on red
@@ -88,12 +104,21 @@ ui::WindowSpec find_screen() {
       .add(ui::show(13, 52, 4,
                     [] { return TIT.COPYRIGHT == 0 ? std::string() : std::to_string(TIT.COPYRIGHT); }))
       .add(ui::show(17, 53, 5, [] { return ui::memory_text(5); }))
-      .add(ui::text(17, 58, "k"))
-      .add(ui::invisible(17, 58))
-      .add(ui::entry(5, 17, 40, ui::bind_text(CUT.SONG_TITLE), false, kEntry))
-      .add(ui::pause(16, 18, "Press any key to continue.", kEntry))
-      .add(ui::invisible(16, 44));
-  return s;
+      .add(ui::text(17, 58, "k"));
+  d.first = ui::invisible(17, 58);
+  d.fields = {
+      {ui::entry(5, 17, 40, ui::bind_text(CUT.SONG_TITLE), false, kEntry), check_song},
+      engine::confirmation(16, 18, "Press any key to continue.", kEntry),
+  };
+  d.last = ui::invisible(16, 44);
+  // Before every wait: the title of the song, read again from the file.
+  d.refresh = [](ui::Window& w) {
+    w.update();
+    TIT.TITLE_NO = CUT.TITLE_NO;
+    KVTITLE.get(TIT.TITLE_NO_KEY);
+    if (KVTITLE.error_code() != 0) KVTITLE.clear();
+  };
+  return d;
 }
 
 }  // namespace
@@ -104,65 +129,9 @@ void LIST_CUT1() {
 }
 
 void FIND_BY_CUT() {
-  int validated = 0;
-  ui::Window w(find_screen());
-  w.cursor_off();
   KVTITLE.clear();
   KVCUT.clear();
-  w.display();
-  for (;;) {
-    w.update();
-    TIT.TITLE_NO = CUT.TITLE_NO;
-    KVTITLE.get(TIT.TITLE_NO_KEY);
-    if (KVTITLE.error_code() != 0) KVTITLE.clear();
-    w.display();
-    const int key = engine::accept_turn(w);
-    if (key != 0) validated = 0;
-    if (key == k::CtrlEsc) return;
-    if (key == k::CtrlEnter) continue;
-    switch (w.field()) {
-      case kStart:
-        if (key == k::Esc) return;
-        break;
-      case kSong: {
-        if (key == k::Esc || key == k::Up) break;  // going back searches nothing
-        KVCUT.get(CUT.CUT_KEY);
-        if (KVCUT.error_code() != 0) {
-          const int16_t saved = GLO.ACTION;
-          const CutRecord typed = CUT;  // the picker clears the buffer as it pages
-          GLO.ACTION = action::Pick;
-          LIST_CUT1();
-          if (GLO.ACTION != action::Done) {
-            CUT = typed;  // abandoned: the screen keeps the song shown before
-            w.select(kSong);
-            GLO.ACTION = saved;
-            SETMEMMSG();
-            continue;
-          }
-          w.display(kSong);
-          GLO.ACTION = saved;
-          SETMEMMSG();
-        }
-        TIT.TITLE_NO = CUT.TITLE_NO;
-        break;
-      }
-      case kPause:
-        // Enter (or the pass) goes on; Esc and Up go back to the song title.
-        if (key != k::Enter && key != k::CtrlEnter && key != 0 && key != k::Esc && key != k::Up) {
-          ui::beep();
-          w.select(kPause);
-        }
-        break;
-      case kEnd:
-        if (engine::checked_all(w, kSong, validated)) {
-          GLO.ACTION = action::Done;
-          return;
-        }
-        break;
-      default:
-        break;
-    }
-  }
+  if (engine::run_prompt(find_prompt()) == engine::PromptEnd::Finished) GLO.ACTION = action::Done;
 }
 
 }  // namespace kv::songs

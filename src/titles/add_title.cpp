@@ -4,7 +4,7 @@
 #include "base/centre.hpp"
 #include "data/records.hpp"
 #include "engine/form.hpp"
-#include "engine/lookup.hpp"
+#include "engine/picker.hpp"
 #include "songs/songs.hpp"
 #include "titles/titles.hpp"
 

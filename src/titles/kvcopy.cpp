@@ -4,8 +4,8 @@
 
 #include "base/centre.hpp"
 #include "data/records.hpp"
+#include "engine/prompt.hpp"
 #include "engine/session.hpp"
-#include "engine/turn.hpp"
 #include "titles/titles.hpp"
 #include "ui/keys.hpp"
 #include "ui/screen.hpp"
@@ -15,25 +15,24 @@
 namespace kv::titles {
 
 using namespace data;
-namespace k = ui::key;
 
 namespace {
 
-enum Field { kStart = 1, kPrompt, kEnd };
-
-ui::WindowSpec copy_screen(const std::string& message) {
-  ui::WindowSpec s;
+// The confirmation: "Press ENTER to Copy Title; ESC to exit." on the message line.
+engine::Prompt copy_prompt(const std::string& message) {
+  engine::Prompt d;
+  ui::WindowSpec& s = d.screen;
   s.rows = 7;
   s.cols = 50;
   s.colors = {15, 3};  // white on cyan
   s.add(ui::frame(1, 1, 7, 50))
       .add(ui::tee(3, 1, 50, ui::Line::Double))
       .add(ui::text(2, 18, "Copy Title/Songs"))
-      .add(ui::show(5, 7, 40, [&message] { return message; }))
-      .add(ui::invisible(2, 34))
-      .add(ui::pause(5, 47))
-      .add(ui::invisible(5, 47));
-  return s;
+      .add(ui::show(5, 7, 40, [&message] { return message; }));
+  d.first = ui::invisible(2, 34);
+  d.fields = {engine::confirmation(5, 47)};
+  d.last = ui::invisible(5, 47);
+  return d;
 }
 
 // The songs of a title in song-number order.
@@ -101,32 +100,15 @@ void KVCOPY() {
   const int32_t from_recno = KVTITLE.pointer();
 
   std::string message;
-  ui::Window w(copy_screen(message));
-  w.cursor_off();
-  int validated = 0;
-  for (;;) {
-    w.display();
-    const int key = engine::accept_turn(w);
-    if (key != 0) validated = 0;
-    if (key == k::CtrlEsc) return;
-    if (key == k::CtrlEnter) continue;
-    if (w.field() == kStart) {
-      if (key == k::Esc) return;
-      message = "Press ENTER to Copy Title; ESC to exit.";
-    } else if (w.field() == kPrompt) {
-      if (key != 0 && key != k::Enter && key != k::Esc && key != k::Up) {
-        ui::beep();
-        w.select(kPrompt);
-      }
-    } else if (w.field() == kEnd) {
-      if (engine::checked_all(w, kPrompt, validated)) break;
-    }
-  }
+  engine::Prompt d = copy_prompt(message);
+  d.start = [&message](const engine::Turn&) { message = "Press ENTER to Copy Title; ESC to exit."; };
+  engine::PromptWindow prompt(std::move(d));
+  if (prompt.run() == engine::PromptEnd::Left) return;
 
   // The title and its songs are stored together before the form opens, so the form (and
   // the song list it offers on F2) works on the complete copy.
   message = base::centre("Copying Title...", 40);
-  w.display();
+  prompt.window().display();
   ui::refresh();
   const int32_t recno = store_copy(from);
   if (recno == 0) {

@@ -1,17 +1,14 @@
 // SEL_CAT and SEL_MEDIA: the prompts that ask for the one category or medium a report
 // prints, checked against its lookup table.
 #include "data/records.hpp"
-#include "engine/lookup.hpp"
-#include "engine/turn.hpp"
+#include "engine/picker.hpp"
+#include "engine/prompt.hpp"
 #include "songs/songs.hpp"
 #include "titles/titles.hpp"
-#include "ui/keys.hpp"
 
 namespace kv::titles {
 
-using engine::lookup;
 using namespace data;
-namespace k = ui::key;
 
 namespace {
 
@@ -30,60 +27,31 @@ struct GroupPrompt {
   File<R>& file;
   Str<M>& key_field;
   KeyId key;
-  void (*picker)();
+  void (*list)();
   Str<M>& result;
 };
 
-enum Field { kFirst = 1, kEntry = 2, kLast = 3 };
-
-template <int N, class R, int M>
-ui::WindowSpec prompt_screen(const GroupPrompt<N, R, M>& p) {
-  ui::WindowSpec s;
-  s.rows = 7;
-  s.cols = p.cols;
-  s.colors = kPrompt;
-  s.add(ui::frame(1, 1, 7, p.cols))
-      .add(ui::tee(3, 1, p.cols, ui::Line::Double))
-      .add(ui::text(2, p.title_col, p.title))
-      .add(ui::text(5, p.label_col, p.label))
-      .add(ui::invisible(5, p.first_col))
-      .add(ui::entry(5, p.first_col + 2, N, ui::bind_text(p.entry)))
-      .add(ui::invisible(5, p.first_col + 2 + N));
-  return s;
-}
-
 template <int N, class R, int M>
 void select_group(const GroupPrompt<N, R, M>& p) {
-  int validated = 0;
   p.entry = "";
-  ui::Window w(prompt_screen(p));
-  w.cursor_off();
-  w.display();
-  for (;;) {
-    const int key = engine::accept_turn(w);
-    if (key != 0) validated = 0;
-    if (key == k::CtrlEsc) return;
-    if (key == k::CtrlEnter) continue;
-    switch (w.field()) {
-      case kFirst:
-        if (key == k::Esc) return;
-        break;
-      case kEntry:
-        if (key == k::Esc || key == k::Up) break;  // going back checks nothing
-        if (lookup(w, kEntry, p.entry, p.file, p.key_field, p.key, p.picker)) {
-          p.result = p.entry.str();
-        }
-        break;
-      case kLast:
-        if (engine::checked_all(w, kEntry, validated)) {
-          GLO.ACTION = action::Done;
-          return;
-        }
-        break;
-      default:
-        break;
-    }
-  }
+  engine::Prompt d;
+  d.screen.rows = 7;
+  d.screen.cols = p.cols;
+  d.screen.colors = kPrompt;
+  d.screen.add(ui::frame(1, 1, 7, p.cols))
+      .add(ui::tee(3, 1, p.cols, ui::Line::Double))
+      .add(ui::text(2, p.title_col, p.title))
+      .add(ui::text(5, p.label_col, p.label));
+  d.first = ui::invisible(5, p.first_col);
+  d.fields = {{ui::entry(5, p.first_col + 2, N, ui::bind_text(p.entry)),
+               [&p](const engine::Turn& t) {
+                 if (engine::lookup(t.window, t.field, p.entry, p.file, p.key_field, p.key,
+                                    p.list)) {
+                   p.result = p.entry.str();
+                 }
+               }}};
+  d.last = ui::invisible(5, p.first_col + 2 + N);
+  if (engine::run_prompt(std::move(d)) == engine::PromptEnd::Finished) GLO.ACTION = action::Done;
 }
 
 }  // namespace
