@@ -2,30 +2,25 @@
 #include "app/app.hpp"
 #include "data/records.hpp"
 #include "engine/menu.hpp"
-#include "engine/session.hpp"
 #include "reports/reports.hpp"
 #include "reports/settings.hpp"
 #include "songs/songs.hpp"
 #include "titles/titles.hpp"
-#include "ui/keys.hpp"
 #include "ui/screen.hpp"
 #include "ui/window.hpp"
 
 namespace kv::app {
 
 using data::DEF;
-namespace k = ui::key;
 
 namespace {
 
 constexpr ui::Colors kPanel{0, 7};   // black on light grey
 constexpr ui::Colors kShadow{15, 0};  // white on black
-constexpr ui::Colors kBar{15, 1};     // white on blue
 
-enum Choice { kByTitle = 1, kByArtist, kFindSong, kReports, kUtilities, kQuit };
-
-ui::WindowSpec menu_screen() {
-  ui::WindowSpec s;
+engine::Menu main_menu() {
+  engine::Menu m;
+  ui::WindowSpec& s = m.screen;
   s.rows = 21;
   s.cols = 49;
   s.colors = {15, 1};  // white on blue
@@ -39,17 +34,19 @@ ui::WindowSpec menu_screen() {
       .add(ui::text(3, 45, "k"))
       .add(ui::area(6, 9, 13, 33, kPanel))
       .add(ui::area(19, 11, 1, 31, kShadow))
-      .add(ui::area(7, 42, 13, 2, kShadow))
-      .add(ui::invisible(3, 45))
-      .add(ui::invisible(3, 45))
-      .add(ui::menu({{7, 15, " List Titles by Title "},
-                     {9, 14, " List Titles by Artist "},
-                     {11, 16, " Find by Song Title "},
-                     {13, 18, " Print Reports "},
-                     {15, 17, " System Utilities "},
-                     {17, 23, " Quit "}},
-                    true, kBar));
-  return s;
+      .add(ui::area(7, 42, 13, 2, kShadow));
+  m.before = {ui::invisible(3, 45), ui::invisible(3, 45)};
+  m.items = {
+      {.row = 7, .col = 15, .text = " List Titles by Title ", .action = titles::LIST_TITLE},
+      {.row = 9, .col = 14, .text = " List Titles by Artist ", .action = titles::LIST_ART},
+      {.row = 11, .col = 16, .text = " Find by Song Title ", .action = songs::FIND_BY_CUT},
+      {.row = 13, .col = 18, .text = " Print Reports ", .action = reports::RPT_MENU},
+      {.row = 15, .col = 17, .text = " System Utilities ", .action = reports::UTIL_MENU},
+      {.row = 17, .col = 23, .text = " Quit "},
+  };
+  m.bar = {15, 1};         // white on blue
+  m.esc_leaves = false;  // only Quit and Ctrl-Esc leave the main menu
+  return m;
 }
 
 }  // namespace
@@ -61,33 +58,7 @@ void MAIN() {
   } else {
     ui::translate_off();
   }
-  ui::Window w(menu_screen());
-  w.cursor_off();
-  // Esc never leaves the main menu: only Quit and Ctrl-Esc do.
-  engine::run_menu(w, false, [](int item) {
-    switch (item) {
-      case kByTitle:
-        titles::LIST_TITLE();
-        break;
-      case kByArtist:
-        titles::LIST_ART();
-        break;
-      case kFindSong:
-        songs::FIND_BY_CUT();
-        break;
-      case kReports:
-        reports::RPT_MENU();
-        break;
-      case kUtilities:
-        reports::UTIL_MENU();
-        break;
-      case kQuit:
-        return false;
-      default:
-        break;
-    }
-    return true;
-  });
+  engine::run_menu(main_menu());
 }
 
 }  // namespace kv::app

@@ -5,19 +5,31 @@
 
 namespace kv::engine {
 
-void run_menu(ui::Window& w, bool esc_leaves, const std::function<bool(int item)>& act) {
+void run_menu(const Menu& m) {
+  ui::WindowSpec layout = m.screen;
+  for (const ui::InvisibleField& f : m.before) layout.add(f);
+  std::vector<ui::Item> items;
+  for (const MenuItem& it : m.items) items.push_back({it.row, it.col, it.text});
+  layout.add(ui::menu(std::move(items), true, m.bar));
+  ui::Window w(std::move(layout));
+  w.cursor_off();
   const int menu = w.fields();
   for (;;) {
     w.display();
     const int k = accept_turn(w);
     if (k == ui::key::CtrlEsc) return;
     if (k == ui::key::CtrlEnter) continue;
-    if (k == ui::key::Esc && esc_leaves) return;
+    if (k == ui::key::Esc && m.esc_leaves) return;
     if (w.field() != menu || k == ui::key::Esc) {
       w.select(menu);  // the zero-width fields before the menu, or Esc back into them
       continue;
     }
-    if (!act(w.choice())) return;
+    const int choice = w.choice();
+    if (choice >= 1 && choice <= static_cast<int>(m.items.size())) {
+      void (*action)() = m.items[choice - 1].action;
+      if (!action) return;
+      action();
+    }
     w.select(menu);
   }
 }

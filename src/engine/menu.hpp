@@ -1,17 +1,35 @@
-// The menu screens of the program: a window whose last input field is its menu, any
-// fields before it being zero-width ones the loop passes through.
+// The menu style of the program: a window whose last input field is a menu, each item a
+// text with the procedure it calls.
+//
+// The loop waits on the menu until the user leaves it: with Ctrl-Esc at once, with Esc on
+// the menu when the menu says so (otherwise Esc comes back to the menu through the fields
+// before it), or with an item that calls nothing. After a called procedure the menu is
+// displayed again from its variables and is the next field, so the key that ended the
+// called screen cannot lead out of the menu.
 #pragma once
 
-#include <functional>
+#include <string>
+#include <vector>
 
 #include "ui/window.hpp"
 
 namespace kv::engine {
 
-// Waits on the menu until the user leaves it: Ctrl-Esc at once; Esc on the menu when
-// esc_leaves (otherwise Esc comes back to the menu); or an item whose action returns false.
-// Every chosen item is given to act() by its number. After an action the menu is the next
-// field again, so the key that ended the called screen cannot lead out of the menu.
-void run_menu(ui::Window& w, bool esc_leaves, const std::function<bool(int item)>& act);
+struct MenuItem {
+  int row;
+  int col;
+  std::string text;
+  void (*action)() = nullptr;  // none: the item leaves the menu
+};
+
+struct Menu {
+  ui::WindowSpec screen;                     // texts, frames, areas, display fields
+  std::vector<ui::InvisibleField> before;    // zero-width fields before the menu
+  std::vector<MenuItem> items;
+  ui::Colors bar;
+  bool esc_leaves = true;
+};
+
+void run_menu(const Menu& m);
 
 }  // namespace kv::engine

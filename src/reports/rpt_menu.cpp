@@ -1,24 +1,18 @@
 // RPT_MENU: the report menu.
-#include "data/records.hpp"
 #include "engine/menu.hpp"
 #include "reports/reports.hpp"
-#include "ui/keys.hpp"
 #include "ui/screen.hpp"
 #include "ui/window.hpp"
 
 namespace kv::reports {
 
-namespace k = ui::key;
-
 namespace {
 
 constexpr ui::Colors kTitle{0, 7};  // black on light grey
-constexpr ui::Colors kBar{15, 1};   // white on blue
 
-enum Choice { kByCategory = 1, kByMedia, kOneCategory, kOneMedia, kCassettes, kReturn };
-
-ui::WindowSpec menu_screen() {
-  ui::WindowSpec s;
+engine::Menu report_menu() {
+  engine::Menu m;
+  ui::WindowSpec& s = m.screen;
   s.rows = 20;
   s.cols = 44;
   s.colors = {1, 7};  // blue on light grey
@@ -29,48 +23,22 @@ ui::WindowSpec menu_screen() {
       .add(ui::text(2, 25, "Menu", kTitle))
       .add(ui::text(20, 17, "[ F1 - Help ]"))
       .add(ui::show(20, 37, 5, [] { return ui::memory_text(5); }))
-      .add(ui::text(20, 42, "k"))
-      .add(ui::invisible(20, 42))
-      .add(ui::invisible(20, 42))
-      .add(ui::menu({{6, 14, " Print By Category "},
-                     {8, 15, " Print By Media "},
-                     {10, 13, " Print One Category "},
-                     {12, 15, " Print One Media "},
-                     {14, 12, " Print Cassettes Only "},
-                     {16, 13, " Return to Main Menu "}},
-                    true, kBar));
-  return s;
+      .add(ui::text(20, 42, "k"));
+  m.before = {ui::invisible(20, 42), ui::invisible(20, 42)};
+  m.items = {
+      {.row = 6, .col = 14, .text = " Print By Category ", .action = RPT_CAT},
+      {.row = 8, .col = 15, .text = " Print By Media ", .action = RPT_MEDIA},
+      {.row = 10, .col = 13, .text = " Print One Category ", .action = RPT_1_CAT},
+      {.row = 12, .col = 15, .text = " Print One Media ", .action = RPT_1_MEDIA},
+      {.row = 14, .col = 12, .text = " Print Cassettes Only ", .action = RPT_CASSETTE},
+      {.row = 16, .col = 13, .text = " Return to Main Menu "},
+  };
+  m.bar = {15, 1};  // white on blue
+  return m;
 }
 
 }  // namespace
 
-void RPT_MENU() {
-  ui::Window w(menu_screen());
-  w.cursor_off();
-  engine::run_menu(w, true, [](int item) {
-    switch (item) {
-      case kByCategory:
-        RPT_CAT();
-        break;
-      case kByMedia:
-        RPT_MEDIA();
-        break;
-      case kOneCategory:
-        RPT_1_CAT();
-        break;
-      case kOneMedia:
-        RPT_1_MEDIA();
-        break;
-      case kCassettes:
-        RPT_CASSETTE();
-        break;
-      case kReturn:
-        return false;
-      default:
-        break;
-    }
-    return true;
-  });
-}
+void RPT_MENU() { engine::run_menu(report_menu()); }
 
 }  // namespace kv::reports
