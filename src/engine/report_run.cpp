@@ -1,7 +1,7 @@
 // The windows, the probe, the page check and the finish of a printed report.
 #include "engine/report_run.hpp"
 
-#include "base/centre.hpp"
+#include "engine/print_windows.hpp"
 #include "engine/session.hpp"
 #include "ui/keys.hpp"
 #include "ui/screen.hpp"
@@ -25,41 +25,7 @@ bool is_abort(int key) {
   return key == k::Esc || key == k::CtrlEsc;
 }
 
-// The ready window: Esc gives up before anything is written.
-bool ready() {
-  ui::WindowSpec s = framed(8, 34, 9, 24, kReady);
-  s.add(ui::text(3, 10, "Ready to Print..."))
-      .add(ui::text(5, 8, "Press <ESC> to Abort,"))
-      .add(ui::text(6, 7, "or any key to continue."));
-  ui::Window w(std::move(s));
-  w.cursor_off();
-  return ui::ask() != k::Esc;
-}
-
 }  // namespace
-
-ui::WindowSpec framed(int rows, int cols, int row, int col, ui::Colors c) {
-  ui::WindowSpec s;
-  s.rows = rows;
-  s.cols = cols;
-  s.row = row;
-  s.col = col;
-  s.colors = c;
-  s.add(ui::frame(1, 1, rows, cols));
-  return s;
-}
-
-int message(const std::string& text) {
-  ui::WindowSpec s;
-  s.rows = 1;
-  s.cols = 80;
-  s.row = 25;
-  s.col = 1;
-  s.colors = {0, 7};  // black on light grey
-  s.add(ui::text(1, 1, base::centre(text, 80)));
-  ui::Window w(std::move(s));
-  return ui::ask();
-}
 
 ReportRun::ReportRun() = default;
 ReportRun::~ReportRun() = default;
@@ -68,7 +34,7 @@ bool ReportRun::start(const std::string& device) {
   GLO.DEVICE = device;
   screen_ = GLO.DEVICE == "CON";
   if (!screen_) {
-    if (!ready()) return false;
+    if (!ready_to_print(kReady)) return false;
     on_file_ = KVTITLE.records();
     ui::WindowSpec s = framed(9, 40, 9, 21, kProgress);
     s.add(ui::tee(3, 1, 40, ui::Line::Double))
@@ -115,15 +81,8 @@ void ReportRun::printed() {
 }
 
 bool ReportRun::probe() {
-  std::string error;
-  auto out = ui::open_output(GLO.DEVICE.str(), error);
-  if (out) {
-    out->write("\r");
-    if (!out->close()) error = out->error();
-  }
-  if (error.empty()) return true;
-  failure_ = error;
-  return false;
+  failure_ = probe_output(GLO.DEVICE.str());
+  return failure_.empty();
 }
 
 void ReportRun::open(PageLayout layout) {

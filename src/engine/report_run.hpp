@@ -62,10 +62,4 @@ class ReportRun {
   std::string failure_;
 };
 
-// A window of rows x cols at a fixed place, in colours c, with a double-line border.
-ui::WindowSpec framed(int rows, int cols, int row, int col, ui::Colors c);
-
-// Shows text centred on the message bar (row 25), waits for one key and returns it.
-int message(const std::string& text);
-
 }  // namespace kv::engine

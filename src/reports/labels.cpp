@@ -9,6 +9,7 @@
 #include "base/playing_time.hpp"
 #include "data/records.hpp"
 #include "engine/page.hpp"
+#include "engine/print_windows.hpp"
 #include "engine/session.hpp"
 #include "ui/keys.hpp"
 #include "ui/report.hpp"
@@ -72,22 +73,7 @@ Section simple(const char* bytes) {
   return s;
 }
 
-// The ready window: any key prints, Esc prints nothing.
-bool ready() {
-  ui::WindowSpec w;
-  w.rows = 8;
-  w.cols = 34;
-  w.row = 9;
-  w.col = 24;
-  w.colors = {15, 1};
-  w.add(ui::frame(1, 1, 8, 34))
-      .add(ui::text(3, 10, "Ready to Print..."))
-      .add(ui::text(5, 8, "Press <ESC> to Abort,"))
-      .add(ui::text(6, 7, "or any key to continue."));
-  ui::Window window(std::move(w));
-  window.cursor_off();
-  return ui::ask() != k::Esc;
-}
+constexpr ui::Colors kReady{15, 1};  // white on blue
 
 // Opens the standard printer; a failure is shown, and nothing is printed.
 std::unique_ptr<ui::Output> printer() {
@@ -97,16 +83,14 @@ std::unique_ptr<ui::Output> printer() {
   return out;
 }
 
-// One CR to the printer before anything else.
-bool probe() {
-  auto out = printer();
-  if (!out) return false;
-  out->write(CR);
-  if (!out->close()) {
-    ui::stop(out->error());
-    return false;
-  }
-  return true;
+// The ready window, then one CR to the printer before anything else; false when the user
+// gave up or the printer cannot be written (shown).
+bool ready() {
+  if (!engine::ready_to_print(kReady)) return false;
+  const std::string error = engine::probe_output("LPT1");
+  if (error.empty()) return true;
+  ui::stop(error);
+  return false;
 }
 
 // Reads the keys that wait; true when one of them stops the labels.
@@ -127,7 +111,7 @@ void close_label(Report& label) {
 
 void CAS_TITLE() {
   bool end = false;
-  if (!ready() || !probe()) return;
+  if (!ready()) return;
   const int m = DEF.SMALL_MARGIN;
   const int32_t remembered = KVTITLE.pointer();
   const Str<40> title = TIT.TITLE;
@@ -175,7 +159,7 @@ void CAS_LABEL() {
   CUT.CUT_NO = 1;
   KVCUT.get(CUT.TITLE_NO_KEY);
   if (KVCUT.error_code() != 0) CUT.TITLE_NO = 0;  // no song 1: printed without songs
-  if (!ready() || !probe()) return;
+  if (!ready()) return;
   const int m = DEF.LARGE_MARGIN;
   const int32_t remembered = KVCUT.pointer();
   const int32_t title_no = CUT.TITLE_NO;

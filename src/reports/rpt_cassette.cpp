@@ -6,6 +6,7 @@
 #include "engine/report_run.hpp"
 #include "engine/session.hpp"
 #include "reports/reports.hpp"
+#include "titles/medium.hpp"
 #include "ui/screen.hpp"
 
 namespace kv::reports {
@@ -18,16 +19,6 @@ using engine::grouped;
 using namespace data;
 
 namespace {
-
-// A cassette has "CASS" in the capitals of its medium at character 1 or 5: the medium is
-// searched in steps of four characters.
-bool is_cassette() {
-  const std::u32string media = ui::screen_chars(fold(TIT.MEDIA.padded()));
-  for (std::size_t at = 0; at + 4 <= media.size(); at += 4) {
-    if (media.compare(at, 4, U"CASS") == 0) return true;
-  }
-  return false;
-}
 
 PageLayout page() {
   PageLayout p;
@@ -59,7 +50,7 @@ bool next_cassette(ReportRun& run) {
   for (;;) {
     if (!run.next_title()) return false;
     run.reviewed();
-    if (is_cassette()) {
+    if (titles::is_cassette(TIT.MEDIA)) {
       run.printed();
       return true;
     }

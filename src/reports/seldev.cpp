@@ -6,8 +6,8 @@
 #include <string>
 
 #include "data/text.hpp"
+#include "engine/print_windows.hpp"
 #include "engine/prompt.hpp"
-#include "engine/report_run.hpp"
 #include "engine/session.hpp"
 #include "reports/reports.hpp"
 #include "ui/keys.hpp"

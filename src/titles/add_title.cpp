@@ -6,6 +6,7 @@
 #include "engine/form.hpp"
 #include "engine/picker.hpp"
 #include "songs/songs.hpp"
+#include "titles/medium.hpp"
 #include "titles/titles.hpp"
 
 namespace kv::titles {
@@ -32,19 +33,6 @@ enum Field {
   kRefNo = 10,
   kComment = 11,
 };
-
-// A medium counts as a tape when its capitals hold "TAPE", "CASS" or "REEL" at character
-// 1 or 5, or "VHS" at character 1, 4 or 7: each word is tried only at the positions
-// 1, 1 + n, 1 + 2n, ... of its own length n.
-bool is_tape(const Str<10>& media) {
-  const std::u32string text = ui::screen_chars(fold(media.padded()));
-  for (std::u32string word : {U"TAPE", U"CASS", U"REEL", U"VHS"}) {
-    for (std::size_t at = 0; at + word.size() <= text.size(); at += word.size()) {
-      if (text.compare(at, word.size(), word) == 0) return true;
-    }
-  }
-  return false;
-}
 
 void cd_to_capitals(Str<10>& media) {
   if (media == "cd") media = "CD";

@@ -1,0 +1,25 @@
+// The windows every printed output shares (reports and labels alike): the ready window,
+// the probe of the output device, the message bar and the framed window they are drawn in.
+#pragma once
+
+#include <string>
+
+#include "ui/window.hpp"
+
+namespace kv::engine {
+
+// A window of rows x cols at a fixed place, in colours c, with a double-line border.
+ui::WindowSpec framed(int rows, int cols, int row, int col, ui::Colors c);
+
+// "Ready to Print..." in colours c: any key goes on (true), Esc gives up before anything
+// is written (false).
+bool ready_to_print(ui::Colors c);
+
+// One CR to the device as named ("LPT1", "CON" or a file, which it creates or empties),
+// before anything else is printed. Returns why the device cannot be written, "" when it can.
+std::string probe_output(const std::string& device);
+
+// Shows text centred on the message bar (row 25), waits for one key and returns it.
+int message(const std::string& text);
+
+}  // namespace kv::engine

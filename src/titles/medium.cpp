@@ -1,0 +1,26 @@
+#include "titles/medium.hpp"
+
+#include <string>
+
+#include "ui/screen.hpp"
+
+namespace kv::titles {
+
+bool media_holds(const data::Str<10>& media, std::u32string_view word) {
+  const std::u32string text = ui::screen_chars(data::fold(media.padded()));
+  for (std::size_t at = 0; at + word.size() <= text.size(); at += word.size()) {
+    if (text.compare(at, word.size(), word) == 0) return true;
+  }
+  return false;
+}
+
+bool is_tape(const data::Str<10>& media) {
+  for (std::u32string_view word : {U"TAPE", U"CASS", U"REEL", U"VHS"}) {
+    if (media_holds(media, word)) return true;
+  }
+  return false;
+}
+
+bool is_cassette(const data::Str<10>& media) { return media_holds(media, U"CASS"); }
+
+}  // namespace kv::titles
