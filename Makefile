@@ -2,7 +2,7 @@
 BUILD     ?= build
 ASAN      ?= build-asan
 JOBS      ?= $(shell nproc)
-PACKAGES  := cmake g++ make libsqlite3-dev libncurses-dev libgtest-dev libbenchmark-dev tmux
+PACKAGES  := cmake g++ make libsqlite3-dev libncurses-dev libutf8proc-dev libgtest-dev libbenchmark-dev tmux
 DEMO      ?= demo
 PREFIX    ?= /usr/local
 

@@ -3,6 +3,7 @@
 // iterations on the store's own connection (same page cache, same locks).
 #include <benchmark/benchmark.h>
 
+#include "data/schema.hpp"
 #include "store_data.hpp"
 
 namespace kvbench {
@@ -33,7 +34,7 @@ struct Titles {
 };
 
 std::string key_text(const std::string& s, int width) {
-  return pad(fold(s), static_cast<std::size_t>(width));
+  return detail::key_text(s, width);
 }
 
 void bind_blob(sqlite3_stmt* s, int i, const std::string& b) {

@@ -1,6 +1,7 @@
 // Durable writes, a batch inside stream/flush, and opening a whole catalogue.
 #include <benchmark/benchmark.h>
 
+#include "data/schema.hpp"
 #include "store_data.hpp"
 
 namespace kvbench {
@@ -82,7 +83,7 @@ void RawDurableInsert(benchmark::State& state) {
   int i = 0;
   for (auto _ : state) {
     std::string a = "Raw artist " + std::to_string(i++);
-    std::string k = pad(fold(a), 30);
+    std::string k = detail::key_text(a, 30);
     sqlite3_bind_text(s, 1, a.data(), static_cast<int>(a.size()), SQLITE_TRANSIENT);
     sqlite3_bind_blob(s, 2, k.data(), static_cast<int>(k.size()), SQLITE_TRANSIENT);
     sqlite3_step(s);

@@ -13,7 +13,8 @@
 //   - the records table lacks a field column.
 // 46 KEY FILE MUST BE REBUILT when
 //   - the key definitions recorded in meta differ from the layout's (names, components,
-//     uniqueness), or the recorded folding rule is not kFoldRule (the rule changed);
+//     uniqueness), or the recorded folding rule is not fold_rule() (the rule or
+//     the Unicode version of its data changed);
 //   - the records table's definition is not the expected one (key columns missing,
 //     added or of another type) while every field column is there;
 //   - an expected index is missing, or its stored definition (sqlite_schema.sql) is not
@@ -22,7 +23,7 @@
 //     that is not one of ours;
 //   - for any key, one of the first three or last three entries in index order has a
 //     key value (type and bytes) that differs from the one recomputed from its record's
-//     fields by fold()/pad(), or names a record that does not exist;
+//     fields by key_text(), or names a record that does not exist;
 //   - SQLite reports corruption (SQLITE_CORRUPT) while doing any of the above.
 // Not caught at open: a wrong key value in the middle of an index (stored column
 // rewritten by raw SQL to a value that still sorts among the middle entries), index
@@ -83,7 +84,7 @@ int Table::Impl::verify() {
     if (format != detail::kFormat || file != layout.file || fields != detail::fields_text(layout)) {
       return INVALID_DATA_FILE;
     }
-    keys_differ = keysdef != detail::keys_text(layout) || foldrule != detail::kFoldRule;
+    keys_differ = keysdef != detail::keys_text(layout) || foldrule != detail::fold_rule();
   }
   // schema: the records table and exactly our indexes on it
   bool schema_differs = false;
@@ -248,7 +249,7 @@ int Table::Impl::rebuild_keys() {
                          ".meta (name, value) VALUES ('keys', ?1), ('fold', ?2)");
     if (rc == SQLITE_OK) {
       detail::bind_text(up.get(), 1, detail::keys_text(layout));
-      detail::bind_text(up.get(), 2, detail::kFoldRule);
+      detail::bind_text(up.get(), 2, detail::fold_rule());
       int r = sqlite3_step(up.get());
       rc = r == SQLITE_DONE ? SQLITE_OK : r;
     }

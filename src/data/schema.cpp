@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "base/fold.hpp"
 #include "data/text.hpp"
 
 namespace kv::data::detail {
@@ -38,6 +39,16 @@ std::string quoted(const std::string& name) {
 }
 
 }  // namespace
+
+std::string fold_rule() { return base::fold_rule() + "/pad-utf8/v2"; }
+
+std::string key_text(std::string_view text, int width) {
+  std::string k = base::fold(text);
+  const std::size_t chars = char_count(k);
+  const auto w = static_cast<std::size_t>(std::max(width, 0));
+  if (chars < w) k.append(w - chars, ' ');
+  return k;
+}
 
 bool is_text(Kind k) {
   return k == Kind::Text || k == Kind::Memo;
@@ -128,7 +139,7 @@ KeyPart stored_key_part(const Column& c, const Value& v) {
   KeyPart p;
   p.text = is_text(c.kind);
   if (p.text) {
-    p.blob = pad(fold(v.text), static_cast<std::size_t>(std::max(c.width, 0)));
+    p.blob = key_text(v.text, c.width);
   } else {
     p.num = v.num;
   }
@@ -146,7 +157,7 @@ KeyPart search_key_part(const Column& c, const Value& v) {
     // Above every stored value: a stored value has at most 4 bytes per character.
     p.blob.assign(static_cast<std::size_t>(std::max(c.width, 0)) * 4 + 1, '\xFF');
   } else {
-    p.blob = pad(fold(v.text), static_cast<std::size_t>(std::max(c.width, 0)));
+    p.blob = key_text(v.text, c.width);
   }
   return p;
 }

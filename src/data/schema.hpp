@@ -4,8 +4,8 @@
 //   meta     (name TEXT PRIMARY KEY, value TEXT): format, file, fields, keys, fold rule
 //   records  recno INTEGER PRIMARY KEY (the record number), one column per field named
 //            after the field, and per key one column per component, K<key>_<part>,
-//            holding the folded key value computed by fold(): text components as
-//            BLOB pad(fold(text), width) in UTF-8, numeric components as INTEGER
+//            holding the folded key value: text components as BLOB key_text(text,
+//            width) in UTF-8, numeric components as INTEGER
 //   one index per key, named after the key, on its key columns (the record number is
 //            the index's implicit last column)
 // The file carries PRAGMA application_id = kApplicationId.
@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/layout.hpp"
@@ -21,9 +22,14 @@ namespace kv::data::detail {
 
 inline constexpr int32_t kApplicationId = 0x4B565231;  // "KVR1"
 inline constexpr const char* kFormat = "1";
-// Changes whenever fold() or the encoding of key values changes: files keyed under
-// another rule report 46 and are rebuilt.
-inline constexpr const char* kFoldRule = "ascii+latin1-upper/pad-utf8/v1";
+// The folding rule of the keys with the Unicode version of its data, and the encoding of
+// key values: files keyed under another rule report 46 and are rebuilt.
+std::string fold_rule();
+
+// A text component's key value: the folded text (base::fold), blank-padded to width
+// characters. It is not cut: folding may lengthen a text (ß folds to ss), and a value
+// cut at the width would make texts that differ at their end equal keys.
+std::string key_text(std::string_view text, int width);
 
 // One component of a key value, as stored or searched.
 struct KeyPart {

@@ -20,10 +20,6 @@ using base::cut_size;
 using base::pad;
 using base::trim_right;
 
-// Key folding: a-z and the accented Latin-1 letters (à-þ except ÷) become capitals;
-// every other character is left as it is.
-std::string fold(std::string_view s);
-
 // Which of the three fills of a cleared buffer a text field holds. Lowest and highest
 // are used only to position a sequence before or after every stored value.
 enum class Mark { Value, Lowest, Highest };

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <string>
 
+#include "base/fold.hpp"
 #include "data/text.hpp"
 #include "engine/print_windows.hpp"
 #include "engine/prompt.hpp"
@@ -36,7 +37,7 @@ std::string extension(std::string_view name) {
   }
   const auto dot = name.find('.');
   if (dot == std::string_view::npos) return {};
-  return data::fold(data::cut(name.substr(dot + 1), 3));
+  return base::upper(data::cut(name.substr(dot + 1), 3));
 }
 
 void refuse_data_file() {

@@ -2,6 +2,7 @@
 // medium, and within a group by artist; all groups or the one chosen.
 #include <string>
 
+#include "base/fold.hpp"
 #include "base/playing_time.hpp"
 #include "data/records.hpp"
 #include "engine/report_run.hpp"
@@ -158,7 +159,9 @@ class TitleReport {
   }
   // The key ignores letter case, and so does the filter: a category typed in small
   // letters finds its titles.
-  bool same_group(const std::string& chosen) const { return fold(group_of(f_)) == fold(chosen); }
+  bool same_group(const std::string& chosen) const {
+    return base::fold(group_of(f_)) == base::fold(chosen);
+  }
   void restore(const std::string& chosen) {
     KVTITLE.clear(Fill::Lowest);
     set_group(f_, chosen);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ui/utf8.hpp"
+#include "base/utf8.hpp"
 
 namespace kv::ui {
 
@@ -14,11 +14,11 @@ bool ConsoleOutput::write(std::string_view bytes) {
     col_ = now.col;
   }
   std::string text = pending_ + std::string(bytes);
-  const std::size_t cut = utf8::incomplete_tail(text);
+  const std::size_t cut = base::utf8::incomplete_tail(text);
   pending_ = text.substr(text.size() - cut);
   text.resize(text.size() - cut);
   for (std::size_t pos = 0; pos < text.size();) {
-    const char32_t c = utf8::next(text, pos);
+    const char32_t c = base::utf8::next(text, pos);
     if (c == U'\r') {
       col_ = 1;
     } else if (c == U'\n') {
@@ -29,10 +29,10 @@ bool ConsoleOutput::write(std::string_view bytes) {
     } else if (c == U'\f') {
       for (int r = 1; r <= kRows; ++r) show_keep(r, 1, std::string(kCols, ' '));
       row_ = col_ = 1;
-    } else if (c != utf8::kInvalid && c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0)) {
+    } else if (c != base::utf8::kInvalid && c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0)) {
       if (col_ <= kCols) {
         std::string one;
-        utf8::append(one, c);
+        base::utf8::append(one, c);
         show_keep(row_, col_, one);
       }
       ++col_;

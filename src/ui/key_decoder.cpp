@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "ui/keys.hpp"
-#include "ui/utf8.hpp"
+#include "base/utf8.hpp"
 
 namespace kv::ui {
 
@@ -155,10 +155,10 @@ DecodedKey decode_key(std::string_view b, bool complete) {
       break;
   }
   if (b0 < 0x80) return {b0, 1};  // other control characters keep their codes
-  if (!complete && utf8::incomplete_tail(b) == b.size()) return {};
+  if (!complete && base::utf8::incomplete_tail(b) == b.size()) return {};
   std::size_t pos = 0;
-  const char32_t c = utf8::next(b, pos);
-  return {c == utf8::kInvalid ? 0 : key::of(c), pos};
+  const char32_t c = base::utf8::next(b, pos);
+  return {c == base::utf8::kInvalid ? 0 : key::of(c), pos};
 }
 
 }  // namespace kv::ui

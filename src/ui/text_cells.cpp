@@ -3,7 +3,7 @@
 #include <wchar.h>
 
 #include "ui/screen.hpp"
-#include "ui/utf8.hpp"
+#include "base/utf8.hpp"
 
 namespace kv::ui {
 
@@ -45,8 +45,8 @@ std::u32string screen_chars(std::string_view text) {
   std::u32string out;
   out.reserve(text.size());
   for (std::size_t pos = 0; pos < text.size();) {
-    const char32_t c = utf8::next(text, pos);
-    out += (c != utf8::kInvalid && printable(c)) ? c : kPlaceholder;
+    const char32_t c = base::utf8::next(text, pos);
+    out += (c != base::utf8::kInvalid && printable(c)) ? c : kPlaceholder;
   }
   return out;
 }
@@ -54,7 +54,7 @@ std::u32string screen_chars(std::string_view text) {
 std::string to_utf8(std::u32string_view s) {
   std::string out;
   out.reserve(s.size());
-  for (char32_t c : s) utf8::append(out, c);
+  for (char32_t c : s) base::utf8::append(out, c);
   return out;
 }
 

@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "ui/keys.hpp"
-#include "ui/utf8.hpp"
+#include "base/utf8.hpp"
 #include "ui/window_impl.hpp"
 
 namespace kv::ui {
@@ -19,8 +19,8 @@ std::size_t content_end(std::u32string_view t) {
 std::u32string raw_chars(std::string_view text) {
   std::u32string out;
   for (std::size_t pos = 0; pos < text.size();) {
-    const char32_t c = utf8::next(text, pos);
-    out += c == utf8::kInvalid ? kPlaceholder : c;
+    const char32_t c = base::utf8::next(text, pos);
+    out += c == base::utf8::kInvalid ? kPlaceholder : c;
   }
   return out;
 }

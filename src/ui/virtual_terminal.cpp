@@ -1,7 +1,7 @@
 #include "ui/virtual_terminal.hpp"
 
 #include "ui/keys.hpp"
-#include "ui/utf8.hpp"
+#include "base/utf8.hpp"
 #include "ui/window.hpp"
 
 namespace kv::ui {
@@ -47,8 +47,8 @@ VirtualTerminal& VirtualTerminal::keys(const std::vector<int>& codes) {
 
 VirtualTerminal& VirtualTerminal::type(std::string_view text) {
   for (std::size_t pos = 0; pos < text.size();) {
-    const char32_t c = utf8::next(text, pos);
-    if (c != utf8::kInvalid) script_.push_back(key::of(c));
+    const char32_t c = base::utf8::next(text, pos);
+    if (c != base::utf8::kInvalid) script_.push_back(key::of(c));
   }
   return *this;
 }

@@ -13,6 +13,7 @@
 
 #include "data/file.hpp"
 #include "data/records.hpp"
+#include "data/schema.hpp"
 #include "fixture.hpp"
 
 namespace kv::data {
@@ -66,7 +67,7 @@ class Errors : public StoreTest {
     while (!titles.at_end()) {
       titles.next();
       ASSERT_EQ(titles.error_code(), 0);
-      std::string t = pad(fold(tit.TITLE.str()), 40);
+      std::string t = detail::key_text(tit.TITLE.str(), 40);
       EXPECT_LE(last, t);
       last = t;
       ++count;
@@ -308,6 +309,52 @@ TEST_F(Errors, DamagedKeysAre46AndBuildKeysRepairs) {
       titles.close();
     }
   }
+}
+
+// The keys of a file written by an older program: folded under the Latin-1 rule (a to z
+// and à to þ to capitals), which put É after Z, and recorded under that rule's name.
+void fold_keys_the_old_way(const std::string& path, const std::string& key_column) {
+  raw(path, "UPDATE records SET \"" + key_column +
+                "\" = CAST(replace(replace(upper(\"TITLE\"), '\u00e9', '\u00c9'), '\u00e0', "
+                "'\u00c0') || substr('" + std::string(40, ' ') +
+                "', 1, 40 - length(\"TITLE\")) AS BLOB);"
+                "UPDATE meta SET value = 'ascii+latin1-upper/pad-utf8/v1' WHERE name = 'fold'");
+}
+
+TEST_F(Errors, KeysFoldedUnderTheOldRuleAre46AndRebuildInTheNewOrder) {
+  titles.create();
+  const char* const names[] = {"Zoo", "\u00c9tude", "Eagle", "fame", "\u00e9t\u00e9", "Ant"};
+  for (int i = 0; i < 6; ++i) {
+    titles.clear();
+    tit.TITLE = names[i];
+    tit.TITLE_NO = i + 1;
+    titles.add();
+    ASSERT_EQ(titles.error_code(), 0);
+  }
+  titles.close();
+  fold_keys_the_old_way("KVTITLE.DAT", "K0_0");
+  auto order = [&] {
+    std::vector<std::string> out;
+    titles.set(TitleRecord::TITLE_KEY);
+    for (titles.next(); titles.error_code() == 0; titles.next()) out.push_back(tit.TITLE.str());
+    return out;
+  };
+  titles.open();
+  ASSERT_EQ(titles.error_code(), 46) << "a file keyed under another rule is rebuilt";
+  EXPECT_EQ(order(), (std::vector<std::string>{"Ant", "Eagle", "fame", "Zoo", "\u00c9tude",
+                                               "\u00e9t\u00e9"}))
+      << "before the rebuild the old keys hold: accented capitals after Z";
+  titles.build_keys();
+  ASSERT_EQ(titles.error_code(), 0) << titles.error_text();
+  EXPECT_EQ(order(), (std::vector<std::string>{"Ant", "Eagle", "\u00e9t\u00e9", "\u00c9tude",
+                                               "fame", "Zoo"}));
+  titles.close();
+  titles.open();
+  EXPECT_EQ(titles.error_code(), 0) << "the new rule was recorded";
+  tit.TITLE = "ETU";
+  titles.set_at(TitleRecord::TITLE_KEY);
+  titles.next();
+  EXPECT_EQ(tit.TITLE, "\u00c9tude") << "positioning folds the searched text alike";
 }
 
 TEST_F(Errors, RecordsWithoutTheirFieldsAre36) {

@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "base/fold.hpp"
 #include "data/file.hpp"
 #include "data/records.hpp"
 #include "fixture.hpp"
@@ -21,24 +22,11 @@ namespace {
 
 using testing::StoreTest;
 
-// The model's own folding and padding (ASCII and U+00E0..U+00FE but U+00F7).
+// A text's key in the model: cut to the field's width, folded and blank-padded. The words
+// below fold to no more characters than the widths, so that text parts laid end to end
+// sort like the key's components.
 std::string model_key(const std::string& s, std::size_t width) {
-  std::string out;
-  std::size_t chars = 0;
-  for (std::size_t i = 0; i < s.size() && chars < width; ++chars) {
-    auto b = static_cast<unsigned char>(s[i]);
-    if (b == 0xC3 && i + 1 < s.size()) {
-      auto c = static_cast<unsigned char>(s[i + 1]);
-      if (c >= 0xA0 && c <= 0xBE && c != 0xB7) c -= 0x20;
-      out += static_cast<char>(b);
-      out += static_cast<char>(c);
-      i += 2;
-    } else {
-      out += static_cast<char>(b >= 'a' && b <= 'z' ? b - 0x20 : b);
-      i += 1;
-    }
-  }
-  return out + std::string(width - chars, ' ');
+  return pad(base::fold(cut(s, width)), width);
 }
 
 struct Title {
@@ -114,7 +102,8 @@ struct Model {
 
 const char* kWords[] = {"été",   "Été",  "ETE", "ete", "Émile", "émile", "EMILE", "abc",
                         "ABC",   "Abc ", "zoë", "ZOË", "Zoe",   "ÿ",     "÷x",    "Ñandú",
-                        "ñandú", "a",    "",    "Øre", "øre",   "b"};
+                        "ñandú", "a",    "",    "Øre", "øre",   "b",   "Straße", "STRASSE",
+                        "Łódź",  "ŁÓDŹ", "Ωmega", "ωMEGA", "Кино", "КИНО", "中島みゆき", "ＡＢＣ"};
 const char* kCats[] = {"Rock", "ROCK", "rock", "Jazz", "jazz", "Pop", "Électro", "électro", ""};
 
 class Model_ : public StoreTest {};

@@ -68,29 +68,33 @@ class KeyOrder : public StoreTest {
   }
 };
 
-TEST_F(KeyOrder, TextFoldsCaseAndLatin1AccentsAndKeepsDuplicatesInRecordOrder) {
-  // Each title with the rank of its folded, blank-padded value.
+TEST_F(KeyOrder, TextFoldsCaseAndAccentsOfEveryScriptAndKeepsDuplicatesInRecordOrder) {
+  // Each title with the rank of its folded, blank-padded value. Keys compare folded to
+  // small letters, so "_" (below "a") comes before the letters.
   struct Case {
     const char* title;
     int rank;
   } cases[] = {
-      {"zed", 9},
-      {"alpha", 3},
-      {"\xC3\xA9mile", 12},  // émile
-      {"ALPHA", 3},
-      {"AB!", 2},  // '!' sorts after the padding blank
-      {"AB", 1},
-      {"AB\x01", 0},         // a control character sorts before the padding blank
-      {"\xC3\x89MILE", 12},  // ÉMILE: same key value as émile
-      {"Alpha   ", 3},
-      {"\xC3\x81"
-       "bc",
-       11},  // Ábc: above every ASCII letter
-      {"Eve", 4},
-      {"ZED", 9},
-      {"", -1},          // blank sorts first
-      {"\xC3\xB7", 13},  // ÷ is not folded: U+00F7 above É (U+00C9)
-      {"\xC3\xA0", 10},  // à folds to À (U+00C0), below Á (U+00C1)
+      {"zed", 10},
+      {"alpha", 6},
+      {"\u00e9mile", 7},  // émile
+      {"ALPHA", 6},
+      {"AB!", 4},  // '!' sorts after the padding blank
+      {"AB", 3},
+      {"AB\x01", 2},      // a control character sorts before the padding blank
+      {"\u00c9MILE", 7},  // ÉMILE: same key value as émile
+      {"Alpha   ", 6},
+      {"\u00c1bc", 5},  // Ábc: among the a's
+      {"Eve", 8},
+      {"ZED", 10},
+      {"", -1},            // blank sorts first
+      {"\u00f7", 11},     // ÷ is no letter: above every letter of Latin-1
+      {"\u00e0", 1},      // à folds to a
+      {"Emile", 7},        // plain Emile too
+      {"_x", 0},
+      {"Stra\u00dfe", 9},  // Straße folds to strasse
+      {"STRASSE", 9},
+      {"\u03a9", 12},  // Ω folds to ω, above ÷
   };
   std::vector<std::pair<int, int32_t>> ranked;
   int no = 1;

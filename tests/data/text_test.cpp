@@ -53,23 +53,6 @@ TEST(Text, PadCutsOrFillsToExactWidth) {
   EXPECT_EQ(pad("", 2), "  ");
 }
 
-TEST(Text, FoldUppercasesAsciiAndLatin1LettersOnly) {
-  EXPECT_EQ(fold("abc xyz ABC 09!"), "ABC XYZ ABC 09!");
-  EXPECT_EQ(fold("\xC3\xA9"), "\xC3\x89");  // é -> É
-  EXPECT_EQ(fold("\xC3\xA0"), "\xC3\x80");  // à -> À
-  EXPECT_EQ(fold("\xC3\xBE"), "\xC3\x9E");  // þ -> Þ
-  EXPECT_EQ(fold("\xC3\xB7"), "\xC3\xB7");  // ÷ stays
-  EXPECT_EQ(fold("\xC3\xBF"), "\xC3\xBF");  // ÿ stays (its capital is not Latin-1)
-  EXPECT_EQ(fold("\xC3\x9F"), "\xC3\x9F");  // ß stays
-  EXPECT_EQ(fold("\xC3\x89"), "\xC3\x89");  // É stays
-  EXPECT_EQ(fold("\xC5\x93"), "\xC5\x93");  // œ stays
-  EXPECT_EQ(fold("\xE2\x82\xAC"
-                 "a"),
-            "\xE2\x82\xAC"
-            "A");
-  EXPECT_EQ(fold("\xC3"), "\xC3");  // stray lead byte at the end
-}
-
 TEST(Text, StrCutsToWidthAndComparesBlankPadded) {
   Str<4> s("ROCKY");
   EXPECT_EQ(s.str(), "ROCK");

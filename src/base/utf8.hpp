@@ -1,11 +1,11 @@
-// UTF-8 decoding and encoding shared by the screen, the keyboard and the console output.
+// UTF-8 decoding and encoding, shared by the record store, the screen and the reports.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-namespace kv::ui::utf8 {
+namespace kv::base::utf8 {
 
 // Marks a byte that does not start a valid UTF-8 sequence.
 constexpr char32_t kInvalid = 0xFFFFFFFF;
@@ -21,4 +21,4 @@ std::size_t incomplete_tail(std::string_view s);
 // Appends the UTF-8 form of c.
 void append(std::string& out, char32_t c);
 
-}  // namespace kv::ui::utf8
+}  // namespace kv::base::utf8

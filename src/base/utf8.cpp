@@ -1,6 +1,6 @@
-#include "ui/utf8.hpp"
+#include "base/utf8.hpp"
 
-namespace kv::ui::utf8 {
+namespace kv::base::utf8 {
 
 namespace {
 
@@ -75,4 +75,4 @@ void append(std::string& out, char32_t c) {
   }
 }
 
-}  // namespace kv::ui::utf8
+}  // namespace kv::base::utf8

@@ -1,0 +1,76 @@
+#include "base/columns.hpp"
+
+#include <locale.h>
+#include <utf8proc.h>
+#include <wchar.h>
+
+#include "base/utf8.hpp"
+
+namespace kv::base {
+
+namespace {
+
+// The widths come from a UTF-8 locale of our own, so that they do not depend on the
+// user's environment.
+locale_t utf8_locale() {
+  static const locale_t loc = [] {
+    locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    if (l == static_cast<locale_t>(nullptr))
+      l = newlocale(LC_CTYPE_MASK, "en_US.UTF-8", static_cast<locale_t>(nullptr));
+    return l;
+  }();
+  return loc;
+}
+
+// Format and bidirectional controls that some width tables count as one column.
+bool format_control(char32_t c) {
+  return c == 0x00AD || c == 0x061C || (c >= 0x200B && c <= 0x200F) ||
+         (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) || c == 0xFEFF ||
+         (c >= 0xFFF9 && c <= 0xFFFB);
+}
+
+// One byte's worth of the widths: a byte that does not start a character.
+constexpr std::size_t kStrayByte = 1;
+
+}  // namespace
+
+int columns(char32_t c) {
+  if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c > 0x10FFFF || format_control(c)) return 0;
+  if (c < 0x300) return 1;  // ASCII, Latin-1 and the Latin, IPA and modifier letters after it
+  int width = 0;
+  if (const locale_t loc = utf8_locale(); loc != static_cast<locale_t>(nullptr)) {
+    const locale_t old = uselocale(loc);
+    width = wcwidth(static_cast<wchar_t>(c));
+    uselocale(old);
+  } else {
+    width = utf8proc_charwidth(static_cast<utf8proc_int32_t>(c));
+  }
+  return width == 1 || width == 2 ? width : 0;
+}
+
+std::size_t columns(std::string_view text) {
+  std::size_t n = 0;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const char32_t c = utf8::next(text, pos);
+    n += c == utf8::kInvalid ? kStrayByte : static_cast<std::size_t>(columns(c));
+  }
+  return n;
+}
+
+std::string fit_columns(std::string_view text, std::size_t width) {
+  std::string out;
+  out.reserve(width + 8);
+  std::size_t used = 0;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t at = pos;
+    const char32_t c = utf8::next(text, pos);
+    const std::size_t w = c == utf8::kInvalid ? kStrayByte : static_cast<std::size_t>(columns(c));
+    if (used + w > width) break;
+    out.append(text.substr(at, pos - at));
+    used += w;
+  }
+  out.append(width - used, ' ');
+  return out;
+}
+
+}  // namespace kv::base

@@ -1,0 +1,49 @@
+// Columns of text on a terminal or a printed line, and text fitted to a width.
+#include "base/columns.hpp"
+
+#include <gtest/gtest.h>
+
+namespace kv::base {
+namespace {
+
+TEST(Columns, WideZeroAndSingleCharacters) {
+  const struct {
+    char32_t c;
+    int cols;
+  } cases[] = {
+      {U'a', 1},       {U'\u00e9', 1},  {U'\u0141', 1},  {U'\u03a9', 1},  {U'\u041a', 1},
+      {U'\u4e2d', 2},  {U'\u307f', 2},  {U'\ud55c', 2},  {U'\uff21', 2},  // fullwidth A
+      {U'\uff76', 1},                                                     // half-width ｶ
+      {U'\U0001F3B8', 2},                                                 // emoji 🎸
+      {U'\u0301', 0},  {U'\u200b', 0},  {U'\u202e', 0},  {U'\u00ad', 0},  {U'\x07', 0},
+      {U'\x9b', 0},    {U'\u0378', 0},  // unassigned
+  };
+  for (const auto& c : cases) EXPECT_EQ(columns(c.c), c.cols) << std::hex << unsigned(c.c);
+  EXPECT_EQ(columns("\u4e2d\u6587 ok"), 7u);
+  EXPECT_EQ(columns("e\u0301"), 1u);
+  EXPECT_EQ(columns("a\xC3"), 2u) << "a stray byte is one column";
+}
+
+TEST(Columns, FitShowsWholeCharactersAndBlanksTheRest) {
+  const struct {
+    const char* in;
+    std::size_t width;
+    const char* out;
+  } cases[] = {
+      {"abc", 5, "abc  "},
+      {"abcdef", 4, "abcd"},
+      {"\u4e2d\u6587\u5b57", 5, "\u4e2d\u6587 "},  // the third would straddle: a blank
+      {"\u4e2d\u6587\u5b57", 6, "\u4e2d\u6587\u5b57"},
+      {"a\u4e2d", 2, "a "},
+      {"\u00c9tude", 3, "\u00c9tu"},
+      {"e\u0301x", 1, "e\u0301"},  // a mark stays with its letter
+      {"", 3, "   "},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(fit_columns(c.in, c.width), c.out) << c.in << " in " << c.width;
+    EXPECT_EQ(columns(fit_columns(c.in, c.width)), c.width);
+  }
+}
+
+}  // namespace
+}  // namespace kv::base
