@@ -29,8 +29,8 @@ bool format_control(char32_t c) {
          (c >= 0xFFF9 && c <= 0xFFFB);
 }
 
-// One byte's worth of the widths: a byte that does not start a character.
-constexpr std::size_t kStrayByte = 1;
+// A character's columns on a printed line; a byte that is not UTF-8 is one character.
+std::size_t line_width(char32_t c) { return c != utf8::kInvalid && wide(c) ? 2 : 1; }
 
 }  // namespace
 
@@ -48,12 +48,11 @@ int columns(char32_t c) {
   return width == 1 || width == 2 ? width : 0;
 }
 
-std::size_t columns(std::string_view text) {
+bool wide(char32_t c) { return c >= 0x1100 && columns(c) == 2; }
+
+std::size_t line_columns(std::string_view text) {
   std::size_t n = 0;
-  for (std::size_t pos = 0; pos < text.size();) {
-    const char32_t c = utf8::next(text, pos);
-    n += c == utf8::kInvalid ? kStrayByte : static_cast<std::size_t>(columns(c));
-  }
+  for (std::size_t pos = 0; pos < text.size();) n += line_width(utf8::next(text, pos));
   return n;
 }
 
@@ -64,7 +63,7 @@ std::string fit_columns(std::string_view text, std::size_t width) {
   for (std::size_t pos = 0; pos < text.size();) {
     const std::size_t at = pos;
     const char32_t c = utf8::next(text, pos);
-    const std::size_t w = c == utf8::kInvalid ? kStrayByte : static_cast<std::size_t>(columns(c));
+    const std::size_t w = line_width(c);
     if (used + w > width) break;
     out.append(text.substr(at, pos - at));
     used += w;

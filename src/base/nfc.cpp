@@ -56,4 +56,10 @@ std::u32string nfc(std::u32string_view text) {
   return out;
 }
 
+bool combining_mark(char32_t c) {
+  if (c < 0x300 || c > 0x10FFFF) return false;
+  const utf8proc_category_t cat = utf8proc_category(static_cast<utf8proc_int32_t>(c));
+  return cat == UTF8PROC_CATEGORY_MN || cat == UTF8PROC_CATEGORY_MC || cat == UTF8PROC_CATEGORY_ME;
+}
+
 }  // namespace kv::base

@@ -12,4 +12,7 @@ namespace kv::base {
 std::string nfc(std::string_view text);
 std::u32string nfc(std::u32string_view text);
 
+// A combining mark (Unicode general category M): it belongs with the character before it.
+bool combining_mark(char32_t c);
+
 }  // namespace kv::base

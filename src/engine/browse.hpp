@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/file.hpp"
@@ -138,6 +139,7 @@ class Browse {
   void paint_row(int i);  // entry i (1 up) on its row
   void blank_area();
   void show_locator();
+  std::u32string_view locator_shown() const;
   bool locator_key(int key);  // true: the search waits for typing to pause
   void dispatch(int key);
 

@@ -5,6 +5,7 @@
 
 #include "engine/browse.hpp"
 #include "engine/turn.hpp"
+#include "ui/typing.hpp"
 
 namespace kv::engine {
 
@@ -88,8 +89,16 @@ void Browse<R>::run() {
 template <class R>
 void Browse<R>::show_locator() {
   if (!d_.locator) return;
-  const std::string text = ui::to_utf8(locator_);
-  window_->show(d_.locator->row, d_.locator->col, data::pad(text, d_.locator->limit));
+  window_->show(d_.locator->row, d_.locator->col, d_.locator->limit, ui::to_utf8(locator_shown()));
+}
+
+// The end of what was typed stays in sight: characters at the start give way when the
+// text takes more cells than the locator has.
+template <class R>
+std::u32string_view Browse<R>::locator_shown() const {
+  std::u32string_view shown = locator_;
+  while (!shown.empty() && ui::cells(shown) > d_.locator->limit) shown.remove_prefix(1);
+  return shown;
 }
 
 // The locator takes printable characters and Backspace; any other key empties it. A search
@@ -98,10 +107,14 @@ template <class R>
 bool Browse<R>::locator_key(int key) {
   const bool typing = ui::key::printable(key) || key == ui::key::Backspace;
   if (ui::key::printable(key)) {
-    if (locator_length_ < d_.locator->limit) {
-      locator_.resize(locator_length_);
-      locator_ += ui::key::character(key);
-      ++locator_length_;
+    // An accent typed after its letter makes one character with it.
+    locator_.resize(locator_length_);
+    const ui::Typed t = ui::typed(locator_.empty() ? 0 : locator_.back(), ui::key::character(key));
+    if (t.composed) {
+      locator_.back() = t.chars[0];
+    } else if (locator_length_ + static_cast<int>(t.chars.size()) <= d_.locator->limit) {
+      locator_ += t.chars;
+      locator_length_ += static_cast<int>(t.chars.size());
     }
   } else if (key == ui::key::Backspace) {
     if (locator_length_ > 0) {
@@ -113,7 +126,7 @@ bool Browse<R>::locator_key(int key) {
     locator_.clear();
   }
   show_locator();
-  window_->cursor_at(d_.locator->row, d_.locator->col + locator_length_);
+  window_->cursor_at(d_.locator->row, d_.locator->col + ui::cells(locator_shown()));
   const std::string text = ui::to_utf8(locator_);
   d_.locate_value(buf_, data::trim_right(text));
   if (!typing) return false;
@@ -403,8 +416,8 @@ void Browse<R>::paint_row(int i) {
   const Entry& e = table_[i - 1];
   for (const auto& c : d_.columns) {
     const std::string text = c.text(e.rec);
-    // The row is blank already: a text within its column is shown as it is.
-    window_->show(row, c.col, text.size() <= static_cast<std::size_t>(c.width) ? text : data::cut(text, c.width));
+    // Laid out in the column's cells, so that wide characters never push the next column.
+    window_->show(row, c.col, c.width, text);
   }
 }
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "data/text.hpp"
+#include "base/columns.hpp"
 #include "engine/session.hpp"
 
 namespace kv::engine {
@@ -30,7 +30,7 @@ std::string Section::fill() const {
   std::size_t from = 0;
   for (const Field& f : fields_) {
     out.append(template_, from, f.at - from);
-    out += data::pad(f.value(), static_cast<std::size_t>(f.width));
+    out += base::fit_columns(f.value(), static_cast<std::size_t>(f.width));
     from = f.at + static_cast<std::size_t>(f.width);
   }
   out.append(template_, from);

@@ -2,9 +2,10 @@
 // page header, automatic page breaks and the page footer.
 //
 // A section is a byte template with fields at fixed places. Printing it fills each field
-// with its value, exactly its width in characters (text left-aligned and blank-padded,
-// cut when longer), and writes the block unchanged, control bytes included. Its line
-// count is the number of LF bytes in it.
+// with its value, exactly its width in columns (text left-aligned and blank-padded, cut
+// when longer; every character counts one column and a wide character two, and one that
+// would straddle the field's end is left out, base/columns.hpp), and writes the block
+// unchanged, control bytes included. Its line count is the number of LF bytes in it.
 //
 // The page: open() prints the first page header. A section that would take the body past
 // its length first prints the page footer and a new page header. The footer is one CR,
@@ -30,7 +31,7 @@ class Section {
  public:
   struct Field {
     std::size_t at;  // byte offset in the template
-    int width;       // characters
+    int width;       // columns
     std::function<std::string()> value;
   };
 

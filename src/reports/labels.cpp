@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "base/columns.hpp"
 #include "base/playing_time.hpp"
 #include "data/records.hpp"
 #include "engine/page.hpp"
@@ -36,7 +37,10 @@ constexpr int kSmallestLarge = 9;  // below it the title block alone fills a lab
 std::string margin(int m) { return std::string(static_cast<std::size_t>(std::clamp(m, 0, 99)), ' '); }
 
 // The lines of a title's particulars, with the margin m.
-std::string line_a(int m) { return margin(m) + TIT.TITLE.padded() + " Ref No: " + TIT.REF_NO.str(); }
+// The title and the song titles take their 40 columns, wide characters counting two.
+std::string line_a(int m) {
+  return margin(m) + base::fit_columns(TIT.TITLE.str(), 40) + " Ref No: " + TIT.REF_NO.str();
+}
 std::string line_b(int m) {
   if (TIT.TOTAL_LENGTH == 0) return margin(m) + TIT.ARTIST.str();
   return margin(m) + TIT.ARTIST.str() + "     Length:  " + base::time_text(TIT.TOTAL_LENGTH);
@@ -189,7 +193,7 @@ void CAS_LABEL() {
   Section song;
   song.field(kLine, [m] { return margin(m) + std::to_string(CUT.CUT_NO); })
       .bytes(CR).blanks(3)
-      .field(76, [m] { return margin(m) + CUT.SONG_TITLE.padded(); })
+      .field(76, [m] { return margin(m) + base::fit_columns(CUT.SONG_TITLE.str(), 40); })
       .bytes(CR).blanks(44)
       .field(35, [m] { return CUT.LENGTH == 0 ? std::string() : margin(m) + base::length_text(CUT.LENGTH); })
       .bytes(CR).blanks(50)

@@ -30,12 +30,11 @@ bool ConsoleOutput::write(std::string_view bytes) {
       for (int r = 1; r <= kRows; ++r) show_keep(r, 1, std::string(kCols, ' '));
       row_ = col_ = 1;
     } else if (c != base::utf8::kInvalid && c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0)) {
-      if (col_ <= kCols) {
-        std::string one;
-        base::utf8::append(one, c);
-        show_keep(row_, col_, one);
-      }
-      ++col_;
+      // As on the screens: a wide character takes two cells, a zero-width one the
+      // placeholder's one.
+      const char32_t shown = printable(c) ? c : kPlaceholder;
+      col_ = std::min(put_chars(row_, col_, std::u32string_view(&shown, 1), 1, kCols, std::nullopt),
+                      kCols + 1);
     }
   }
   placed_ = CursorState{row_, std::min(col_, kCols), now.visible};

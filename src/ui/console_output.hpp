@@ -4,7 +4,8 @@
 // the next line in the same column, FF blanks the screen and starts at row 1, column 1.
 // Below row 25 the screen scrolls up one line, without waiting: the reports pause on
 // their own before a screen page is full. Other control codes, bytes that are not
-// UTF-8 and text beyond column 80 are not shown. Cells keep their colours.
+// UTF-8 and text beyond column 80 are not shown; a wide character takes two cells, as
+// on every screen. Cells keep their colours.
 #pragma once
 
 #include <string>

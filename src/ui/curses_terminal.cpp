@@ -205,8 +205,10 @@ class CursesTerminal : public Backend {
       return;
     }
     const int top = (lines_ - kRows) / 2, left = (cols_ - kCols) / 2;
+    // A wide character fills its second cell itself; the grid's kWideTail is not drawn.
     for (int r = 0; r < kRows; ++r)
-      for (int c = 0; c < kCols; ++c) put_cell(top + r, left + c, grid_[r][c]);
+      for (int c = 0; c < kCols; ++c)
+        if (grid_[r][c].ch != kWideTail) put_cell(top + r, left + c, grid_[r][c]);
     if (cursor_row_ > 0) {
       curs_set(1);
       wmove(stdscr, top + cursor_row_ - 1, left + cursor_col_ - 1);

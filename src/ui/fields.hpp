@@ -2,7 +2,11 @@
 // a window reads like its table. A kind's drawing and editing live in its own .cpp.
 //
 // Editing: an entry inserts at the cursor (Left, Right, Home, End, Backspace, Del) and
-// refuses with a beep a character that is not single-width or that would not fit. An
+// refuses with a beep a character that cannot be shown or that would not fit; a
+// character that composes with the one before the cursor (an accent typed after its
+// letter) becomes one with it (ui/typing.hpp), and the text is stored in normal form C.
+// An entry of width characters shows them in width cells: as many whole characters as
+// fit, and while it is edited the cursor's line scrolls to keep the cursor in sight. An
 // entry marked `controls` also takes control characters (shown as placeholders): Ctrl-A
 // to Ctrl-Z as typed, and after Ctrl-V the character of the next key, Esc or Enter say. A
 // number takes digits only, shown right-aligned; the first digit typed on arrival starts
@@ -92,7 +96,8 @@ class ColourArea : public Kind<ColourArea, Piece> {
   int cols;
 };
 
-// A display field: the text of a getter, blank-padded to its width, on every display().
+// A display field: the text of a getter in its width cells (whole characters, blanks
+// after them), on every display().
 class DisplayField : public Kind<DisplayField, Piece> {
  public:
   DisplayField(int row, int col, int width, std::function<std::string()> getter,
@@ -123,6 +128,13 @@ class TextField : public Kind<TextField, Field> {
  private:
   static constexpr int kQuoteKey = 22;  // Ctrl-V: the next key types its control character
   char32_t control_character(Surface& w, int k);
+  // Takes typed character c in at pos (a control character only into an entry that
+  // takes them) and moves pos past it; false when it is refused (not a character for the
+  // field, or no room left).
+  bool type_in(std::size_t& pos, char32_t c, bool control);
+  // Keeps the character at pos in sight on its line, and gives the cell of the field's
+  // line where the cursor stands on it.
+  int follow(std::size_t pos);
 
   int width_;
   int lines_;
@@ -135,6 +147,10 @@ class TextField : public Kind<TextField, Field> {
     std::u32string raw;
     std::u32string shown;       // what display() last showed
     std::string original_text;  // and the variable's value then
+    // While it is edited: the first character shown of the cursor's line, when the
+    // line's characters take more cells than the field has.
+    std::size_t view = 0;
+    int view_line = 0;
   } state_;
 };
 

@@ -47,9 +47,8 @@ DisplayField::DisplayField(int row, int col, int width, std::function<std::strin
     : Kind(row, col, c), width(width), getter(std::move(getter)) {}
 
 void DisplayField::draw(Surface& s) {
-  std::u32string v = getter ? screen_chars(getter()) : std::u32string();
-  v.resize(std::max(width, 0), U' ');
-  s.put(row, col, v, drawn_colors(colors));
+  s.put_field(row, col, width, getter ? screen_chars(getter()) : std::u32string(),
+              drawn_colors(colors));
 }
 
 FixedText text(int row, int col, std::string t, std::optional<Colors> c) {

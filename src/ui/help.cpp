@@ -39,7 +39,7 @@ std::string trim(std::string_view s) {
 
 // A small window with one line of text, shown until a key is pressed.
 void message(const std::string& text) {
-  const int cols = static_cast<int>(screen_chars(text).size()) + 8;
+  const int cols = cells(screen_chars(text)) + 8;
   WindowSpec layout;
   layout.rows = 5;
   layout.cols = cols;
@@ -67,9 +67,7 @@ void view(const std::vector<std::string>& lines) {
   for (;;) {
     w.blank(2, 3, kBody, kWidth - 4);
     for (int i = 0; i < kBody && first + i < count; ++i) {
-      std::u32string line = screen_chars(lines[first + i]);
-      if (static_cast<int>(line.size()) > kWidth - 4) line.resize(kWidth - 4);
-      w.show(2 + i, 3, to_utf8(line));
+      w.show(2 + i, 3, kWidth - 4, lines[first + i]);
     }
     const int k = ask();
     if (k == key::Esc || k == key::Enter) return;

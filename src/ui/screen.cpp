@@ -37,14 +37,19 @@ void each_cell(int row, int col, int rows, int cols, F f) {
     for (int c = std::max(col, 1); c < col + cols && c <= kCols; ++c) f(cell(r, c));
 }
 
-template <class F>
-void put_text(int row, int col, std::string_view text, F set) {
-  if (row < 1 || row > kRows) return;
-  for (char32_t ch : screen_chars(text)) {
-    if (col > kCols) break;
-    if (col >= 1) set(cell(row, col), ch);
-    ++col;
-  }
+bool wide(const Cell& c) { return c.ch != kWideTail && cell_width(c.ch) == 2; }
+
+// The boundary between columns col and col + 1 (0 to 80) of a row: a wide character
+// there has both its cells, or neither.
+void mend_boundary(int row, int col) {
+  const bool lead = col >= 1 && wide(cell(row, col));
+  const bool tail = col < kCols && cell(row, col + 1).ch == kWideTail;
+  if (lead && !tail) cell(row, col).ch = U' ';
+  if (tail && !lead) cell(row, col + 1).ch = U' ';
+}
+
+void mend_rows(int row, int col, int rows, int cols) {
+  for (int r = std::max(row, 1); r < row + rows && r <= kRows; ++r) mend(r, col, col + cols - 1);
 }
 
 }  // namespace
@@ -94,12 +99,48 @@ const std::array<int, 32>& monochrome() {
 void show(int row, int col, std::string_view text) { show(row, col, text, screen().colors); }
 
 void show(int row, int col, std::string_view text, Colors c) {
-  const Colors drawn = translated(c);
-  put_text(row, col, text, [&](Cell& cl, char32_t ch) { cl = Cell{ch, drawn}; });
+  put_chars(row, col, screen_chars(text), 1, kCols, translated(c));
 }
 
 void show_keep(int row, int col, std::string_view text) {
-  put_text(row, col, text, [](Cell& cl, char32_t ch) { cl.ch = ch; });
+  put_chars(row, col, screen_chars(text), 1, kCols, std::nullopt);
+}
+
+int put_chars(int row, int col, std::u32string_view chars, int first, int last,
+              std::optional<Colors> drawn) {
+  first = std::max(first, 1);
+  last = std::min(last, kCols);
+  if (row < 1 || row > kRows || first > last) return col + cells(chars);
+  auto set = [&](int c, char32_t ch) {
+    Cell& cl = cell(row, c);
+    cl.ch = ch;
+    if (drawn) cl.colors = *drawn;
+  };
+  int from = kCols + 1, to = 0;  // the columns written
+  for (char32_t ch : chars) {
+    const int w = cell_width(ch);
+    const int end = col + w - 1;
+    if (end >= first && col <= last) {
+      const int a = std::max(col, first), b = std::min(end, last);
+      from = std::min(from, a);
+      to = std::max(to, b);
+      if (a == col && b == end) {
+        set(col, ch);
+        if (w == 2) set(col + 1, kWideTail);
+      } else {
+        for (int c = a; c <= b; ++c) set(c, U' ');  // does not fit whole: left out
+      }
+    }
+    col += w;
+  }
+  if (from <= to) mend(row, from, to);
+  return col;
+}
+
+void mend(int row, int first, int last) {
+  if (row < 1 || row > kRows) return;
+  mend_boundary(row, std::clamp(first - 1, 0, kCols));
+  mend_boundary(row, std::clamp(last, 0, kCols));
 }
 
 void paint(int row, int col, int rows, int cols, Colors c) {
@@ -110,6 +151,7 @@ void paint(int row, int col, int rows, int cols, Colors c) {
 void blank(int row, int col, int rows, int cols) {
   const Colors drawn = translated(screen().colors);
   each_cell(row, col, rows, cols, [&](Cell& cl) { cl = Cell{U' ', drawn}; });
+  mend_rows(row, col, rows, cols);
 }
 
 void blank() { blank(1, 1, kRows, kCols); }
@@ -136,6 +178,7 @@ void scroll(int row, int col, int rows, int cols, int n) {
     for (int r = bottom; r - shift >= top; --r) copy_row(r, r - shift);
     for (int r = top; r < top + shift; ++r) clear_row(r);
   }
+  mend_rows(top, left, height, right - left + 1);
 }
 
 void cursor_at(int row, int col) {

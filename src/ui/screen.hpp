@@ -1,9 +1,13 @@
 // The 80x25 text screen as a grid of cells, and the screen services the procedures use.
 //
 // Everything is drawn into the grid; a Backend puts the grid on a device and turns input
-// into key codes. Only printable single-width characters enter the grid: control
-// characters, characters of zero or double width and invalid UTF-8 are stored as the
-// placeholder U+00B7 (a middle dot), so stored text can never drive the terminal.
+// into key codes. Only printable characters enter the grid: control characters,
+// zero-width and bidirectional controls, combining marks and invalid UTF-8 are stored as
+// the placeholder U+00B7 (a middle dot), so stored text can never drive the terminal.
+// A wide character (East Asian wide or fullwidth, an emoji) takes two cells: its own and
+// the next, which holds kWideTail. The grid never holds half of one: a character that
+// would straddle the edge of where it is drawn is left out and its cell is blank, and a
+// wide character partly overwritten leaves a blank, so columns never shift.
 // Rows and columns are 1-based, as on the screens of the catalogue.
 #pragma once
 
@@ -20,6 +24,7 @@ namespace kv::ui {
 constexpr int kRows = 25;
 constexpr int kCols = 80;
 constexpr char32_t kPlaceholder = U'\u00B7';
+constexpr char32_t kWideTail = 0x110000;  // the second cell of a wide character (no character)
 
 struct Colors {
   int fg = 7;  // 0 to 15
@@ -53,12 +58,26 @@ class Backend {
 void use_backend(std::unique_ptr<Backend> backend);
 Backend& backend();
 
-// Characters that may enter the grid: printable and one column wide.
+// Characters that may enter the grid: printable, one or two columns wide.
 bool printable(char32_t c);
 // The characters of UTF-8 text as they enter the grid (placeholders included).
 std::u32string screen_chars(std::string_view utf8);
 // UTF-8 of a character string.
 std::string to_utf8(std::u32string_view s);
+// Cells a character of the grid takes (2 for a wide one, else 1), and a string of them.
+int cell_width(char32_t c);
+int cells(std::u32string_view chars);
+
+// Writes characters as screen_chars() gives them on row `row` from column `col`, each in
+// its cells, into the screen columns first to last only: a character that does not fit
+// whole there is left out, its cells blank. drawn: the colours of the cells written; none
+// keeps theirs. Returns the column after the last character (counting those not
+// written). The cells beside the ones written are mended (see mend()).
+int put_chars(int row, int col, std::u32string_view chars, int first, int last,
+              std::optional<Colors> drawn);
+// After columns first to last of a row were replaced: a wide character that lost one of
+// its cells just outside them becomes a blank (keeping its colours).
+void mend(int row, int first, int last);
 
 // The grid itself, for tests and for windows that save what lies under them.
 Grid& grid();

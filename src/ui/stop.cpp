@@ -13,14 +13,17 @@ namespace {
 constexpr std::string_view kTitle = "Program Stop  ";
 constexpr std::string_view kPrompt = "Press Esc to quit program, Enter to continue";
 
-// The text cut into lines of at most width characters, at blanks where it can be.
-std::vector<std::u32string> wrap(std::u32string text, std::size_t width) {
+// The text cut into lines of at most width cells, at blanks where it can be.
+std::vector<std::u32string> wrap(std::u32string text, int width) {
   std::vector<std::u32string> lines;
-  while (text.size() > width) {
-    std::size_t cut = text.rfind(U' ', width);
-    if (cut == std::u32string::npos || cut == 0) cut = width;
+  while (cells(text) > width) {
+    std::size_t fits = 0;  // the characters that fit in width cells
+    for (int used = 0; fits < text.size() && used + cell_width(text[fits]) <= width; ++fits)
+      used += cell_width(text[fits]);
+    std::size_t cut = text.rfind(U' ', fits);
+    if (cut == std::u32string::npos || cut == 0) cut = std::max<std::size_t>(fits, 1);
     lines.push_back(text.substr(0, cut));
-    text.erase(0, text[cut] == U' ' ? cut + 1 : cut);
+    text.erase(0, cut < text.size() && text[cut] == U' ' ? cut + 1 : cut);
   }
   lines.push_back(text);
   return lines;
@@ -33,10 +36,11 @@ void stop(std::string_view text) {
   const std::u32string chars = screen_chars(text);
   const auto lines = wrap(chars, kInner);
   int widest = static_cast<int>(kPrompt.size());
-  for (const auto& l : lines) widest = std::max(widest, static_cast<int>(l.size()));
+  for (const auto& l : lines) widest = std::max(widest, cells(l));
   const int cols = widest + 6;
   const int rows = static_cast<int>(lines.size()) + 6;
   const auto centre = [&](std::size_t len) { return (cols - static_cast<int>(len)) / 2 + 1; };
+  const auto centre_cells = [&](const std::u32string& l) { return (cols - cells(l)) / 2 + 1; };
 
   WindowSpec layout;
   layout.rows = rows;
@@ -45,7 +49,7 @@ void stop(std::string_view text) {
   layout.add(frame(1, 1, rows, cols))
       .add(ui::text(2, centre(kTitle.size()), std::string(kTitle), Colors{14, 4}));
   for (std::size_t i = 0; i < lines.size(); ++i)
-    layout.add(ui::text(4 + static_cast<int>(i), centre(lines[i].size()), to_utf8(lines[i])));
+    layout.add(ui::text(4 + static_cast<int>(i), centre_cells(lines[i]), to_utf8(lines[i])));
   layout.add(ui::text(rows - 1, centre(kPrompt.size()), std::string(kPrompt)));
   Window box(std::move(layout));
   cursor_off();

@@ -1,8 +1,10 @@
 // Text entries and memos: what they show, and the editing of their text.
 #include <algorithm>
 
-#include "ui/keys.hpp"
+#include "base/nfc.hpp"
 #include "base/utf8.hpp"
+#include "ui/keys.hpp"
+#include "ui/typing.hpp"
 #include "ui/window_impl.hpp"
 
 namespace kv::ui {
@@ -47,7 +49,11 @@ void TextField::draw(Surface& s) {
   for (int line = 0; line < height(); ++line) {
     const std::size_t from = static_cast<std::size_t>(line) * w;
     if (from >= state_.text.size()) break;
-    s.put(row + line, col, std::u32string_view(state_.text).substr(from, w), drawn_colors(colors));
+    // A line shows as many of its w characters as fit in its w cells.
+    const std::size_t view = line == state_.view_line ? state_.view : 0;
+    const auto chars = std::u32string_view(state_.text).substr(from, w);
+    s.put_field(row + line, col, w, chars.substr(std::min(view, chars.size())),
+                drawn_colors(colors));
   }
 }
 
@@ -66,8 +72,10 @@ void TextField::take() {
   if (state_.text == state_.shown) {
     var_.set(state_.original_text);
   } else {
+    // Stored in the normal form C, whatever order the keys came in.
     const auto end = state_.raw.find_last_not_of(U' ');
-    var_.set(to_utf8(state_.raw.substr(0, end == std::u32string::npos ? 0 : end + 1)));
+    var_.set(
+        base::nfc(to_utf8(state_.raw.substr(0, end == std::u32string::npos ? 0 : end + 1))));
   }
 }
 
@@ -98,6 +106,45 @@ char32_t TextField::control_character(Surface& w, int k) {
   return k >= 1 && k < 32 ? static_cast<char32_t>(k) : 0;
 }
 
+bool TextField::type_in(std::size_t& pos, char32_t c, bool control) {
+  State& s = state_;
+  const Typed t = control ? Typed{false, std::u32string(1, c)}
+                          : typed(pos > 0 ? s.raw[pos - 1] : 0, c);
+  if (!control && !t.composed && !typeable(c)) return false;
+  auto shown = [&](char32_t ch) { return !control && printable(ch) ? ch : kPlaceholder; };
+  if (t.composed) {
+    s.raw[pos - 1] = t.chars[0];
+    s.text[pos - 1] = shown(t.chars[0]);
+    return true;
+  }
+  const std::size_t last = s.text.find_last_not_of(U' ');
+  const std::size_t room = s.text.size() - (last == std::u32string::npos ? 0 : last + 1);
+  if (t.chars.size() > room) return false;
+  for (char32_t ch : t.chars) {
+    s.text.insert(pos, 1, shown(ch));
+    s.text.pop_back();
+    s.raw.insert(pos++, 1, ch);
+    s.raw.pop_back();
+  }
+  return true;
+}
+
+int TextField::follow(std::size_t pos) {
+  State& s = state_;
+  const auto w = static_cast<std::size_t>(width());
+  if (w == 0 || pos >= s.text.size()) return 0;
+  const int line = static_cast<int>(pos / w);
+  const std::size_t at = pos % w;
+  const std::u32string_view chars = std::u32string_view(s.text).substr(line * w, w);
+  if (line != s.view_line) s.view = 0;
+  s.view_line = line;
+  s.view = std::min(s.view, at);
+  // The cursor's character must fit whole: drop characters at the start until it does.
+  while (s.view < at && cells(chars.substr(s.view, at - s.view + 1)) > static_cast<int>(w))
+    ++s.view;
+  return cells(chars.substr(s.view, at - s.view));
+}
+
 Result TextField::edit(Surface& window) {
   TextField& e = *this;
   State& s = state_;
@@ -109,10 +156,16 @@ Result TextField::edit(Surface& window) {
   s.raw.resize(total, U' ');
   std::size_t pos = 0;
   CursorGuard guard;
+  // A field that is not being edited shows from its first character.
+  struct ViewGuard {
+    State& s;
+    ~ViewGuard() { s.view = 0; }
+  } view_guard{s};
   for (;;) {
-    draw(window);
     const std::size_t at = std::min(pos, total - 1);
-    window.cursor_at(e.row + static_cast<int>(at / w), e.col + static_cast<int>(at % w));
+    const int cell = follow(at);
+    draw(window);
+    window.cursor_at(e.row + static_cast<int>(at / w), e.col + cell);
     const int k = window.read_key();
     if (window.registered(k)) return {Outcome::Registered, k};
     const std::size_t line = at / w;
@@ -164,15 +217,7 @@ Result TextField::edit(Surface& window) {
       default: {
         const char32_t c = e.controls ? control_character(window, k) : 0;
         if (c == 0 && !key::printable(k)) break;
-        const char32_t typed = c != 0 ? c : key::character(k);
-        if ((c == 0 && !printable(typed)) || s.text.back() != U' ') {
-          beep();  // not a single-width character, or no room left
-          break;
-        }
-        s.text.insert(pos, 1, c != 0 ? kPlaceholder : typed);
-        s.text.pop_back();
-        s.raw.insert(pos++, 1, typed);
-        s.raw.pop_back();
+        if (!type_in(pos, c != 0 ? c : key::character(k), c != 0)) beep();
         break;
       }
     }

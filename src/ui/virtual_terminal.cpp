@@ -66,7 +66,8 @@ VirtualTerminal& VirtualTerminal::snapshot() {
 std::string VirtualTerminal::text(const Grid& g, int row, int col, int width) {
   std::u32string s;
   for (int c = col; c < col + width && c <= kCols; ++c)
-    if (row >= 1 && row <= kRows && c >= 1) s += g[row - 1][c - 1].ch;
+    if (row >= 1 && row <= kRows && c >= 1 && g[row - 1][c - 1].ch != kWideTail)
+      s += g[row - 1][c - 1].ch;
   return to_utf8(s);
 }
 

@@ -33,8 +33,8 @@ class VirtualTerminal : public Backend {
   VirtualTerminal& snapshot();
   bool script_done() const { return next_ == script_.size(); }
 
-  // The screen as last presented: a row as UTF-8 text of 80 characters, one cell's
-  // colours, the cursor (row 0 when hidden).
+  // The screen as last presented: a row as UTF-8 text of its 80 cells (a wide character
+  // once for its two cells), one cell's colours, the cursor (row 0 when hidden).
   std::string text(int row) const;
   std::string text(int row, int col, int width) const;
   std::vector<std::string> lines() const;

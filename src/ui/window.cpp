@@ -21,15 +21,18 @@ Colors bar_colors(const std::optional<Colors>& bar, Colors under) {
 
 void Surface::put(int row, int col, std::u32string_view t, std::optional<Colors> drawn) {
   if (row < 1 || row > rows) return;
-  const int r = srow(row);
-  if (r < 1 || r > kRows) return;
-  auto& line = grid()[r - 1];
-  for (std::size_t i = 0; i < t.size(); ++i) {
-    const int c = col + static_cast<int>(i);
-    if (c < 1 || c > cols || scol(c) < 1 || scol(c) > kCols) continue;
-    Cell& cell = line[scol(c) - 1];
-    cell.ch = t[i];
-    if (drawn) cell.colors = *drawn;
+  put_chars(srow(row), scol(col), t, scol(1), scol(cols), drawn);
+}
+
+void Surface::put_field(int row, int col, int width, std::u32string_view t,
+                        std::optional<Colors> drawn) {
+  if (row < 1 || row > rows || width <= 0) return;
+  const int first = std::max(scol(col), scol(1));
+  const int last = std::min(scol(col + width - 1), scol(cols));
+  const int end = put_chars(srow(row), scol(col), t, first, last, drawn);
+  if (end <= last) {
+    const std::u32string blanks(static_cast<std::size_t>(last - std::max(end, first) + 1), U' ');
+    put_chars(srow(row), std::max(end, first), blanks, first, last, drawn);
   }
 }
 
@@ -49,6 +52,39 @@ Colors Surface::colors_at(int row, int col) const {
 
 // ---- the window ----
 
+// A wide character that straddles the window's left or right edge loses its outer half
+// when the window opens (the cell beside the window becomes a blank): that cell is kept,
+// and given back on closing when nothing else was drawn there meanwhile.
+void Window::Impl::save_beside() {
+  beside.clear();
+  for (int r = 1; r <= rows; ++r) {
+    const int sr = srow(r);
+    for (const int sc : {scol(0), scol(cols + 1)}) {
+      const bool on = sr >= 1 && sr <= kRows && sc >= 1 && sc <= kCols;
+      beside.push_back(on ? grid()[sr - 1][sc - 1] : Cell{});
+    }
+    if (sr >= 1 && sr <= kRows) mend(sr, scol(1), scol(cols));
+  }
+}
+
+void Window::Impl::restore_beside() {
+  for (int r = 1; r <= rows; ++r) {
+    const int sr = srow(r);
+    if (sr < 1 || sr > kRows) continue;
+    const int outer[2] = {scol(0), scol(cols + 1)};
+    for (int side = 0; side < 2; ++side) {
+      const int sc = outer[side];
+      if (sc < 1 || sc > kCols) continue;
+      const Cell& was = beside[static_cast<std::size_t>((r - 1) * 2 + side)];
+      const bool outer_half = side == 0 ? was.ch != kWideTail && cell_width(was.ch) == 2
+                                        : was.ch == kWideTail;
+      Cell& now = grid()[sr - 1][sc - 1];
+      if (outer_half && now == Cell{U' ', was.colors}) now = was;
+    }
+    mend(sr, scol(1), scol(cols));
+  }
+}
+
 Window::Window(WindowSpec layout) : impl_(std::make_unique<Impl>()) {
   Impl& m = *impl_;
   m.layout = std::move(layout);
@@ -65,6 +101,7 @@ Window::Window(WindowSpec layout) : impl_(std::make_unique<Impl>()) {
       m.saved.push_back(on ? grid()[sr - 1][sc - 1] : Cell{});
       if (on) grid()[sr - 1][sc - 1] = Cell{U' ', translated(m.layout.colors)};
     }
+  m.save_beside();
   for (const Element& e : m.layout.elements) {
     Piece* p = e.get();
     if (!p) continue;
@@ -90,6 +127,7 @@ Window::~Window() {
       const int sr = m.srow(r), sc = m.scol(c);
       if (sr >= 1 && sr <= kRows && sc >= 1 && sc <= kCols) grid()[sr - 1][sc - 1] = m.saved[i];
     }
+  m.restore_beside();
   set_cursor(m.saved_cursor);
 }
 
@@ -119,6 +157,10 @@ void Window::show(int row, int col, std::string_view t) { impl_->put(row, col, s
 
 void Window::show(int row, int col, std::string_view t, Colors c) {
   impl_->put(row, col, screen_chars(t), translated(c));
+}
+
+void Window::show(int row, int col, int width, std::string_view t) {
+  impl_->put_field(row, col, width, screen_chars(t), {});
 }
 
 void Window::blank(int row, int col, int rows, int cols) {

@@ -103,6 +103,9 @@ class Window {
   // Window-relative output (rows and columns from the window's corner).
   void show(int row, int col, std::string_view text);  // keeps cell colours
   void show(int row, int col, std::string_view text, Colors c);
+  // Text laid out in exactly width cells (keeps cell colours): as many whole characters
+  // as fit, a wide character that would straddle the edge left out, blanks after.
+  void show(int row, int col, int width, std::string_view text);
   void blank(int row, int col, int rows, int cols);  // keeps cell colours
   void scroll(int row, int col, int rows, int cols, int n);
   void cursor_at(int row, int col);

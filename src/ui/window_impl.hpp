@@ -22,6 +22,9 @@ class Surface {
   // Window-relative text, clipped to the window. drawn: the cells' final colours
   // (already translated); none keeps the colours of the cells.
   void put(int row, int col, std::u32string_view text, std::optional<Colors> drawn);
+  // The same in exactly width cells from col: whole characters, blanks after them.
+  void put_field(int row, int col, int width, std::u32string_view text,
+                 std::optional<Colors> drawn);
   void paint_cells(int row, int col, int rows, int cols, Colors drawn);
   Colors colors_at(int row, int col) const;
   void cursor_at(int row, int col) { ui::cursor_at(srow(row), scol(col)); }
@@ -41,6 +44,9 @@ class Surface {
 struct Window::Impl : Surface {
   WindowSpec layout;
   std::vector<Cell> saved;  // the rectangle under the window, row by row
+  std::vector<Cell> beside;  // per row, the cells just left and right of the window
+  void save_beside();
+  void restore_beside();
   CursorState saved_cursor;
   std::vector<Field*> inputs;  // the input fields among the layout's pieces
   int next = 1;

@@ -19,9 +19,14 @@ TEST(Columns, WideZeroAndSingleCharacters) {
       {U'\x9b', 0},    {U'\u0378', 0},  // unassigned
   };
   for (const auto& c : cases) EXPECT_EQ(columns(c.c), c.cols) << std::hex << unsigned(c.c);
-  EXPECT_EQ(columns("\u4e2d\u6587 ok"), 7u);
-  EXPECT_EQ(columns("e\u0301"), 1u);
-  EXPECT_EQ(columns("a\xC3"), 2u) << "a stray byte is one column";
+}
+
+TEST(Columns, OnAPrintedLineEveryCharacterCountsOneAndAWideOneTwo) {
+  EXPECT_EQ(line_columns("\u4e2d\u6587 ok"), 7u);
+  EXPECT_EQ(line_columns("\U0001F3B8!"), 3u);
+  EXPECT_EQ(line_columns("e\u0301"), 2u) << "a lone mark counts as the character it is";
+  EXPECT_EQ(line_columns("\x1b" "E"), 2u) << "so do printer codes";
+  EXPECT_EQ(line_columns("a\xC3"), 2u) << "a stray byte is one character";
 }
 
 TEST(Columns, FitShowsWholeCharactersAndBlanksTheRest) {
@@ -36,12 +41,13 @@ TEST(Columns, FitShowsWholeCharactersAndBlanksTheRest) {
       {"\u4e2d\u6587\u5b57", 6, "\u4e2d\u6587\u5b57"},
       {"a\u4e2d", 2, "a "},
       {"\u00c9tude", 3, "\u00c9tu"},
-      {"e\u0301x", 1, "e\u0301"},  // a mark stays with its letter
+      {"e\u0301x", 2, "e\u0301"},  // a lone mark is a character of its own
+      {"\x1b" "E", 4, "\x1b" "E  "},
       {"", 3, "   "},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(fit_columns(c.in, c.width), c.out) << c.in << " in " << c.width;
-    EXPECT_EQ(columns(fit_columns(c.in, c.width)), c.width);
+    EXPECT_EQ(line_columns(fit_columns(c.in, c.width)), c.width);
   }
 }
 

@@ -41,10 +41,10 @@ TEST_F(Entry, EditingKeys) {
   EXPECT_EQ(vt->beeps(), 0);
 }
 
-TEST_F(Entry, RefusesTooLongTextAndWideCharactersWithABeep) {
+TEST_F(Entry, RefusesTooLongTextAndInvisibleControlsWithABeep) {
   EXPECT_EQ(edit(*vt, "abcdef", {'x'}), "abcdef");
   EXPECT_EQ(vt->beeps(), 1);
-  EXPECT_EQ(edit(*vt, "", {key::of(U'漢'), key::of(U'\u202E'), 'a'}), "a");
+  EXPECT_EQ(edit(*vt, "", {key::of(U'漢'), key::of(U'\u202E'), key::of(U'\u200B'), 'a'}), "漢a");
   EXPECT_EQ(vt->beeps(), 3);
 }
 

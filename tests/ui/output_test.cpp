@@ -115,5 +115,14 @@ TEST_F(OutputTest, ConsoleLaysTheBytesOutAsAPrinterWould) {
   EXPECT_EQ(at(1, 1, 3), "   ");
 }
 
+TEST_F(OutputTest, ConsoleGivesAWideCharacterTwoColumns) {
+  set_cursor({1, 1, false});
+  EXPECT_TRUE(print("CON", {"\u4e2d\u6587|\r\n", std::string(79, '.') + "\u4e2d|"}).first);
+  EXPECT_EQ(at(1, 1, 5), "\u4e2d\u6587|");
+  EXPECT_EQ(grid()[0][1].ch, kWideTail);
+  EXPECT_EQ(grid()[0][4].ch, U'|') << "the text after them keeps its column";
+  EXPECT_EQ(grid()[1][79].ch, U' ') << "a wide character that would straddle the edge is left out";
+}
+
 }  // namespace
 }  // namespace kv::ui::test

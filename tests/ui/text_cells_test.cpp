@@ -1,4 +1,4 @@
-// Only printable single-width characters enter the grid.
+// Only printable characters enter the grid; wide ones take two cells.
 #include <gtest/gtest.h>
 
 #include "ui_fixture.hpp"
@@ -20,7 +20,8 @@ TEST(Sanitise, StoredTextCanNeverDriveTheTerminal) {
       {"right-to-left override", "abc\u202Edef", "abc·def"},
       {"zero width space and joiner", "a\u200Bb\u200Dc", "a·b·c"},
       {"combining accent", "e\u0301", "e·"},
-      {"double width", "漢字", "··"},
+      {"double width", "漢字", "漢字"},
+      {"fullwidth and emoji", "ＡＢ🎸", "ＡＢ🎸"},
       {"invalid utf-8", "a\xff\xfe" "b\xe2\x82", "a··b··"},
       {"surrogate encoded", "\xed\xa0\x80", "···"},
   };

@@ -1,0 +1,190 @@
+// Wide characters on the grid: two cells each, never half of one, and entries that lay
+// their characters out by cells; text typed is kept in the normal form C.
+#include <gtest/gtest.h>
+
+#include "ui_fixture.hpp"
+
+namespace kv::ui::test {
+namespace {
+
+using WideCells = UiTest;
+
+// A row's cells as characters, the second cell of a wide character written as ￿ (U+FFFF,
+// which never enters the grid itself).
+constexpr char32_t T = U'\uFFFF';
+std::u32string cells_of(int row, int col, int n) {
+  std::u32string out;
+  for (int c = col; c < col + n; ++c) {
+    const char32_t ch = grid()[row - 1][c - 1].ch;
+    out += ch == kWideTail ? T : ch;
+  }
+  return out;
+}
+
+TEST_F(WideCells, AWideCharacterTakesTwoCellsAndNeverHalfOfThem) {
+  show(1, 1, "中文ab");
+  EXPECT_EQ(cells_of(1, 1, 7), U"中\uFFFF文\uFFFFab ");
+  EXPECT_EQ(vt->text(grid(), 1, 1, 6), "中文ab") << "the text of a row has each character once";
+  show(2, 79, "中文");  // the second would straddle the screen's edge
+  EXPECT_EQ(cells_of(2, 78, 3), U" 中\uFFFF");
+  show(3, 80, "中");
+  EXPECT_EQ(cells_of(3, 80, 1), U" ");
+  // Overwriting one half blanks the other.
+  show(4, 1, "中文");
+  show(4, 2, "x");
+  show(4, 3, "y");
+  EXPECT_EQ(cells_of(4, 1, 4), U" xy ");
+  show(5, 1, "中文字");
+  show(5, 4, "中");
+  EXPECT_EQ(cells_of(5, 1, 6), U"中\uFFFF 中\uFFFF ");
+  blank(5, 2, 1, 1);
+  EXPECT_EQ(cells_of(5, 1, 3), U"   ");
+}
+
+TEST_F(WideCells, AWindowCuttingAWideCharacterGivesItBackWhenItCloses) {
+  show(3, 1, std::string(40, 'x'));
+  show(4, 1, "一二三四五六七八九十一二三四五六七八九十");  // 40 cells
+  const Grid before = grid();
+  {
+    WindowSpec spec;
+    spec.rows = 4;
+    spec.cols = 10;
+    spec.row = 3;
+    spec.col = 4;  // its edges cut the characters at 3-4 and 13-14
+    spec.add(text(2, 2, "中文字幕中"));  // 10 cells from the window's second: the fifth straddles
+    Window w(std::move(spec));
+    // The window's own cells, and beside them the halves left of the characters it cut
+    // (二 at 3-4 and 七 at 13-14), as blanks.
+    EXPECT_EQ(cells_of(4, 1, 16), U"一\uFFFF  中\uFFFF文\uFFFF字\uFFFF幕\uFFFF  八\uFFFF");
+  }
+  EXPECT_EQ(grid(), before);
+}
+
+TEST_F(WideCells, ScrollingARectangleThatCutsWideCharactersLeavesNoHalves) {
+  show(1, 1, "中文字幕");
+  show(2, 1, "abcdefgh");
+  scroll(1, 2, 2, 4, -1);  // columns 2 to 5 move down one line
+  EXPECT_EQ(cells_of(1, 1, 8), U"      幕\uFFFF");
+  EXPECT_EQ(cells_of(2, 1, 8), U"a 文\uFFFF fgh");
+}
+
+TEST_F(WideCells, ShowFieldsFillTheirCellsWithWholeCharacters) {
+  std::string title = "中島みゆき";
+  WindowSpec spec;
+  spec.rows = 3;
+  spec.cols = 20;
+  spec.row = 1;
+  spec.col = 1;
+  spec.add(show(1, 1, 5, [&] { return title; }))
+      .add(text(1, 6, "|"))
+      .add(show(2, 1, 6, [&] { return std::string("ab中c"); }))
+      .add(text(2, 7, "|"));
+  Window w(std::move(spec));
+  EXPECT_EQ(cells_of(1, 1, 6), U"中\uFFFF島\uFFFF |");
+  EXPECT_EQ(cells_of(2, 1, 7), U"ab中\uFFFFc |");
+}
+
+// One entry of width 5 at row 2, column 2 of a window in the top left corner.
+class WideEntry : public UiTest {
+ protected:
+  std::string value;
+  std::unique_ptr<Window> w;
+  void open(int width = 5, bool memo = false) {
+    WindowSpec spec;
+    spec.rows = 5;
+    spec.cols = 20;
+    spec.row = 1;
+    spec.col = 1;
+    if (memo) {
+      spec.add(ui::memo(2, 2, 2, width, bind_text(value)));
+    } else {
+      spec.add(entry(2, 2, width, bind_text(value)));
+    }
+    spec.add(text(2, 2 + width, "|"));
+    w = std::make_unique<Window>(std::move(spec));
+  }
+};
+
+TEST_F(WideEntry, TypedWideCharactersScrollTheFieldAndKeepTheCursorOnThem) {
+  open();
+  vt->type("中文字幕x").snapshot().keys({key::Home}).snapshot().keys({key::Enter});
+  w->accept();
+  EXPECT_EQ(value, "中文字幕x") << "the field holds 5 characters, whatever their cells";
+  EXPECT_EQ(vt->beeps(), 0);
+  const auto& snaps = vt->snapshots();
+  ASSERT_EQ(snaps.size(), 2u);
+  auto row2 = [](const Grid& g) {
+    std::u32string out;
+    for (int c = 2; c <= 7; ++c) out += g[1][c - 1].ch == kWideTail ? T : g[1][c - 1].ch;
+    return out;
+  };
+  // With the cursor on the last character, the line shows its end.
+  EXPECT_EQ(row2(snaps[0]), U"字\uFFFF幕\uFFFFx|");
+  // At Home it shows from the start: the third character would straddle, a blank.
+  EXPECT_EQ(row2(snaps[1]), U"中\uFFFF文\uFFFF |");
+  EXPECT_EQ(cells_of(2, 2, 6), U"中\uFFFF文\uFFFF |") << "a field not edited shows its start";
+  EXPECT_EQ(vt->text(2, 7, 1), "|") << "the column after the field never moves";
+}
+
+TEST_F(WideEntry, TheCursorStandsOnTheCellOfItsCharacter) {
+  const struct {
+    std::vector<int> keys;
+    int col;  // screen column of the cursor
+  } cases[] = {
+      {{key::of(U'中'), 'a'}, 5},
+      {{key::of(U'中'), 'a', key::Home, key::Right}, 4},
+      {{key::of(U'中'), 'a', key::Left}, 4},
+      {{key::of(U'中'), key::of(U'文'), key::of(U'字'), key::Home}, 2},
+  };
+  for (const auto& c : cases) {
+    value.clear();
+    open();
+    vt->keys(c.keys);
+    EXPECT_THROW(w->accept(), InputExhausted);
+    EXPECT_EQ(vt->cursor_row(), 2);
+    EXPECT_EQ(vt->cursor_col(), c.col);
+  }
+}
+
+TEST_F(WideEntry, AnAccentTypedAfterItsLetterBecomesOneCharacter) {
+  const struct {
+    const char* what;
+    std::vector<int> keys;
+    std::string want;
+  } cases[] = {
+      {"e and acute", {'C', 'a', 'f', 'e', key::of(U'\u0301')}, "Caf\u00e9"},
+      {"two marks", {'e', key::of(U'\u0323'), key::of(U'\u0302')}, "\u1ec7"},
+      {"hangul letters", {key::of(U'\u1112'), key::of(U'\u1161'), key::of(U'\u11ab')}, "\ud55c"},
+      {"ohm sign", {key::of(U'\u2126')}, "\u03a9"},
+      {"mark without a composite", {'q', key::of(U'\u0301')}, "q\u0301"},
+      {"mark inside a word", {'a', 'e', key::Left, key::of(U'\u0301')}, "\u00e1e"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    value.clear();
+    open();
+    vt->keys(c.keys).keys({key::Enter});
+    w->accept();
+    EXPECT_EQ(value, c.want);
+  }
+  EXPECT_EQ(vt->beeps(), 0);
+  // A composed character takes one place: five of them fill a field of five.
+  value.clear();
+  open();
+  for (int i = 0; i < 5; ++i) vt->keys({'e', key::of(U'\u0301')});
+  vt->keys({'x', key::Enter});
+  w->accept();
+  EXPECT_EQ(value, "\u00e9\u00e9\u00e9\u00e9\u00e9");
+  EXPECT_EQ(vt->beeps(), 1) << "the sixth character finds no room";
+  EXPECT_EQ(cells_of(2, 2, 6), U"\u00e9\u00e9\u00e9\u00e9\u00e9|");
+}
+
+TEST_F(WideEntry, AMemoLineShowsWhatFitsInItsCells) {
+  value = "中文字幕ab中文";  // line 1: 中文字幕a (9 cells in 5), line 2: b中文
+  open(5, true);
+  EXPECT_EQ(cells_of(2, 2, 6), U"中\uFFFF文\uFFFF |");
+  EXPECT_EQ(cells_of(3, 2, 5), U"b中\uFFFF文\uFFFF");
+}
+
+}  // namespace
+}  // namespace kv::ui::test
