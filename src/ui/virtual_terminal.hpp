@@ -38,6 +38,7 @@ class VirtualTerminal : public Backend {
   std::string text(int row) const;
   std::string text(int row, int col, int width) const;
   std::vector<std::string> lines() const;
+  const Grid& shown() const { return shown_; }
   Colors colors(int row, int col) const;
   int cursor_row() const { return cursor_row_; }
   int cursor_col() const { return cursor_col_; }

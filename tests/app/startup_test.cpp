@@ -188,6 +188,56 @@ TEST_F(StartupTest, DamagedTitleKeysAreRebuiltAndStartUpGoesOn) {
   EXPECT_EQ(KVTITLE.error_code(), 0);
 }
 
+// Keys as the program wrote them before every script was folded: a to z and the
+// Latin-1 letters to capitals (SQLite's upper() does the ASCII part), blank-padded.
+std::string old_keys(const std::string& field, const std::string& column, int width) {
+  return "UPDATE records SET \"" + column + "\" = CAST(replace(upper(\"" + field +
+         "\"), '\u00e9', '\u00c9') || substr('" + std::string(static_cast<std::size_t>(width), ' ') +
+         "', 1, " + std::to_string(width) + " - length(\"" + field +
+         "\")) AS BLOB); UPDATE meta SET value = 'ascii+latin1-upper/pad-utf8/v1' WHERE name = "
+         "'fold';";
+}
+
+TEST_F(StartupTest, KeysFoldedUnderTheOldLatin1RuleAreRebuiltAtStartInTheNewOrder) {
+  ASSERT_EQ(prepare_catalogue("."), "");
+  ASSERT_EQ(open_files(), End::Returned);
+  for (const char* t : {"Zoo", "\u00c9tude", "Eagle"}) {
+    KVTITLE.clear();
+    TIT.TITLE = t;
+    TIT.TITLE_NO = KVTITLE.records() + 1;
+    KVTITLE.add();
+  }
+  ART.ARTIST = "Edith Piaf";
+  KVART.add();
+  close_files();
+  raw("KVTITLE.DAT", old_keys("TITLE", "K0_0", 40).c_str());
+  // The old rule told these two apart; the new one folds them alike. Both are kept.
+  raw("KVART.DAT",
+      "INSERT INTO records (\"ARTIST\", \"K0_0\") VALUES ('\u00c9dith Piaf', x'');");
+  raw("KVART.DAT", old_keys("ARTIST", "K0_0", 30).c_str());
+  vt->record_frames();
+  EXPECT_EQ(open_files(), End::Returned);
+  std::vector<std::string> rebuilt;
+  for (const auto& g : vt->frames()) {
+    for (const char* f : {"KVTITLE", "KVART"}) {
+      if (VT::text(g, 25) == titles_centred(std::string("REBUILDING KEY FILES FOR ") + f) &&
+          (rebuilt.empty() || rebuilt.back() != f)) {
+        rebuilt.push_back(f);
+      }
+    }
+  }
+  EXPECT_EQ(rebuilt, (std::vector<std::string>{"KVTITLE", "KVART"}));
+  std::vector<std::string> order;
+  KVTITLE.clear(Fill::Lowest);
+  KVTITLE.set(TIT.TITLE_KEY);
+  for (KVTITLE.next(); KVTITLE.error_code() == 0; KVTITLE.next()) order.push_back(TIT.TITLE.str());
+  EXPECT_EQ(order, (std::vector<std::string>{"Eagle", "\u00c9tude", "Zoo"})) << "\u00c9 among the E's";
+  EXPECT_EQ(KVART.records(), 2) << "no record is lost to the new rule";
+  close_files();
+  KVTITLE.open();
+  EXPECT_EQ(KVTITLE.error_code(), 0) << "the next start has nothing to rebuild";
+}
+
 // The main menu, on an opened catalogue.
 class MainMenuTest : public StartupTest {
  protected:

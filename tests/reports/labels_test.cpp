@@ -95,6 +95,16 @@ TEST_F(LabelTest, SmallLabelIsItsBodyAndBlankLinesToItsHeight) {
   EXPECT_EQ(TIT.TITLE.str(), "Abbey Road") << "the title is read back";
 }
 
+TEST_F(LabelTest, AWideTitleTakesItsFortyColumnsAndRefNoKeepsItsPlace) {
+  const std::string wide = "\u4e2d\u5cf6\u307f\u3086\u304d \u6642\u4ee3";  // 8 characters, 15 columns
+  const int32_t recno = title(wide, 1);
+  KVTITLE.get(recno);
+  vt->keys({k::Enter});
+  run(CAS_TITLE);
+  const std::string line_a = wide + blanks(25) + " Ref No: A1" + blanks(79 - 40 - 11);
+  EXPECT_NE(printed().find(CR + CR + line_a + LF + CR), std::string::npos) << printed();
+}
+
 TEST_F(LabelTest, EveryTitleOfTheSameTextGetsALabelWithItsLength) {
   const int32_t first = title("Same", 1, (3 * 60 + 45) * 100 + 1);
   title("Same", 2);

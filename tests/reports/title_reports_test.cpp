@@ -110,6 +110,32 @@ TEST_F(TitleReportTest, ByCategoryGroupsByCategoryThenArtist) {
   EXPECT_EQ(content(), want);
 }
 
+TEST_F(TitleReportTest, WideCharactersCountTwoColumnsAndTheColumnsStayAligned) {
+  const std::string ten = "\u4e00\u4e8c\u4e09\u56db\u4e94\u516d\u4e03\u516b\u4e5d\u5341";
+  const std::string artist = "\u4e2d\u5cf6\u307f\u3086\u304d";  // 5 characters, 10 columns
+  const std::string jpop = "\uff2a\uff0d\uff30\uff2f\uff30";     // ＪＰＯＰ, fullwidth: 10 columns
+  const std::string cd = "\uff23\uff24";                           // ＣＤ: 4 columns
+  title(ten + ten + "x", artist, jpop, cd, 1, "\u00e91");  // 20 wide of 41 characters fit
+  title("a" + ten + ten, artist, jpop, "CD");             // the 20th wide would straddle
+  title("Caf\u00e9 \u6642\u4ee3", artist, jpop, "CD");
+  to_file();
+  vt->keys({' '});
+  ASSERT_TRUE(run(RPT_CAT));
+  // Written out by hand: each field takes its width in columns, a wide character two.
+  const std::string want =
+      "\r" + header() +
+      "\n\r " + P("[B]", 10) + "\rCategory:  " + jpop + B(10) + "\r\n\r" +
+      "\n\r " + P("[b]", 10) + "\r  " + artist + B(20) + "\r\n\r" +
+      B(4) + ten + ten + " " + cd + B(6) + " " + P("Dbx", 5) + " " + P("00:00:00", 8) + "  " +
+      "\u00e91" + B(2) + "\r\n\r" +
+      B(4) + "a" + ten + ten.substr(0, 27) + B(1) + " " + P("CD", 10) + " " + P("Dbx", 5) + " " +
+      B(8) + "  " + B(4) + "\r\n\r" +
+      B(4) + "Caf\u00e9 \u6642\u4ee3" + B(31) + " " + P("CD", 10) + " " + P("Dbx", 5) + " " +
+      B(8) + "  " + B(4) + "\r\n\r" +
+      "\r\r" + total("    3") + footer(9);
+  EXPECT_EQ(content(), want);
+}
+
 TEST_F(TitleReportTest, EmptyCatalogueHasOneEmptyGroupAndATotalOfNothing) {
   to_file();
   vt->keys({' '});

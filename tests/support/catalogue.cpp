@@ -71,6 +71,16 @@ std::string CatalogueTest::cells(int r, int c, int width) const {
   return vt->text(r, c, width);
 }
 
+std::u32string CatalogueTest::cell_chars(int r, int c, int width) const {
+  const ui::Grid& g = vt->snapshots().empty() ? vt->shown() : vt->snapshots().back();
+  std::u32string out;
+  for (int col = c; col < c + width && col <= ui::kCols; ++col) {
+    const char32_t ch = g[r - 1][col - 1].ch;
+    out += ch == ui::kWideTail ? kSecondHalf : ch;
+  }
+  return out;
+}
+
 ui::Colors CatalogueTest::colors(int r, int c) const {
   if (!vt->snapshots().empty()) return vt->snapshots().back()[r - 1][c - 1].colors;
   return vt->colors(r, c);

@@ -27,6 +27,9 @@ class CatalogueTest : public ::testing::Test {
   // The screen as it was when the script ran out (or the last presented screen).
   std::string row(int r) const;
   std::string cells(int r, int c, int width) const;
+  // The same cell by cell: the second cell of a wide character is kSecondHalf.
+  static constexpr char32_t kSecondHalf = U'\uFFFF';
+  std::u32string cell_chars(int r, int c, int width) const;
   ui::Colors colors(int r, int c) const;
   // The first screen row that contains text, or 0; the column where it starts in a row.
   int find_row(const std::string& text) const;

@@ -122,6 +122,51 @@ TEST_F(TitleFormTest, EnterThroughEveryFieldAddsTheTitle) {
   EXPECT_EQ(t.COMMENT.str(), "A comment");
 }
 
+TEST_F(TitleFormTest, TitlesOfAnyScriptAreStoredInNormalFormAsTyped) {
+  add_artist("\u4e2d\u5cf6\u307f\u3086\u304d");
+  add_category("J-Pop");
+  new_title(5);
+  // A wide title, an artist typed in another form of the same key, and accents typed
+  // after their letters (as some keyboards and pastes send them).
+  vt->type("\u6642\u4ee3 Cafe\u0301").keys({k::Enter}).type("\u4e2d\u5cf6\u307f\u3086\u304d");
+  vt->keys({k::Enter}).type("j-pop").keys({k::Enter}).type("CD");
+  for (int i = 0; i < 6; ++i) vt->keys({k::Enter});
+  vt->type("Ko\u0308ln, Ha\u030angul \u1112\u1161\u11ab").keys({k::Enter});
+  ASSERT_TRUE(run(ADD_TITLE));
+  EXPECT_EQ(GLO.ACTION, action::Done);
+  const TitleRecord t = stored(5);
+  EXPECT_EQ(t.TITLE.str(), "\u6642\u4ee3 Caf\u00e9");
+  EXPECT_EQ(t.ARTIST.str(), "\u4e2d\u5cf6\u307f\u3086\u304d");
+  EXPECT_EQ(t.COMMENT.str(), "K\u00f6ln, H\u00e5ngul \ud55c");
+  EXPECT_EQ(vt->beeps(), 0);
+}
+
+TEST_F(TitleFormTest, WideCharactersShowCellByCellInTheirFields) {
+  add_artist("\u4e2d\u5cf6\u307f\u3086\u304d");
+  const std::string twenty_one = "\u4e00\u4e8c\u4e09\u56db\u4e94\u516d\u4e03\u516b\u4e5d\u5341"
+                                 "\u4e00\u4e8c\u4e09\u56db\u4e94\u516d\u4e03\u516b\u4e5d\u5341"
+                                 "\u4e00";
+  const int32_t rec = add_title(twenty_one, 6, "\u4e2d\u5cf6\u307f\u3086\u304d", "Rock", "CD");
+  load(rec, action::Change);
+  vt->keys({VT::kSnapshot, k::Esc});
+  run(ADD_TITLE);
+  const int top = find_row("Titles") - 1;
+  ASSERT_GT(top, 0);
+  const int left = find_col(top + 1, "Titles") - 27;
+  const int col = left + 14;  // the entries' first column
+  std::u32string expect;
+  for (char32_t c : std::u32string(U"\u4e00\u4e8c\u4e09\u56db\u4e94\u516d\u4e03\u516b\u4e5d\u5341"))
+    expect += std::u32string(1, c) + kSecondHalf;
+  // 20 of the 21 characters fill the 40 cells of the title; the frame stays where it is.
+  EXPECT_EQ(cell_chars(top + 6, col, 40), expect + expect);
+  EXPECT_EQ(cell_chars(top + 6, col + 40, 5), U"    \u2551");
+  EXPECT_EQ(cell_chars(top + 7, col, 12),
+            std::u32string(U"\u4e2d") + kSecondHalf + U"\u5cf6" + kSecondHalf + U"\u307f" +
+                kSecondHalf + U"\u3086" + kSecondHalf + U"\u304d" + kSecondHalf + U"  ");
+  EXPECT_EQ(cells(top + 7, left + 5, 7), "Artist:") << "the labels keep their places";
+  EXPECT_EQ(cells(top + 9, left + 4, 9), "Category:");
+}
+
 TEST_F(TitleFormTest, TitleIsRequired) {
   new_title();
   vt->keys({k::Enter, VT::kSnapshot});

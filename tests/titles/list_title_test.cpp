@@ -157,6 +157,79 @@ TEST_F(TitleListTest, LocatorFindsTheFirstTitleAtOrAfterTheTypedText) {
   EXPECT_EQ(bar(), 1);
 }
 
+// Titles of many scripts, and for each a text typed into the locator in another letter
+// case, without its accents or in another form, that finds it.
+struct LocatorCase {
+  const char* typed;
+  const char* found;
+};
+const char* const kScriptTitles[] = {
+    "Alpha", "\u00c9tude", "Eagle", "Fame", "\u0141\u00f3d\u017a Blues", "\u03a9mega",
+    "\u041a\u0438\u043d\u043e", "Stra\u00dfe", "\u4e2d\u5cf6\u307f\u3086\u304d",
+    "\uff28\uff45\uff4c\uff4c\uff4f", "\u0130stanbul", "Zebra"};
+const LocatorCase kLocatorCases[] = {
+    {"etu", "\u00c9tude"},
+    {"\u00c9TU", "\u00c9tude"},
+    {"e\u0301t", "\u00c9tude"},  // the accent typed after its letter
+    {"\u0141\u00d3", "\u0141\u00f3d\u017a Blues"},
+    {"\u0142o", "\u0141\u00f3d\u017a Blues"},
+    {"\u03c9", "\u03a9mega"},
+    {"\u041a\u0418", "\u041a\u0438\u043d\u043e"},
+    {"STRASS", "Stra\u00dfe"},
+    {"\u4e2d\u5cf6", "\u4e2d\u5cf6\u307f\u3086\u304d"},
+    {"hell", "\uff28\uff45\uff4c\uff4c\uff4f"},  // fullwidth letters fold to plain ones
+    {"ist", "\u0130stanbul"},
+    {"ea", "Eagle"},
+};
+
+TEST_F(TitleListTest, LocatorFindsTitlesOfEveryScriptWhateverTheirCaseAndAccents) {
+  for (const char* t : kScriptTitles) add_title(t, static_cast<int32_t>(KVTITLE.records() + 1), "Artist");
+  for (const auto& c : kLocatorCases) {
+    SCOPED_TRACE(c.typed);
+    vt->type(c.typed).keys({VT::kPause, VT::kSnapshot, k::Esc});
+    run(LIST_TITLE);
+    ASSERT_NE(bar(), 0);
+    EXPECT_EQ(data::trim_right(cells(kFirstRow + bar() - 1, 5, 40)), c.found);
+  }
+  // É stands among the E's, Ł after L, and the other scripts after the Latin letters.
+  EXPECT_EQ(titles_in_order(),
+            (std::vector<std::string>{"Alpha", "Eagle", "\u00c9tude", "Fame",
+                                      "\uff28\uff45\uff4c\uff4c\uff4f", "\u0130stanbul",
+                                      "Stra\u00dfe", "Zebra",
+                                      "\u0141\u00f3d\u017a Blues", "\u03a9mega",
+                                      "\u041a\u0438\u043d\u043e",
+                                      "\u4e2d\u5cf6\u307f\u3086\u304d"}));
+}
+
+TEST_F(TitleListTest, WideCharactersKeepTheColumnsOfEveryRow) {
+  add_artist("\u4e2d\u5cf6\u307f\u3086\u304d");
+  const std::string ten = "\u4e00\u4e8c\u4e09\u56db\u4e94\u516d\u4e03\u516b\u4e5d\u5341";
+  add_title(ten + ten + "x", 1, "\u4e2d\u5cf6\u307f\u3086\u304d");  // 41 characters: 42 cells
+  add_title("a" + ten + ten, 2, "Artist");                       // the last would straddle
+  add_title("Plain", 3, "Artist");
+  vt->type("a").keys({VT::kPause});
+  run(LIST_TITLE);
+  const std::u32string T(1, kSecondHalf);
+  std::u32string wide_ten;
+  for (char32_t c : std::u32string(U"\u4e00\u4e8c\u4e09\u56db\u4e94\u516d\u4e03\u516b\u4e5d\u5341"))
+    wide_ten += std::u32string(1, c) + T;
+  // Row 1: "a" and 19 whole characters in the 40 cells, the 20th left out as a blank.
+  EXPECT_EQ(cell_chars(kFirstRow, 5, 40), U"a" + wide_ten + wide_ten.substr(0, 18) + U" ");
+  // Row 3: 20 characters fill the 40 cells exactly; the title holds only 40 of its 41.
+  EXPECT_EQ(cell_chars(kFirstRow + 2, 5, 40), wide_ten + wide_ten);
+  for (int r = kFirstRow; r < kFirstRow + 3; ++r) {
+    EXPECT_EQ(cell_chars(r, 45, 3), U"   ") << "the gap between the columns stays blank";
+    EXPECT_EQ(cell_chars(r, 80, 1), U"\u2551") << "the frame keeps its place";
+  }
+  EXPECT_EQ(cell_chars(kFirstRow, 48, 6), U"Artist");
+  EXPECT_EQ(cell_chars(kFirstRow + 2, 48, 11),
+            U"\u4e2d" + T + U"\u5cf6" + T + U"\u307f" + T + U"\u3086" + T + U"\u304d" + T + U" ");
+  EXPECT_EQ(cell_chars(kFirstRow + 1, 5, 6), U"Plain ");
+  // The bar covers both cells of every wide character on its row.
+  EXPECT_EQ(bar(), 1);
+  EXPECT_EQ(colors(kFirstRow, 6), colors(kFirstRow, 7));
+}
+
 TEST_F(TitleListTest, FastTypingSearchesOnceWhenTypingPauses) {
   for (const char* t : {"Alpha", "Beta", "Mambo", "Mango", "Maze"}) {
     add_title(t, static_cast<int32_t>(KVTITLE.records() + 1), "Artist");
