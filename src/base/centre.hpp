@@ -6,8 +6,9 @@
 
 namespace kv::base {
 
-// text without its outer blanks, centred in width characters (the extra blank, if any,
-// on the right); cut to width when it is longer.
+// text without its outer blanks, centred in width columns (the extra blank, if any, on
+// the right; a wide character counts two, base/columns.hpp); cut to width when it is
+// longer.
 std::string centre(std::string_view text, int width);
 
 }  // namespace kv::base

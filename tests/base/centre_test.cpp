@@ -17,6 +17,8 @@ TEST(Centre, TextIsCentredWithoutItsOuterBlanksAndCutWhenTooLong) {
       {"", 4, "    "},
       {"abcdefgh", 5, "abcde"},
       {"\xC3\xA9t\xC3\xA9", 5, " \xC3\xA9t\xC3\xA9 "},  // "été": widths count characters
+      {"\u4e2d\u6587", 8, "  \u4e2d\u6587  "},      // a wide character counts two columns
+      {"\u4e2d\u6587\u5b57", 5, "\u4e2d\u6587 "},  // cut: the straddling one left out
   };
   for (const auto& c : cases) EXPECT_EQ(centre(c.text, c.width), c.want) << c.text;
 }
