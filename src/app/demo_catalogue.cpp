@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "base/nfc.hpp"
 #include "data/records.hpp"
 
 namespace kv::app {
@@ -60,7 +61,7 @@ std::string import_tracks(const std::string& csv_path) {
   };
   std::map<long, Album> albums;
   while (std::getline(in, line)) {
-    const auto f = split_csv(line);
+    const auto f = split_csv(base::nfc(line));  // stored text is in normal form C
     if (f.size() < 8) continue;
     const long id = std::stol(f[0]);
     Album& a = albums[id];
