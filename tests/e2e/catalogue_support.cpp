@@ -67,4 +67,22 @@ void CatalogueE2E::with_files(const std::function<void()>& f) {
   fs::current_path(home);
 }
 
+void CatalogueE2E::add_lookups(const std::vector<std::string>& artists,
+                               const std::string& category, const std::string& media) {
+  with_files([&] {
+    using namespace data;
+    for (const std::string& a : artists) {
+      KVART.clear();
+      ART.ARTIST = a;
+      KVART.add();
+    }
+    KVCAT.clear();
+    CAT.CATEGORY = category;
+    KVCAT.add();
+    KVMEDIA.clear();
+    MED.MEDIA = media;
+    KVMEDIA.add();
+  });
+}
+
 }  // namespace kv::e2e

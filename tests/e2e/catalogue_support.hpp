@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "e2e/tmux.hpp"
 
@@ -36,6 +37,9 @@ class CatalogueE2E : public ::testing::Test {
 
   // Works on the catalogue's files in this process (while korven is not running).
   void with_files(const std::function<void()>& f);
+  // Adds artists, a category and a medium to the lookup tables.
+  void add_lookups(const std::vector<std::string>& artists = {"Artist"},
+                   const std::string& category = "Rock", const std::string& media = "CD");
 
   std::filesystem::path dir;
   std::unique_ptr<Tmux> t;

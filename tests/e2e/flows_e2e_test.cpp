@@ -14,19 +14,7 @@ using namespace data;
 
 class Flows : public CatalogueE2E {
  protected:
-  void lookups() {
-    with_files([] {
-      KVART.clear();
-      ART.ARTIST = "Artist";
-      KVART.add();
-      KVCAT.clear();
-      CAT.CATEGORY = "Rock";
-      KVCAT.add();
-      KVMEDIA.clear();
-      MED.MEDIA = "CD";
-      KVMEDIA.add();
-    });
-  }
+  void lookups() { add_lookups(); }
   // Fills a new title's form: title, artist, category and medium, then Enter to the end.
   void title_form(const std::string& title) {
     type(title);

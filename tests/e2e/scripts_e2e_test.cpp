@@ -39,18 +39,8 @@ class Scripts : public CatalogueE2E {
   void SetUp() override {
     CatalogueE2E::SetUp();
     init();
+    add_lookups({kArtist, "Artist"});
     with_files([] {
-      for (const std::string& a : {kArtist, std::string("Artist")}) {
-        KVART.clear();
-        ART.ARTIST = a;
-        KVART.add();
-      }
-      KVCAT.clear();
-      CAT.CATEGORY = "Rock";
-      KVCAT.add();
-      KVMEDIA.clear();
-      MED.MEDIA = "CD";
-      KVMEDIA.add();
       const std::pair<std::string, std::string> titles[] = {
           {kTen + kTen + "x", kArtist}, {"a" + kTen + kTen, "Artist"}, {"Étude", kArtist},
           {"Eagle", "Artist"}, {"Zebra", "Artist"}};
