@@ -2,7 +2,8 @@
 BUILD     ?= build
 ASAN      ?= build-asan
 JOBS      ?= $(shell nproc)
-PACKAGES  := cmake g++ make libsqlite3-dev libncurses-dev libgtest-dev libbenchmark-dev tmux
+PACKAGES  := cmake g++ make libsqlite3-dev libncurses-dev libgtest-dev libbenchmark-dev tmux \
+             libcairo2-dev libfontconfig-dev libutf8proc-dev fonts-dejavu-core poppler-utils
 DEMO      ?= demo
 PREFIX    ?= /usr/local
 
