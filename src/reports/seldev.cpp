@@ -6,6 +6,7 @@
 #include <string>
 
 #include "data/text.hpp"
+#include "engine/print_output.hpp"
 #include "engine/print_windows.hpp"
 #include "engine/prompt.hpp"
 #include "engine/session.hpp"
@@ -45,6 +46,19 @@ void refuse_data_file() {
   s.add(ui::text(2, 12, "ERROR!"))
       .add(ui::text(3, 4, "File extenstion '.DAT'"))
       .add(ui::text(4, 8, "is NOT allowed."))
+      .add(ui::text(5, 8, "Press any key."));
+  ui::Window w(std::move(s));
+  w.cursor_off();
+  ui::ask();
+}
+
+// A PDF is a document of its own: pages cannot be added to the end of one.
+void refuse_pdf_append() {
+  ui::beep();
+  ui::WindowSpec s = framed(6, 28, 15, 27, kAlarm);
+  s.add(ui::text(2, 12, "ERROR!"))
+      .add(ui::text(3, 3, "A PDF cannot be added to:"))
+      .add(ui::text(4, 6, "leave out the '+'."))
       .add(ui::text(5, 8, "Press any key."));
   ui::Window w(std::move(s));
   w.cursor_off();
@@ -91,6 +105,10 @@ bool accept_file_name() {
     refuse_data_file();
     return false;
   }
+  if (name.starts_with("+") && engine::is_pdf_name(name)) {
+    refuse_pdf_append();
+    return false;
+  }
   if (name.starts_with("+")) return true;  // appended to, never replaced
   if (!exists(name)) return true;
   return replace_allowed();
@@ -99,6 +117,7 @@ bool accept_file_name() {
 engine::Prompt device_prompt(std::string& prompt, ui::Window*& self) {
   engine::Prompt d;
   d.screen = framed(7, 56, 9, 13, kDevice);
+  d.screen.help = "HLP_DEVICE";
   d.screen.add(ui::text(4, 7, "Output Report to:"))
       .add(ui::show(6, 5, 16, [&prompt] { return prompt; }));
   ui::MenuField devices = ui::menu(
