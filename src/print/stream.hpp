@@ -1,7 +1,8 @@
 // Reads a printer byte stream the way a dot-matrix printer does, and tells a listener
 // what the print head does.
 //
-// Recognised: the six codes of the settings record (longest first), CR, LF and FF.
+// Recognised: the six codes of the settings record (longest first), CR, LF and FF. As on an
+// ESC/P printer, LF and FF also bring the head back to the margin.
 // Printable text is UTF-8; a character takes one or two cells (East Asian wide), a
 // combining mark goes over the character before it, and a blank moves the head without
 // printing. Everything else is skipped, never printed: other control bytes, an Esc with
