@@ -40,29 +40,23 @@ std::string extension(std::string_view name) {
   return data::fold(data::cut(name.substr(dot + 1), 3));
 }
 
-void refuse_data_file() {
+// The error window over the file name: the beep, "ERROR!", two lines of why, and a key.
+void refuse(ui::Element why, ui::Element more) {
   ui::beep();
   ui::WindowSpec s = framed(6, 28, 15, 27, kAlarm);
-  s.add(ui::text(2, 12, "ERROR!"))
-      .add(ui::text(3, 4, "File extenstion '.DAT'"))
-      .add(ui::text(4, 8, "is NOT allowed."))
-      .add(ui::text(5, 8, "Press any key."));
+  s.add(ui::text(2, 12, "ERROR!")).add(std::move(why)).add(std::move(more)).add(ui::text(5, 8, "Press any key."));
   ui::Window w(std::move(s));
   w.cursor_off();
   ui::ask();
 }
 
+void refuse_data_file() {
+  refuse(ui::text(3, 4, "File extenstion '.DAT'"), ui::text(4, 8, "is NOT allowed."));
+}
+
 // A PDF is a document of its own: pages cannot be added to the end of one.
 void refuse_pdf_append() {
-  ui::beep();
-  ui::WindowSpec s = framed(6, 28, 15, 27, kAlarm);
-  s.add(ui::text(2, 12, "ERROR!"))
-      .add(ui::text(3, 3, "A PDF cannot be added to:"))
-      .add(ui::text(4, 6, "leave out the '+'."))
-      .add(ui::text(5, 8, "Press any key."));
-  ui::Window w(std::move(s));
-  w.cursor_off();
-  ui::ask();
+  refuse(ui::text(3, 3, "A PDF cannot be added to:"), ui::text(4, 6, "leave out the '+'."));
 }
 
 // True when the file can be opened; a failure other than "not found" counts as existing.
