@@ -2,7 +2,8 @@
 BUILD     ?= build
 ASAN      ?= build-asan
 JOBS      ?= $(shell nproc)
-PACKAGES  := cmake g++ make libsqlite3-dev libncurses-dev libutf8proc-dev libgtest-dev libbenchmark-dev tmux
+PACKAGES  := cmake g++ make libsqlite3-dev libncurses-dev libgtest-dev libbenchmark-dev tmux \
+             libcairo2-dev libfontconfig-dev libutf8proc-dev fonts-dejavu-core poppler-utils
 DEMO      ?= demo
 PREFIX    ?= /usr/local
 
@@ -40,9 +41,10 @@ test: build asan
 	cd $(ASAN) && ctest --output-on-failure -j $(JOBS) -L unit
 
 bench: build
-	cmake --build $(BUILD) -j $(JOBS) --target store_bench korven_bench
+	cmake --build $(BUILD) -j $(JOBS) --target store_bench korven_bench print_bench
 	$(BUILD)/bench/store_bench
 	$(BUILD)/bench/korven_bench
+	$(BUILD)/bench/print_bench
 
 run: build
 	@[ -f $(DEMO)/KVDEF.DAT ] || $(BUILD)/src/korven-init $(DEMO)

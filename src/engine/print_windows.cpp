@@ -2,7 +2,6 @@
 
 #include "base/centre.hpp"
 #include "ui/keys.hpp"
-#include "ui/report.hpp"
 #include "ui/screen.hpp"
 
 namespace kv::engine {
@@ -28,14 +27,14 @@ bool ready_to_print(ui::Colors c) {
   return ui::ask() != ui::key::Esc;
 }
 
-std::string probe_output(const std::string& device) {
-  std::string error;
-  auto out = ui::open_output(device, error);
-  if (out) {
-    out->write("\r");
-    if (!out->close()) error = out->error();
+std::unique_ptr<ui::Output> probe_output(const std::string& device, Labels labels, std::string& error) {
+  auto out = open_print_output(device, labels, error);
+  if (out && !(out->write("\r") && out->flush())) {
+    out->close();
+    error = out->error();
+    return nullptr;
   }
-  return error;
+  return out;
 }
 
 int message(const std::string& text) {

@@ -2,8 +2,11 @@
 // the probe of the output device, the message bar and the framed window they are drawn in.
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "engine/print_output.hpp"
+#include "ui/report.hpp"
 #include "ui/window.hpp"
 
 namespace kv::engine {
@@ -16,8 +19,10 @@ ui::WindowSpec framed(int rows, int cols, int row, int col, ui::Colors c);
 bool ready_to_print(ui::Colors c);
 
 // One CR to the device as named ("LPT1", "CON" or a file, which it creates or empties),
-// before anything else is printed. Returns why the device cannot be written, "" when it can.
-std::string probe_output(const std::string& device);
+// before anything else is printed. The device is returned open, for the print to go on in
+// the same job (labels: see open_print_output); nullptr with why in error when it cannot
+// be written.
+std::unique_ptr<ui::Output> probe_output(const std::string& device, Labels labels, std::string& error);
 
 // Shows text centred on the message bar (row 25), waits for one key and returns it.
 int message(const std::string& text);

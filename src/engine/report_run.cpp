@@ -1,6 +1,7 @@
 // The windows, the probe, the page check and the finish of a printed report.
 #include "engine/report_run.hpp"
 
+#include "engine/print_output.hpp"
 #include "engine/print_windows.hpp"
 #include "engine/session.hpp"
 #include "ui/keys.hpp"
@@ -81,7 +82,13 @@ void ReportRun::printed() {
 }
 
 bool ReportRun::probe() {
-  failure_ = probe_output(GLO.DEVICE.str());
+  std::string error;
+  auto out = probe_output(GLO.DEVICE.str(), {}, error);
+  // The screen starts afresh for the report; a printer or a file goes on with the same
+  // output, so that the probe and the report are one print job and one PDF.
+  if (out && screen_ && !out->close()) error = out->error();
+  if (out && !screen_) held_ = std::move(out);
+  failure_ = error;
   return failure_.empty();
 }
 
@@ -91,7 +98,7 @@ void ReportRun::open(PageLayout layout) {
     marked_ = true;
   }
   std::string error;
-  auto out = ui::open_output(GLO.DEVICE.str(), error);
+  auto out = held_ ? std::move(held_) : engine::open_print_output(GLO.DEVICE.str(), {}, error);
   const bool opened = out != nullptr;
   if (!opened) failure_ = error;
   report_ = std::make_unique<Report>(std::move(layout), std::move(out));

@@ -17,6 +17,7 @@
 
 #include "data/records.hpp"
 #include "engine/page.hpp"
+#include "ui/report.hpp"
 #include "ui/window.hpp"
 
 namespace kv::engine {
@@ -32,8 +33,8 @@ class ReportRun {
   // then on): the ready window and the progress window, or the full screen for "CON".
   // False when the user gave up at the ready window.
   bool start(const std::string& device);
-  // One CR to the device as named (creates or empties a file). False when it failed,
-  // after showing why.
+  // One CR to the device as named (creates or empties a file). A printer or a file stays
+  // open for the report, so that a print is one job. False when it failed.
   bool probe();
   // Puts the append mark on GLO.DEVICE and opens the report: the first page header.
   void open(PageLayout layout);
@@ -59,6 +60,7 @@ class ReportRun {
   long long on_file_ = 0, reviewed_ = 0, printed_ = 0;
   std::optional<ui::Window> window_;  // progress window or full screen
   std::unique_ptr<Report> report_;
+  std::unique_ptr<ui::Output> held_;  // the probed output, kept for the report
   std::string failure_;
 };
 

@@ -10,6 +10,7 @@
 #include "base/playing_time.hpp"
 #include "data/records.hpp"
 #include "engine/page.hpp"
+#include "engine/print_output.hpp"
 #include "engine/print_windows.hpp"
 #include "engine/session.hpp"
 #include "ui/keys.hpp"
@@ -79,22 +80,16 @@ Section simple(const char* bytes) {
 
 constexpr ui::Colors kReady{15, 1};  // white on blue
 
-// Opens the standard printer; a failure is shown, and nothing is printed.
-std::unique_ptr<ui::Output> printer() {
+// The ready window, then one CR to the printer before anything else. The printer stays
+// open for the labels, laid out in labels of `lines` lines where it takes rendered pages,
+// so that they are one print job. nullptr when the user gave up or the printer cannot be
+// written (shown): nothing is printed.
+std::unique_ptr<ui::Output> ready(int lines) {
+  if (!engine::ready_to_print(kReady)) return nullptr;
   std::string error;
-  auto out = ui::open_output("LPT1", error);
+  auto out = engine::probe_output("LPT1", {true, lines}, error);
   if (!out) ui::stop(error);
   return out;
-}
-
-// The ready window, then one CR to the printer before anything else; false when the user
-// gave up or the printer cannot be written (shown).
-bool ready() {
-  if (!engine::ready_to_print(kReady)) return false;
-  const std::string error = engine::probe_output("LPT1");
-  if (error.empty()) return true;
-  ui::stop(error);
-  return false;
 }
 
 // Reads the keys that wait; true when one of them stops the labels.
@@ -115,7 +110,9 @@ void close_label(Report& label) {
 
 void CAS_TITLE() {
   bool end = false;
-  if (!ready()) return;
+  // Every small label is its 3 lines and blank lines up to its height.
+  auto printer = ready(std::max<int>(DEF.SMALL_LINES, 3));
+  if (!printer) return;
   const int m = DEF.SMALL_MARGIN;
   const int32_t remembered = KVTITLE.pointer();
   const Str<40> title = TIT.TITLE;
@@ -139,7 +136,7 @@ void CAS_TITLE() {
   particulars(body, m, "\r\n\r");
   const Section blank = simple("\r\n\r");
   PageLayout layout{codes(true, " \xFF\r\r"), codes(false, "\r\r"), 0};
-  Report label(std::move(layout), printer());
+  Report label(std::move(layout), std::move(printer));
   label.open();
   bool aborted = false;
   while (!end) {
@@ -163,7 +160,9 @@ void CAS_LABEL() {
   CUT.CUT_NO = 1;
   KVCUT.get(CUT.TITLE_NO_KEY);
   if (KVCUT.error_code() != 0) CUT.TITLE_NO = 0;  // no song 1: printed without songs
-  if (!ready()) return;
+  // Below the smallest height the title block and the songs make one label, however long.
+  auto printer = ready(DEF.LARGE_LINES >= kSmallestLarge ? DEF.LARGE_LINES : 0);
+  if (!printer) return;
   const int m = DEF.LARGE_MARGIN;
   const int32_t remembered = KVCUT.pointer();
   const int32_t title_no = CUT.TITLE_NO;
@@ -202,7 +201,7 @@ void CAS_LABEL() {
   const Section blank = simple("\r\n\r");
   const Section footer = codes(false, "\r\r\n\r");
   PageLayout layout{codes(true, "\r\r"), footer, 0};
-  Report label(std::move(layout), printer());
+  Report label(std::move(layout), std::move(printer));
 
   bool aborted = false;
   // After every section: a full label goes on on a new one with the title block again.

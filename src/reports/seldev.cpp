@@ -7,6 +7,7 @@
 
 #include "base/fold.hpp"
 #include "data/text.hpp"
+#include "engine/print_output.hpp"
 #include "engine/print_windows.hpp"
 #include "engine/prompt.hpp"
 #include "engine/session.hpp"
@@ -40,16 +41,23 @@ std::string extension(std::string_view name) {
   return base::upper(data::cut(name.substr(dot + 1), 3));
 }
 
-void refuse_data_file() {
+// The error window over the file name: the beep, "ERROR!", two lines of why, and a key.
+void refuse(ui::Element why, ui::Element more) {
   ui::beep();
   ui::WindowSpec s = framed(6, 28, 15, 27, kAlarm);
-  s.add(ui::text(2, 12, "ERROR!"))
-      .add(ui::text(3, 4, "File extenstion '.DAT'"))
-      .add(ui::text(4, 8, "is NOT allowed."))
-      .add(ui::text(5, 8, "Press any key."));
+  s.add(ui::text(2, 12, "ERROR!")).add(std::move(why)).add(std::move(more)).add(ui::text(5, 8, "Press any key."));
   ui::Window w(std::move(s));
   w.cursor_off();
   ui::ask();
+}
+
+void refuse_data_file() {
+  refuse(ui::text(3, 4, "File extenstion '.DAT'"), ui::text(4, 8, "is NOT allowed."));
+}
+
+// A PDF is a document of its own: pages cannot be added to the end of one.
+void refuse_pdf_append() {
+  refuse(ui::text(3, 3, "A PDF cannot be added to:"), ui::text(4, 6, "leave out the '+'."));
 }
 
 // True when the file can be opened; a failure other than "not found" counts as existing.
@@ -92,6 +100,10 @@ bool accept_file_name() {
     refuse_data_file();
     return false;
   }
+  if (name.starts_with("+") && engine::is_pdf_name(name)) {
+    refuse_pdf_append();
+    return false;
+  }
   if (name.starts_with("+")) return true;  // appended to, never replaced
   if (!exists(name)) return true;
   return replace_allowed();
@@ -100,6 +112,7 @@ bool accept_file_name() {
 engine::Prompt device_prompt(std::string& prompt, ui::Window*& self) {
   engine::Prompt d;
   d.screen = framed(7, 56, 9, 13, kDevice);
+  d.screen.help = "HLP_DEVICE";
   d.screen.add(ui::text(4, 7, "Output Report to:"))
       .add(ui::show(6, 5, 16, [&prompt] { return prompt; }));
   ui::MenuField devices = ui::menu(

@@ -33,15 +33,23 @@ std::string upper(std::string s) {
 
 // The "printer = ..." line of the installation's KORVEN.INI, or the default spooler.
 std::string printer_setting() {
-  std::ifstream in("KORVEN.INI");
-  for (std::string line; std::getline(in, line);) {
-    const std::string t = trim(line);
-    if (t.empty() || t[0] == '#' || t[0] == ';') continue;
-    const auto eq = t.find('=');
-    if (eq != std::string::npos && upper(trim(t.substr(0, eq))) == "PRINTER")
-      return trim(t.substr(eq + 1));
+  const std::string setting = ini_setting("printer");
+  return setting.empty() ? kDefaultPrinter : setting;
+}
+
+// A printer setting that names a format: "pdf", "pdf:<command>", "text", "text:<command>".
+// Sets the command it names ("lp" when none is given).
+bool has_format(const std::string& setting, std::string_view format, std::string& command) {
+  if (setting.size() < format.size() || upper(setting.substr(0, format.size())) != upper(std::string(format)))
+    return false;
+  const std::string rest = trim(std::string_view(setting).substr(format.size()));
+  if (rest.empty()) {
+    command = "lp";
+    return true;
   }
-  return kDefaultPrinter;
+  if (rest[0] != ':') return false;
+  command = trim(std::string_view(rest).substr(1));
+  return true;
 }
 
 // The words of a command line: blanks separate them, quotes keep blanks inside one.
@@ -87,6 +95,10 @@ class FileOutput : public Output {
       return false;
     }
     return true;
+  }
+  bool flush() override {
+    if (f_ && error_.empty() && std::fflush(f_) != 0) error_ = failure(what_, std::strerror(errno));
+    return error_.empty();
   }
   bool close() override {
     if (!f_) return error_.empty();
@@ -227,7 +239,9 @@ std::unique_ptr<Output> open_file(const std::string& path, bool append, const st
 }
 
 std::unique_ptr<Output> open_printer(std::string& error) {
-  const std::string setting = printer_setting();
+  std::string setting = printer_setting();
+  std::string command;
+  if (has_format(setting, "pdf", command) || has_format(setting, "text", command)) setting = command;
   if (setting.starts_with("file:")) {
     // A printer that is a file collects every print run, one after the other.
     const std::string path = trim(setting.substr(5));
@@ -242,6 +256,26 @@ std::unique_ptr<Output> open_printer(std::string& error) {
 }
 
 }  // namespace
+
+std::string ini_setting(std::string_view name) {
+  std::ifstream in("KORVEN.INI");
+  const std::string wanted = upper(std::string(name));
+  for (std::string line; std::getline(in, line);) {
+    const std::string t = trim(line);
+    if (t.empty() || t[0] == '#' || t[0] == ';') continue;
+    const auto eq = t.find('=');
+    if (eq != std::string::npos && upper(trim(t.substr(0, eq))) == wanted) return trim(t.substr(eq + 1));
+  }
+  return {};
+}
+
+PrinterFormat printer_format() {
+  const std::string setting = printer_setting();
+  std::string command;
+  if (has_format(setting, "pdf", command)) return PrinterFormat::Pdf;
+  if (has_format(setting, "text", command)) return PrinterFormat::Text;
+  return PrinterFormat::Raw;
+}
 
 std::unique_ptr<Output> open_output(const std::string& device, std::string& error) {
   error.clear();

@@ -52,6 +52,26 @@ void CatalogueE2E::enters(int n) {
   for (int i = 0; i < n; ++i) keys({"Enter"});
 }
 
+void CatalogueE2E::print_by_category_to(const std::string& file) {
+  ASSERT_TRUE(wait(" Quit ")) << screen();
+  keys({"Down", "Down", "Down", "Enter"});
+  ASSERT_TRUE(wait(" Print By Category ")) << screen();
+  keys({"Enter"});
+  ASSERT_TRUE(wait("Output Report to:")) << screen();
+  keys({"Right", "Right", "Enter"});
+  ASSERT_TRUE(wait("Enter file name:")) << screen();
+  type(file);
+  keys({"Enter"});
+  ASSERT_TRUE(wait("Ready to Print...")) << screen();
+  keys({"Space"});
+  ASSERT_TRUE(wait("Press any key to continue.")) << screen();
+  keys({"Space"});
+  ASSERT_TRUE(t->wait_for([](const std::string& s) {
+    return s.find("Printing in Progress") == std::string::npos &&
+           s.find(" Print By Category ") != std::string::npos;
+  })) << screen();
+}
+
 void CatalogueE2E::with_files(const std::function<void()>& f) {
   const fs::path home = fs::current_path();
   fs::current_path(dir);

@@ -35,6 +35,10 @@ class CatalogueE2E : public ::testing::Test {
   // tmux delivers keys in order.
   void enters(int n);
 
+  // From the main menu: the report by categories to the named file, through the device,
+  // ready and final windows, until the report menu shows again.
+  void print_by_category_to(const std::string& file);
+
   // Works on the catalogue's files in this process (while korven is not running).
   void with_files(const std::function<void()>& f);
   // Adds artists, a category and a medium to the lookup tables.

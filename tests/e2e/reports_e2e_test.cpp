@@ -48,23 +48,7 @@ TEST_F(Reports, ByCategoryToAFileFromTheMainMenu) {
     }
   });
   start();
-  ASSERT_TRUE(wait(" Quit ")) << screen();
-  keys({"Down", "Down", "Down", "Enter"});
-  ASSERT_TRUE(wait(" Print By Category ")) << screen();
-  keys({"Enter"});
-  ASSERT_TRUE(wait("Output Report to:")) << screen();
-  keys({"Right", "Right", "Enter"});
-  ASSERT_TRUE(wait("Enter file name:")) << screen();
-  type("cat.txt");
-  keys({"Enter"});
-  ASSERT_TRUE(wait("Ready to Print...")) << screen();
-  keys({"Space"});
-  ASSERT_TRUE(wait("Press any key to continue.")) << screen();
-  keys({"Space"});
-  ASSERT_TRUE(t->wait_for([](const std::string& s) {
-    return s.find("Printing in Progress") == std::string::npos &&
-           s.find(" Print By Category ") != std::string::npos;
-  })) << screen();
+  print_by_category_to("cat.txt");
   keys({"Escape"});
   ASSERT_TRUE(wait(" Quit ")) << screen();
   quit();

@@ -124,6 +124,26 @@ TEST_F(SelDevTest, DataFileExtensionIsRefusedInAnyLetterCase) {
   }
 }
 
+TEST_F(SelDevTest, APdfIsNotAppendedTo) {
+  const struct {
+    const char* typed;
+    bool accepted;
+  } cases[] = {{"+report.pdf", false}, {"+REPORT.Pdf", false}, {"report.pdf", true}, {"+report.txt", true}};
+  for (const auto& c : cases) {
+    const int beeps = vt->beeps();
+    choose_file(c.typed);
+    if (!c.accepted) vt->keys({VT::kSnapshot, 'q', k::Esc, k::Esc});
+    ASSERT_TRUE(run(SELDEV)) << c.typed;
+    EXPECT_EQ(GLO.ACTION, c.accepted ? 1 : 0) << c.typed;
+    if (c.accepted) continue;
+    EXPECT_EQ(vt->beeps(), beeps + 1) << c.typed;
+    const std::size_t s = vt->snapshots().size() - 1;
+    EXPECT_EQ(snap(s, 16, 27 + 11, 6), "ERROR!");
+    EXPECT_EQ(snap(s, 17, 27 + 2, 25), "A PDF cannot be added to:");
+    EXPECT_EQ(snap(s, 18, 27 + 5, 18), "leave out the '+'.");
+  }
+}
+
 TEST_F(SelDevTest, BlankFileNameStaysOnTheEntry) {
   vt->keys({k::Right, k::Right, k::Enter, k::Enter, VT::kSnapshot});
   EXPECT_FALSE(run(SELDEV));
