@@ -30,7 +30,18 @@ bool format_control(char32_t c) {
 }
 
 // A character's columns on a printed line; a byte that is not UTF-8 is one character.
-std::size_t line_width(char32_t c) { return c != utf8::kInvalid && wide(c) ? 2 : 1; }
+std::size_t line_width(char32_t c) {
+  if (c == utf8::kInvalid) return 1;
+  if (c < 0x300) return c == 0x00AD ? 0 : 1;  // the soft hyphen is a format control
+  switch (utf8proc_category(static_cast<utf8proc_int32_t>(c))) {
+    case UTF8PROC_CATEGORY_MN:
+    case UTF8PROC_CATEGORY_ME:
+    case UTF8PROC_CATEGORY_CF:
+      return 0;
+    default:
+      return wide(c) ? 2 : 1;
+  }
+}
 
 }  // namespace
 

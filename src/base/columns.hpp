@@ -7,9 +7,12 @@
 // UTF-8 locale, the ones the terminal library lays its screen out by, whatever the
 // user's own locale is.
 //
-// On a printed line (the bytes of a report or a label) every character of a field counts
-// one column, as the field's width in characters says, and a wide character two. A byte
-// that is not UTF-8 counts as one character.
+// On a printed line (the bytes of a report or a label, as the printer-stream renderer lays
+// them out) a character counts one column, as a field's width in characters says; a wide
+// character two; a combining mark, which prints over the character before it, and a
+// zero-width or bidirectional control, which does not print, none. Control codes and bytes
+// that are not UTF-8 count one, as they count one character of a field, so that a field
+// of printer codes keeps its bytes.
 #pragma once
 
 #include <cstddef>

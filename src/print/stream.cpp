@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "base/columns.hpp"
+
 namespace kv::print {
 
 namespace {
@@ -140,10 +142,11 @@ std::size_t Stream::character(std::string_view in, bool last) {
       out_.mark(static_cast<char32_t>(cp));
       return static_cast<std::size_t>(len);
     case UTF8PROC_CATEGORY_ZS:
-      out_.blank(std::max(1, utf8proc_charwidth(cp)));
+      out_.blank(base::wide(static_cast<char32_t>(cp)) ? 2 : 1);
       return static_cast<std::size_t>(len);
     default:
-      out_.glyph(static_cast<char32_t>(cp), std::max(1, utf8proc_charwidth(cp)));
+      // As wide as on the screen and in the report's own columns (base/columns.hpp).
+      out_.glyph(static_cast<char32_t>(cp), base::wide(static_cast<char32_t>(cp)) ? 2 : 1);
       return static_cast<std::size_t>(len);
   }
 }

@@ -21,11 +21,12 @@ TEST(Columns, WideZeroAndSingleCharacters) {
   for (const auto& c : cases) EXPECT_EQ(columns(c.c), c.cols) << std::hex << unsigned(c.c);
 }
 
-TEST(Columns, OnAPrintedLineEveryCharacterCountsOneAndAWideOneTwo) {
+TEST(Columns, OnAPrintedLineACharacterCountsOneAWideOneTwoAndAMarkNone) {
   EXPECT_EQ(line_columns("\u4e2d\u6587 ok"), 7u);
   EXPECT_EQ(line_columns("\U0001F3B8!"), 3u);
-  EXPECT_EQ(line_columns("e\u0301"), 2u) << "a lone mark counts as the character it is";
-  EXPECT_EQ(line_columns("\x1b" "E"), 2u) << "so do printer codes";
+  EXPECT_EQ(line_columns("q\u0301"), 1u) << "a mark prints over its letter";
+  EXPECT_EQ(line_columns("a\u200bb\u202e\u00ad"), 2u) << "invisible controls take no column";
+  EXPECT_EQ(line_columns("\x1b" "E"), 2u) << "printer codes count as the characters they are";
   EXPECT_EQ(line_columns("a\xC3"), 2u) << "a stray byte is one character";
 }
 
@@ -41,7 +42,7 @@ TEST(Columns, FitShowsWholeCharactersAndBlanksTheRest) {
       {"\u4e2d\u6587\u5b57", 6, "\u4e2d\u6587\u5b57"},
       {"a\u4e2d", 2, "a "},
       {"\u00c9tude", 3, "\u00c9tu"},
-      {"e\u0301x", 2, "e\u0301"},  // a lone mark is a character of its own
+      {"q\u0301xy", 2, "q\u0301x"},  // a mark stays with its letter, in no column of its own
       {"\x1b" "E", 4, "\x1b" "E  "},
       {"", 3, "   "},
   };

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "data/records.hpp"
+#include "print/renderer.hpp"
 #include "engine/session.hpp"
 #include "support/catalogue.hpp"
 
@@ -103,6 +104,26 @@ TEST_F(LabelTest, AWideTitleTakesItsFortyColumnsAndRefNoKeepsItsPlace) {
   run(CAS_TITLE);
   const std::string line_a = wide + blanks(25) + " Ref No: A1" + blanks(79 - 40 - 11);
   EXPECT_NE(printed().find(CR + CR + line_a + LF + CR), std::string::npos) << printed();
+}
+
+TEST_F(LabelTest, PrintedAWideSongTitleTakesTwoColumnsPerCharacterUnderItsLength) {
+  const std::string twenty = "\u4e00\u4e8c\u4e09\u56db\u4e94\u516d\u4e03\u516b\u4e5d\u5341"
+                             "\u4e00\u4e8c\u4e09\u56db\u4e94\u516d\u4e03\u516b\u4e5d\u5341";
+  const int32_t recno = title("Wide", 7);
+  add_song(7, 1, twenty + "x", 420);  // 41 characters: 20 wide ones fill the 40 columns
+  KVTITLE.get(recno);
+  vt->keys({k::Enter});
+  run(CAS_LABEL);
+  // The song line overprints its title (from column 4) and its length (column 45), as the
+  // printer does: printed, the length stands right after the title's 40 columns.
+  std::string text;
+  auto r = print::text_renderer(print::Codes{}, [&](std::string_view b) {
+    text.append(b);
+    return true;
+  });
+  r->write(printed());
+  ASSERT_TRUE(r->finish());
+  EXPECT_NE(text.find("\n1  " + twenty + " 04:20\n"), std::string::npos) << text;
 }
 
 TEST_F(LabelTest, EveryTitleOfTheSameTextGetsALabelWithItsLength) {
