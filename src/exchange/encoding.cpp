@@ -127,7 +127,7 @@ Text decode(std::string_view bytes, bool declared_utf8) {
     return t;
   }
   if (bom || declared_utf8) {
-    throw FileError(place_of(bytes, bad), "invalid UTF-8 (the file declares UTF-8)");
+    throw FileError(place_of(bytes, bad), "invalid UTF-8 (the file is declared UTF-8)");
   }
   t.owned = windows1252_to_utf8(bytes);
   t.view = t.owned;

@@ -131,7 +131,11 @@ std::vector<std::string> ExchangeTest::media() {
 std::map<std::string, std::string> ExchangeTest::folder(const fs::path& catalogue) const {
   std::map<std::string, std::string> files;
   for (const auto& e : fs::directory_iterator(catalogue)) {
-    files[e.path().filename().string()] = read(e.path());
+    // A digest of the bytes keeps a failing comparison readable.
+    const std::string bytes = read(e.path());
+    uint64_t h = 1469598103934665603ULL;
+    for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ULL;
+    files[e.path().filename().string()] = std::to_string(bytes.size()) + ":" + std::to_string(h);
   }
   return files;
 }

@@ -48,7 +48,7 @@ class ExchangeTest : public ::testing::Test {
   std::vector<std::string> categories();
   std::vector<std::string> media();
 
-  // Every file of the catalogue folder and its bytes.
+  // Every file of the catalogue folder with the size and a digest of its bytes.
   std::map<std::string, std::string> folder(const std::filesystem::path& catalogue) const;
 
   std::filesystem::path root;  // the test's folder
