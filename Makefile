@@ -41,10 +41,11 @@ test: build asan
 	cd $(ASAN) && ctest --output-on-failure -j $(JOBS) -L unit
 
 bench: build
-	cmake --build $(BUILD) -j $(JOBS) --target store_bench korven_bench print_bench
+	cmake --build $(BUILD) -j $(JOBS) --target store_bench korven_bench print_bench import_bench
 	$(BUILD)/bench/store_bench
 	$(BUILD)/bench/korven_bench
 	$(BUILD)/bench/print_bench
+	$(BUILD)/bench/import_bench
 
 run: build
 	@[ -f $(DEMO)/KVDEF.DAT ] || $(BUILD)/src/korven-init $(DEMO)
