@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "base/medium.hpp"
+#include "base/playing_time.hpp"
 #include "data/records.hpp"
 #include "exchange/text_rules.hpp"
 
@@ -224,7 +225,7 @@ void Importer::title(InTitle& in) {
     c.COUNTER = s.counter;
     if (s.length > 0) {
       timed = true;
-      total += (s.length / 100 * 60 + s.length % 100) * 100LL;
+      total += base::song_time(s.length) - 1;
     }
   }
 

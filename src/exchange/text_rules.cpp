@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "data/text.hpp"
+#include "base/text.hpp"
 
 namespace kv::exchange {
 
@@ -58,9 +58,9 @@ std::string field_value(std::string_view raw, int width, const char* field, cons
                            " the catalogue cannot hold (a line break, tab or other control "
                            "character) replaced by a blank");
   }
-  const std::string_view kept = data::trim_right(v);
-  if (data::char_count(kept) > static_cast<std::size_t>(width)) {
-    const std::size_t at = data::cut_size(kept, static_cast<std::size_t>(width));
+  const std::string_view kept = base::trim_right(v);
+  if (base::char_count(kept) > static_cast<std::size_t>(width)) {
+    const std::size_t at = base::cut_size(kept, static_cast<std::size_t>(width));
     report.cut(place, field,
                "cut to " + std::to_string(width) + " characters (\"" + std::string(kept.substr(at)) +
                    "\" left out)");
