@@ -1,6 +1,5 @@
 // korven-export: writes a catalogue as JSON or CSV, for a backup or another program.
 #include <fcntl.h>
-#include <getopt.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +10,7 @@
 #include <iostream>
 #include <string>
 
+#include "command_line.hpp"
 #include "exchange/export.hpp"
 
 namespace {
@@ -35,12 +35,6 @@ void usage(std::FILE* out) {
                "The catalogue is read from a copy, so korven may go on meanwhile.\n"
                "Exit status: 0 written, 1 an error (FILE is then left as it was), 2 bad usage.\n",
                kProgram);
-}
-
-int bad_usage(const std::string& message) {
-  std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram,
-               message.c_str(), kProgram);
-  return 2;
 }
 
 int fail(const std::string& message) {
@@ -77,7 +71,7 @@ int main(int argc, char** argv) {
         } else if (std::string(optarg) == "csv") {
           format = ExportFormat::Csv;
         } else {
-          return bad_usage(std::string("unknown format '") + optarg + "' (json or csv)");
+          return kv::app::bad_usage(kProgram, std::string("unknown format '") + optarg + "' (json or csv)");
         }
         break;
       case 'o':
@@ -90,15 +84,12 @@ int main(int argc, char** argv) {
         usage(stdout);
         return 0;
       case kVersion:
-        std::printf("%s %s\n", kProgram, KORVEN_VERSION);
-        return 0;
-      case ':':
-        return bad_usage(std::string("option '") + argv[optind - 1] + "' needs a value");
+        return kv::app::show_version(kProgram, KORVEN_VERSION);
       default:
-        return bad_usage(std::string("unknown option '") + argv[optind - 1] + "'");
+        return kv::app::bad_option(kProgram, c, argv);
     }
   }
-  if (optind < argc) return bad_usage(std::string("unexpected argument '") + argv[optind] + "'");
+  if (optind < argc) return kv::app::bad_usage(kProgram, std::string("unexpected argument '") + argv[optind] + "'");
 
   std::error_code ec;
   const fs::path catalogue = fs::absolute(dir, ec);

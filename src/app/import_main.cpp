@@ -1,11 +1,11 @@
 // korven-import: brings titles and songs from other programs' files into a catalogue.
-#include <getopt.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "command_line.hpp"
 #include "exchange/import.hpp"
 #include "exchange/progress_bar.hpp"
 
@@ -32,12 +32,6 @@ void usage(std::FILE* out) {
                "Exit status: 0 imported (or checked, with --dry-run), 1 nothing written\n"
                "because of an error, 2 bad usage.\n",
                kProgram);
-}
-
-int bad_usage(const std::string& message) {
-  std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram,
-               message.c_str(), kProgram);
-  return 2;
 }
 
 void print_summary(const ImportResult& r, bool dry_run) {
@@ -85,7 +79,7 @@ int main(int argc, char** argv) {
         break;
       case 'f': {
         const auto f = format_named(optarg);
-        if (!f) return bad_usage(std::string("unknown format '") + optarg + "' (discogs, tellico, csv or json)");
+        if (!f) return kv::app::bad_usage(kProgram, std::string("unknown format '") + optarg + "' (discogs, tellico, csv or json)");
         options.format = *f;
         break;
       }
@@ -99,15 +93,12 @@ int main(int argc, char** argv) {
         usage(stdout);
         return 0;
       case kVersion:
-        std::printf("%s %s\n", kProgram, KORVEN_VERSION);
-        return 0;
-      case ':':
-        return bad_usage(std::string("option '") + argv[optind - 1] + "' needs a value");
+        return kv::app::show_version(kProgram, KORVEN_VERSION);
       default:
-        return bad_usage(std::string("unknown option '") + argv[optind - 1] + "'");
+        return kv::app::bad_option(kProgram, c, argv);
     }
   }
-  if (optind >= argc) return bad_usage("no file to import");
+  if (optind >= argc) return kv::app::bad_usage(kProgram, "no file to import");
   const std::vector<std::string> files(argv + optind, argv + argc);
 
   ProgressBar bar(::isatty(STDERR_FILENO) ? stderr : nullptr);

@@ -22,10 +22,7 @@ std::array<data::Table*, 5> data_files() {
 }
 
 std::string open_data_files(std::vector<data::Table*>* created) {
-  struct stat st {};
-  if (::stat(data::SettingsRecord::layout().path().c_str(), &st) != 0) {
-    return "no catalogue here: KVDEF.DAT is missing (korven-init prepares a catalogue folder)";
-  }
+  if (std::string e = no_catalogue("."); !e.empty()) return e;
   for (data::Table* t : data_files()) {
     t->open();
     if (t->error_code() == data::KEY_FILE_MUST_BE_REBUILT) {
@@ -144,6 +141,23 @@ std::string snapshot(const fs::path& from, const fs::path& to) {
     if (held && !writing(from)) return "";
   }
   return "the catalogue was being written to all the time; try again";
+}
+
+std::string no_catalogue(const fs::path& dir) {
+  std::error_code ec;
+  if (fs::exists(dir / data::SettingsRecord::layout().path(), ec)) return "";
+  return "no catalogue in " + dir.string() +
+         ": KVDEF.DAT is missing (korven-init prepares a catalogue folder)";
+}
+
+std::string in_copy(const fs::path& dir, const std::function<void()>& f) {
+  TempDir copy;
+  if (!copy.ok()) return "cannot make a folder for a copy of the catalogue";
+  if (std::string e = snapshot(dir, copy.path()); !e.empty()) return e;
+  InDirectory there(copy.path());
+  if (!there.ok()) return "cannot enter the copy of the catalogue";
+  f();
+  return "";
 }
 
 // ---------------------------------------------------------------- directories

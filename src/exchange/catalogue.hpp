@@ -3,6 +3,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,13 @@ void remove_created(const std::vector<data::Table*>& created);
 // read twice and compared, with no write in progress before, between or after, and read
 // again until a copy holds. Returns "" or a message.
 std::string snapshot(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// "" when dir holds a catalogue (its KVDEF.DAT), or the message that it does not.
+std::string no_catalogue(const std::filesystem::path& dir);
+
+// Runs f in a private copy of the catalogue in dir (see snapshot()), removed afterwards;
+// "" or why no copy could be made.
+std::string in_copy(const std::filesystem::path& dir, const std::function<void()>& f);
 
 // A private directory under the system's temporary one, removed with the object.
 class TempDir {

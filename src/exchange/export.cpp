@@ -232,33 +232,20 @@ ExportResult write_catalogue(ExportFormat format, std::ostream& out) {
 ExportResult export_catalogue(const std::filesystem::path& dir, ExportFormat format,
                               std::ostream& out) {
   ExportResult result;
-  std::error_code ec;
-  if (!std::filesystem::exists(dir / SettingsRecord::layout().path(), ec)) {
-    result.error = "no catalogue in " + dir.string() +
-                   ": KVDEF.DAT is missing (korven-init prepares a catalogue folder)";
-    return result;
-  }
-  TempDir copy;
-  if (!copy.ok()) {
-    result.error = "cannot make a folder for the copy of the catalogue";
-    return result;
-  }
-  if (std::string e = snapshot(dir, copy.path()); !e.empty()) {
+  if (std::string e = no_catalogue(dir); !e.empty()) {
     result.error = e;
     return result;
   }
-  InDirectory there(copy.path());
-  if (!there.ok()) {
-    result.error = "cannot enter the copy of the catalogue";
-    return result;
-  }
-  if (std::string e = open_data_files(); !e.empty()) {
-    result.error = e;
-    return result;
-  }
-  for (Table* t : data_files()) t->cache(KeyId{0}, 0.25);
-  result = write_catalogue(format, out);
-  close_data_files();
+  std::string copied = in_copy(dir, [&] {
+    if (std::string e = open_data_files(); !e.empty()) {
+      result.error = e;
+      return;
+    }
+    for (Table* t : data_files()) t->cache(KeyId{0}, 0.25);
+    result = write_catalogue(format, out);
+    close_data_files();
+  });
+  if (!copied.empty()) result.error = copied;
   return result;
 }
 

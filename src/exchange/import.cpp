@@ -132,10 +132,8 @@ ImportResult import_files(const fs::path& dir, const std::vector<std::string>& p
     inputs.push_back({p, ec ? p : a.string()});
   }
   ImportResult result;
-  std::error_code ec;
-  if (!fs::exists(dir / data::SettingsRecord::layout().path(), ec)) {
-    result.error = "no catalogue in " + dir.string() +
-                   ": KVDEF.DAT is missing (korven-init prepares a catalogue folder)";
+  if (std::string e = no_catalogue(dir); !e.empty()) {
+    result.error = e;
     return result;
   }
   if (!options.dry_run) {
@@ -146,21 +144,10 @@ ImportResult import_files(const fs::path& dir, const std::vector<std::string>& p
     }
     return run(inputs, options);
   }
-  TempDir copy;
-  if (!copy.ok()) {
-    result.error = "cannot make a folder for the dry run's copy of the catalogue";
-    return result;
-  }
-  if (std::string e = snapshot(dir, copy.path()); !e.empty()) {
+  if (std::string e = in_copy(dir, [&] { result = run(inputs, options); }); !e.empty()) {
     result.error = e;
-    return result;
   }
-  InDirectory there(copy.path());
-  if (!there.ok()) {
-    result.error = "cannot enter the dry run's copy of the catalogue";
-    return result;
-  }
-  return run(inputs, options);
+  return result;
 }
 
 }  // namespace kv::exchange

@@ -1,6 +1,4 @@
 // Malformed files: one clear message with its place, and the catalogue as it was.
-#include <zip.h>
-
 #include "exchange/fixture.hpp"
 
 namespace kv::exchange::test {
@@ -15,26 +13,7 @@ struct Bad {
   Format format = Format::Auto;
 };
 
-std::string zip_without_tellico() {
-  zip_error_t err;
-  zip_error_init(&err);
-  zip_source_t* out = zip_source_buffer_create(nullptr, 0, 0, &err);
-  zip_source_keep(out);
-  zip_t* z = zip_open_from_source(out, ZIP_TRUNCATE, &err);
-  static const char kText[] = "not the collection";
-  zip_file_add(z, "readme.txt", zip_source_buffer_create(kText, sizeof kText - 1, 0, &err), 0);
-  zip_close(z);
-  zip_source_open(out);
-  zip_source_seek(out, 0, SEEK_END);
-  const auto size = zip_source_tell(out);
-  zip_source_seek(out, 0, SEEK_SET);
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  zip_source_read(out, bytes.data(), static_cast<zip_uint64_t>(size));
-  zip_source_close(out);
-  zip_source_free(out);
-  zip_error_fini(&err);
-  return bytes;
-}
+std::string zip_without_tellico() { return zipped("readme.txt", "not the collection"); }
 
 const std::string kTellicoHead =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

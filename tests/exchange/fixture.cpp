@@ -1,6 +1,7 @@
 #include "exchange/fixture.hpp"
 
 #include <unistd.h>
+#include <zip.h>
 
 #include <fstream>
 #include <sstream>
@@ -138,6 +139,27 @@ std::map<std::string, std::string> ExchangeTest::folder(const fs::path& catalogu
     files[e.path().filename().string()] = std::to_string(bytes.size()) + ":" + std::to_string(h);
   }
   return files;
+}
+
+std::string zipped(const std::string& name, const std::string& content) {
+  zip_error_t err;
+  zip_error_init(&err);
+  zip_source_t* out = zip_source_buffer_create(nullptr, 0, 0, &err);
+  zip_source_keep(out);
+  zip_t* z = zip_open_from_source(out, ZIP_TRUNCATE, &err);
+  zip_source_t* file = zip_source_buffer_create(content.data(), content.size(), 0, &err);
+  zip_file_add(z, name.c_str(), file, ZIP_FL_ENC_UTF_8);
+  zip_close(z);
+  zip_source_open(out);
+  zip_source_seek(out, 0, SEEK_END);
+  const auto size = zip_source_tell(out);
+  zip_source_seek(out, 0, SEEK_SET);
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  zip_source_read(out, bytes.data(), static_cast<zip_uint64_t>(size));
+  zip_source_close(out);
+  zip_source_free(out);
+  zip_error_fini(&err);
+  return bytes;
 }
 
 std::vector<std::string> notice_texts(const ImportResult& r) {

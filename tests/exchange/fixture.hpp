@@ -55,6 +55,9 @@ class ExchangeTest : public ::testing::Test {
   std::filesystem::path dir;   // its catalogue
 };
 
+// A zip archive holding one file, as Tellico's .tc files are.
+std::string zipped(const std::string& name, const std::string& content);
+
 // The notices' texts, each with its place: "line 3: title cut to ...".
 std::vector<std::string> notice_texts(const ImportResult& r);
 

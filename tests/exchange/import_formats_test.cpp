@@ -1,6 +1,4 @@
 // Each input format read into a catalogue, from small files written here.
-#include <zip.h>
-
 #include "exchange/fixture.hpp"
 
 namespace kv::exchange::test {
@@ -191,27 +189,6 @@ TEST_F(ImportFormats, TellicoXmlWithItsDoctypeAndPluralFields) {
   EXPECT_EQ(r.summary.songs, 3);
   EXPECT_EQ(notice_texts(r),
             (std::vector<std::string>{"line 8: genres after the first are not imported: Pop"}));
-}
-
-std::string zipped(const std::string& name, const std::string& content) {
-  zip_error_t err;
-  zip_error_init(&err);
-  zip_source_t* out = zip_source_buffer_create(nullptr, 0, 0, &err);
-  zip_source_keep(out);
-  zip_t* z = zip_open_from_source(out, ZIP_TRUNCATE, &err);
-  zip_source_t* file = zip_source_buffer_create(content.data(), content.size(), 0, &err);
-  zip_file_add(z, name.c_str(), file, ZIP_FL_ENC_UTF_8);
-  zip_close(z);
-  zip_source_open(out);
-  zip_source_seek(out, 0, SEEK_END);
-  const auto size = zip_source_tell(out);
-  zip_source_seek(out, 0, SEEK_SET);
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  zip_source_read(out, bytes.data(), static_cast<zip_uint64_t>(size));
-  zip_source_close(out);
-  zip_source_free(out);
-  zip_error_fini(&err);
-  return bytes;
 }
 
 TEST_F(ImportFormats, TellicoZippedAsTc) {
