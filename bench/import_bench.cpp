@@ -15,6 +15,7 @@
 
 #include "base/csv.hpp"
 #include "data/records.hpp"
+#include "data/schema.hpp"
 #include "exchange/catalogue.hpp"
 #include "exchange/import.hpp"
 
@@ -115,7 +116,7 @@ RawRecord raw_record(const Layout& l, const Row& fields) {
       const Value& v = fields[static_cast<std::size_t>(part)];
       Value key;
       if (is_text(c)) {
-        key.text = pad(fold(v.text), static_cast<std::size_t>(c.width));
+        key.text = kv::data::detail::key_text(v.text, c.width);
         r.kinds += 'b';
       } else {
         key.num = v.num;

@@ -3,7 +3,9 @@
 #include <array>
 #include <limits>
 
+#include "base/fold.hpp"
 #include "base/medium.hpp"
+#include "base/text.hpp"
 #include "base/playing_time.hpp"
 #include "data/records.hpp"
 #include "exchange/text_rules.hpp"
@@ -19,9 +21,9 @@ constexpr int width_of(const Str<N>&) {
   return N;
 }
 
-// Equal the way keys compare: folded, over the field's width.
-bool same_key(std::string_view a, std::string_view b, std::size_t width) {
-  return fold(pad(a, width)) == fold(pad(b, width));
+// Equal the way keys compare: folded, blank-padded (both are cut to their field already).
+bool same_key(std::string_view a, std::string_view b) {
+  return base::fold(base::trim_right(a)) == base::fold(base::trim_right(b));
 }
 
 std::string lower_ascii(std::string_view s) {
@@ -147,9 +149,9 @@ bool Importer::in_catalogue(const std::string& title, const std::string& artist,
   TIT.TITLE = want;
   KVTITLE.set_at(TitleRecord::TITLE_KEY);
   for (KVTITLE.next(); KVTITLE.error_code() == 0; KVTITLE.next()) {
-    if (!same_key(TIT.TITLE, want, 40)) break;
-    if (TIT.TITLE_NO <= highest_before_ && same_key(TIT.ARTIST, artist, 30) &&
-        same_key(TIT.MEDIA, media, 10)) {
+    if (!same_key(TIT.TITLE, want)) break;
+    if (TIT.TITLE_NO <= highest_before_ && same_key(TIT.ARTIST, artist) &&
+        same_key(TIT.MEDIA, media)) {
       return true;
     }
   }

@@ -1,21 +1,11 @@
 #include "exchange/text_rules.hpp"
 
-#include <utf8proc.h>
-
-#include <cstdlib>
-
+#include "base/nfc.hpp"
 #include "base/text.hpp"
 
 namespace kv::exchange {
 
 namespace {
-
-bool ascii(std::string_view s) {
-  for (char c : s) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
-}
 
 // Replaces control characters by blanks; returns how many.
 int blank_controls(std::string& s) {
@@ -36,21 +26,9 @@ int blank_controls(std::string& s) {
 
 }  // namespace
 
-std::string to_nfc(std::string_view s) {
-  if (ascii(s)) return std::string(s);
-  utf8proc_uint8_t* out = nullptr;
-  const auto n = utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(s.data()),
-                              static_cast<utf8proc_ssize_t>(s.size()), &out,
-                              static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
-  if (n < 0) return std::string(s);  // not valid UTF-8: the decoder has refused it already
-  std::string r(reinterpret_cast<char*>(out), static_cast<std::size_t>(n));
-  std::free(out);
-  return r;
-}
-
 std::string field_value(std::string_view raw, int width, const char* field, const Place& place,
                         Report& report) {
-  std::string v = to_nfc(raw);
+  std::string v = base::nfc(raw);
   if (const int replaced = blank_controls(v); replaced > 0) {
     ++report.summary.fields_changed;
     report.note(place, std::string(field) + ": " + std::to_string(replaced) +

@@ -9,9 +9,6 @@
 
 namespace kv::exchange {
 
-// The canonical composition (NFC) of valid UTF-8 text: "e" + U+0301 becomes "é".
-std::string to_nfc(std::string_view s);
-
 // The value a text field stores: NFC, with each control character (U+0000 to U+001F,
 // U+007F to U+009F: line breaks and tabs among them) replaced by a blank, cut to width
 // characters. Each change is a notice at the place, naming the field.
