@@ -3,7 +3,8 @@ BUILD     ?= build
 ASAN      ?= build-asan
 JOBS      ?= $(shell nproc)
 PACKAGES  := cmake g++ make libsqlite3-dev libncurses-dev libgtest-dev libbenchmark-dev tmux \
-             libcairo2-dev libfontconfig-dev libutf8proc-dev fonts-dejavu-core poppler-utils
+             libcairo2-dev libfontconfig-dev libutf8proc-dev fonts-dejavu-core poppler-utils \
+             libexpat1-dev libzip-dev nlohmann-json3-dev pkg-config groff-base
 DEMO      ?= demo
 PREFIX    ?= /usr/local
 
@@ -41,10 +42,11 @@ test: build asan
 	cd $(ASAN) && ctest --output-on-failure -j $(JOBS) -L unit
 
 bench: build
-	cmake --build $(BUILD) -j $(JOBS) --target store_bench korven_bench print_bench
+	cmake --build $(BUILD) -j $(JOBS) --target store_bench korven_bench print_bench import_bench
 	$(BUILD)/bench/store_bench
 	$(BUILD)/bench/korven_bench
 	$(BUILD)/bench/print_bench
+	$(BUILD)/bench/import_bench
 
 run: build
 	@[ -f $(DEMO)/KVDEF.DAT ] || $(BUILD)/src/korven-init $(DEMO)
@@ -55,7 +57,7 @@ run: build
 # build is configured for PREFIX first.
 install: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX)
-	cmake --build $(BUILD) -j $(JOBS) --target korven korven-init
+	cmake --build $(BUILD) -j $(JOBS) --target korven korven-init korven-import korven-export
 	cmake --install $(BUILD)
 
 clean:

@@ -2,8 +2,10 @@
 
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <vector>
 
+#include "base/csv.hpp"
 #include "base/nfc.hpp"
 #include "data/records.hpp"
 
@@ -12,32 +14,6 @@ namespace kv::app {
 using namespace data;
 
 namespace {
-
-// One CSV record: fields separated by commas, quoted fields may hold commas and "".
-std::vector<std::string> split_csv(const std::string& line) {
-  std::vector<std::string> fields(1);
-  bool quoted = false;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-        fields.back() += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        fields.back() += c;
-      }
-    } else if (c == '"') {
-      quoted = true;
-    } else if (c == ',') {
-      fields.emplace_back();
-    } else if (c != '\r') {
-      fields.back() += c;
-    }
-  }
-  return fields;
-}
 
 // Adds value to a lookup table unless the table holds it already.
 template <class R, class S>
@@ -51,17 +27,20 @@ void add_lookup(File<R>& file, S& field, const std::string& value) {
 }  // namespace
 
 std::string import_tracks(const std::string& csv_path) {
-  std::ifstream in(csv_path);
+  std::ifstream in(csv_path, std::ios::binary);
   if (!in) return "cannot read " + csv_path;
-  std::string line;
-  std::getline(in, line);  // header
+  std::ostringstream whole;
+  whole << in.rdbuf();
+  const std::string text = base::nfc(whole.str());  // stored text is in normal form C
+  base::CsvReader reader(text);
+  std::vector<std::string> f;
+  reader.next(f);  // header
   struct Album {
     TitleRecord title;
     std::vector<CutRecord> songs;
   };
   std::map<long, Album> albums;
-  while (std::getline(in, line)) {
-    const auto f = split_csv(base::nfc(line));  // stored text is in normal form C
+  while (reader.next(f)) {
     if (f.size() < 8) continue;
     const long id = std::stol(f[0]);
     Album& a = albums[id];
@@ -82,6 +61,10 @@ std::string import_tracks(const std::string& csv_path) {
     const long seconds = std::stol(f[7]) / 1000;
     s.LENGTH = static_cast<int32_t>(std::min(99L, seconds / 60) * 100 + seconds % 60);
     a.songs.push_back(s);
+  }
+  if (reader.error()) {
+    return csv_path + ":" + std::to_string(reader.error()->line) + ":" +
+           std::to_string(reader.error()->column) + ": " + reader.error()->message;
   }
   KVTITLE.stream();
   KVCUT.stream();

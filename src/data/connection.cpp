@@ -112,7 +112,10 @@ void Connection::quiesce() {
 }
 
 void Connection::forget_counts() {
-  for (auto* t : tables_) t->count = -1;
+  for (auto* t : tables_) {
+    t->count = -1;
+    t->deferred.clear();  // a rollback has brought their indexes back
+  }
 }
 
 int Connection::begin() {

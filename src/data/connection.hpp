@@ -43,7 +43,7 @@ class Connection {
   // that no cursor walks a b-tree changed under it (SQLite leaves undefined which rows
   // such a statement then sees) and no rollback aborts a pending read.
   void quiesce();
-  // After a rollback: record counts kept in memory may be wrong.
+  // After a rollback: record counts kept in memory may be wrong, deferred keys are back.
   void forget_counts();
 
   int depth() const { return depth_; }

@@ -92,6 +92,7 @@ void Table::Impl::detach() {
   current = 0;
   count = -1;
   streams = 0;
+  deferred.clear();
   seq = record_order();
   fb = bb = Bound::Open;
 }

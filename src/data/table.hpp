@@ -33,6 +33,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -86,6 +87,14 @@ class Table {
 
   void stream();
   void flush();
+
+  // A long run of adds: the keys not named in keep stop being kept up to date (their
+  // indexes are dropped) until build_deferred_keys() builds them again, each in one
+  // sorted pass, which is several times faster than keeping them key by key. Reads along
+  // a deferred key are still right but scan the file. Use inside an AtomicUnit: a unit
+  // rolled back brings the keys back as they were.
+  void defer_keys(std::initializer_list<KeyId> keep);
+  void build_deferred_keys();
   void cache(KeyId key, double share);
   void release_cache();
 

@@ -106,6 +106,7 @@ struct Table::Impl {
   int32_t current = 0;  // record number last read or added
   int64_t count = -1;   // records, when known
   int streams = 0;      // stream() levels this file opened
+  std::vector<int> deferred;  // keys whose indexes defer_keys() dropped
 
   sqlite3* db() const { return conn->db(); }
   int record_order() const { return static_cast<int>(keys.size()) - 1; }

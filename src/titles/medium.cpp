@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/fold.hpp"
+#include "base/medium.hpp"
 #include "ui/screen.hpp"
 
 namespace kv::titles {
@@ -15,12 +16,7 @@ bool media_holds(const data::Str<10>& media, std::u32string_view word) {
   return false;
 }
 
-bool is_tape(const data::Str<10>& media) {
-  for (std::u32string_view word : {U"TAPE", U"CASS", U"REEL", U"VHS"}) {
-    if (media_holds(media, word)) return true;
-  }
-  return false;
-}
+bool is_tape(const data::Str<10>& media) { return base::is_tape(media.str()); }
 
 bool is_cassette(const data::Str<10>& media) { return media_holds(media, U"CASS"); }
 

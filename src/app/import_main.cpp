@@ -1,0 +1,118 @@
+// korven-import: brings titles and songs from other programs' files into a catalogue.
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "command_line.hpp"
+#include "exchange/import.hpp"
+#include "exchange/progress_bar.hpp"
+
+namespace {
+
+using namespace kv::exchange;
+
+constexpr const char* kProgram = "korven-import";
+
+void usage(std::FILE* out) {
+  std::fprintf(out,
+               "Usage: %s [OPTION]... FILE...\n"
+               "Import titles and songs into the catalogue of the current folder.\n"
+               "\n"
+               "  -n, --dry-run            read and check everything, write nothing\n"
+               "  -f, --format=FORMAT      discogs, tellico, csv or json (default: recognised\n"
+               "                           from each file's content)\n"
+               "  -a, --allow-duplicates   import titles that the catalogue holds already\n"
+               "  -d, --dir=DIR            the catalogue's folder (default: the current one)\n"
+               "      --help               show this help and exit\n"
+               "      --version            show the version and exit\n"
+               "\n"
+               "All files are imported as one unit: after an error nothing is written.\n"
+               "Exit status: 0 imported (or checked, with --dry-run), 1 nothing written\n"
+               "because of an error, 2 bad usage.\n",
+               kProgram);
+}
+
+void print_summary(const ImportResult& r, bool dry_run) {
+  for (const auto& f : r.files) {
+    std::string how = format_description(f.info.format);
+    how += std::string(", ") + encoding_name(f.info.encoding);
+    if (!f.info.detail.empty()) how += ", " + f.info.detail;
+    std::printf("%s: read as %s\n", f.path.c_str(), how.c_str());
+  }
+  const Summary& s = r.summary;
+  if (dry_run) std::printf("Dry run: nothing was written. The import would give:\n");
+  const std::pair<const char*, long> lines[] = {
+      {"titles imported", s.titles},       {"songs imported", s.songs},
+      {"artists added", s.artists_added},  {"categories added", s.categories_added},
+      {"media added", s.media_added},      {"fields cut", s.fields_cut},
+      {"fields with characters replaced", s.fields_changed},
+      {"duplicates skipped", s.duplicates},
+  };
+  for (const auto& [label, n] : lines) std::printf("  %-32s %ld\n", label, n);
+  if (s.lengths_as_minutes > 0) {
+    std::printf("  %-32s %ld\n", "lengths read as minutes:seconds", s.lengths_as_minutes);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  enum { kHelp = 256, kVersion };
+  static const option kOptions[] = {
+      {"dry-run", no_argument, nullptr, 'n'},
+      {"format", required_argument, nullptr, 'f'},
+      {"allow-duplicates", no_argument, nullptr, 'a'},
+      {"dir", required_argument, nullptr, 'd'},
+      {"help", no_argument, nullptr, kHelp},
+      {"version", no_argument, nullptr, kVersion},
+      {nullptr, 0, nullptr, 0},
+  };
+  ImportOptions options;
+  std::string dir = ".";
+  opterr = 0;
+  for (int c; (c = getopt_long(argc, argv, ":nf:ad:", kOptions, nullptr)) != -1;) {
+    switch (c) {
+      case 'n':
+        options.dry_run = true;
+        break;
+      case 'f': {
+        const auto f = format_named(optarg);
+        if (!f) return kv::app::bad_usage(kProgram, std::string("unknown format '") + optarg + "' (discogs, tellico, csv or json)");
+        options.format = *f;
+        break;
+      }
+      case 'a':
+        options.allow_duplicates = true;
+        break;
+      case 'd':
+        dir = optarg;
+        break;
+      case kHelp:
+        usage(stdout);
+        return 0;
+      case kVersion:
+        return kv::app::show_version(kProgram, KORVEN_VERSION);
+      default:
+        return kv::app::bad_option(kProgram, c, argv);
+    }
+  }
+  if (optind >= argc) return kv::app::bad_usage(kProgram, "no file to import");
+  const std::vector<std::string> files(argv + optind, argv + argc);
+
+  ProgressBar bar(::isatty(STDERR_FILENO) ? stderr : nullptr);
+  options.progress = [&](const ImportProgress& p) { bar.update(p); };
+  const ImportResult result = import_files(dir, files, options);
+  bar.finish();
+  if (!result.ok) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, result.error.c_str());
+    std::fprintf(stderr, "%s: nothing was written; the catalogue is as it was\n", kProgram);
+    return 1;
+  }
+  for (const Notice& n : result.notices) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, describe(n.file, n.place, n.text).c_str());
+  }
+  print_summary(result, options.dry_run);
+  return 0;
+}

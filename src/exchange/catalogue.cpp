@@ -1,0 +1,189 @@
+#include "exchange/catalogue.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include "data/errors.hpp"
+#include "data/records.hpp"
+
+namespace kv::exchange {
+
+namespace fs = std::filesystem;
+
+std::array<data::Table*, 5> data_files() {
+  return {&data::KVTITLE.table(), &data::KVCUT.table(), &data::KVART.table(),
+          &data::KVCAT.table(), &data::KVMEDIA.table()};
+}
+
+std::string open_data_files(std::vector<data::Table*>* created) {
+  if (std::string e = no_catalogue("."); !e.empty()) return e;
+  for (data::Table* t : data_files()) {
+    t->open();
+    if (t->error_code() == data::KEY_FILE_MUST_BE_REBUILT) {
+      t->build_keys();
+    } else if (t->error_code() == data::FILE_NOT_FOUND) {
+      t->create();
+      if (t->error_code() == 0 && created) created->push_back(t);
+    }
+    if (t->error_code() != 0) {
+      std::string message = "Cannot Open " + t->layout().file + " - Error: " + t->error_text();
+      if (t->error_code() == data::ACCESS_DENIED) {
+        message += " (korven has the catalogue open, or the folder cannot be written)";
+      }
+      close_data_files();
+      if (created) {
+        remove_created(*created);
+        created->clear();
+      }
+      return message;
+    }
+  }
+  return "";
+}
+
+void close_data_files() {
+  for (data::Table* t : data_files()) {
+    if (t->is_open()) t->close();
+  }
+}
+
+void remove_created(const std::vector<data::Table*>& created) {
+  for (data::Table* t : created) {
+    if (t->is_open()) t->close();
+    std::error_code ec;
+    fs::remove(t->layout().path(), ec);
+  }
+}
+
+// ---------------------------------------------------------------- snapshot
+
+namespace {
+
+const std::array<const char*, 6> kRecordFiles = {"KVTITLE.DAT", "KVCUT.DAT", "KVART.DAT",
+                                                  "KVCAT.DAT",   "KVMEDIA.DAT", "KVDEF.DAT"};
+
+// A rollback journal that holds a transaction: a write is under way (or was cut short).
+bool journal_live(const fs::path& p) {
+  static constexpr unsigned char kMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+  std::ifstream in(p, std::ios::binary);
+  if (!in) return false;
+  unsigned char head[8] = {};
+  in.read(reinterpret_cast<char*>(head), sizeof head);
+  return in.gcount() == sizeof head && std::equal(head, head + 8, kMagic);
+}
+
+bool writing(const fs::path& dir) {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(dir, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find("-mj") != std::string::npos) return true;  // a commit over several files
+    if (name.size() > 8 && name.compare(name.size() - 8, 8, "-journal") == 0 &&
+        journal_live(entry.path())) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool copy_bytes(const fs::path& from, const fs::path& to) {
+  std::ifstream in(from, std::ios::binary);
+  std::ofstream out(to, std::ios::binary | std::ios::trunc);
+  if (!in || !out) return false;
+  out << in.rdbuf();
+  return static_cast<bool>(out) && !in.bad();
+}
+
+bool same_bytes(const fs::path& a, const fs::path& b) {
+  std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
+  if (!x || !y) return false;
+  std::string bx(1 << 20, '\0'), by(1 << 20, '\0');
+  for (;;) {
+    x.read(bx.data(), static_cast<std::streamsize>(bx.size()));
+    y.read(by.data(), static_cast<std::streamsize>(by.size()));
+    const auto n = x.gcount();
+    if (n != y.gcount()) return false;
+    if (n == 0) return x.eof() && y.eof();
+    if (std::char_traits<char>::compare(bx.data(), by.data(), static_cast<std::size_t>(n)) != 0)
+      return false;
+  }
+}
+
+}  // namespace
+
+std::string snapshot(const fs::path& from, const fs::path& to) {
+  constexpr int kAttempts = 200;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(attempt < 10 ? 5 : 25));
+    if (writing(from)) continue;
+    bool copied = true;
+    std::vector<const char*> present;
+    for (const char* name : kRecordFiles) {
+      std::error_code ec;
+      if (!fs::exists(from / name, ec)) continue;
+      present.push_back(name);
+      if (!copy_bytes(from / name, to / name)) {
+        copied = false;
+        break;
+      }
+    }
+    if (!copied) return "cannot copy the catalogue in " + from.string() + " to read it";
+    bool held = !writing(from);
+    for (const char* name : present) {
+      if (!held) break;
+      held = same_bytes(from / name, to / name);
+    }
+    if (held && !writing(from)) return "";
+  }
+  return "the catalogue was being written to all the time; try again";
+}
+
+std::string no_catalogue(const fs::path& dir) {
+  std::error_code ec;
+  if (fs::exists(dir / data::SettingsRecord::layout().path(), ec)) return "";
+  return "no catalogue in " + dir.string() +
+         ": KVDEF.DAT is missing (korven-init prepares a catalogue folder)";
+}
+
+std::string in_copy(const fs::path& dir, const std::function<void()>& f) {
+  TempDir copy;
+  if (!copy.ok()) return "cannot make a folder for a copy of the catalogue";
+  if (std::string e = snapshot(dir, copy.path()); !e.empty()) return e;
+  InDirectory there(copy.path());
+  if (!there.ok()) return "cannot enter the copy of the catalogue";
+  f();
+  return "";
+}
+
+// ---------------------------------------------------------------- directories
+
+TempDir::TempDir() {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/korven-XXXXXX";
+  if (::mkdtemp(pattern.data())) path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  if (!path_.empty()) fs::remove_all(path_, ec);
+}
+
+InDirectory::InDirectory(const fs::path& dir) {
+  std::error_code ec;
+  home_ = fs::current_path(ec);
+  if (ec) return;
+  fs::current_path(dir, ec);
+  ok_ = !ec;
+}
+
+InDirectory::~InDirectory() {
+  std::error_code ec;
+  if (ok_) fs::current_path(home_, ec);
+}
+
+}  // namespace kv::exchange

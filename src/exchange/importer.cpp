@@ -1,0 +1,274 @@
+#include "exchange/importer.hpp"
+
+#include <array>
+#include <limits>
+
+#include "base/fold.hpp"
+#include "base/medium.hpp"
+#include "base/text.hpp"
+#include "base/playing_time.hpp"
+#include "data/records.hpp"
+#include "exchange/text_rules.hpp"
+
+namespace kv::exchange {
+
+using namespace data;
+
+namespace {
+
+template <int N>
+constexpr int width_of(const Str<N>&) {
+  return N;
+}
+
+// Equal the way keys compare: folded, blank-padded (both are cut to their field already).
+bool same_key(std::string_view a, std::string_view b) {
+  return base::fold(base::trim_right(a)) == base::fold(base::trim_right(b));
+}
+
+std::string lower_ascii(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return r;
+}
+
+// The five noise reductions of the title form, from the ways files write them.
+std::string noise_reduction(const std::string& v) {
+  const std::string k = lower_ascii(trim_right(v));
+  static const std::array<std::pair<const char*, const char*>, 14> kNames = {{
+      {"none", "None"}, {"no", "None"}, {"b", "B"}, {"dolby", "B"}, {"dolby b", "B"},
+      {"dol", "B"}, {"dol b", "B"}, {"c", "C"}, {"dolby c", "C"}, {"dol c", "C"},
+      {"dbx", "Dbx"}, {"hxpro", "HxPro"}, {"hx pro", "HxPro"}, {"dolby hx pro", "HxPro"},
+  }};
+  for (const auto& [name, stored] : kNames) {
+    if (k == name) return stored;
+  }
+  return v;
+}
+
+void cd_to_capitals(std::string& media) {
+  if (trim_right(media) == "cd") media = "CD";
+}
+
+std::string write_error(const char* what, const Table& t) {
+  return std::string(what) + " " + t.layout().file + " - Error: " + t.error_text();
+}
+
+}  // namespace
+
+Importer::Importer(Report& report, bool allow_duplicates)
+    : report_(report), allow_duplicates_(allow_duplicates) {}
+
+Importer::~Importer() = default;  // an uncommitted unit rolls back
+
+std::string Importer::begin() {
+  KVTITLE.clear(Fill::Highest);
+  KVTITLE.set_at(TitleRecord::TITLE_NO_KEY);
+  KVTITLE.previous();
+  highest_before_ = KVTITLE.error_code() == 0 ? TIT.TITLE_NO : 0;
+  keep_numbers_ = KVTITLE.records() == 0;
+  next_no_ = static_cast<int64_t>(highest_before_) + 1;
+  for (Table* t : {&KVTITLE.table(), &KVCUT.table()}) t->cache(KeyId{0}, 1.0);
+  unit_ = std::make_unique<AtomicUnit>();
+  // The keys the import does not read are built once at the end: the title number keys
+  // (each add checks them) and the titles' title key (the duplicate test) stay.
+  KVTITLE.table().defer_keys({TitleRecord::TITLE_KEY, TitleRecord::TITLE_NO_KEY});
+  if (KVTITLE.error_code() != 0) return write_error("Preparing", KVTITLE.table());
+  KVCUT.table().defer_keys({CutRecord::TITLE_NO_KEY});
+  if (KVCUT.error_code() != 0) return write_error("Preparing", KVCUT.table());
+  return "";
+}
+
+std::string Importer::commit() {
+  if (!unit_) return "";
+  for (Table* t : {&KVTITLE.table(), &KVCUT.table()}) {
+    t->build_deferred_keys();
+    if (t->error_code() != 0) return write_error("Building the keys of", *t);
+  }
+  const bool ok = unit_->commit();
+  unit_.reset();
+  for (Table* t : {&KVTITLE.table(), &KVCUT.table()}) t->release_cache();
+  return ok ? "" : "the import could not be written (the catalogue is unchanged)";
+}
+
+std::string Importer::resolve(Lookup table, const std::string& value) {
+  if (trim_right(value).empty()) return value;
+  auto& known = spelling_[static_cast<int>(table)];
+  if (auto it = known.find(value); it != known.end()) return it->second;
+  std::string stored;
+  auto find_or_add = [&](auto& file, auto& field, long& added) {
+    file.clear();
+    field = value;
+    file.get(KeyId{0});
+    if (file.error_code() == 0) {
+      stored = field.str();
+      return;
+    }
+    file.clear();
+    field = value;
+    file.add();
+    if (file.error_code() != 0) throw StoreError(write_error("Adding to", file.table()));
+    ++added;
+    stored = field.str();
+  };
+  switch (table) {
+    case Lookup::Artist:
+      find_or_add(KVART, ART.ARTIST, report_.summary.artists_added);
+      break;
+    case Lookup::Category:
+      find_or_add(KVCAT, CAT.CATEGORY, report_.summary.categories_added);
+      break;
+    case Lookup::Media:
+      find_or_add(KVMEDIA, MED.MEDIA, report_.summary.media_added);
+      break;
+  }
+  known.emplace(value, stored);
+  return stored;
+}
+
+void Importer::lookup(Lookup table, const std::string& value, const Place& place) {
+  static constexpr std::array<std::pair<int, const char*>, 3> kFields = {
+      {{30, "artist"}, {20, "category"}, {10, "media"}}};
+  const auto& [width, name] = kFields[static_cast<std::size_t>(table)];
+  std::string v = field_value(value, width, name, place, report_);
+  if (table == Lookup::Media) cd_to_capitals(v);
+  resolve(table, v);
+}
+
+bool Importer::in_catalogue(const std::string& title, const std::string& artist,
+                            const std::string& media) {
+  if (highest_before_ == 0) return false;
+  KVTITLE.clear();
+  TIT.TITLE = title;
+  KVTITLE.get(int32_t{0});  // no current record: the test below then sees every title
+  if (!KVTITLE.duplicate(TitleRecord::TITLE_KEY)) return false;
+  const std::string want = title;
+  KVTITLE.clear();
+  TIT.TITLE = want;
+  KVTITLE.set_at(TitleRecord::TITLE_KEY);
+  for (KVTITLE.next(); KVTITLE.error_code() == 0; KVTITLE.next()) {
+    if (!same_key(TIT.TITLE, want)) break;
+    if (TIT.TITLE_NO <= highest_before_ && same_key(TIT.ARTIST, artist) &&
+        same_key(TIT.MEDIA, media)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+int32_t Importer::number_for(const InTitle& t) {
+  if (keep_numbers_ && t.title_no) {
+    const int32_t n = *t.title_no;
+    if (n < 1) throw FileError(t.place, "title number " + std::to_string(n) + " is not 1 or more");
+    auto [it, fresh] = numbers_.emplace(n, t.place);
+    if (!fresh) {
+      throw FileError(t.place, "title number " + std::to_string(n) + " is taken already (" +
+                                   it->second.text() + ")");
+    }
+    if (n >= next_no_) next_no_ = static_cast<int64_t>(n) + 1;
+    return n;
+  }
+  if (next_no_ > std::numeric_limits<int32_t>::max()) {
+    throw FileError(t.place, "no title number is left for this title");
+  }
+  const auto n = static_cast<int32_t>(next_no_++);
+  if (keep_numbers_ && !numbers_.emplace(n, t.place).second) {
+    throw FileError(t.place, "title number " + std::to_string(n) + " is taken already");
+  }
+  return n;
+}
+
+void Importer::title(InTitle& in) {
+  const Place& p = in.place;
+  TitleRecord t;
+  const std::string title = field_value(in.title, width_of(t.TITLE), "title", p, report_);
+  const std::string artist = field_value(in.artist, width_of(t.ARTIST), "artist", p, report_);
+  const std::string category =
+      field_value(in.category, width_of(t.CATEGORY), "category", p, report_);
+  std::string media = field_value(in.media, width_of(t.MEDIA), "media", p, report_);
+  cd_to_capitals(media);
+  std::string source;
+  if (in.tape_source) {
+    source = field_value(*in.tape_source, width_of(t.TAPE_SOURCE), "source media", p, report_);
+    cd_to_capitals(source);
+  } else if (!base::is_tape(media)) {
+    source = media;
+  }
+  const std::string noise =
+      field_value(noise_reduction(in.noise_red), width_of(t.NOISE_RED), "noise reduction", p, report_);
+  const std::string ref = field_value(in.ref_no, width_of(t.REF_NO), "reference number", p, report_);
+  const std::string comment = field_value(in.comment, width_of(t.COMMENT), "comment", p, report_);
+
+  // The songs, checked before anything of the title is written.
+  std::vector<CutRecord> songs;
+  songs.reserve(in.songs.size());
+  std::array<bool, 100> used{};
+  int highest = 0;
+  long long total = 0;
+  bool timed = false;
+  for (InSong& s : in.songs) {
+    const int no = s.cut_no ? *s.cut_no : highest + 1;
+    if (no < 1 || no > 99) {
+      throw FileError(s.place, s.cut_no ? "song number " + std::to_string(no) + " does not fit (1 to 99)"
+                                        : std::string("a title holds at most 99 songs"));
+    }
+    if (used[static_cast<std::size_t>(no)]) {
+      throw FileError(s.place, "song number " + std::to_string(no) + " repeats an earlier song of this title");
+    }
+    used[static_cast<std::size_t>(no)] = true;
+    if (no > highest) highest = no;
+    CutRecord& c = songs.emplace_back();
+    c.CUT_NO = static_cast<uint8_t>(no);
+    c.SONG_TITLE = field_value(s.song_title, width_of(c.SONG_TITLE), "song title", s.place, report_);
+    c.AUTHOR = field_value(s.author, width_of(c.AUTHOR), "author", s.place, report_);
+    c.LENGTH = s.length;
+    c.COUNTER = s.counter;
+    if (s.length > 0) {
+      timed = true;
+      total += base::song_time(s.length) - 1;
+    }
+  }
+
+  if (!allow_duplicates_ && in_catalogue(title, artist, media)) {
+    ++report_.summary.duplicates;
+    report_.note(p, "\"" + title + "\" by " + (artist.empty() ? "(no artist)" : artist) + " on " +
+                        (media.empty() ? "(no media)" : media) +
+                        " is in the catalogue already: skipped");
+    return;
+  }
+
+  t.TITLE_NO = number_for(in);
+  t.TITLE = title;
+  t.ARTIST = resolve(Lookup::Artist, artist);
+  t.CATEGORY = resolve(Lookup::Category, category);
+  t.MEDIA = resolve(Lookup::Media, media);
+  t.TAPE_SOURCE = resolve(Lookup::Media, source);
+  t.NOISE_RED = noise;
+  if (in.total_length) {
+    t.TOTAL_LENGTH = *in.total_length;
+  } else if (timed) {
+    t.TOTAL_LENGTH = static_cast<int32_t>(std::min<long long>(total + 1, std::numeric_limits<int32_t>::max()));
+  }
+  t.COPYRIGHT = in.copyright;
+  t.REF_NO = ref;
+  t.COMMENT = comment;
+  TIT = t;
+  KVTITLE.add();
+  if (KVTITLE.error_code() != 0) throw StoreError(write_error("Adding to", KVTITLE.table()));
+  ++report_.summary.titles;
+  for (CutRecord& c : songs) {
+    c.TITLE_NO = t.TITLE_NO;
+    CUT = c;
+    KVCUT.add();
+    if (KVCUT.error_code() != 0) throw StoreError(write_error("Adding to", KVCUT.table()));
+  }
+  report_.summary.songs += static_cast<long>(songs.size());
+}
+
+void Importer::progress(std::size_t done, std::size_t total) {
+  if (on_progress) on_progress(done, total);
+}
+
+}  // namespace kv::exchange

@@ -1,0 +1,68 @@
+// The import's writer: takes the titles the readers hand it and adds them, with their
+// songs and lookup entries, to the open data files of the catalogue, as one atomic unit.
+//
+// Rules, the same for every format:
+//   - texts are normalised, cleaned and cut to their fields (text_rules.hpp), each change
+//     a notice at its place;
+//   - an artist, category or medium that the lookup table holds the way keys compare
+//     takes the stored spelling; one it lacks is added (blank values are not);
+//   - a title that was in the catalogue before the import (same title, artist and medium
+//     the way keys compare) is skipped with a notice, unless duplicates are allowed;
+//   - titles get the next free title numbers; a file's own numbers are kept only when the
+//     catalogue was empty; songs keep the file's numbers or are numbered on from 1;
+//   - a file without a source medium gets the title form's rule: a medium that is not a
+//     tape is its own source; "cd" is written "CD";
+//   - a title without a total length gets the sum of its songs' lengths.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+
+#include "data/table.hpp"
+#include "exchange/model.hpp"
+#include "exchange/report.hpp"
+
+namespace kv::exchange {
+
+// A record file refused a write: nothing of the import is kept.
+struct StoreError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class Importer : public Sink {
+ public:
+  Importer(Report& report, bool allow_duplicates);
+  ~Importer() override;
+
+  // Starts the atomic unit on the open data files; "" or a message.
+  std::string begin();
+  // Makes everything written since begin() durable; "" or a message (then nothing is).
+  // Without it, the destructor leaves the catalogue as it was.
+  std::string commit();
+
+  void title(InTitle& t) override;  // FileError for a song number that cannot be, StoreError
+  void lookup(Lookup table, const std::string& value, const Place& place) override;
+  void progress(std::size_t done, std::size_t total) override;
+
+  std::function<void(std::size_t done, std::size_t total)> on_progress;
+
+ private:
+  std::string resolve(Lookup table, const std::string& value);
+  bool in_catalogue(const std::string& title, const std::string& artist, const std::string& media);
+  int32_t number_for(const InTitle& t);
+
+  Report& report_;
+  bool allow_duplicates_;
+  std::unique_ptr<data::AtomicUnit> unit_;
+  int32_t highest_before_ = 0;  // the highest title number before the import
+  bool keep_numbers_ = false;   // the catalogue was empty
+  int64_t next_no_ = 1;
+  std::unordered_map<int32_t, Place> numbers_;  // file numbers kept: where their titles are
+  std::unordered_map<std::string, std::string> spelling_[3];  // value -> stored spelling
+};
+
+}  // namespace kv::exchange

@@ -1,0 +1,23 @@
+#include "base/medium.hpp"
+
+#include <gtest/gtest.h>
+
+namespace kv::base {
+namespace {
+
+TEST(Medium, TapesAreFoundOnlyAtTheirWordsPositions) {
+  struct Case {
+    const char* media;
+    bool tape;
+  };
+  const Case cases[] = {
+      {"CASSETTE", true}, {"cassette", true},  {"Cass C-90", true}, {"TAPECASS", true},
+      {"vhs tape", true}, {"ReelToReel", true}, {"DAT TAPE", true}, {"MC-CASS", false},
+      {"CD", false},      {"Vinyl", false},     {"", false},        {"ÄÖÜTAPE", false},
+      {"ÄÖÜ TAPE", true}, {"xxxxxxxxxxTAPE", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(is_tape(c.media), c.tape) << c.media;
+}
+
+}  // namespace
+}  // namespace kv::base

@@ -1,0 +1,86 @@
+// Keys deferred during a long run of adds and built again afterwards.
+#include <gtest/gtest.h>
+
+#include "data/file.hpp"
+#include "data/records.hpp"
+#include "fixture.hpp"
+
+namespace kv::data {
+namespace {
+
+using testing::StoreTest;
+
+class Bulk : public StoreTest {
+ protected:
+  CutRecord cut;
+  File<CutRecord> cuts{cut};
+  void SetUp() override {
+    cuts.create();
+    ASSERT_EQ(cuts.error_code(), 0);
+  }
+  void add(int32_t title, uint8_t no, const char* song) {
+    cuts.clear();
+    cut.TITLE_NO = title;
+    cut.CUT_NO = no;
+    cut.SONG_TITLE = song;
+    cuts.add();
+    ASSERT_EQ(cuts.error_code(), 0) << cuts.error_text();
+  }
+  std::vector<std::string> by_song_title() {
+    std::vector<std::string> v;
+    cuts.set(CutRecord::CUT_KEY);
+    for (cuts.next(); cuts.error_code() == 0; cuts.next()) v.push_back(cut.SONG_TITLE.str());
+    return v;
+  }
+};
+
+TEST_F(Bulk, DeferredKeysAreBuiltAgainAndTheFileOpensClean) {
+  add(1, 1, "zebra");
+  AtomicUnit unit;
+  cuts.table().defer_keys({CutRecord::TITLE_NO_KEY});
+  ASSERT_EQ(cuts.error_code(), 0);
+  add(1, 2, "apple");
+  add(2, 1, "mango");
+  // The kept unique key still refuses a repeated value.
+  cuts.clear();
+  cut.TITLE_NO = 1;
+  cut.CUT_NO = 2;
+  cuts.add();
+  EXPECT_EQ(cuts.error_code(), CREATES_DUPLICATE_KEY);
+  // A deferred key still reads right, by scanning.
+  EXPECT_EQ(by_song_title(), (std::vector<std::string>{"apple", "mango", "zebra"}));
+  cuts.table().build_deferred_keys();
+  ASSERT_EQ(cuts.error_code(), 0);
+  ASSERT_TRUE(unit.commit());
+  EXPECT_EQ(by_song_title(), (std::vector<std::string>{"apple", "mango", "zebra"}));
+  cuts.close();
+  cuts.open();
+  EXPECT_EQ(cuts.error_code(), 0) << "the rebuilt index is the one the file is checked for";
+  EXPECT_EQ(cuts.records(), 3);
+}
+
+TEST_F(Bulk, ARolledBackUnitBringsTheKeysBack) {
+  add(1, 1, "zebra");
+  {
+    AtomicUnit unit;
+    cuts.table().defer_keys({CutRecord::TITLE_NO_KEY});
+    add(1, 2, "apple");
+  }  // rolled back
+  EXPECT_EQ(cuts.records(), 1);
+  // Deferring again works: the file knows its keys are back.
+  {
+    AtomicUnit unit;
+    cuts.table().defer_keys({CutRecord::TITLE_NO_KEY});
+    EXPECT_EQ(cuts.error_code(), 0);
+    cuts.table().build_deferred_keys();
+    EXPECT_EQ(cuts.error_code(), 0);
+    EXPECT_TRUE(unit.commit());
+  }
+  cuts.close();
+  cuts.open();
+  EXPECT_EQ(cuts.error_code(), 0);
+  EXPECT_EQ(by_song_title(), (std::vector<std::string>{"zebra"}));
+}
+
+}  // namespace
+}  // namespace kv::data

@@ -1,0 +1,135 @@
+// korven-import and korven-export as commands: options, exit status, what they print.
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "exchange/fixture.hpp"
+
+namespace kv::exchange::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status = -1;
+  std::string out, err;
+};
+
+class Commands : public ExchangeTest {
+ protected:
+  // Runs a command line in the catalogue's folder, standard input closed.
+  Outcome run(const std::string& args) {
+    const fs::path out = root / "stdout", err = root / "stderr";
+    const std::string cmd = "cd '" + dir.string() + "' && " + args + " </dev/null >'" +
+                            out.string() + "' 2>'" + err.string() + "'";
+    Outcome r;
+    const int s = std::system(cmd.c_str());
+    r.status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
+    r.out = read(out);
+    r.err = read(err);
+    return r;
+  }
+  const std::string import_bin = KORVEN_IMPORT_BIN;
+  const std::string export_bin = KORVEN_EXPORT_BIN;
+};
+
+TEST_F(Commands, HelpVersionAndBadUsage) {
+  for (const std::string& bin : {import_bin, export_bin}) {
+    const Outcome help = run(bin + " --help");
+    EXPECT_EQ(help.status, 0) << bin;
+    EXPECT_NE(help.out.find("Usage: korven-"), std::string::npos) << bin;
+    EXPECT_TRUE(help.err.empty());
+    const Outcome version = run(bin + " --version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind(fs::path(bin).filename().string() + " ", 0), 0u) << version.out;
+    const Outcome bad = run(bin + " --frobnicate");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_TRUE(bad.out.empty());
+    EXPECT_NE(bad.err.find("unknown option '--frobnicate'"), std::string::npos) << bad.err;
+    const Outcome format = run(bin + " --format=xls");
+    EXPECT_EQ(format.status, 2);
+    EXPECT_NE(format.err.find("unknown format 'xls'"), std::string::npos) << format.err;
+  }
+  const Outcome none = run(import_bin);
+  EXPECT_EQ(none.status, 2);
+  EXPECT_EQ(none.err, "korven-import: no file to import\nTry 'korven-import --help' for more information.\n");
+  const Outcome value = run(import_bin + " --dir");
+  EXPECT_EQ(value.status, 2);
+  EXPECT_NE(value.err.find("option '--dir' needs a value"), std::string::npos) << value.err;
+  EXPECT_EQ(run(export_bin + " extra").status, 2);
+}
+
+TEST_F(Commands, ImportSaysWhatItReadAndSummarises) {
+  const std::string f = write("in.csv",
+                              "album,artist,song,length\n"
+                              "A Title Far Longer Than Forty Characters Can Hold,Zoë,s,1:00\n");
+  const Outcome r = run(import_bin + " '" + f + "'");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            f + ": read as a spreadsheet's CSV, UTF-8, commas\n"
+                "  titles imported                  1\n"
+                "  songs imported                   1\n"
+                "  artists added                    1\n"
+                "  categories added                 0\n"
+                "  media added                      0\n"
+                "  fields cut                       1\n"
+                "  fields with characters replaced  0\n"
+                "  duplicates skipped               0\n");
+  EXPECT_EQ(r.err, "korven-import: " + f +
+                       ", line 2: title cut to 40 characters (\" Can Hold\" left out)\n");
+  const Outcome again = run(import_bin + " --dry-run '" + f + "'");
+  EXPECT_EQ(again.status, 0);
+  EXPECT_NE(again.out.find("Dry run: nothing was written."), std::string::npos);
+  EXPECT_NE(again.out.find("  duplicates skipped               1\n"), std::string::npos) << again.out;
+}
+
+TEST_F(Commands, ImportErrorsExitOneAndWriteNothing) {
+  const std::string f = write("bad.csv", "title,length\nX,soon\n");
+  const auto before = folder(dir);
+  const Outcome r = run(import_bin + " '" + f + "'");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.out.empty());
+  EXPECT_EQ(r.err, "korven-import: " + f + ", line 2, column 2: length \"soon\" is no time\n"
+                   "korven-import: nothing was written; the catalogue is as it was\n");
+  EXPECT_EQ(folder(dir), before);
+}
+
+TEST_F(Commands, ImportIntoAnotherFolderReadsFilesFromHere) {
+  const fs::path other = new_catalogue("other");
+  std::ofstream(dir / "here.csv") << "title\nFrom here\n";
+  const Outcome r = run(import_bin + " --dir '" + other.string() + "' here.csv");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("here.csv: read as", 0), 0u) << r.out;
+  ASSERT_EQ(titles(other).size(), 1u);
+  EXPECT_TRUE(titles().empty());
+}
+
+TEST_F(Commands, ExportToStandardOutputAndToAFile) {
+  ASSERT_TRUE(import({write("in.csv", "title,artist\nOne,A\n")}).ok);
+  const Outcome json = run(export_bin);
+  EXPECT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.out, export_text(ExportFormat::Json));
+  const Outcome csv = run(export_bin + " -f csv -o backup.csv");
+  EXPECT_EQ(csv.status, 0) << csv.err;
+  EXPECT_TRUE(csv.out.empty());
+  EXPECT_EQ(read(dir / "backup.csv"), export_text(ExportFormat::Csv));
+  EXPECT_FALSE(fs::exists(dir / "backup.csv.partial"));
+}
+
+TEST_F(Commands, AFailedExportLeavesAnEarlierBackupAlone) {
+  std::ofstream(root / "backup.json") << "the earlier backup";
+  const fs::path empty = root / "not-a-catalogue";
+  fs::create_directories(empty);
+  const Outcome r = run(export_bin + " --dir '" + empty.string() + "' --output '" +
+                    (root / "backup.json").string() + "'");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("KVDEF.DAT is missing"), std::string::npos) << r.err;
+  EXPECT_EQ(read(root / "backup.json"), "the earlier backup");
+  const Outcome unwritable = run(export_bin + " -o /proc/no/such/file");
+  EXPECT_EQ(unwritable.status, 1);
+  EXPECT_NE(unwritable.err.find("cannot be written"), std::string::npos) << unwritable.err;
+}
+
+}  // namespace
+}  // namespace kv::exchange::test

@@ -1,0 +1,245 @@
+// The export's bytes, its round trips through the import, and its copy of the files.
+#include <atomic>
+#include <fstream>
+#include <thread>
+
+#include "exchange/catalogue.hpp"
+#include "exchange/fixture.hpp"
+
+namespace kv::exchange::test {
+namespace {
+
+using namespace data;
+namespace fs = std::filesystem;
+
+class Export : public ExchangeTest {
+ protected:
+  // Two titles (numbers 1 and 3), songs with a comma and a counter, an unused artist.
+  void fill() {
+    with_files([] {
+      for (const char* a : {"Zoë", "Unused"}) {
+        KVART.clear();
+        ART.ARTIST = a;
+        KVART.add();
+      }
+      KVCAT.clear();
+      CAT.CATEGORY = "Jazz";
+      KVCAT.add();
+      for (const char* m : {"CD", "CASSETTE"}) {
+        KVMEDIA.clear();
+        MED.MEDIA = m;
+        KVMEDIA.add();
+      }
+      KVTITLE.clear();
+      TIT.TITLE_NO = 1;
+      TIT.TITLE = "Zoë's Œuvre";
+      TIT.ARTIST = "Zoë";
+      TIT.CATEGORY = "Jazz";
+      TIT.MEDIA = "CASSETTE";
+      TIT.TAPE_SOURCE = "CD";
+      TIT.NOISE_RED = "Dbx";
+      TIT.TOTAL_LENGTH = 259001;
+      TIT.COPYRIGHT = 1981;
+      TIT.REF_NO = "A1";
+      TIT.COMMENT = "Live, \"mostly\"";
+      KVTITLE.add();
+      KVTITLE.clear();
+      TIT.TITLE_NO = 3;
+      TIT.TITLE = "Empty";
+      KVTITLE.add();
+      KVCUT.clear();
+      CUT.TITLE_NO = 1;
+      CUT.CUT_NO = 2;
+      CUT.SONG_TITLE = "Three";
+      CUT.LENGTH = 1205;
+      CUT.COUNTER = 123;
+      KVCUT.add();
+      KVCUT.clear();
+      CUT.TITLE_NO = 1;
+      CUT.CUT_NO = 1;
+      CUT.SONG_TITLE = "One, two";
+      CUT.AUTHOR = "Zoë";
+      CUT.LENGTH = 425;
+      KVCUT.add();
+    });
+  }
+};
+
+TEST_F(Export, JsonByteForByte) {
+  fill();
+  EXPECT_EQ(export_text(ExportFormat::Json),
+            "{\n"
+            "  \"format\": \"korven-catalogue\",\n"
+            "  \"version\": 1,\n"
+            "  \"artists\": [\n"
+            "    \"Unused\",\n"
+            "    \"Zoë\"\n"
+            "  ],\n"
+            "  \"categories\": [\n"
+            "    \"Jazz\"\n"
+            "  ],\n"
+            "  \"media\": [\n"
+            "    \"CASSETTE\",\n"
+            "    \"CD\"\n"
+            "  ],\n"
+            "  \"titles\": [\n"
+            "    {\n"
+            "      \"title_no\": 1,\n"
+            "      \"title\": \"Zoë's Œuvre\",\n"
+            "      \"artist\": \"Zoë\",\n"
+            "      \"category\": \"Jazz\",\n"
+            "      \"media\": \"CASSETTE\",\n"
+            "      \"tape_source\": \"CD\",\n"
+            "      \"noise_red\": \"Dbx\",\n"
+            "      \"total_length\": \"00:43:10\",\n"
+            "      \"copyright\": 1981,\n"
+            "      \"ref_no\": \"A1\",\n"
+            "      \"comment\": \"Live, \\\"mostly\\\"\",\n"
+            "      \"songs\": [\n"
+            "        {\"cut_no\": 1, \"song_title\": \"One, two\", \"author\": \"Zoë\", \"length\": "
+            "\"04:25\", \"counter\": 0},\n"
+            "        {\"cut_no\": 2, \"song_title\": \"Three\", \"author\": \"\", \"length\": "
+            "\"12:05\", \"counter\": 123}\n"
+            "      ]\n"
+            "    },\n"
+            "    {\n"
+            "      \"title_no\": 3,\n"
+            "      \"title\": \"Empty\",\n"
+            "      \"artist\": \"\",\n"
+            "      \"category\": \"\",\n"
+            "      \"media\": \"\",\n"
+            "      \"tape_source\": \"\",\n"
+            "      \"noise_red\": \"\",\n"
+            "      \"total_length\": \"\",\n"
+            "      \"copyright\": 0,\n"
+            "      \"ref_no\": \"\",\n"
+            "      \"comment\": \"\",\n"
+            "      \"songs\": []\n"
+            "    }\n"
+            "  ]\n"
+            "}\n");
+}
+
+TEST_F(Export, AnEmptyCatalogueIsAValidDocument) {
+  EXPECT_EQ(export_text(ExportFormat::Json),
+            "{\n  \"format\": \"korven-catalogue\",\n  \"version\": 1,\n  \"artists\": [],\n"
+            "  \"categories\": [],\n  \"media\": [],\n  \"titles\": []\n}\n");
+  EXPECT_EQ(export_text(ExportFormat::Csv),
+            "title_no,title,artist,category,media,tape_source,noise_red,total_length,copyright,"
+            "ref_no,comment,cut_no,song_title,author,length,counter\r\n");
+}
+
+TEST_F(Export, CsvByteForByte) {
+  fill();
+  EXPECT_EQ(export_text(ExportFormat::Csv),
+            "title_no,title,artist,category,media,tape_source,noise_red,total_length,copyright,"
+            "ref_no,comment,cut_no,song_title,author,length,counter\r\n"
+            "1,Zoë's Œuvre,Zoë,Jazz,CASSETTE,CD,Dbx,00:43:10,1981,A1,\"Live, \"\"mostly\"\"\",1,"
+            "\"One, two\",Zoë,04:25,0\r\n"
+            "1,Zoë's Œuvre,Zoë,Jazz,CASSETTE,CD,Dbx,00:43:10,1981,A1,\"Live, \"\"mostly\"\"\",2,"
+            "Three,,12:05,123\r\n"
+            "3,Empty,,,,,,,,,,,,,,\r\n");
+}
+
+void expect_same_records(const std::vector<StoredTitle>& a, const std::vector<StoredTitle>& b) {
+  ASSERT_EQ(a.size(), b.size());
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    SCOPED_TRACE("title " + std::to_string(a[i].title.TITLE_NO));
+    const TitleRecord &x = a[i].title, &y = b[i].title;
+    EXPECT_EQ(x.TITLE_NO, y.TITLE_NO);
+    EXPECT_EQ(x.TITLE, y.TITLE);
+    EXPECT_EQ(x.ARTIST, y.ARTIST);
+    EXPECT_EQ(x.CATEGORY, y.CATEGORY);
+    EXPECT_EQ(x.MEDIA, y.MEDIA);
+    EXPECT_EQ(x.TAPE_SOURCE, y.TAPE_SOURCE);
+    EXPECT_EQ(x.NOISE_RED, y.NOISE_RED);
+    EXPECT_EQ(x.TOTAL_LENGTH, y.TOTAL_LENGTH);
+    EXPECT_EQ(x.COPYRIGHT, y.COPYRIGHT);
+    EXPECT_EQ(x.REF_NO, y.REF_NO);
+    EXPECT_EQ(x.COMMENT, y.COMMENT);
+    ASSERT_EQ(a[i].songs.size(), b[i].songs.size());
+    for (std::size_t k = 0; k < a[i].songs.size(); ++k) {
+      const CutRecord &s = a[i].songs[k], &t = b[i].songs[k];
+      EXPECT_EQ(s.CUT_NO, t.CUT_NO);
+      EXPECT_EQ(s.SONG_TITLE, t.SONG_TITLE);
+      EXPECT_EQ(s.AUTHOR, t.AUTHOR);
+      EXPECT_EQ(s.LENGTH, t.LENGTH);
+      EXPECT_EQ(s.COUNTER, t.COUNTER);
+    }
+  }
+}
+
+TEST_F(Export, JsonRoundTripIsByteIdentical) {
+  fill();
+  ASSERT_TRUE(import({std::string(KORVEN_SOURCE_DIR) + "/share/chinook-tracks.csv"}).ok);
+  const std::string first = export_text(ExportFormat::Json);
+  const fs::path copy = new_catalogue("restored");
+  const auto r = import_into(copy, {write("backup.json", first)});
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.summary.titles, 2 + 347);
+  EXPECT_EQ(r.summary.fields_cut, 0);
+  EXPECT_EQ(export_text(ExportFormat::Json, copy), first);
+}
+
+TEST_F(Export, CsvRoundTripKeepsEveryRecord) {
+  fill();
+  ASSERT_TRUE(import({std::string(KORVEN_SOURCE_DIR) + "/share/chinook-tracks.csv"}).ok);
+  const std::string first = export_text(ExportFormat::Csv);
+  const fs::path copy = new_catalogue("restored");
+  const auto r = import_into(copy, {write("backup.csv", first)});
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.summary.fields_cut, 0);
+  EXPECT_TRUE(r.notices.empty());
+  expect_same_records(titles(), titles(copy));
+  EXPECT_EQ(export_text(ExportFormat::Csv, copy), first);
+}
+
+TEST_F(Export, BytesThatAreNotUtf8AreReplacedWithAWarning) {
+  with_files([] {
+    KVTITLE.clear();
+    TIT.TITLE_NO = 7;
+    TIT.TITLE = "Caf\xE9";
+    KVTITLE.add();
+  });
+  std::ostringstream out;
+  const ExportResult r = export_catalogue(dir, ExportFormat::Json, out);
+  ASSERT_TRUE(r.ok);
+  EXPECT_NE(out.str().find("\"title\": \"Caf\xEF\xBF\xBD\""), std::string::npos);
+  EXPECT_EQ(r.warnings,
+            (std::vector<std::string>{"title number 7: title holds bytes that are not UTF-8, written as U+FFFD"}));
+}
+
+TEST_F(Export, WaitsWhileAWriteIsUnderWayInsteadOfReadingHalfOfIt) {
+  fill();
+  // A rollback journal holding a transaction, as while korven commits.
+  const fs::path journal = dir / "KVTITLE.DAT-journal";
+  std::ofstream(journal, std::ios::binary)
+      << std::string("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8) << std::string(512, '\0');
+  std::atomic<bool> finished{false};
+  std::thread writer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    fs::remove(journal);
+    finished = true;
+  });
+  std::ostringstream out;
+  const ExportResult r = export_catalogue(dir, ExportFormat::Csv, out);
+  const bool waited = finished;
+  writer.join();
+  EXPECT_TRUE(r.ok) << r.error;
+  EXPECT_TRUE(waited) << "the copy was taken while the journal was live";
+  EXPECT_EQ(r.titles, 2);
+}
+
+TEST_F(Export, AFolderWithoutACatalogueIsRefused) {
+  const fs::path empty = root / "none";
+  fs::create_directories(empty);
+  std::ostringstream out;
+  const ExportResult r = export_catalogue(empty, ExportFormat::Json, out);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, "no catalogue in " + empty.string() +
+                         ": KVDEF.DAT is missing (korven-init prepares a catalogue folder)");
+  EXPECT_TRUE(out.str().empty());
+}
+
+}  // namespace
+}  // namespace kv::exchange::test

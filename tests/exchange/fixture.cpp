@@ -1,0 +1,174 @@
+#include "exchange/fixture.hpp"
+
+#include <unistd.h>
+#include <zip.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "exchange/catalogue.hpp"
+
+namespace kv::exchange::test {
+
+using namespace data;
+namespace fs = std::filesystem;
+
+void ExchangeTest::SetUp() {
+  char name[] = "/tmp/korven-exchange-XXXXXX";
+  ASSERT_NE(::mkdtemp(name), nullptr);
+  root = name;
+  dir = new_catalogue("catalogue");
+}
+
+void ExchangeTest::TearDown() {
+  close_data_files();
+  std::error_code ec;
+  fs::remove_all(root, ec);
+}
+
+fs::path ExchangeTest::new_catalogue(const std::string& name) {
+  const fs::path d = root / name;
+  fs::create_directories(d);
+  InDirectory there(d);
+  EXPECT_TRUE(there.ok());
+  KVDEF.create();
+  EXPECT_EQ(KVDEF.error_code(), 0) << KVDEF.error_text();
+  KVDEF.clear();
+  DEF.HEADING = "Test";
+  KVDEF.add();
+  KVDEF.close();
+  return d;
+}
+
+std::string ExchangeTest::write(const std::string& name, const std::string& bytes) {
+  const fs::path p = root / name;
+  std::ofstream(p, std::ios::binary) << bytes;
+  return p.string();
+}
+
+std::string ExchangeTest::read(const fs::path& p) const {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+ImportResult ExchangeTest::import(const std::vector<std::string>& files, ImportOptions options) {
+  return import_into(dir, files, options);
+}
+
+ImportResult ExchangeTest::import_into(const fs::path& catalogue, const std::vector<std::string>& files,
+                                       ImportOptions options) {
+  return import_files(catalogue, files, options);
+}
+
+std::string ExchangeTest::export_text(ExportFormat f, const fs::path& catalogue) {
+  std::ostringstream out;
+  const ExportResult r = export_catalogue(catalogue, f, out);
+  EXPECT_TRUE(r.ok) << r.error;
+  return out.str();
+}
+
+void ExchangeTest::with_files(const std::function<void()>& f, const fs::path& catalogue) {
+  InDirectory there(catalogue.empty() ? dir : catalogue);
+  if (std::string e = open_data_files(); !e.empty()) {
+    ADD_FAILURE() << e;
+    return;
+  }
+  f();
+  close_data_files();
+}
+
+std::vector<StoredTitle> ExchangeTest::titles(const fs::path& catalogue) {
+  std::vector<StoredTitle> all;
+  InDirectory there(catalogue);
+  if (std::string e = open_data_files(); !e.empty()) {
+    ADD_FAILURE() << e;
+    return all;
+  }
+  KVTITLE.set(TitleRecord::TITLE_NO_KEY);
+  for (KVTITLE.next(); KVTITLE.error_code() == 0; KVTITLE.next()) all.push_back({TIT, {}});
+  for (StoredTitle& t : all) {
+    KVCUT.clear();
+    CUT.TITLE_NO = t.title.TITLE_NO;
+    CUT.CUT_NO = 0;
+    KVCUT.set_at(CutRecord::TITLE_NO_KEY);
+    for (KVCUT.next(); KVCUT.error_code() == 0 && CUT.TITLE_NO == t.title.TITLE_NO; KVCUT.next()) {
+      t.songs.push_back(CUT);
+    }
+  }
+  close_data_files();
+  return all;
+}
+
+namespace {
+
+template <class R, class G>
+std::vector<std::string> values(const fs::path& catalogue, File<R>& file, G&& get) {
+  std::vector<std::string> v;
+  InDirectory there(catalogue);
+  if (std::string e = open_data_files(); !e.empty()) {
+    ADD_FAILURE() << e;
+    return v;
+  }
+  file.set(KeyId{0});
+  for (file.next(); file.error_code() == 0; file.next()) v.push_back(get());
+  close_data_files();
+  return v;
+}
+
+}  // namespace
+
+std::vector<std::string> ExchangeTest::artists() {
+  return values(dir, KVART, [] { return ART.ARTIST.str(); });
+}
+std::vector<std::string> ExchangeTest::categories() {
+  return values(dir, KVCAT, [] { return CAT.CATEGORY.str(); });
+}
+std::vector<std::string> ExchangeTest::media() {
+  return values(dir, KVMEDIA, [] { return MED.MEDIA.str(); });
+}
+
+std::map<std::string, std::string> ExchangeTest::folder(const fs::path& catalogue) const {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::directory_iterator(catalogue)) {
+    // A digest of the bytes keeps a failing comparison readable.
+    const std::string bytes = read(e.path());
+    uint64_t h = 1469598103934665603ULL;
+    for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ULL;
+    files[e.path().filename().string()] = std::to_string(bytes.size()) + ":" + std::to_string(h);
+  }
+  return files;
+}
+
+std::string zipped(const std::string& name, const std::string& content) {
+  zip_error_t err;
+  zip_error_init(&err);
+  zip_source_t* out = zip_source_buffer_create(nullptr, 0, 0, &err);
+  zip_source_keep(out);
+  zip_t* z = zip_open_from_source(out, ZIP_TRUNCATE, &err);
+  zip_source_t* file = zip_source_buffer_create(content.data(), content.size(), 0, &err);
+  zip_file_add(z, name.c_str(), file, ZIP_FL_ENC_UTF_8);
+  zip_close(z);
+  zip_source_open(out);
+  zip_source_seek(out, 0, SEEK_END);
+  const auto size = zip_source_tell(out);
+  zip_source_seek(out, 0, SEEK_SET);
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  zip_source_read(out, bytes.data(), static_cast<zip_uint64_t>(size));
+  zip_source_close(out);
+  zip_source_free(out);
+  zip_error_fini(&err);
+  return bytes;
+}
+
+std::vector<std::string> notice_texts(const ImportResult& r) {
+  std::vector<std::string> v;
+  for (const auto& n : r.notices) {
+    const std::string where = n.place.text();
+    v.push_back((where.empty() ? "" : where + ": ") + n.text);
+  }
+  return v;
+}
+
+}  // namespace kv::exchange::test

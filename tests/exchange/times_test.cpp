@@ -1,0 +1,113 @@
+#include "exchange/times.hpp"
+
+#include <gtest/gtest.h>
+
+namespace kv::exchange {
+namespace {
+
+TEST(SongLength, ReadsTheWaysFilesWriteIt) {
+  struct Case {
+    const char* text;
+    int32_t value;
+    bool as_minutes;
+    bool cut;
+  };
+  const Case cases[] = {
+      {"", 0, false, false},
+      {"04:25", 425, false, false},
+      {"4:25", 425, false, false},
+      {"03:75", 375, false, false},      // as the song form takes it
+      {"99:59", 9959, false, false},
+      {"125:00", 9959, false, true},     // over 99:59: cut
+      {"0:04:25", 425, false, false},    // h:mm:ss
+      {"1:02:03", 6203, false, false},   // 62 minutes fit a song
+      {"09:40:00", 940, true, false},    // a spreadsheet's 9:40 read as hours
+      {"23:59:00", 2359, true, false},
+      {"02:00:01", 9959, false, true},   // does not fit and does not end in :00
+      {"343719", 544, false, false},     // milliseconds, to the nearest second
+      {"499", 0, false, false},
+      {"500", 1, false, false},
+      {"3:59.6", 400, false, false},     // a fraction rounds
+      {" 4:25 ", 425, false, false},
+  };
+  for (const auto& c : cases) {
+    const auto r = parse_song_length(c.text);
+    ASSERT_TRUE(r) << c.text;
+    EXPECT_EQ(r->value, c.value) << c.text;
+    EXPECT_EQ(r->as_minutes, c.as_minutes) << c.text;
+    EXPECT_EQ(r->cut, c.cut) << c.text;
+  }
+  for (const char* bad : {"abc", "3:7x", "3:7", ":25", "1:60:00", "1:2:3:4", "-3:00", "4:25:"}) {
+    EXPECT_FALSE(parse_song_length(bad)) << bad;
+  }
+}
+
+TEST(TimeValue, ReadsHoursMinutesSecondsAndHundredths) {
+  struct Case {
+    const char* text;
+    int32_t value;
+  };
+  const Case cases[] = {
+      {"", 0},          {"00:00:00", 1},       {"00:43:10", 259001},  {"1:00:00", 360001},
+      {"43:10", 259001}, {"00:12:05.37", 72538}, {"2590000", 259001},
+  };
+  for (const auto& c : cases) {
+    const auto r = parse_time_value(c.text);
+    ASSERT_TRUE(r) << c.text;
+    EXPECT_EQ(r->value, c.value) << c.text;
+  }
+  for (const char* bad : {"x", "00:61:00", "1:2", "1h"}) EXPECT_FALSE(parse_time_value(bad)) << bad;
+  const auto huge = parse_time_value("9999:00:00");
+  ASSERT_TRUE(huge);
+  EXPECT_TRUE(huge->cut);
+}
+
+TEST(Times, ReadableFormsReadBackToTheSameValues) {
+  EXPECT_EQ(song_length_text(425), "04:25");
+  EXPECT_EQ(song_length_text(0), "00:00");
+  EXPECT_EQ(song_length_text(375), "03:75");
+  EXPECT_EQ(time_value_text(0), "");
+  EXPECT_EQ(time_value_text(259001), "00:43:10");
+  EXPECT_EQ(time_value_text(72538), "00:12:05.37");
+  for (int32_t v : {0, 1, 5, 425, 375, 9959, 1000}) {
+    EXPECT_EQ(parse_song_length(song_length_text(v))->value, v) << v;
+  }
+  for (int32_t v : {0, 1, 2, 259001, 72538, 360001, 36000001}) {
+    EXPECT_EQ(parse_time_value(time_value_text(v))->value, v) << v;
+  }
+}
+
+TEST(Times, ReadersReportCutsAndMinutesReadingsAndRefuseWhatIsNoTime) {
+  Report report;
+  EXPECT_EQ(read_song_length("09:40:00", "length", Place::at_line(3, 4), report), 940);
+  EXPECT_EQ(read_song_length("150:00", "length", Place::at_line(4, 4), report), 9959);
+  EXPECT_EQ(report.summary.lengths_as_minutes, 1);
+  EXPECT_EQ(report.summary.fields_cut, 1);
+  ASSERT_EQ(report.notices.size(), 2u);
+  EXPECT_EQ(report.notices[0].text, "length \"09:40:00\" read as 09:40 (minutes:seconds)");
+  EXPECT_EQ(report.notices[1].place.line, 4u);
+  try {
+    read_song_length("3:7x", "length", Place::at_line(5, 8), report);
+    FAIL();
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.place.text(), "line 5, column 8");
+    EXPECT_STREQ(e.what(), "length \"3:7x\" is no time");
+  }
+}
+
+TEST(Times, YearsAndNumbers) {
+  const Place p = Place::at_line(2);
+  EXPECT_EQ(read_year("1981", "year", p), 1981);
+  EXPECT_EQ(read_year("0", "year", p), 0);
+  EXPECT_EQ(read_year("", "year", p), 0);
+  EXPECT_EQ(read_year("1981-05-12", "year", p), 1981);
+  EXPECT_THROW(read_year("19x1", "year", p), FileError);
+  EXPECT_THROW(read_year("12345", "year", p), FileError);
+  EXPECT_EQ(read_number("7", 1, 99, 0, "song number", p), 7);
+  EXPECT_EQ(read_number("", 1, 99, 0, "song number", p), 0);
+  EXPECT_THROW(read_number("100", 1, 99, 0, "song number", p), FileError);
+  EXPECT_THROW(read_number("7a", 1, 99, 0, "song number", p), FileError);
+}
+
+}  // namespace
+}  // namespace kv::exchange
