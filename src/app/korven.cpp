@@ -25,15 +25,34 @@ std::array<data::Table*, 6> files() {
 
 void bottom_row(const std::string& text) { ui::show(25, 1, base::centre(text, 80)); }
 
+// Tells the user which files had an interrupted change undone when they were opened.
+void tell_rolled_back(const std::string& names) {
+  if (names.empty()) return;
+  ui::set_colors(kRebuild);
+  bottom_row("UNFINISHED CHANGE UNDONE IN " + names + " - PRESS ANY KEY");
+  ui::ask();
+  ui::set_colors(kNormal);
+  ui::blank(25, 1, 1, 80);
+}
+
+[[noreturn]] void cannot_open(const data::Table& file) {
+  const std::string text = "Cannot Open " + file.failed_file() + " - Error: " + file.error_text();
+  for (;;) ui::stop(text);  // Esc ends the program
+}
+
 }  // namespace
 
 void G_OPENFILES() {
+  std::string rolled_back;
   for (data::Table* file : files()) {
     const std::string& name = file->layout().file;
     bottom_row("OPENING FILE: " + name);
     ui::refresh();  // shown while a large file opens
     file->open();
-    if (file->error_code() == 0) continue;
+    if (file->error_code() == 0) {
+      if (file->rolled_back()) rolled_back += (rolled_back.empty() ? "" : ", ") + name;
+      continue;
+    }
     if (file->error_code() == data::KEY_FILE_MUST_BE_REBUILT) {
       ui::set_colors(kRebuild);
       bottom_row("REBUILDING KEY FILES FOR " + name);
@@ -43,13 +62,15 @@ void G_OPENFILES() {
       ui::blank(25, 1, 1, 80);
       continue;
     }
-    if (file->error_code() == data::FILE_NOT_FOUND && file != &data::KVDEF.table()) {
+    if (file->error_code() == data::FILE_NOT_FOUND && file != &data::KVDEF.table() &&
+        file->failed_file() == name) {
+      // A file that cannot be made stops here, as one that cannot be opened.
       file->create();
-      continue;
+      if (file->error_code() == 0) continue;
     }
-    const std::string text = "Cannot Open " + name + " - Error: " + file->error_text();
-    for (;;) ui::stop(text);  // Esc ends the program
+    cannot_open(*file);
   }
+  tell_rolled_back(rolled_back);
   ui::blank();
 }
 

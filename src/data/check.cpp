@@ -7,7 +7,8 @@
 // takes seconds at that size; quick_check does not compare indexes with tables.)
 //
 // 36 INVALID DATA FILE when
-//   - the file is not an SQLite database (SQLite refuses to attach it), or
+//   - the file is not an SQLite database (SQLite refuses to attach it), or it is shorter
+//     than its pages (cut short), or
 //   - its application_id is not ours, or it has no meta table, or the meta table names
 //     another format, another file or other fields (names, kinds, widths, order), or
 //   - the records table lacks a field column.
@@ -32,6 +33,8 @@
 // sequence, or as an SQLite corruption error on the step that meets them (reported as
 // 46 on next/previous). build_keys() repairs all of these as long as the records table
 // itself can still be read.
+#include <sys/stat.h>
+
 #include "data/table.hpp"
 #include "data/table_impl.hpp"
 
@@ -55,6 +58,19 @@ int corrupt_or(int rc, int otherwise) {
 
 int Table::Impl::verify() {
   const std::string& s = schema;
+  // A file cut short (its pages end before the end its header gives).
+  {
+    Stmt count, size;
+    int rc = prepare(count, "PRAGMA " + s + ".page_count");
+    if (rc == SQLITE_OK) rc = prepare(size, "PRAGMA " + s + ".page_size");
+    if (rc != SQLITE_OK) return corrupt_or(rc, INVALID_DATA_FILE);
+    if (sqlite3_step(count.get()) != SQLITE_ROW || sqlite3_step(size.get()) != SQLITE_ROW)
+      return corrupt_or(sqlite3_errcode(db()), INVALID_DATA_FILE);
+    const sqlite3_int64 need = sqlite3_column_int64(count.get(), 0) * sqlite3_column_int64(size.get(), 0);
+    struct stat st {};
+    const char* file = sqlite3_db_filename(db(), s.c_str());
+    if (!file || ::stat(file, &st) != 0 || st.st_size < need) return INVALID_DATA_FILE;
+  }
   // application_id
   {
     Stmt st;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "data/disk.hpp"
 #include "data/sql.hpp"
 #include "data/table_impl.hpp"
 
@@ -10,34 +11,6 @@ namespace kv::data::detail {
 
 namespace {
 Connection* g_connection = nullptr;
-}
-
-int error_of(int rc) {
-  switch (rc & 0xFF) {
-    case SQLITE_OK:
-    case SQLITE_ROW:
-    case SQLITE_DONE:
-      return OK;
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_PERM:
-    case SQLITE_READONLY:
-    case SQLITE_CANTOPEN:
-    case SQLITE_AUTH:
-    case SQLITE_IOERR:
-    case SQLITE_FULL:
-    case SQLITE_PROTOCOL:
-      return ACCESS_DENIED;
-    case SQLITE_NOMEM:
-      return TOO_MANY_OPEN_FILES;
-    case SQLITE_CONSTRAINT:
-      return CREATES_DUPLICATE_KEY;
-    case SQLITE_NOTADB:
-    case SQLITE_CORRUPT:
-    case SQLITE_FORMAT:
-    default:
-      return INVALID_DATA_FILE;
-  }
 }
 
 Connection* Connection::current() {
@@ -50,11 +23,24 @@ Connection* Connection::acquire(int& code) {
     ++g_connection->users_;
     return g_connection;
   }
+  code = prepare_anchor(kAnchor);
+  if (code != OK) return nullptr;
   std::unique_ptr<Connection> c(new Connection);
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
   int rc = sqlite3_open_v2(kAnchor, &c->db_, flags, nullptr);
-  if (rc == SQLITE_OK) rc = sqlite3_extended_result_codes(c->db_, 1);
-  if (rc == SQLITE_OK) rc = sqlite3_busy_timeout(c->db_, 0);
+  if (rc != SQLITE_OK) {
+    code = error_of(rc, c->db_ ? sqlite3_system_errno(c->db_) : 0);
+    return nullptr;
+  }
+  // Without the right to write it, the anchor cannot be locked.
+  if (sqlite3_db_readonly(c->db_, "main") == 1) {
+    code = ACCESS_DENIED;
+    return nullptr;
+  }
+  rc = sqlite3_extended_result_codes(c->db_, 1);
+  // A copy of the program killed a moment ago may still hold its locks.
+  if (rc == SQLITE_OK)
+    rc = sqlite3_busy_handler(c->db_, wait_for_ending_holders, const_cast<char*>(kAnchor));
   // A double-quoted name of a missing column must be an error, not a string literal.
   if (rc == SQLITE_OK) rc = sqlite3_db_config(c->db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_db_config(c->db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
@@ -65,8 +51,8 @@ Connection* Connection::acquire(int& code) {
               "PRAGMA synchronous=FULL; PRAGMA trusted_schema=OFF; PRAGMA foreign_keys=OFF");
   }
   if (rc != SQLITE_OK) {
-    code = error_of(rc);
-    if (code == OK || code == INVALID_DATA_FILE) code = ACCESS_DENIED;
+    code = error_of(rc, sqlite3_system_errno(c->db_));
+    if (code == OK) code = ACCESS_DENIED;
     return nullptr;  // ~Connection closes the handle
   }
   // As many record files as SQLite lets one connection attach (10 in a default build).
@@ -121,6 +107,7 @@ void Connection::forget_counts() {
 int Connection::begin() {
   quiesce();
   bool sp = depth_ > 0;
+  if (!sp) fault_ = OK;
   std::string sql = sp ? "SAVEPOINT kv_sp" + std::to_string(depth_ + 1) : "BEGIN";
   int rc = exec(db_, sql.c_str());
   if (rc != SQLITE_OK) return rc;
@@ -201,13 +188,25 @@ AtomicUnit::~AtomicUnit() {
 }
 
 bool AtomicUnit::commit() {
-  if (done_) return true;
+  if (done_) return code_ == OK;
   done_ = true;
   if (level_ == 0) return true;
   auto* c = detail::Connection::current();
-  int rc = c->end(true);
+  // A unit in which a record operation failed is taken back, not committed in part.
+  const int fault = c->fault();
+  int rc = c->end(fault == OK);
   c->release();
-  return rc == SQLITE_OK;
+  if (fault != OK) {
+    code_ = fault;
+  } else {
+    code_ = detail::error_of(rc);
+    if (rc != SQLITE_OK && code_ == OK) code_ = IO_ERROR;
+  }
+  return code_ == OK;
+}
+
+std::string AtomicUnit::error_text() const {
+  return data::error_text(code_);
 }
 
 }  // namespace kv::data

@@ -4,7 +4,8 @@
 // database is the anchor file KORVEN.LCK in the current directory (a real file, so that
 // a commit spanning several attached files is atomic through SQLite's super-journal);
 // each record file is ATTACHed as its own schema. Rollback journal (DELETE), exclusive
-// locking, synchronous FULL, busy timeout 0. Each file is also read through a memory map
+// locking, synchronous FULL; a lock held by another copy of the program fails at once,
+// unless that copy is ending (killed a moment ago), whose locks are waited for. Each file is also read through a memory map
 // (mmap_size 1 GiB): a page that is not in SQLite's own cache then costs no read() call,
 // which keeps steps along a key nearly flat from a thousand records to a million.
 //
@@ -28,7 +29,8 @@ class Connection {
 
   // The open connection, or nullptr.
   static Connection* current();
-  // The connection, opened if needed, with one more user; nullptr and code on failure.
+  // The connection, opened if needed, with one more user; nullptr and code on failure,
+  // which is then always a failure of the anchor file (or of the folder it is in).
   static Connection* acquire(int& code);
   // One user fewer; closes the connection after the last.
   void release();
@@ -52,6 +54,13 @@ class Connection {
   int end(bool commit);  // depth - 1; at depth 0 COMMIT (or ROLLBACK), else RELEASE (or undo)
   bool in_savepoint_level() const { return depth_ > 0; }
 
+  // The first failure of a record operation inside the open transaction (a store code):
+  // what a commit reports when SQLite has already rolled the transaction back for it.
+  void note_fault(int code) {
+    if (depth_ > 0 && fault_ == 0) fault_ = code;
+  }
+  int fault() const { return fault_; }
+
   // A schema that could not be detached inside a transaction; detached later.
   void detach_later(const std::string& schema);
 
@@ -65,6 +74,7 @@ class Connection {
   int users_ = 0;
   int depth_ = 0;
   int next_schema_ = 1;
+  int fault_ = 0;
   std::vector<bool> savepoint_;  // per level: true when that level is a savepoint
   std::vector<Table::Impl*> tables_;
   std::vector<std::string> pending_detach_;

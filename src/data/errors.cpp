@@ -12,6 +12,8 @@ std::string error_text(int code) {
       return "TOO MANY OPEN FILES";
     case ACCESS_DENIED:
       return "ACCESS DENIED";
+    case IO_ERROR:
+      return "I/O ERROR";
     case RECORD_NOT_AVAILABLE:
       return "RECORD NOT AVAILABLE";
     case END_OF_FILE:
@@ -22,6 +24,8 @@ std::string error_text(int code) {
       return "INVALID DATA FILE";
     case INVALID_KEY_FILE:
       return "INVALID KEY FILE";
+    case DISK_FULL:
+      return "DISK FULL";
     case CREATES_DUPLICATE_KEY:
       return "CREATES DUPLICATE KEY";
     case KEY_FILE_MUST_BE_REBUILT:

@@ -10,11 +10,13 @@ enum Error : int {
   FILE_NOT_FOUND = 2,
   TOO_MANY_OPEN_FILES = 4,
   ACCESS_DENIED = 5,
+  IO_ERROR = 31,  // the disk failed a read, write or sync
   RECORD_NOT_AVAILABLE = 33,
   END_OF_FILE = 34,
   RECORD_NOT_FOUND = 35,
   INVALID_DATA_FILE = 36,
   INVALID_KEY_FILE = 38,
+  DISK_FULL = 39,  // no room left on the disk (or over the user's quota)
   CREATES_DUPLICATE_KEY = 40,
   KEY_FILE_MUST_BE_REBUILT = 46,
   INVALID_MEMO_FILE = 60,

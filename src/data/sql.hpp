@@ -64,7 +64,11 @@ inline int exec(sqlite3* db, const char* sql) {
   return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
 }
 
-// The store's error code for an SQLite result code.
+// The store's error code for an SQLite result code, with the system error (errno) of
+// the failure where SQLite reports one; the one-argument form asks the open connection.
+int error_of(int rc, int sys_errno);
 int error_of(int rc);
+// The store's error code for a failed system call's errno.
+int error_of_system(int sys_errno);
 
 }  // namespace kv::data::detail

@@ -10,6 +10,7 @@
 #include <climits>
 #include <new>
 
+#include "data/disk.hpp"
 #include "data/table_impl.hpp"
 
 namespace kv::data {
@@ -23,10 +24,14 @@ using detail::valid_key;
 
 // ---------------------------------------------------------------- Impl: files
 
-int Table::Impl::attach() {
+int Table::Impl::attach(const std::string& path) {
   int code = OK;
+  anchor_failed = false;
   conn = detail::Connection::acquire(code);
-  if (!conn) return code;
+  if (!conn) {
+    anchor_failed = true;
+    return code;
+  }
   auto give_up = [&](int c) {
     conn->release();
     conn = nullptr;
@@ -42,7 +47,7 @@ int Table::Impl::attach() {
     Stmt a;
     int rc = a.prepare(db(), "ATTACH ?1 AS " + schema);
     if (rc == SQLITE_OK) {
-      detail::bind_text(a.get(), 1, layout.path());
+      detail::bind_text(a.get(), 1, path);
       rc = sqlite3_step(a.get());
     }
     if (rc != SQLITE_DONE) {
@@ -139,11 +144,23 @@ Table::~Table() {
 
 void Table::fail(int code) {
   code_ = code;
+  // A failure (not an outcome such as the end of a sequence) dooms the open transaction.
+  const bool outcome = code == OK || code == RECORD_NOT_AVAILABLE || code == END_OF_FILE ||
+                       code == RECORD_NOT_FOUND || code == CREATES_DUPLICATE_KEY;
+  if (!outcome && impl_->conn) impl_->conn->note_fault(code);
   if (code == OK) {
     text_.clear();
   } else {
     text_ = data::error_text(code);
   }
+}
+
+std::string Table::failed_file() const {
+  return impl_->anchor_failed ? detail::Connection::kAnchor : layout_.file;
+}
+
+bool Table::rolled_back() const {
+  return impl_->rolled_back;
 }
 
 bool Table::is_open() const {
@@ -155,6 +172,7 @@ void Table::open() {
   guarded(
       [&] {
         if (is_open()) return;
+        impl_->anchor_failed = impl_->rolled_back = false;
         struct stat st {};
         if (::stat(layout_.path().c_str(), &st) != 0) {
           code = errno == ENOENT || errno == ENOTDIR ? FILE_NOT_FOUND : ACCESS_DENIED;
@@ -164,11 +182,20 @@ void Table::open() {
           code = INVALID_DATA_FILE;
           return;
         }
-        code = impl_->attach();
+        // A file is looked at before SQLite may write to it; one with a crashed commit
+        // to roll back is recovered first and judged afterwards.
+        const bool hot = detail::hot_journal(layout_.path());
+        if (!hot && (code = detail::check_header(layout_.path())) != OK) return;
+        code = impl_->attach(layout_.path());
         if (code != OK) return;
         code = impl_->verify();
         // A file whose keys must be rebuilt stays open, for build_keys().
-        if (code != OK && code != KEY_FILE_MUST_BE_REBUILT) impl_->detach();
+        if (code != OK && code != KEY_FILE_MUST_BE_REBUILT) {
+          impl_->detach();
+          return;
+        }
+        impl_->rolled_back = hot;
+        detail::remove_stale_super_journals(impl_->db(), detail::Connection::kAnchor);
       },
       code);
   fail(code);
@@ -179,26 +206,43 @@ void Table::create() {
   guarded(
       [&] {
         if (is_open()) close();
+        impl_->anchor_failed = impl_->rolled_back = false;
+        const std::string path = layout_.path();
         struct stat st {};
-        if (::stat(layout_.path().c_str(), &st) == 0 || errno != ENOENT) {
-          code = ACCESS_DENIED;  // replaces nothing
+        if (::lstat(path.c_str(), &st) == 0) {
+          // Replaces nothing; a link to a missing file is not followed to make one.
+          code = S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) != 0 ? FILE_NOT_FOUND
+                                                                        : ACCESS_DENIED;
           return;
         }
-        // Removes what a failed create left behind: an empty file only.
-        auto discard = [&] {
-          struct stat left {};
-          if (::stat(layout_.path().c_str(), &left) == 0 && left.st_size == 0)
-            ::unlink(layout_.path().c_str());
+        if (errno != ENOENT) {
+          code = detail::error_of_system(errno);
+          return;
+        }
+        // The file is laid out under a name of its own and then moved into place, so
+        // that a crash never leaves a half-made file under the file's name.
+        const std::string made = path + "-new";
+        const auto discard = [&] {
+          ::unlink(made.c_str());
+          ::unlink((made + "-journal").c_str());
         };
-        code = impl_->attach();
+        discard();  // what a crashed creation left
+        code = impl_->attach(made);
         if (code != OK) {
-          discard();
+          if (!impl_->anchor_failed) discard();
           return;
         }
         code = impl_->make_schema();
+        impl_->detach();
+        if (code == OK) code = detail::move_into_place(made, path);
+        if (code != OK) {
+          discard();
+          return;
+        }
+        code = impl_->attach(path);
+        if (code == OK) code = impl_->verify();
         if (code != OK) {
           impl_->detach();
-          discard();
           return;
         }
         impl_->count = 0;

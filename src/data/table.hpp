@@ -29,7 +29,8 @@
 // Other codes: an operation on a file that is not open gives 33; a KeyId the layout
 // does not have gives 38; opening inside a transaction gives 5 (SQLite attaches files
 // only outside one); more than 10 files open at once give 4 (SQLite's limit of attached
-// databases), as does running out of memory. Disk and I/O errors give 5.
+// databases), as does running out of memory. A full disk gives 39, any other failure of
+// the disk 31, a file without the right to use it 5.
 #pragma once
 
 #include <cstdint>
@@ -54,7 +55,13 @@ class Table {
   // Opening. The file is Layout::path() in the current directory.
   void open();    // 2 not found, 5 access denied or held by another program,
                   // 36 not a record file of ours, 46 keys must be rebuilt
-  void create();  // create empty (replacing nothing: 5 if it exists) and leave open
+  void create();  // create empty (replacing nothing: 5 if it exists) and leave open;
+                  // the file appears under its name only once it is complete
+  // The name of the file the last open or create failed on: the layout's file name, or
+  // "KORVEN.LCK" when the anchor file of the catalogue (or its folder) failed.
+  std::string failed_file() const;
+  // Whether the last open rolled back a change that a crash interrupted.
+  bool rolled_back() const;
   void close();
   bool is_open() const;
   void build_keys();  // rebuild every key from the records
@@ -113,7 +120,9 @@ class Table {
 
 // Makes the writes of several files one atomic unit: after a crash at any moment either
 // all of them are on disk or none. Units nest; only the outermost commits. A unit that is
-// destroyed without commit() is rolled back.
+// destroyed without commit() is rolled back, and so is one in which any record operation
+// failed (other than ending a sequence, finding no record or a duplicate key): commit()
+// then reports that failure.
 class AtomicUnit {
  public:
   AtomicUnit();
@@ -121,9 +130,13 @@ class AtomicUnit {
   AtomicUnit(const AtomicUnit&) = delete;
   AtomicUnit& operator=(const AtomicUnit&) = delete;
   bool commit();  // false (and rolled back) when the commit failed
+  // Why the commit failed: the store's code and text (0 and "" after a good commit).
+  int error_code() const { return code_; }
+  std::string error_text() const;
 
  private:
   bool done_ = false;
+  int code_ = 0;
   int level_ = 0;  // transaction level this unit opened; 0 when no file was open
 };
 

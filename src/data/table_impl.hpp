@@ -107,6 +107,8 @@ struct Table::Impl {
   int64_t count = -1;   // records, when known
   int streams = 0;      // stream() levels this file opened
   std::vector<int> deferred;  // keys whose indexes defer_keys() dropped
+  bool anchor_failed = false;  // the last open or create failed on the anchor file
+  bool rolled_back = false;    // opening rolled back a change a crash interrupted
 
   sqlite3* db() const { return conn->db(); }
   int record_order() const { return static_cast<int>(keys.size()) - 1; }
@@ -140,7 +142,9 @@ struct Table::Impl {
   void finish();        // finalize every statement
 
   // Files (table.cpp, check.cpp).
-  int attach();  // attach schema and take the file's locks: an error code
+  // Attach the file at path as schema and take its locks: an error code. A failure of
+  // the connection itself (the anchor file) sets anchor_failed.
+  int attach(const std::string& path);
   void detach();
   int make_schema();   // lay out a new, empty file
   int verify();        // 0, 36 not ours, 46 keys out of step (see check.cpp)

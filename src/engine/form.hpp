@@ -143,7 +143,7 @@ void Form<R>::write() {
       if (f.error_code() == 0) {
         after_delete();
         if (!unit.commit()) {
-          ui::stop("Error: " + data::error_text(data::RECORD_NOT_AVAILABLE) + " " + op + f.name());
+          ui::stop("Error: " + unit.error_text() + " " + op + f.name());
           GLO.ACTION = action::Done;
           done_ = true;
           return;

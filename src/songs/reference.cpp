@@ -22,6 +22,7 @@ void KVCUT_RI() {
       break;
     }
     KVCUT.remove();
+    if (KVCUT.error_code() != 0) break;  // the caller's unit then takes the delete back
   }
   KVCUT.flush();
 }

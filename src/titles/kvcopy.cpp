@@ -85,7 +85,7 @@ int32_t store_copy(const TitleRecord& from) {
     if (failed(KVCUT)) return 0;
   }
   if (!unit.commit()) {
-    ui::stop("Error: " + error_text(RECORD_NOT_AVAILABLE) + " Adding to " + KVTITLE.name());
+    ui::stop("Error: " + unit.error_text() + " Adding to " + KVTITLE.name());
     return 0;
   }
   return recno;

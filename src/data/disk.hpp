@@ -1,0 +1,55 @@
+// What the store checks and mends on disk around SQLite, private to the store: the anchor
+// file KORVEN.LCK, the header of a record file before it is attached, the journal a crash
+// left beside a file, the super-journals of crashed commits, and the atomic creation of a
+// file under its name.
+//
+// The anchor is ours when it is empty or an empty SQLite database (no schema, one page):
+// nothing is ever stored in it. Anything else there (a damaged file, another program's
+// database, a report written over it) is saved beside it as KORVEN.LCK.old (.old1, ...)
+// and the anchor is emptied in place, under an exclusive lock, so that a copy of the
+// program starting at the same moment meets either the old file held by us or the empty
+// one; the file itself (its inode) is never replaced.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <string>
+
+namespace kv::data::detail {
+
+// How long opening waits at most for the locks of a copy of the program that is ending
+// (killed a moment ago, its locks not yet released by the system). A copy that is running
+// is refused at once.
+inline constexpr std::chrono::milliseconds kHolderWait{1000};
+
+// Whether every other process holding a lock on a file in the anchor's folder is ending
+// (killed, exiting or gone), so that its locks go in a moment; true when none holds one.
+bool lock_holders_ending(const char* anchor);
+
+// SQLite's busy handler for the connection: waits while the holders are ending, up to
+// kHolderWait; gives up at once on a holder that is running.
+int wait_for_ending_holders(void* anchor, int count);
+
+// Makes the anchor usable before the connection opens it: 0, or the store's code for
+// what is wrong with it or with the catalogue folder (the failure is the anchor's).
+int prepare_anchor(const char* anchor);
+
+// The header of a record file that has no journal to roll back: 0 when it may be ours,
+// 36 when it cannot be (empty, not an SQLite database, another program's, cut short).
+// Nothing is written to the file.
+int check_header(const std::string& path);
+
+// True when the journal beside the file holds a change that opening the file will roll
+// back (a crash interrupted a commit).
+bool hot_journal(const std::string& path);
+
+// Removes the anchor's super-journals left by crashed commits once every file they name
+// is attached (and so recovered) on db.
+void remove_stale_super_journals(sqlite3* db, const char* anchor);
+
+// Moves a finished file from `from` to `to`, never replacing anything at `to`, and makes
+// the new name durable: 0, or 5 when `to` exists, or the code of the system error.
+int move_into_place(const std::string& from, const std::string& to);
+
+}  // namespace kv::data::detail
