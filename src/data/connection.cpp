@@ -17,8 +17,9 @@ Connection* Connection::current() {
   return g_connection;
 }
 
-Connection* Connection::acquire(int& code) {
+Connection* Connection::acquire(int& code, bool* held) {
   code = OK;
+  if (held) *held = false;
   if (g_connection) {
     ++g_connection->users_;
     return g_connection;
@@ -53,6 +54,7 @@ Connection* Connection::acquire(int& code) {
   if (rc != SQLITE_OK) {
     code = error_of(rc, sqlite3_system_errno(c->db_));
     if (code == OK) code = ACCESS_DENIED;
+    if (held) *held = (rc & 0xFF) == SQLITE_BUSY;
     return nullptr;  // ~Connection closes the handle
   }
   // As many record files as SQLite lets one connection attach (10 in a default build).

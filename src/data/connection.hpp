@@ -30,8 +30,9 @@ class Connection {
   // The open connection, or nullptr.
   static Connection* current();
   // The connection, opened if needed, with one more user; nullptr and code on failure,
-  // which is then always a failure of the anchor file (or of the folder it is in).
-  static Connection* acquire(int& code);
+  // which is then a failure of the anchor file (or of the folder it is in), or with held
+  // set when another copy of the program holds the catalogue.
+  static Connection* acquire(int& code, bool* held = nullptr);
   // One user fewer; closes the connection after the last.
   void release();
 

@@ -126,7 +126,7 @@ class AnchorLock {
       }
       m->xUnlock(file_, SQLITE_LOCK_NONE);
       if (rc != SQLITE_BUSY || std::chrono::steady_clock::now() >= until ||
-          !lock_holders_ending(anchor_.c_str()))
+          lock_holders(anchor_.c_str()) != Holders::Ending)
         return rc;
       std::this_thread::sleep_for(kRetry);
     }
@@ -222,7 +222,7 @@ bool ending(pid_t pid) {
 
 }  // namespace
 
-bool lock_holders_ending(const char* anchor) {
+Holders lock_holders(const char* anchor) {
   const std::string folder = folder_of(std::string(anchor));
   std::set<std::tuple<unsigned, unsigned, unsigned long>> files;
   if (DIR* d = ::opendir(folder.c_str())) {
@@ -234,10 +234,10 @@ bool lock_holders_ending(const char* anchor) {
     ::closedir(d);
   }
   FILE* locks = std::fopen("/proc/locks", "r");
-  if (!locks) return false;  // cannot tell: a holder is taken to be running
-  bool all_ending = true;
+  if (!locks) return Holders::Running;  // cannot tell: a holder is taken to be running
+  Holders found = Holders::None;
   char line[512];
-  while (all_ending && std::fgets(line, sizeof line, locks)) {
+  while (found != Holders::Running && std::fgets(line, sizeof line, locks)) {
     if (std::strstr(line, "->")) continue;  // a process waiting, not holding
     char kind[16] = {};
     long pid = 0;
@@ -246,15 +246,17 @@ bool lock_holders_ending(const char* anchor) {
     if (std::sscanf(line, "%*s %15s %*s %*s %ld %x:%x:%lu", kind, &pid, &maj, &min, &ino) != 5)
       continue;
     if (pid <= 0 || pid == ::getpid() || !files.count({maj, min, ino})) continue;
-    all_ending = ending(static_cast<pid_t>(pid));
+    found = ending(static_cast<pid_t>(pid)) ? Holders::Ending : Holders::Running;
   }
   std::fclose(locks);
-  return all_ending;
+  return found;
 }
 
 int wait_for_ending_holders(void* anchor, int count) {
+  constexpr int kTriesWithoutHolder = 4;
   if (count * kRetry >= kHolderWait) return 0;
-  if (!lock_holders_ending(static_cast<const char*>(anchor))) return 0;
+  const Holders h = lock_holders(static_cast<const char*>(anchor));
+  if (h == Holders::Running || (h == Holders::None && count >= kTriesWithoutHolder)) return 0;
   std::this_thread::sleep_for(kRetry);
   return 1;
 }
@@ -272,7 +274,9 @@ int prepare_anchor(const char* anchor) {
 
   AnchorLock lock(anchor);
   int rc = lock.lock();
-  if (rc != SQLITE_OK) return rc == SQLITE_BUSY ? ACCESS_DENIED : lock.code(rc);
+  // Held by another copy: left alone; the first record file then tells it is held.
+  if (rc == SQLITE_BUSY) return OK;
+  if (rc != SQLITE_OK) return lock.code(rc);
   sqlite3_file* f = lock.file();
   sqlite3_int64 size = 0;
   if (f->pMethods->xFileSize(f, &size) != SQLITE_OK) return IO_ERROR;

@@ -23,9 +23,12 @@ namespace kv::data::detail {
 // is refused at once.
 inline constexpr std::chrono::milliseconds kHolderWait{1000};
 
-// Whether every other process holding a lock on a file in the anchor's folder is ending
-// (killed, exiting or gone), so that its locks go in a moment; true when none holds one.
-bool lock_holders_ending(const char* anchor);
+// Who holds locks on the files in the anchor's folder, other than this process: nobody
+// (the locks went a moment ago, or the holder is a connection of this process), only
+// processes that are ending (killed, exiting or gone: their locks go in a moment), or a
+// process that is running.
+enum class Holders { None, Ending, Running };
+Holders lock_holders(const char* anchor);
 
 // SQLite's busy handler for the connection: waits while the holders are ending, up to
 // kHolderWait; gives up at once on a holder that is running.

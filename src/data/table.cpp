@@ -27,9 +27,10 @@ using detail::valid_key;
 int Table::Impl::attach(const std::string& path) {
   int code = OK;
   anchor_failed = false;
-  conn = detail::Connection::acquire(code);
+  bool held = false;
+  conn = detail::Connection::acquire(code, &held);
   if (!conn) {
-    anchor_failed = true;
+    anchor_failed = !held;  // a catalogue held by another copy is told on the file
     return code;
   }
   auto give_up = [&](int c) {
