@@ -5,6 +5,7 @@
 
 #include "data/disk.hpp"
 #include "data/sql.hpp"
+#include "data/vfs.hpp"
 #include "data/table_impl.hpp"
 
 namespace kv::data::detail {
@@ -28,9 +29,9 @@ Connection* Connection::acquire(int& code, bool* held) {
   if (code != OK) return nullptr;
   std::unique_ptr<Connection> c(new Connection);
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-  int rc = sqlite3_open_v2(kAnchor, &c->db_, flags, nullptr);
+  int rc = sqlite3_open_v2(kAnchor, &c->db_, flags, store_vfs());
   if (rc != SQLITE_OK) {
-    code = error_of(rc, c->db_ ? sqlite3_system_errno(c->db_) : 0);
+    code = error_of(rc, system_error(c->db_));
     return nullptr;
   }
   // Without the right to write it, the anchor cannot be locked.
@@ -52,7 +53,7 @@ Connection* Connection::acquire(int& code, bool* held) {
               "PRAGMA synchronous=FULL; PRAGMA trusted_schema=OFF; PRAGMA foreign_keys=OFF");
   }
   if (rc != SQLITE_OK) {
-    code = error_of(rc, sqlite3_system_errno(c->db_));
+    code = error_of(rc, system_error(c->db_));
     if (code == OK) code = ACCESS_DENIED;
     if (held) *held = (rc & 0xFF) == SQLITE_BUSY;
     return nullptr;  // ~Connection closes the handle

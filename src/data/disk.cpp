@@ -19,6 +19,7 @@
 #include "data/errors.hpp"
 #include "data/schema.hpp"
 #include "data/sql.hpp"
+#include "data/vfs.hpp"
 
 namespace kv::data::detail {
 
@@ -92,9 +93,9 @@ bool empty_database(const unsigned char* head, std::size_t size) {
 class AnchorLock {
  public:
   explicit AnchorLock(const char* anchor) : anchor_(anchor) {
-    rc_ = sqlite3_open_v2(anchor, &db_, SQLITE_OPEN_READWRITE, nullptr);
+    rc_ = sqlite3_open_v2(anchor, &db_, SQLITE_OPEN_READWRITE, store_vfs());
     if (rc_ != SQLITE_OK) {
-      errno_ = db_ ? sqlite3_system_errno(db_) : 0;
+      errno_ = system_error(db_);
       return;
     }
     if (sqlite3_db_readonly(db_, "main") == 1) {

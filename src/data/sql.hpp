@@ -68,6 +68,8 @@ inline int exec(sqlite3* db, const char* sql) {
 // the failure where SQLite reports one; the one-argument form asks the open connection.
 int error_of(int rc, int sys_errno);
 int error_of(int rc);
+// The system error of the last failure: the one the store's VFS kept, else SQLite's.
+int system_error(sqlite3* db);
 // The store's error code for a failed system call's errno.
 int error_of_system(int sys_errno);
 

@@ -1,16 +1,30 @@
 // The store's error codes for SQLite's result codes.
 //
 // A failure of the disk is told as it is: a full disk (SQLITE_FULL, or an I/O error whose
-// system error is ENOSPC or EDQUOT) is 39 DISK FULL, any other I/O error 31 I/O ERROR.
+// system error is ENOSPC or EDQUOT, or one without a system error on a disk with no free
+// block) is 39 DISK FULL, any other I/O error 31 I/O ERROR.
 // A file that cannot be opened is named by its system error: missing 2, no right to it 5,
 // no room 39, too many open 4, a failing disk 31.
+#include <sys/statvfs.h>
+
 #include <cerrno>
 
 #include "data/connection.hpp"
 #include "data/errors.hpp"
 #include "data/sql.hpp"
+#include "data/vfs.hpp"
 
 namespace kv::data::detail {
+
+namespace {
+
+// Whether the disk of the current folder (the catalogue's) has no free block left.
+bool no_room_left() {
+  struct statvfs fs {};
+  return ::statvfs(".", &fs) == 0 && fs.f_bavail == 0;
+}
+
+}  // namespace
 
 int error_of_system(int sys_errno) {
   switch (sys_errno) {
@@ -42,8 +56,13 @@ int error_of(int rc, int sys_errno) {
       return DISK_FULL;
     case SQLITE_IOERR:
       if (rc == SQLITE_IOERR_NOMEM) return TOO_MANY_OPEN_FILES;
-      return sys_errno == ENOSPC || sys_errno == EDQUOT ? DISK_FULL : IO_ERROR;
+      if (sys_errno == ENOSPC || sys_errno == EDQUOT) return DISK_FULL;
+      // SQLite keeps no system error for some failures (a sync): a disk without a free
+      // block is the likely cause then.
+      if (sys_errno == 0 && no_room_left()) return DISK_FULL;
+      return IO_ERROR;
     case SQLITE_CANTOPEN:
+      if (sys_errno == 0) return no_room_left() ? DISK_FULL : ACCESS_DENIED;
       return error_of_system(sys_errno);
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
@@ -64,9 +83,14 @@ int error_of(int rc, int sys_errno) {
   }
 }
 
+int system_error(sqlite3* db) {
+  const int kept = take_system_error();
+  return kept ? kept : db ? sqlite3_system_errno(db) : 0;
+}
+
 int error_of(int rc) {
   const Connection* c = Connection::current();
-  return error_of(rc, c && c->db() ? sqlite3_system_errno(c->db()) : 0);
+  return error_of(rc, system_error(c ? c->db() : nullptr));
 }
 
 }  // namespace kv::data::detail

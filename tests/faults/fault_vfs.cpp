@@ -260,6 +260,11 @@ void disarm() {
 }
 
 bool fired() { return st().fired; }
+
+void cut_power_now() {
+  st().fired = true;
+  st().cut = true;
+}
 int counted() { return st().seen; }
 
 void restore_after_power_cut() {

@@ -26,6 +26,8 @@ void disarm();
 bool fired();
 int counted();  // operations of the armed kind seen since arm()
 
+// Cuts the power now (armed with PowerCut): every later operation fails.
+void cut_power_now();
 // After a power cut: undoes the writes no sync covered, then disarms.
 void restore_after_power_cut();
 

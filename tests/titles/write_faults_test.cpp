@@ -1,0 +1,304 @@
+// Disk faults under the title form and the copy: every write, sync and file creation of
+// an add, a change, a delete of a title with its songs and a copy is made to fail in turn
+// (an I/O error, a full disk, a power cut). Each time the operation is all or nothing,
+// the user sees the true error with the operation's text, nothing stored before is lost,
+// and the catalogue opens again. A power cut after the operation returned loses nothing.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/app.hpp"
+#include "data/records.hpp"
+#include "engine/session.hpp"
+#include "faults/fault_vfs.hpp"
+#include "support/catalogue.hpp"
+#include "titles/titles.hpp"
+#include "ui/stop.hpp"
+#include "ui/window.hpp"
+
+namespace kv::titles {
+namespace {
+
+using namespace data;
+namespace fs = std::filesystem;
+namespace k = ui::key;
+using VT = ui::VirtualTerminal;
+
+const char* const kFiles[] = {"KVDEF.DAT", "KVTITLE.DAT", "KVCUT.DAT",
+                              "KVART.DAT", "KVCAT.DAT",   "KVMEDIA.DAT"};
+
+std::string bytes_of(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream b;
+  b << in.rdbuf();
+  return b.str();
+}
+
+std::string integrity(const std::string& path) {
+  sqlite3* db = nullptr;
+  std::string result = "cannot open";
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW)
+      result = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    sqlite3_finalize(s);
+  }
+  sqlite3_close(db);
+  return result;
+}
+
+struct Operation {
+  const char* name;
+  std::vector<std::string> texts;  // the operation texts the stop box may show
+  // Puts the buffer and the key script in place and returns the procedure to run.
+  std::function<std::function<void()>(VT&)> prepare;
+};
+
+struct Plan {
+  const char* name;
+  faults::Op op;
+  faults::Fault fault;
+  const char* error;  // the error text the user sees
+};
+
+const Plan kPlans[] = {
+    {"WriteFails", faults::Op::Write, faults::Fault::Fail, "I/O ERROR"},
+    {"SyncFails", faults::Op::Sync, faults::Fault::Fail, "I/O ERROR"},
+    {"CreateFails", faults::Op::Create, faults::Fault::Fail, "I/O ERROR"},
+    {"WriteFindsTheDiskFull", faults::Op::Write, faults::Fault::Full, "DISK FULL"},
+    {"CreateFindsTheDiskFull", faults::Op::Create, faults::Fault::Full, "DISK FULL"},
+    {"PowerCut", faults::Op::Any, faults::Fault::PowerCut, "I/O ERROR"},
+};
+
+// Title 5 has three songs; every title has a few.
+const Operation kOperations[] = {
+    {"Add", {"Adding to KVTITLE"},
+     [](VT& vt) -> std::function<void()> {
+       KVTITLE.clear();
+       TIT.TITLE_NO = 7;
+       KVTITLE.get(0);
+       GLO.ACTION = action::Add;
+       vt.type("Giant Steps").keys({k::Enter}).type("Artist").keys({k::Enter}).type("Jazz");
+       vt.keys({k::Enter}).type("CD");
+       for (int i = 0; i < 7; ++i) vt.keys({k::Enter});
+       return ADD_TITLE;
+     }},
+    {"Change", {"Changing KVTITLE"},
+     [](VT& vt) -> std::function<void()> {
+       TIT.TITLE_NO = 5;
+       KVTITLE.get(TIT.TITLE_NO_KEY);
+       GLO.ACTION = action::Change;
+       vt.keys({k::End});
+       for (int i = 0; i < 40; ++i) vt.keys({k::Backspace});
+       vt.type("Changed").keys({k::CtrlEnter});
+       return ADD_TITLE;
+     }},
+    {"DeleteWithSongs", {"Deleting from KVTITLE"},
+     [](VT& vt) -> std::function<void()> {
+       TIT.TITLE_NO = 5;
+       KVTITLE.get(TIT.TITLE_NO_KEY);
+       GLO.ACTION = action::Delete;
+       vt.keys({k::Enter});
+       return ADD_TITLE;
+     }},
+    // The copy names the file whose add failed: the title's or a song's.
+    {"Copy", {"Adding to KVTITLE", "Adding to KVCUT"},
+     [](VT& vt) -> std::function<void()> {
+       TIT.TITLE_NO = 5;
+       KVTITLE.get(TIT.TITLE_NO_KEY);
+       GLO.ACTION = action::Change;
+       vt.keys({k::Enter});  // the title form of the copy is left by the keys that follow
+       return KVCOPY;
+     }},
+};
+
+struct Walk {
+  const Operation* operation;
+  const Plan* plan;
+};
+
+void PrintTo(const Walk& w, std::ostream* os) { *os << w.operation->name << " " << w.plan->name; }
+
+class WriteFaults : public test::CatalogueTest, public ::testing::WithParamInterface<Walk> {
+ protected:
+  void SetUp() override {
+    CatalogueTest::SetUp();
+    faults::install();
+    add_artist("Artist");
+    add_category("Jazz");
+    add_media("CD");
+    for (int32_t n = 1; n <= 6; ++n) {
+      add_title("Title " + std::to_string(n), n, "Artist", "Jazz", "CD");
+      for (int s = 1; s <= 3; ++s) add_song(n, s, "Song " + std::to_string(s), 300 + s);
+    }
+    app::close_files();
+    for (const char* f : kFiles) template_[f] = bytes_of(f);
+  }
+  void TearDown() override {
+    faults::disarm();
+    CatalogueTest::TearDown();
+  }
+
+  // The catalogue as the template has it, opened as at start.
+  void restore() {
+    app::close_files();
+    for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+    for (const auto& [name, bytes] : template_) std::ofstream(name, std::ios::binary) << bytes;
+    fresh_terminal();
+    ASSERT_TRUE(start());
+  }
+  void fresh_terminal() {
+    auto t = std::make_unique<VT>();
+    vt = t.get();
+    ui::use_backend(std::move(t));
+    ui::translate_off();
+  }
+  // G_OPENFILES, answering the notice of a rolled-back change; false when it stopped.
+  bool start() {
+    vt->keys({'x'});  // answers the notice of a rolled-back change, if one is shown
+    try {
+      app::G_OPENFILES();
+      return true;
+    } catch (const ui::ProgramEnd&) {
+      return false;
+    } catch (const ui::InputExhausted&) {
+      return false;
+    }
+  }
+  // Every title and song, in record order, field by field.
+  std::string dump() {
+    std::ostringstream out;
+    KVTITLE.set_record_order();
+    for (KVTITLE.next(); KVTITLE.error_code() == 0; KVTITLE.next())
+      out << "T" << KVTITLE.pointer() << "|" << TIT.TITLE_NO << "|" << TIT.TITLE.str() << "|"
+          << TIT.ARTIST.str() << "|" << TIT.CATEGORY.str() << "|" << TIT.MEDIA.str() << "|"
+          << TIT.TAPE_SOURCE.str() << "|" << TIT.TOTAL_LENGTH << "\n";
+    KVCUT.set_record_order();
+    for (KVCUT.next(); KVCUT.error_code() == 0; KVCUT.next())
+      out << "S" << KVCUT.pointer() << "|" << CUT.TITLE_NO << "|" << int(CUT.CUT_NO) << "|"
+          << CUT.SONG_TITLE.str() << "|" << CUT.LENGTH << "\n";
+    return out.str();
+  }
+  // The text of the stop box shown since the terminal was made, or "".
+  std::string stop_text() const {
+    for (const auto& g : vt->frames()) {
+      bool box = false;
+      for (int r = 1; r <= ui::kRows; ++r) box = box || VT::text(g, r).find("Program Stop") != std::string::npos;
+      if (!box) continue;
+      for (int r = 1; r <= ui::kRows; ++r) {
+        const std::string line = VT::text(g, r);
+        const auto at = line.find("Error: ");
+        if (at == std::string::npos) continue;
+        std::string text = line.substr(at);
+        const auto end = text.find("  ");
+        return end == std::string::npos ? text : text.substr(0, end);
+      }
+      return "(a stop box without an error)";
+    }
+    return "";
+  }
+  // Runs the operation on the restored catalogue; returns the stop box's text.
+  std::string attempt(const Operation& op, const std::function<void()>& arm = [] {}) {
+    restore();
+    fresh_terminal();
+    arm();
+    vt->record_frames();
+    auto procedure = op.prepare(*vt);
+    vt->keys({k::Enter, k::Esc, k::Esc, k::Esc});  // past a stop box, out of the forms
+    try {
+      run(procedure);
+    } catch (const ui::ProgramEnd&) {
+      ADD_FAILURE() << "the stop box ended the program: " << stop_text();
+    }
+    return stop_text();
+  }
+  // After the attempt: the catalogue opens again; its files are sound; what it holds.
+  std::string reopen() {
+    app::close_files();
+    fresh_terminal();
+    EXPECT_TRUE(start()) << "the catalogue opens after the fault";
+    const std::string now = dump();
+    app::close_files();
+    for (const char* f : kFiles) EXPECT_EQ(integrity(f), "ok") << f;
+    return now;
+  }
+
+  std::map<std::string, std::string> template_;
+};
+
+TEST_P(WriteFaults, EachOperationIsAllOrNothingAndTellsTheTrueError) {
+  const Operation& op = *GetParam().operation;
+  const Plan& plan = *GetParam().plan;
+
+  // The catalogue before and after the operation done without a fault.
+  restore();
+  const std::string before = dump();
+  EXPECT_EQ(attempt(op), "");
+  const std::string after = reopen();
+  ASSERT_NE(after, before) << "the operation changes the catalogue";
+
+  int failed = 0, undone = 0;
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE(std::string(plan.name) + " at operation " + std::to_string(n));
+    const std::string shown = attempt(op, [&] { faults::arm(plan.op, n, plan.fault); });
+    const bool fired = faults::fired();
+    if (plan.fault == faults::Fault::PowerCut) {
+      faults::restore_after_power_cut();
+    } else {
+      faults::disarm();
+    }
+    const std::string now = reopen();
+    if (!fired) {
+      EXPECT_EQ(shown, "");
+      EXPECT_EQ(now, after);
+      break;
+    }
+    if (shown.empty()) {
+      EXPECT_EQ(now, after) << "a write the screen confirmed is on disk";
+    } else {
+      ++failed;
+      bool told = false;
+      for (const auto& t : op.texts) told = told || shown == std::string("Error: ") + plan.error + " " + t;
+      EXPECT_TRUE(told) << shown;
+      // A failure after the commit point (while the journal is being retired) may leave
+      // the change made: the screens show what the files hold. Never a part of it.
+      EXPECT_TRUE(now == before || now == after) << "all or nothing, and nothing earlier lost";
+      undone += now == before;
+    }
+    ASSERT_LT(n, 500) << "the operation never ran to its end";
+  }
+  EXPECT_GT(failed, 0) << "some fault reached the user";
+  EXPECT_GT(undone, 0) << "some failed operation was taken back whole";
+
+  if (plan.fault == faults::Fault::PowerCut) {
+    // The power goes the moment the operation has returned: nothing it confirmed is lost.
+    EXPECT_EQ(attempt(op, [] { faults::arm(faults::Op::Any, 1 << 30, faults::Fault::PowerCut); }),
+              "");
+    faults::cut_power_now();
+    faults::restore_after_power_cut();
+    EXPECT_EQ(reopen(), after);
+  }
+}
+
+std::vector<Walk> walks() {
+  std::vector<Walk> out;
+  for (const auto& o : kOperations)
+    for (const auto& p : kPlans) out.push_back({&o, &p});
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Walks, WriteFaults, ::testing::ValuesIn(walks()),
+                         [](const ::testing::TestParamInfo<Walk>& i) {
+                           return std::string(i.param.operation->name) + "_" + i.param.plan->name;
+                         });
+
+}  // namespace
+}  // namespace kv::titles
