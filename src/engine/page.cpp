@@ -5,6 +5,7 @@
 
 #include "base/columns.hpp"
 #include "engine/session.hpp"
+#include "ui/screen.hpp"
 
 namespace kv::engine {
 
@@ -24,13 +25,14 @@ Section& Section::field(int width, std::function<std::string()> value) {
   return *this;
 }
 
-std::string Section::fill() const {
+std::string Section::fill(bool for_screen) const {
   std::string out;
   out.reserve(template_.size() + 16);
   std::size_t from = 0;
   for (const Field& f : fields_) {
     out.append(template_, from, f.at - from);
-    out += base::fit_columns(f.value(), static_cast<std::size_t>(f.width));
+    const std::string value = for_screen ? ui::to_utf8(ui::screen_chars(f.value())) : f.value();
+    out += base::fit_columns(value, static_cast<std::size_t>(f.width));
     from = f.at + static_cast<std::size_t>(f.width);
   }
   out.append(template_, from);
@@ -61,14 +63,14 @@ void Report::open() {
 void Report::page_header() {
   ++GLO.PAGE;
   GLO.LINE = 1;
-  write(layout_.header.fill());
+  write(layout_.header.fill(on_screen()));
   GLO.LINE = static_cast<int16_t>(layout_.header.lines() + 1);
   body_ = 0;
 }
 
 void Report::page_footer() {
   const int fill = std::max(0, layout_.body - body_);
-  write("\r" + std::string(static_cast<std::size_t>(fill), '\n') + layout_.footer.fill());
+  write("\r" + std::string(static_cast<std::size_t>(fill), '\n') + layout_.footer.fill(on_screen()));
   GLO.LINE = static_cast<int16_t>(GLO.LINE + fill + layout_.footer.lines());
 }
 
@@ -78,7 +80,7 @@ void Report::print(const Section& s) {
     page_footer();
     page_header();
   }
-  write(s.fill());
+  write(s.fill(on_screen()));
   GLO.LINE = static_cast<int16_t>(GLO.LINE + n);
   body_ += n;
 }

@@ -40,7 +40,11 @@ class Section {
   Section& bytes(std::string_view b);
   Section& field(int width, std::function<std::string()> value);
 
-  std::string fill() const;
+  // The block with its fields filled. For the screen, each character of a value that
+  // the screen cannot show (a control character, a byte that is not UTF-8, a zero-width
+  // or bidirectional mark) becomes the placeholder, one cell each, so that stored text
+  // neither acts on the screen nor shifts the columns after it.
+  std::string fill(bool for_screen = false) const;
   int lines() const;
 
  private:
@@ -69,6 +73,7 @@ class Report {
 
  private:
   void write(const std::string& bytes);
+  bool on_screen() const { return out_ && out_->on_screen(); }
   void page_footer();
 
   PageLayout layout_;

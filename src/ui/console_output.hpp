@@ -19,6 +19,7 @@ class ConsoleOutput : public Output {
  public:
   bool write(std::string_view bytes) override;
   bool close() override { return true; }
+  bool on_screen() const override { return true; }
 
  private:
   std::string pending_;  // the start of a character cut between two writes

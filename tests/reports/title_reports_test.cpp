@@ -378,6 +378,42 @@ TEST_F(TitleReportTest, ScreenPausesWhenAPageIsFullAndEscEndsTheReport) {
   EXPECT_EQ(GLO.DEVICE.str(), "CON");
 }
 
+// Stored text with control bytes, escape sequences, bytes that are not UTF-8, bidi and
+// zero-width marks: on the screen each shows as one middle dot and the columns after it
+// stay in place; a file keeps the bytes as stored.
+TEST_F(TitleReportTest, StoredControlBytesShowAsDotsOnTheScreenAndStayInAFile) {
+  struct Case {
+    std::string stored, shown;
+  };
+  const Case cases[] = {
+      {"A\fB form feed", "A·B form feed"},
+      {"C\x1b" "[2JD erase", "C·[2JD erase"},
+      {"E\xff\xfe" "F bytes", "E··F bytes"},
+      {"G\u202eH bidi", "G·H bidi"},
+      {"I\u200bJ zero width", "I·J zero width"},
+      {"K\r\nL\bM\t", "K··L·M·"},
+      {"N\u009bO c1", "N·O c1"},
+  };
+  for (const auto& c : cases) title(c.stored, "A", "Rock", "CD");
+  vt->keys({k::Right, k::Enter, VT::kPause, VT::kSnapshot, k::Esc});
+  ASSERT_TRUE(run(RPT_CAT));
+  const auto& g = vt->snapshots().back();
+  EXPECT_EQ(VT::text(g, 3, 34, 8), ui::today()) << "nothing blanked the screen";
+  for (const auto& c : cases) {
+    int row = 0;
+    for (int r = 1; r <= ui::kRows && row == 0; ++r)
+      if (VT::text(g, r, 5, 40).rfind(c.shown, 0) == 0) row = r;
+    ASSERT_NE(row, 0) << c.shown;
+    EXPECT_EQ(VT::text(g, row, 46, 2), "CD") << c.shown << ": the columns after it stay";
+  }
+
+  to_file();
+  vt->keys({' '});
+  ASSERT_TRUE(run(RPT_CAT));
+  const std::string bytes = content();
+  for (const auto& c : cases) EXPECT_NE(bytes.find(c.stored), std::string::npos) << c.shown;
+}
+
 TEST_F(TitleReportTest, FailedOutputIsShownToTheUser) {
   title("Abbey Road", "Beatles", "Rock", "CD");
   // /dev/full exists (the replace question is answered Y) and takes no bytes.
