@@ -1,0 +1,201 @@
+// Random keys through the virtual terminal, from the main menu into every screen: typing
+// (plain, accented, wide, control characters), moving, F-keys, Esc, Enter and pauses in
+// typing. Seeded; the seed is printed first, so that a sanitizer report can be replayed
+// with KORVEN_FUZZ_SEED. After each run the files are sound and the catalogue opens again.
+//
+// KORVEN_FUZZ_KEYS sets the keys per run (make soak runs many more).
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/app.hpp"
+#include "app/settings_defaults.hpp"
+#include "data/records.hpp"
+#include "engine/session.hpp"
+#include "ui/keys.hpp"
+#include "ui/stop.hpp"
+#include "ui/virtual_terminal.hpp"
+#include "ui/window.hpp"
+
+namespace kv::app {
+namespace {
+
+using namespace data;
+namespace fs = std::filesystem;
+namespace k = ui::key;
+using VT = ui::VirtualTerminal;
+
+long env_number(const char* name, long otherwise) {
+  const char* v = std::getenv(name);
+  return v && *v ? std::strtol(v, nullptr, 10) : otherwise;
+}
+
+// One random key, weighted towards what moves through the screens.
+int random_key(std::mt19937& rng) {
+  static const int kMoves[] = {k::Up,   k::Down, k::Left,     k::Right,    k::PgUp,  k::PgDn,
+                               k::Home, k::End,  k::CtrlPgUp, k::CtrlPgDn, k::Tab,   k::ShiftTab};
+  static const int kEdits[] = {k::Ins, k::Del, k::Backspace};
+  static const char32_t kWide[] = {U'é', U'É', U'ü', U'ñ', U'ß', U'ø', U'Ω', U'ž', U'中',
+                                   U'😀', U'\u0301', U'\u202e', U'\u200b', U'\u00a0'};
+  static const std::string kPrintable =  // no '/': every file a report writes stays here
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 .,:;-+*#'\"!?()[]<>=_&%$@~^|\\";
+  const int roll = std::uniform_int_distribution<int>(0, 999)(rng);
+  auto pick = [&](const auto& list) {
+    return list[std::uniform_int_distribution<std::size_t>(0, std::size(list) - 1)(rng)];
+  };
+  if (roll < 280) return pick(kMoves);
+  if (roll < 470) return k::Enter;
+  if (roll < 550) return k::Esc;
+  if (roll < 560) return k::CtrlEsc;
+  if (roll < 580) return k::CtrlEnter;
+  if (roll < 780) return static_cast<unsigned char>(pick(kPrintable));
+  if (roll < 820) return k::of(pick(kWide));
+  if (roll < 850) return std::uniform_int_distribution<int>(1, 31)(rng);
+  if (roll < 900) return std::uniform_int_distribution<int>(k::F1, k::F10)(rng);
+  if (roll < 940) return pick(kEdits);
+  if (roll < 960) return std::uniform_int_distribution<int>(160, 255)(rng);
+  return VT::kPause;
+}
+
+std::string integrity(const std::string& path) {
+  sqlite3* db = nullptr;
+  std::string result = "cannot open";
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW)
+      result = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    sqlite3_finalize(s);
+  }
+  sqlite3_close(db);
+  return result;
+}
+
+class KeyFuzz : public ::testing::TestWithParam<unsigned> {
+ protected:
+  void SetUp() override {
+    home_ = fs::current_path();
+    char name[] = "/tmp/korven-fuzz-XXXXXX";
+    ASSERT_NE(::mkdtemp(name), nullptr);
+    dir_ = name;
+    fs::current_path(dir_);
+    ASSERT_EQ(prepare_catalogue("."), "");
+    std::ofstream("KORVEN.INI") << "printer = file:printer.out\n";
+    fresh_terminal();
+    ASSERT_TRUE(start());
+    for (const char* a : {"Miles Davis", "John Coltrane", "Abba"}) {
+      KVART.clear();
+      ART.ARTIST = a;
+      KVART.add();
+    }
+    for (const char* c : {"Jazz", "Pop"}) {
+      KVCAT.clear();
+      CAT.CATEGORY = c;
+      KVCAT.add();
+    }
+    for (const char* m : {"CD", "CASSETTE", "LP"}) {
+      KVMEDIA.clear();
+      MED.MEDIA = m;
+      KVMEDIA.add();
+    }
+    for (int32_t n = 1; n <= 30; ++n) {
+      KVTITLE.clear();
+      TIT.TITLE_NO = n;
+      TIT.TITLE = "Title " + std::to_string(n);
+      TIT.ARTIST = n % 3 ? "Miles Davis" : "Abba";
+      TIT.CATEGORY = n % 2 ? "Jazz" : "Pop";
+      TIT.MEDIA = n % 4 ? "CD" : "CASSETTE";
+      TIT.REF_NO = std::to_string(n);
+      KVTITLE.add();
+      for (int s = 1; s <= n % 5; ++s) {
+        KVCUT.clear();
+        CUT.TITLE_NO = n;
+        CUT.CUT_NO = static_cast<uint8_t>(s);
+        CUT.SONG_TITLE = "Song " + std::to_string(n) + "." + std::to_string(s);
+        CUT.LENGTH = 300 + s;
+        KVCUT.add();
+      }
+    }
+  }
+  void TearDown() override {
+    close_files();
+    ui::use_backend(nullptr);
+    fs::current_path(home_);
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  void fresh_terminal() {
+    auto t = std::make_unique<VT>();
+    vt = t.get();
+    ui::use_backend(std::move(t));
+    ui::translate_off();
+  }
+  bool start() {
+    try {
+      G_OPENFILES();
+      return true;
+    } catch (const ui::ProgramEnd&) {
+      return false;
+    } catch (const ui::InputExhausted&) {
+      return false;
+    }
+  }
+
+  VT* vt = nullptr;
+  fs::path home_, dir_;
+};
+
+TEST_P(KeyFuzz, RandomKeysThroughEveryScreenKeepTheFilesSound) {
+  const unsigned seed = static_cast<unsigned>(env_number("KORVEN_FUZZ_SEED", GetParam()));
+  const long keys = env_number("KORVEN_FUZZ_KEYS", 40000);
+  std::fprintf(stderr, "key fuzz: seed %u, %ld keys (replay: KORVEN_FUZZ_SEED=%u)\n", seed, keys,
+               seed);
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 rng(seed);
+  std::vector<int> script;
+  script.reserve(static_cast<std::size_t>(keys));
+  for (long i = 0; i < keys; ++i) script.push_back(random_key(rng));
+  vt->keys(script);
+
+  // The program as its user meets it: the main menu, again after Quit or a stop box.
+  int runs = 0;
+  for (;; ++runs) {
+    try {
+      run_main();
+    } catch (const ui::InputExhausted&) {
+      break;
+    } catch (const ui::ProgramEnd&) {
+    }
+    ASSERT_LT(runs, keys) << "the main menu ended without taking a key";
+  }
+
+  close_files();
+  for (const char* f : {"KVDEF.DAT", "KVTITLE.DAT", "KVCUT.DAT", "KVART.DAT", "KVCAT.DAT",
+                        "KVMEDIA.DAT"})
+    EXPECT_EQ(integrity(f), "ok") << f;
+  fresh_terminal();
+  ASSERT_TRUE(start()) << "the catalogue opens after the run";
+  std::set<int32_t> numbers;
+  KVTITLE.set_record_order();
+  for (KVTITLE.next(); KVTITLE.error_code() == 0; KVTITLE.next())
+    EXPECT_TRUE(numbers.insert(TIT.TITLE_NO).second) << "title number " << TIT.TITLE_NO << " twice";
+  KVCUT.set_record_order();
+  for (KVCUT.next(); KVCUT.error_code() == 0; KVCUT.next())
+    EXPECT_TRUE(numbers.count(CUT.TITLE_NO)) << "a song of title " << CUT.TITLE_NO << ", which is gone";
+  KVDEF.get(1);
+  EXPECT_EQ(KVDEF.error_code(), 0) << "the settings record is there";
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, KeyFuzz, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u));
+
+}  // namespace
+}  // namespace kv::app
