@@ -207,7 +207,14 @@ void CrashTrials::trial(unsigned seed) {
   for (int i = 0; i <= before_kill; ++i) {
     const bool last = i == before_kill;
     Op op = Op::Add;
-    if (!current.empty()) op = static_cast<Op>(std::uniform_int_distribution<int>(0, 3)(rng));
+    if (!current.empty()) {
+      // The write the kill meets is more often one that spans both files.
+      const int roll = std::uniform_int_distribution<int>(0, 19)(rng);
+      op = last ? (roll < 2 ? Op::Add : roll < 6 ? Op::Song : roll < 13 ? Op::Delete : Op::Copy)
+                : (roll < 10 ? Op::Song : static_cast<Op>(roll % 4));
+      // A delete or copy of a title without songs would touch one file only.
+      if ((op == Op::Delete || op == Op::Copy) && model_[current].songs == 0) op = Op::Song;
+    }
     const std::string name = "Trial " + std::to_string(seed) + " T" + std::to_string(++made);
     Model after = model_;
     std::vector<std::string> final_keys;
@@ -363,7 +370,7 @@ void CrashTrials::trial(unsigned seed) {
 }
 
 TEST_P(CrashTrials, AKillAtAnyInstantLosesNoConfirmedWriteAndTheProgramOpensAgain) {
-  const long trials = env_number("KORVEN_CRASH_TRIALS", 4);
+  const long trials = env_number("KORVEN_CRASH_TRIALS", 6);
   const long first = env_number("KORVEN_CRASH_SEED", 1000 * (GetParam() + 1));
   for (long i = 0; i < trials; ++i) {
     trial(static_cast<unsigned>(first + i));
