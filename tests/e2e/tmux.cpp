@@ -90,6 +90,10 @@ void Tmux::resize(int cols, int rows) {
   tmux({"resize-window", "-t", "main", "-x", std::to_string(cols), "-y", std::to_string(rows)});
 }
 
+void Tmux::record_output(const std::string& path) {
+  tmux({"pipe-pane", "-O", "-t", "main", "cat >> '" + path + "'"});
+}
+
 std::string Tmux::screen(bool colors) const {
   std::vector<std::string> args{"capture-pane", "-p", "-N", "-t", "main"};
   if (colors) args.push_back("-e");

@@ -29,6 +29,8 @@ class Tmux {
   void type(const std::string& text);                 // literal text
   void keys(const std::vector<std::string>& names);   // tmux key names: Enter, Down, C-j, ...
   void resize(int cols, int rows);
+  // Appends every byte the program writes to its terminal to the file, from now on.
+  void record_output(const std::string& path);
 
   std::string screen(bool colors = false) const;  // the pane, one line per row
   std::vector<std::string> lines() const;
