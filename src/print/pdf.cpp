@@ -2,12 +2,13 @@
 // sheets, with cairo and DejaVu Sans Mono.
 //
 // Geometry, in points: columns 7.2 apart at 10 characters per inch and 72/17.1 apart
-// compressed, lines 12 apart at 6 lines per inch and 9 at 8. A glyph is 9.5 high whatever
-// the pitch (compressed print narrows it, as a printer's does), its baseline 7.5 below the
-// top of its line. Report sheets start 0.3 inch (three columns) from the left edge and 1/2 inch from the
-// top; a line that would reach past 1/4 inch above the bottom goes on a new sheet, as on
-// continuous paper. Glyphs are placed one by one at the head's position, so overprinted
-// text merges exactly.
+// compressed, lines 12 apart at 6 lines per inch and 9 at 8. The font is sized so that
+// its advance is the column pitch (about 12 points at 10 characters per inch, 7 points
+// compressed), which keeps its shapes and lets a reader of the PDF find the columns; its
+// baseline stands 7.5 below the top of its line. Report sheets start 0.3 inch (three
+// columns) from the left edge and 1/2 inch from the top; a line that would reach past 1/4
+// inch above the bottom goes on a new sheet, as on continuous paper. Glyphs are placed one
+// by one at the head's position, so overprinted text merges exactly.
 #include <cairo-ft.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -32,7 +33,6 @@ constexpr double kPitch10 = 72.0 / 10.0;
 constexpr double kPitch17 = 72.0 / 17.1;
 constexpr double kLine6 = 72.0 / 6.0;
 constexpr double kLine8 = 72.0 / 8.0;
-constexpr double kGlyphHeight = 9.5;
 constexpr double kBaseline = 7.5;
 
 constexpr double kSheetLeft = 21.6, kSheetTop = 36.0, kSheetBottom = 18.0;

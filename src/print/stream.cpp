@@ -129,26 +129,28 @@ std::size_t Stream::character(std::string_view in, bool last) {
   utf8proc_int32_t cp = 0;
   const auto got = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(in.data()), len, &cp);
   if (got != len || cp < 0) return 1;
+  // As wide as on the screen and in the report's own columns (base/columns.hpp).
+  const auto c = static_cast<char32_t>(cp);
   switch (utf8proc_category(cp)) {
-    case UTF8PROC_CATEGORY_CC:  // controls, also the C1 range
-    case UTF8PROC_CATEGORY_CF:  // zero-width and bidirectional marks
-    case UTF8PROC_CATEGORY_CS:
-    case UTF8PROC_CATEGORY_ZL:
-    case UTF8PROC_CATEGORY_ZP:
-    case UTF8PROC_CATEGORY_CN:
-      return static_cast<std::size_t>(len);
+    case UTF8PROC_CATEGORY_CF:  // zero-width and bidirectional marks: no column, nothing
+      break;
     case UTF8PROC_CATEGORY_MN:
     case UTF8PROC_CATEGORY_ME:
-      out_.mark(static_cast<char32_t>(cp));
-      return static_cast<std::size_t>(len);
+      out_.mark(c);
+      break;
+    case UTF8PROC_CATEGORY_CC:  // the C1 controls, line and paragraph separators and
+    case UTF8PROC_CATEGORY_CS:  // unassigned code points keep the column the report
+    case UTF8PROC_CATEGORY_CN:  // counted for them, and print nothing
+    case UTF8PROC_CATEGORY_ZL:
+    case UTF8PROC_CATEGORY_ZP:
     case UTF8PROC_CATEGORY_ZS:
-      out_.blank(base::wide(static_cast<char32_t>(cp)) ? 2 : 1);
-      return static_cast<std::size_t>(len);
+      out_.blank(base::wide(c) ? 2 : 1);
+      break;
     default:
-      // As wide as on the screen and in the report's own columns (base/columns.hpp).
-      out_.glyph(static_cast<char32_t>(cp), base::wide(static_cast<char32_t>(cp)) ? 2 : 1);
-      return static_cast<std::size_t>(len);
+      out_.glyph(c, base::wide(c) ? 2 : 1);
+      break;
   }
+  return static_cast<std::size_t>(len);
 }
 
 void Stream::apply(Effect e) {

@@ -3,12 +3,14 @@
 //
 // Recognised: the six codes of the settings record (longest first), CR, LF and FF. As on an
 // ESC/P printer, LF and FF also bring the head back to the margin.
-// Printable text is UTF-8; a character takes one or two cells (East Asian wide), a
-// combining mark goes over the character before it, and a blank moves the head without
-// printing. Everything else is skipped, never printed: other control bytes, an Esc with
-// the byte after it (an unknown printer command), bytes that are not UTF-8, and format
-// characters such as zero-width and bidirectional marks. A code or character cut between
-// two writes is put together again.
+// Printable text is UTF-8; a character takes the columns the report counted for it
+// (base::line_columns: one, two when it is wide), a combining mark goes over the character
+// before it, and a blank moves the head without printing; so do the C1 controls, line
+// separators and unassigned code points, which keep their column. Everything else is
+// skipped, never printed: other control bytes, an Esc with the byte after it (an unknown
+// printer command), bytes that are not UTF-8, and format characters such as zero-width
+// and bidirectional marks. A code or character cut between two writes is put together
+// again.
 #pragma once
 
 #include <string>

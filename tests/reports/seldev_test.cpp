@@ -9,6 +9,8 @@
 #include "engine/session.hpp"
 #include "reports/reports.hpp"
 #include "support/catalogue.hpp"
+#include "ui/help.hpp"
+#include "ui/screen.hpp"
 
 namespace kv::reports {
 namespace {
@@ -142,6 +144,18 @@ TEST_F(SelDevTest, APdfIsNotAppendedTo) {
     EXPECT_EQ(snap(s, 17, 27 + 2, 25), "A PDF cannot be added to:");
     EXPECT_EQ(snap(s, 18, 27 + 5, 18), "leave out the '+'.");
   }
+}
+
+TEST_F(SelDevTest, F1ShowsWhichPrinterSettingFitsWhichPrinter) {
+  ui::help_file(std::string(KORVEN_SOURCE_DIR) + "/help/KORVEN.HLP");
+  vt->keys({k::F1, VT::kSnapshot, k::Esc, k::Esc, k::Esc});
+  EXPECT_TRUE(run(SELDEV));
+  ASSERT_FALSE(vt->snapshots().empty());
+  std::string shown;
+  for (int r = 1; r <= ui::kRows; ++r) shown += VT::text(vt->snapshots().back(), r, 1, ui::kCols) + "\n";
+  EXPECT_NE(shown.find("OUTPUT OF A REPORT"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("printer = pdf"), std::string::npos) << shown;
+  ui::help_file("");
 }
 
 TEST_F(SelDevTest, BlankFileNameStaysOnTheEntry) {
