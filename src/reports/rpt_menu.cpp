@@ -16,7 +16,7 @@ engine::Menu report_menu() {
   s.rows = 20;
   s.cols = 44;
   s.colors = {1, 7};  // blue on light grey
-  s.help = "HLP_MENU";
+  s.help = "HLP_RPT";
   s.add(ui::frame(1, 1, 20, 44))
       .add(ui::tee(3, 1, 44, ui::Line::Double))
       .add(ui::text(2, 18, "Report", kTitle))

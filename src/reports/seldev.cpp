@@ -113,7 +113,8 @@ engine::Prompt device_prompt(std::string& prompt, ui::Window*& self) {
   engine::Prompt d;
   d.screen = framed(7, 56, 9, 13, kDevice);
   d.screen.help = "HLP_DEVICE";
-  d.screen.add(ui::text(4, 7, "Output Report to:"))
+  d.screen.add(ui::text(7, 22, "[ F1 - Help ]"))
+      .add(ui::text(4, 7, "Output Report to:"))
       .add(ui::show(6, 5, 16, [&prompt] { return prompt; }));
   ui::MenuField devices = ui::menu(
       {{4, 26, " Printer "}, {4, 36, " Screen "}, {4, 45, " File "}}, false, ui::Colors{15, 1});

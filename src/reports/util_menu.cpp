@@ -18,7 +18,7 @@ engine::Menu utility_menu() {
   s.rows = 16;
   s.cols = 38;
   s.colors = {1, 7};  // blue on light grey
-  s.help = "HLP_MENU";
+  s.help = "HLP_UTIL";
   s.add(ui::frame(1, 1, 16, 38))
       .add(ui::tee(3, 1, 38, ui::Line::Double))
       .add(ui::text(2, 14, "Utility", kTitle))

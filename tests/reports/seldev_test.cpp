@@ -48,6 +48,7 @@ TEST_F(SelDevTest, WindowShowsItsItemsAndTheHighlightedItemsDescription) {
         return s;
       }() + "╗");
   EXPECT_EQ(snap(0, kRow + 4, kCol + 7, 17), "Output Report to:");
+  EXPECT_EQ(snap(0, kRow + 7, kCol + 22, 13), "[ F1 - Help ]");  // its own topic, HLP_DEVICE
   EXPECT_EQ(snap(0, kRow + 4, kCol + 26, 9), " Printer ");
   EXPECT_EQ(snap(0, kRow + 4, kCol + 36, 8), " Screen ");
   EXPECT_EQ(snap(0, kRow + 4, kCol + 45, 6), " File ");
