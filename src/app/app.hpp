@@ -1,6 +1,8 @@
 // Start-up and the main menu.
 #pragma once
 
+#include <string>
+
 namespace kv::app {
 
 void KORVEN();       // the main procedure: prepares the screen, opens the files, runs MAIN
@@ -10,6 +12,18 @@ void MAIN();         // the main menu
 // Runs MAIN, and runs it again on a blank screen each time the colour setting restarts it
 // (engine::restart_main()).
 void run_main();
+
+// How the program ended: its exit status (0 only after Quit or Ctrl-Esc), one line for
+// standard error ("" for none) and a signal to end by once the terminal is given back
+// (0 for none).
+struct Outcome {
+  int status = 0;
+  std::string reason;
+  int signal = 0;
+};
+
+// Runs KORVEN to its end, whichever way the program ends, and closes the files.
+Outcome run_korven();
 
 // Closes every record file (at the end of the program).
 void close_files();

@@ -3,14 +3,32 @@
 #include <cstdio>
 #include <string>
 
+#include "app/command_line.hpp"
 #include "app/settings_defaults.hpp"
 
+namespace {
+
+const kv::app::ProgramInfo kProgram{
+    "korven-init", "korven-init [OPTION]... [DIR]",
+    "Prepares DIR (the current directory by default) as a catalogue of korven: writes\n"
+    "its settings file KVDEF.DAT, never replacing one, and creates DIR when it is\n"
+    "missing. Then start korven in DIR.\n"
+    "\n"
+    "  -h, --help     show this help and exit\n"
+    "  -V, --version  show the version and exit\n"
+    "\n"
+    "A directory whose name starts with \"-\" is named after \"--\".\n"
+    "Exit status: 0 when the catalogue was prepared, 1 when it could not be, 2 for a\n"
+    "wrong command line.\n"
+    "See korven-init(1).\n",
+    KORVEN_VERSION, 1};
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc > 2 || (argc == 2 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help"))) {
-    std::fprintf(stderr, "usage: korven-init [DIR]\n");
-    return 2;
-  }
-  const std::string dir = argc == 2 ? argv[1] : ".";
+  const auto line = kv::app::read_command_line(argc, argv, kProgram);
+  if (line.exit_status) return *line.exit_status;
+  const std::string dir = line.operands.empty() ? "." : line.operands.front();
   const std::string message = kv::app::prepare_catalogue(dir);
   if (!message.empty()) {
     std::fprintf(stderr, "korven-init: %s\n", message.c_str());

@@ -1,5 +1,6 @@
 // KORVEN and G_OPENFILES: program start-up.
 #include <array>
+#include <exception>
 #include <string>
 
 #include "app/app.hpp"
@@ -37,7 +38,13 @@ void tell_rolled_back(const std::string& names) {
 
 [[noreturn]] void cannot_open(const data::Table& file) {
   const std::string text = "Cannot Open " + file.failed_file() + " - Error: " + file.error_text();
-  for (;;) ui::stop(text);  // Esc ends the program
+  // Said on standard error once the program has ended from the stop box.
+  const std::string reason =
+      &file == &data::KVDEF.table() && file.error_code() == data::FILE_NOT_FOUND &&
+              file.failed_file() == file.layout().file
+          ? "no catalogue in this folder (KVDEF.DAT missing); prepare one with: korven-init DIR"
+          : text;
+  for (;;) ui::stop(text, reason);  // Esc ends the program
 }
 
 }  // namespace
@@ -84,6 +91,19 @@ void KORVEN() {
 }
 
 void run_main() { engine::run_restartable(MAIN); }
+
+Outcome run_korven() {
+  Outcome outcome;
+  try {
+    KORVEN();
+  } catch (const ui::ProgramEnd& end) {
+    outcome = {end.status, end.reason, end.signal};
+  } catch (const std::exception& e) {
+    outcome = {1, e.what(), 0};
+  }
+  close_files();
+  return outcome;
+}
 
 void close_files() {
   for (data::Table* file : files()) {

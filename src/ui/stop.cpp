@@ -5,6 +5,7 @@
 
 #include "ui/keys.hpp"
 #include "ui/window.hpp"
+#include "ui/wrap.hpp"
 
 namespace kv::ui {
 
@@ -13,25 +14,9 @@ namespace {
 constexpr std::string_view kTitle = "Program Stop  ";
 constexpr std::string_view kPrompt = "Press Esc to quit program, Enter to continue";
 
-// The text cut into lines of at most width cells, at blanks where it can be.
-std::vector<std::u32string> wrap(std::u32string text, int width) {
-  std::vector<std::u32string> lines;
-  while (cells(text) > width) {
-    std::size_t fits = 0;  // the characters that fit in width cells
-    for (int used = 0; fits < text.size() && used + cell_width(text[fits]) <= width; ++fits)
-      used += cell_width(text[fits]);
-    std::size_t cut = text.rfind(U' ', fits);
-    if (cut == std::u32string::npos || cut == 0) cut = std::max<std::size_t>(fits, 1);
-    lines.push_back(text.substr(0, cut));
-    text.erase(0, cut < text.size() && text[cut] == U' ' ? cut + 1 : cut);
-  }
-  lines.push_back(text);
-  return lines;
-}
-
 }  // namespace
 
-void stop(std::string_view text) {
+void stop(std::string_view text, std::string_view reason) {
   constexpr int kInner = kCols - 6;
   const std::u32string chars = screen_chars(text);
   const auto lines = wrap(chars, kInner);
@@ -55,7 +40,7 @@ void stop(std::string_view text) {
   cursor_off();
   for (;;) {
     const int k = ask();
-    if (k == key::Esc) throw ProgramEnd{};
+    if (k == key::Esc) throw ProgramEnd{1, std::string(reason.empty() ? text : reason)};
     if (k == key::Enter) return;
     beep();
   }

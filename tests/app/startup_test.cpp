@@ -145,6 +145,42 @@ TEST_F(StartupTest, AFileHeldByAnotherProgramStopsWithAccessDenied) {
   sqlite3_close(other);
 }
 
+// The exit status says how the program ended: 0 only through Quit or Ctrl-Esc, 1 from the
+// stop box with one line for standard error; the files are closed either way.
+TEST_F(StartupTest, TheProgramEndsWithZeroOnlyThroughQuitOrCtrlEsc) {
+  struct Case {
+    const char* name;
+    bool catalogue;
+    const char* bad_file;  // a file that is not a record file, or nullptr
+    std::vector<int> keys;
+    int status;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"quit", true, nullptr, {k::Up, k::Enter}, 0, ""},
+      {"ctrl-esc", true, nullptr, {k::CtrlEsc}, 0, ""},
+      {"no catalogue", false, nullptr, {k::Enter, k::Esc}, 1,
+       "no catalogue in this folder (KVDEF.DAT missing); prepare one with: korven-init DIR"},
+      {"bad file", true, "KVCAT.DAT", {k::Esc}, 1, "Cannot Open KVCAT - Error: INVALID DATA FILE"},
+  };
+  for (const auto& c : cases) {
+    for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+    if (c.catalogue) {
+      ASSERT_EQ(prepare_catalogue("."), "");
+    }
+    if (c.bad_file) std::ofstream(c.bad_file) << "not a record file";
+    vt->keys(c.keys);
+    const Outcome outcome = run_korven();
+    EXPECT_EQ(outcome.status, c.status) << c.name;
+    EXPECT_EQ(outcome.reason, c.reason) << c.name;
+    EXPECT_EQ(outcome.signal, 0) << c.name;
+    EXPECT_TRUE(vt->script_done()) << c.name;
+    for (const Table* t : {&KVDEF.table(), &KVTITLE.table(), &KVCAT.table()}) {
+      EXPECT_FALSE(t->is_open()) << c.name << ": " << t->layout().file;
+    }
+  }
+}
+
 TEST_F(StartupTest, DamagedTitleKeysAreRebuiltAndStartUpGoesOn) {
   ASSERT_EQ(prepare_catalogue("."), "");
   ASSERT_EQ(open_files(), End::Returned);

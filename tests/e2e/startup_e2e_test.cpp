@@ -40,8 +40,16 @@ TEST_F(Startup, MissingSettingsShowTheStopBoxUntilEsc) {
   ASSERT_TRUE(wait("Cannot Open KVDEF - Error: FILE NOT FOUND")) << screen();
   EXPECT_EQ(screen().find("korven exit="), std::string::npos) << "Enter does not end it";
   keys({"Escape"});
-  ASSERT_TRUE(exited()) << screen();
+  ASSERT_TRUE(exited(1)) << screen();
   EXPECT_EQ(screen().find("Program Stop"), std::string::npos) << "the terminal is restored";
+  // Once the terminal is the shell's again, one line says why and what to do (the line is
+  // longer than the pane is wide: the pane's rows are read joined).
+  std::string joined = screen();
+  std::erase(joined, '\n');
+  EXPECT_NE(joined.find("korven: no catalogue in this folder (KVDEF.DAT missing); prepare one "
+                        "with: korven-init DIR"),
+            std::string::npos)
+      << screen();
   for (const char* f : kFive) EXPECT_FALSE(fs::exists(dir / f)) << f;
 }
 
@@ -53,7 +61,10 @@ TEST_F(Startup, AFileThatIsNotARecordFileStopsStartUp) {
   EXPECT_TRUE(fs::exists(dir / "KVART.DAT"));
   EXPECT_FALSE(fs::exists(dir / "KVMEDIA.DAT"));
   keys({"Escape"});
-  ASSERT_TRUE(exited()) << screen();
+  ASSERT_TRUE(exited(1)) << screen();
+  EXPECT_NE(screen().find("korven: Cannot Open KVCAT - Error: INVALID DATA FILE"),
+            std::string::npos)
+      << screen();
 }
 
 TEST_F(Startup, DamagedTitleKeysAreRebuiltAndTheOtherFilesOpened) {
