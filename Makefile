@@ -8,7 +8,7 @@ PACKAGES  := cmake g++ make libsqlite3-dev libncurses-dev libgtest-dev libbenchm
 DEMO      ?= demo
 PREFIX    ?= /usr/local
 
-.PHONY: all deps build asan test bench run install clean
+.PHONY: all deps build programs asan test bench run install clean
 
 all: build
 
@@ -48,10 +48,17 @@ bench: build
 	$(BUILD)/bench/print_bench
 	$(BUILD)/bench/import_bench
 
-run: build
-	@[ -f $(DEMO)/KVDEF.DAT ] || $(BUILD)/src/korven-init $(DEMO)
-	@[ -f $(DEMO)/KVTITLE.DAT ] || $(BUILD)/src/korven-demo share/chinook-tracks.csv $(DEMO)
-	cd $(DEMO) && ../$(BUILD)/src/korven
+# The programs `make run` starts, and nothing else (no tests, no benchmarks).
+programs: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target korven korven-init korven-demo
+
+# The program needs a terminal: without one, say so before building anything.
+run:
+	@[ -t 0 ] || { echo "korven: standard input is not a terminal" >&2; exit 1; }
+	@$(MAKE) --no-print-directory programs
+	@[ -f $(DEMO)/KVDEF.DAT ] || $(abspath $(BUILD))/src/korven-init $(DEMO)
+	@[ -f $(DEMO)/KVTITLE.DAT ] || $(abspath $(BUILD))/src/korven-demo share/chinook-tracks.csv $(DEMO)
+	cd $(DEMO) && $(abspath $(BUILD))/src/korven
 
 # The installation folder is compiled in (the program finds its help file there), so the
 # build is configured for PREFIX first.
