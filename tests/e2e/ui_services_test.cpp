@@ -84,7 +84,7 @@ TEST_F(UiServices, ScreenIsRedrawnCentredAfterAResize) {
   auto t = start();
   ASSERT_TRUE(t->wait_for("UI Demo")) << t->screen();
   t->resize(60, 20);
-  ASSERT_TRUE(t->wait_for("at least 80 columns by 25 rows")) << t->screen();
+  ASSERT_TRUE(t->wait_for("This terminal is 60 columns by 20 rows.")) << t->screen();
   t->resize(100, 29);
   ASSERT_TRUE(t->wait_for([](const std::string& s) {
     // Two more rows above and ten more columns to the left than at 80x25.

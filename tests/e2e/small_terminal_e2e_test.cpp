@@ -1,0 +1,85 @@
+// A terminal smaller than 80x25: the program says what size it is and what it needs, and
+// no key acts on a screen the user cannot see; Ctrl-X and Ctrl-C leave.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "data/records.hpp"
+#include "e2e/catalogue_support.hpp"
+
+namespace kv::e2e {
+namespace {
+
+class SmallTerminal : public CatalogueE2E {
+ protected:
+  void SetUp() override {
+    CatalogueE2E::SetUp();
+    init();
+    with_files([] {
+      using namespace data;
+      KVTITLE.clear();
+      TIT.TITLE = "Kind of Blue";
+      TIT.TITLE_NO = 1;
+      KVTITLE.add();
+    });
+  }
+  // Starts the program in the title list, then makes the terminal 60x20.
+  void start_small() {
+    start();
+    ASSERT_TRUE(wait(" Quit ")) << screen();
+    keys({"Enter"});
+    ASSERT_TRUE(wait("Kind of Blue")) << screen();
+    t->resize(60, 20);
+    ASSERT_TRUE(wait("at least 80 columns by 25 rows")) << screen();
+  }
+  long titles() {
+    long n = -1;
+    with_files([&] { n = static_cast<long>(data::KVTITLE.records()); });
+    return n;
+  }
+};
+
+TEST_F(SmallTerminal, TheMessageNamesTheSizeInFortyColumnsAndNoKeyActsBlind) {
+  start_small();
+  std::istringstream rows(screen());
+  std::string text;
+  for (std::string line; std::getline(rows, line);) {
+    const auto first = line.find_first_not_of(' ');
+    if (first == std::string::npos) continue;
+    const std::string shown = line.substr(first, line.find_last_not_of(' ') - first + 1);
+    EXPECT_LE(shown.size(), 40u) << shown;
+    text += (text.empty() ? "" : " ") + shown;
+  }
+  EXPECT_EQ(text,
+            "This terminal is 60 columns by 20 rows. Make it at least 80 columns by 25 rows, or "
+            "press Ctrl-X to leave.");
+  // Del then Enter deletes the highlighted title and its songs on a screen that shows;
+  // here neither reaches the list.
+  keys({"DC", "Enter", "Escape", "Enter"});
+  t->resize(80, 25);
+  ASSERT_TRUE(wait("Kind of Blue")) << screen();
+  EXPECT_EQ(screen().find("Press Enter to Delete"), std::string::npos) << screen();
+  EXPECT_NE(screen().find("Find by Title:"), std::string::npos) << "still the title list\n"
+                                                                 << screen();
+  keys({"Escape"});
+  ASSERT_TRUE(wait(" Quit ")) << screen();
+  quit();
+  EXPECT_EQ(titles(), 1);
+}
+
+TEST_F(SmallTerminal, CtrlXLeavesLikeCtrlEscAndCtrlCInterrupts) {
+  struct Case {
+    const char* key;
+    int status;
+  };
+  for (const auto& c : {Case{"C-x", 0}, Case{"C-c", 130}}) {
+    start_small();
+    keys({c.key});
+    ASSERT_TRUE(exited(c.status)) << c.key << "\n" << screen();
+    EXPECT_EQ(screen().find("This terminal is"), std::string::npos) << "the terminal is given back";
+    EXPECT_EQ(titles(), 1) << c.key;
+  }
+}
+
+}  // namespace
+}  // namespace kv::e2e
