@@ -42,11 +42,12 @@ test: build asan
 	cd $(ASAN) && ctest --output-on-failure -j $(JOBS) -L unit
 
 bench: build
-	cmake --build $(BUILD) -j $(JOBS) --target store_bench korven_bench print_bench import_bench
+	cmake --build $(BUILD) -j $(JOBS) --target store_bench korven_bench print_bench import_bench terminal_bench
 	$(BUILD)/bench/store_bench
 	$(BUILD)/bench/korven_bench
 	$(BUILD)/bench/print_bench
 	$(BUILD)/bench/import_bench
+	$(BUILD)/bench/terminal_bench
 
 # The programs `make run` starts, and nothing else (no tests, no benchmarks).
 programs: deps $(BUILD)/CMakeCache.txt

@@ -128,6 +128,11 @@ std::string Pty::output() const {
   return output_;
 }
 
+std::size_t Pty::output_size() const {
+  std::lock_guard lock(mutex_);
+  return output_.size();
+}
+
 bool Pty::wait_for_output(const std::string& text, Duration bound) const {
   const auto until = std::chrono::steady_clock::now() + bound;
   for (;;) {

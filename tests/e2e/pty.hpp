@@ -41,6 +41,7 @@ class Pty {
 
   void send(std::string_view bytes);
   std::string output() const;  // everything the program wrote so far
+  std::size_t output_size() const;
   bool wait_for_output(const std::string& text, Duration bound = kTimeout) const;
   // The same for text the program shows: its output read without escape sequences,
   // control characters and blanks (the terminal may skip a blank by moving the cursor),
