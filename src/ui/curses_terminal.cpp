@@ -170,6 +170,7 @@ class CursesTerminal : public Backend {
 
   int read_key() override {
     for (;;) {
+      take_stock();
       if (!keys_.empty()) {
         const int k = keys_.front();
         keys_.pop_front();
@@ -180,6 +181,7 @@ class CursesTerminal : public Backend {
   }
 
   int peek_key() override {
+    take_stock();
     if (keys_.empty()) fill(false);
     return keys_.empty() ? 0 : keys_.front();
   }
@@ -190,9 +192,8 @@ class CursesTerminal : public Backend {
   // Reads bytes and decodes them into keys; waits for the first byte when asked to.
   void fill(bool wait) {
     for (;;) {
-      handle_signals();
       decode();
-      hold_back_keys_while_small();
+      take_stock();
       if (!keys_.empty()) return;
       const int timeout = !bytes_.empty() ? esc_delay_ : wait ? -1 : 0;
       TtyInput::Result r = input_.read(timeout);
@@ -215,6 +216,13 @@ class CursesTerminal : public Backend {
           lost(std::string("read error: ") + std::strerror(r.error));
       }
     }
+  }
+
+  // Before a key is handed on: a hang-up ends the program, a resize redraws, and keys
+  // typed while the terminal is too small are held back.
+  void take_stock() {
+    handle_signals();
+    hold_back_keys_while_small();
   }
 
   [[noreturn]] void lost(const std::string& what) {
