@@ -1,14 +1,16 @@
 #include "e2e/process.hpp"
 
+#include "e2e/wait.hpp"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
-#include <thread>
 
 namespace kv::e2e {
 
@@ -68,14 +70,13 @@ Finished run_program(const std::vector<std::string>& argv, const RunOptions& opt
   for (auto& p : fds)
     if (p.fd >= 0) close(p.fd);
   int st = 0;
-  for (;;) {
-    if (waitpid(pid, &st, WNOHANG) == pid) break;
-    if (std::chrono::steady_clock::now() >= until) {
-      kill(-pid, SIGKILL);
-      waitpid(pid, &st, 0);
-      return f;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      until - std::chrono::steady_clock::now());
+  if (!wait_until([&] { return waitpid(pid, &st, WNOHANG) == pid; },
+                  std::max(left, std::chrono::milliseconds(0)))) {
+    kill(-pid, SIGKILL);
+    waitpid(pid, &st, 0);
+    return f;
   }
   if (WIFEXITED(st)) f.status = WEXITSTATUS(st);
   return f;

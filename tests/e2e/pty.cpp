@@ -1,5 +1,7 @@
 #include "e2e/pty.hpp"
 
+#include "e2e/wait.hpp"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -134,24 +136,15 @@ std::size_t Pty::output_size() const {
 }
 
 bool Pty::wait_for_output(const std::string& text, Duration bound) const {
-  const auto until = std::chrono::steady_clock::now() + bound;
-  for (;;) {
-    if (output().find(text) != std::string::npos) return true;
-    if (std::chrono::steady_clock::now() >= until) return false;
-    std::this_thread::sleep_for(kPoll);
-  }
+  return wait_until([&] { return output().find(text) != std::string::npos; }, bound, kPoll);
 }
 
 bool Pty::wait_for_text(const std::string& text, Duration bound) const {
   std::string wanted;
   for (char c : text)
     if (c != ' ') wanted += c;
-  const auto until = std::chrono::steady_clock::now() + bound;
-  for (;;) {
-    if (shown(output()).find(wanted) != std::string::npos) return true;
-    if (std::chrono::steady_clock::now() >= until) return false;
-    std::this_thread::sleep_for(kPoll);
-  }
+  return wait_until([&] { return shown(output()).find(wanted) != std::string::npos; }, bound,
+                    kPoll);
 }
 
 void Pty::hang_up() {
@@ -162,16 +155,10 @@ void Pty::hang_up() {
 }
 
 std::optional<int> Pty::wait_exit(Duration bound) {
-  if (reaped_) return status_;
-  const auto until = std::chrono::steady_clock::now() + bound;
-  for (;;) {
-    if (waitpid(pid_, &status_, WNOHANG) == pid_) {
-      reaped_ = true;
-      return status_;
-    }
-    if (std::chrono::steady_clock::now() >= until) return std::nullopt;
-    std::this_thread::sleep_for(kPoll);
-  }
+  if (!reaped_)
+    reaped_ = wait_until([&] { return waitpid(pid_, &status_, WNOHANG) == pid_; }, bound, kPoll);
+  if (!reaped_) return std::nullopt;
+  return status_;
 }
 
 termios Pty::modes() const {

@@ -1,5 +1,7 @@
 #include "e2e/tmux.hpp"
 
+#include "e2e/wait.hpp"
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -116,12 +118,7 @@ std::string Tmux::query(const std::string& format) const {
 }
 
 bool Tmux::wait_for(const std::function<bool(const std::string&)>& pred, Duration bound) {
-  const auto until = std::chrono::steady_clock::now() + bound;
-  for (;;) {
-    if (pred(screen())) return true;
-    if (std::chrono::steady_clock::now() >= until) return false;
-    std::this_thread::sleep_for(kPoll);
-  }
+  return wait_until([&] { return pred(screen()); }, bound, kPoll);
 }
 
 bool Tmux::wait_for(const std::string& text, Duration bound) {
@@ -129,12 +126,8 @@ bool Tmux::wait_for(const std::string& text, Duration bound) {
 }
 
 std::optional<int> Tmux::wait_exit(Duration bound) {
-  const auto until = std::chrono::steady_clock::now() + bound;
-  for (;;) {
-    if (query("#{pane_dead}") == "1") return std::stoi(query("#{pane_dead_status}"));
-    if (std::chrono::steady_clock::now() >= until) return std::nullopt;
-    std::this_thread::sleep_for(kPoll);
-  }
+  if (!wait_until([&] { return query("#{pane_dead}") == "1"; }, bound, kPoll)) return std::nullopt;
+  return std::stoi(query("#{pane_dead_status}"));
 }
 
 }  // namespace kv::e2e
