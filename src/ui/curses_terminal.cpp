@@ -266,7 +266,7 @@ class CursesTerminal : public Backend {
     if (!too_small() || keys_.empty()) return;
     for (int k : keys_) {
       if (k == key::CtrlEsc) throw ProgramEnd{0, ""};  // Ctrl-X, as Ctrl-Esc leaves
-      if (k == kCtrlC) throw ProgramEnd{130, ""};      // interrupted
+      if (k == kCtrlC) throw ProgramEnd{130, "", SIGINT};  // interrupted, as by SIGINT
     }
     keys_.clear();
     ::beep();

@@ -12,7 +12,8 @@
 // hang-up signal (status 1, and the program ends by SIGHUP once it has cleaned up).
 // While the terminal is smaller than 80x25 it shows what size it is and what it needs, and
 // no key reaches the screens: Ctrl-X leaves the program (status 0, as Ctrl-Esc does) and
-// Ctrl-C interrupts it (status 130); every other key beeps.
+// Ctrl-C interrupts it (it ends by SIGINT once it has cleaned up, which a shell reports as
+// 130); every other key beeps.
 //
 // SIGTERM, SIGINT, SIGQUIT and the fatal signals (SIGSEGV, SIGBUS, SIGABRT, SIGFPE) give
 // the terminal back at once and then end the program by the same signal. A signal the
