@@ -2,12 +2,12 @@
 // before anything else, and a wrong command line touches nothing. And `make run` from a
 // non-terminal stops before it builds.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <set>
 #include <sstream>
 
+#include "e2e/catalogue_support.hpp"
 #include "e2e/process.hpp"
 
 namespace kv::e2e {
@@ -15,22 +15,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class CommandLines : public ::testing::Test {
+class CommandLines : public CatalogueE2E {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("kv-options-" + std::to_string(getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
   std::set<std::string> names() const {
     std::set<std::string> out;
     for (const auto& e : fs::directory_iterator(dir)) out.insert(e.path().filename().string());
     return out;
   }
-  fs::path dir;
 };
 
 TEST_F(CommandLines, OptionsAreHandledFirstAndAWrongLineTouchesNothing) {
