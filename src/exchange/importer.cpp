@@ -88,9 +88,10 @@ std::string Importer::commit() {
     if (t->error_code() != 0) return write_error("Building the keys of", *t);
   }
   const bool ok = unit_->commit();
+  const std::string why = unit_->error_text();
   unit_.reset();
   for (Table* t : {&KVTITLE.table(), &KVCUT.table()}) t->release_cache();
-  return ok ? "" : "the import could not be written (the catalogue is unchanged)";
+  return ok ? "" : "the import could not be written - Error: " + why;
 }
 
 std::string Importer::resolve(Lookup table, const std::string& value) {

@@ -1,0 +1,123 @@
+// Disk faults under an import: every write, sync and file creation of an import into a
+// catalogue that holds titles already is made to fail in turn (an I/O error, a full disk,
+// a power cut). The import is all or nothing, its error names the true cause, and the
+// titles stored before are kept.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "faults/fault_vfs.hpp"
+#include "fixture.hpp"
+
+namespace kv::exchange {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Plan {
+  const char* name;
+  faults::Op op;
+  faults::Fault fault;
+  const char* error;
+};
+
+const Plan kPlans[] = {
+    {"WriteFails", faults::Op::Write, faults::Fault::Fail, "Error: I/O ERROR"},
+    {"SyncFails", faults::Op::Sync, faults::Fault::Fail, "Error: I/O ERROR"},
+    {"CreateFails", faults::Op::Create, faults::Fault::Fail, "Error: I/O ERROR"},
+    {"WriteFindsTheDiskFull", faults::Op::Write, faults::Fault::Full, "Error: DISK FULL"},
+    {"CreateFindsTheDiskFull", faults::Op::Create, faults::Fault::Full, "Error: DISK FULL"},
+    {"PowerCut", faults::Op::Any, faults::Fault::PowerCut, "Error: I/O ERROR"},
+};
+
+class ImportFaults : public test::ExchangeTest, public ::testing::WithParamInterface<Plan> {
+ protected:
+  void SetUp() override {
+    ExchangeTest::SetUp();
+    faults::install();
+    const auto r = import({write("before.csv", "title,artist,media\nOld A,X,CD\nOld B,Y,LP\n")});
+    ASSERT_TRUE(r.ok) << r.error;
+    template_ = root / "template";
+    fs::copy(dir, template_, fs::copy_options::recursive);
+    input_ = write("new.csv", "title,artist,category,media\nNew A,Z,Jazz,CD\nNew B,Z,Jazz,CD\n"
+                              "New C,W,Pop,CASSETTE\n");
+  }
+  void TearDown() override {
+    faults::disarm();
+    ExchangeTest::TearDown();
+  }
+  void restore() {
+    fs::remove_all(dir);
+    fs::copy(template_, dir, fs::copy_options::recursive);
+  }
+  // The catalogue's titles with their fields, as one text.
+  std::string held() {
+    std::string out;
+    for (const auto& t : titles())
+      out += std::to_string(t.title.TITLE_NO) + "|" + t.title.TITLE.str() + "|" +
+             t.title.ARTIST.str() + "|" + t.title.CATEGORY.str() + "|" + t.title.MEDIA.str() + "\n";
+    for (const auto& a : artists()) out += "artist " + a + "\n";
+    for (const auto& c : categories()) out += "category " + c + "\n";
+    for (const auto& m : media()) out += "media " + m + "\n";
+    return out;
+  }
+
+  fs::path template_;
+  std::string input_;
+};
+
+TEST_P(ImportFaults, AnImportIsAllOrNothingAndTellsTheTrueError) {
+  const Plan& plan = GetParam();
+  restore();
+  const std::string before = held();
+  ASSERT_TRUE(import({input_}).ok);
+  const std::string after = held();
+  ASSERT_NE(before, after);
+
+  int failed = 0;
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE(std::string(plan.name) + " at operation " + std::to_string(n));
+    restore();
+    faults::arm(plan.op, n, plan.fault);
+    const ImportResult r = import({input_});
+    const bool fired = faults::fired();
+    if (plan.fault == faults::Fault::PowerCut) {
+      faults::restore_after_power_cut();
+    } else {
+      faults::disarm();
+    }
+    const std::string now = held();
+    if (!fired) {
+      EXPECT_TRUE(r.ok) << r.error;
+      EXPECT_EQ(now, after);
+      break;
+    }
+    if (r.ok) {
+      EXPECT_EQ(now, after) << "an import that reported success is on disk";
+    } else {
+      ++failed;
+      EXPECT_NE(r.error.find(plan.error), std::string::npos) << r.error;
+      EXPECT_TRUE(now == before || now == after) << "all or nothing: " << r.error;
+    }
+    ASSERT_LT(n, 2000) << "the import never ran to its end";
+  }
+  EXPECT_GT(failed, 0);
+
+  if (plan.fault == faults::Fault::PowerCut) {
+    // The power goes the moment the import has returned: nothing it reported is lost.
+    restore();
+    faults::arm(faults::Op::Any, 1 << 30, faults::Fault::PowerCut);
+    EXPECT_TRUE(import({input_}).ok);
+    faults::cut_power_now();
+    faults::restore_after_power_cut();
+    EXPECT_EQ(held(), after);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Walks, ImportFaults, ::testing::ValuesIn(kPlans),
+                         [](const ::testing::TestParamInfo<Plan>& i) { return std::string(i.param.name); });
+
+}  // namespace
+}  // namespace kv::exchange
