@@ -8,7 +8,7 @@ PACKAGES  := cmake g++ make libsqlite3-dev libncurses-dev libgtest-dev libbenchm
 DEMO      ?= demo
 PREFIX    ?= /usr/local
 
-.PHONY: all deps build programs asan test bench run install clean
+.PHONY: all deps build programs asan test soak bench run install clean
 
 all: build
 
@@ -40,6 +40,14 @@ asan: deps $(ASAN)/CMakeCache.txt
 test: build asan
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN) && ctest --output-on-failure -j $(JOBS) -L unit
+
+# The fault tests at length: crash trials per shard (six shards) and fuzzed keys per seed
+# (eight seeds, under the sanitizers). About an hour with the defaults on this machine.
+SOAK_TRIALS ?= 500
+SOAK_KEYS   ?= 1000000
+soak: build asan
+	cd $(BUILD) && KORVEN_CRASH_TRIALS=$(SOAK_TRIALS) ctest --output-on-failure -j $(JOBS) -L crash --timeout 86400
+	cd $(ASAN) && KORVEN_FUZZ_KEYS=$(SOAK_KEYS) ctest --output-on-failure -j $(JOBS) -R KeyFuzz --timeout 86400
 
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target store_bench korven_bench print_bench import_bench terminal_bench

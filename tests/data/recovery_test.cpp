@@ -147,7 +147,10 @@ TEST_F(Recovery, AKillAtEveryStepOfATwoFileCommitLeavesAllOrNothing) {
     songs.close();
     EXPECT_EQ(integrity("KVTITLE.DAT"), "ok");
     EXPECT_EQ(integrity("KVCUT.DAT"), "ok");
-    if (!killed) break;
+    if (!killed) {
+      RecordProperty("kill_points", n - 1);
+      break;
+    }
     ASSERT_LT(n, 200) << "the unit never ran to its end";
   }
   // The walk met the cases the recovery is for.

@@ -32,6 +32,8 @@ const Plan kPlans[] = {
     {"PowerCut", faults::Op::Any, faults::Fault::PowerCut, "Error: I/O ERROR"},
 };
 
+void PrintTo(const Plan& p, std::ostream* os) { *os << p.name; }
+
 class ImportFaults : public test::ExchangeTest, public ::testing::WithParamInterface<Plan> {
  protected:
   void SetUp() override {
@@ -90,6 +92,7 @@ TEST_P(ImportFaults, AnImportIsAllOrNothingAndTellsTheTrueError) {
     }
     const std::string now = held();
     if (!fired) {
+      ::testing::Test::RecordProperty("fault_points", n - 1);
       EXPECT_TRUE(r.ok) << r.error;
       EXPECT_EQ(now, after);
       break;

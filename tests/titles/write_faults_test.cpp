@@ -257,6 +257,7 @@ TEST_P(WriteFaults, EachOperationIsAllOrNothingAndTellsTheTrueError) {
     }
     const std::string now = reopen();
     if (!fired) {
+      ::testing::Test::RecordProperty("fault_points", n - 1);
       EXPECT_EQ(shown, "");
       EXPECT_EQ(now, after);
       break;
