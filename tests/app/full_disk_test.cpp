@@ -1,7 +1,6 @@
 // A real full disk: the catalogue on a small tmpfs, filled until the disk refuses. Needs
 // root (to mount); skipped with a message otherwise.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 #include "app/settings_defaults.hpp"
 #include "data/records.hpp"
 #include "engine/session.hpp"
+#include "faults/integrity.hpp"
 #include "titles/titles.hpp"
 #include "ui/keys.hpp"
 #include "ui/stop.hpp"
@@ -161,15 +161,9 @@ TEST_F(FullDisk, WritesAreRefusedAsDiskFullAndNothingCommittedIsLost) {
   // Room again: every title stored before is there, the files are sound.
   close_files();
   for (const auto& e : fs::directory_iterator(".")) {
-    if (e.path().extension() != ".DAT") continue;
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(e.path().c_str(), &db), SQLITE_OK);
-    sqlite3_stmt* s = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
-    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "ok") << e.path();
-    sqlite3_finalize(s);
-    sqlite3_close(db);
+    if (e.path().extension() == ".DAT") {
+      EXPECT_EQ(faults::integrity(e.path()), "ok") << e.path();
+    }
   }
   fs::remove("filler");
   fresh_terminal();

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "faults/integrity.hpp"
 #include "app/app.hpp"
 #include "app/settings_defaults.hpp"
 #include "data/records.hpp"
@@ -64,20 +65,6 @@ int random_key(std::mt19937& rng) {
   if (roll < 940) return pick(kEdits);
   if (roll < 960) return std::uniform_int_distribution<int>(160, 255)(rng);
   return VT::kPause;
-}
-
-std::string integrity(const std::string& path) {
-  sqlite3* db = nullptr;
-  std::string result = "cannot open";
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK &&
-        sqlite3_step(s) == SQLITE_ROW)
-      result = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-    sqlite3_finalize(s);
-  }
-  sqlite3_close(db);
-  return result;
 }
 
 class KeyFuzz : public ::testing::TestWithParam<unsigned> {
@@ -181,7 +168,7 @@ TEST_P(KeyFuzz, RandomKeysThroughEveryScreenKeepTheFilesSound) {
   close_files();
   for (const char* f : {"KVDEF.DAT", "KVTITLE.DAT", "KVCUT.DAT", "KVART.DAT", "KVCAT.DAT",
                         "KVMEDIA.DAT"})
-    EXPECT_EQ(integrity(f), "ok") << f;
+    EXPECT_EQ(faults::integrity(f), "ok") << f;
   fresh_terminal();
   ASSERT_TRUE(start()) << "the catalogue opens after the run";
   std::set<int32_t> numbers;

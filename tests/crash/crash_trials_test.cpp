@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "faults/integrity.hpp"
 #include "app/app.hpp"
 #include "data/records.hpp"
 #include "e2e/tmux.hpp"
@@ -53,20 +54,6 @@ struct Stored {
   std::vector<int32_t> numbers;
   std::vector<int32_t> song_titles;  // CUT.TITLE_NO of every song
 };
-
-std::string integrity(const std::string& path) {
-  sqlite3* db = nullptr;
-  std::string result = "cannot open";
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK &&
-        sqlite3_step(s) == SQLITE_ROW)
-      result = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-    sqlite3_finalize(s);
-  }
-  sqlite3_close(db);
-  return result;
-}
 
 // Rows of one query on a file, each as its columns' text.
 std::vector<std::vector<std::string>> rows(const std::string& path, const char* sql) {
@@ -323,7 +310,7 @@ void CrashTrials::trial(unsigned seed) {
 
       for (const char* f : {"KVDEF.DAT", "KVTITLE.DAT", "KVCUT.DAT", "KVART.DAT", "KVCAT.DAT",
                             "KVMEDIA.DAT"}) {
-        EXPECT_EQ(integrity((dir_ / f).string()), "ok") << f;
+        EXPECT_EQ(faults::integrity((dir_ / f).string()), "ok") << f;
       }
       const Stored s = stored();
       std::set<int32_t> numbers(s.numbers.begin(), s.numbers.end());

@@ -14,6 +14,7 @@
 #include "data/file.hpp"
 #include "data/records.hpp"
 #include "faults/fault_vfs.hpp"
+#include "faults/integrity.hpp"
 #include "fixture.hpp"
 
 namespace kv::data {
@@ -27,20 +28,6 @@ std::vector<std::string> super_journals() {
   for (const auto& e : fs::directory_iterator("."))
     if (e.path().filename().string().rfind("KORVEN.LCK-mj", 0) == 0) out.push_back(e.path());
   return out;
-}
-
-std::string integrity(const std::string& path) {
-  sqlite3* db = nullptr;
-  std::string result = "cannot open";
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK &&
-        sqlite3_step(s) == SQLITE_ROW)
-      result = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-    sqlite3_finalize(s);
-  }
-  sqlite3_close(db);
-  return result;
 }
 
 class Recovery : public StoreTest {
@@ -145,8 +132,8 @@ TEST_F(Recovery, AKillAtEveryStepOfATwoFileCommitLeavesAllOrNothing) {
     }
     titles.close();
     songs.close();
-    EXPECT_EQ(integrity("KVTITLE.DAT"), "ok");
-    EXPECT_EQ(integrity("KVCUT.DAT"), "ok");
+    EXPECT_EQ(faults::integrity("KVTITLE.DAT"), "ok");
+    EXPECT_EQ(faults::integrity("KVCUT.DAT"), "ok");
     if (!killed) {
       RecordProperty("kill_points", n - 1);
       break;

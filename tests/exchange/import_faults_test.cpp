@@ -16,23 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Plan {
-  const char* name;
-  faults::Op op;
-  faults::Fault fault;
-  const char* error;
-};
-
-const Plan kPlans[] = {
-    {"WriteFails", faults::Op::Write, faults::Fault::Fail, "Error: I/O ERROR"},
-    {"SyncFails", faults::Op::Sync, faults::Fault::Fail, "Error: I/O ERROR"},
-    {"CreateFails", faults::Op::Create, faults::Fault::Fail, "Error: I/O ERROR"},
-    {"WriteFindsTheDiskFull", faults::Op::Write, faults::Fault::Full, "Error: DISK FULL"},
-    {"CreateFindsTheDiskFull", faults::Op::Create, faults::Fault::Full, "Error: DISK FULL"},
-    {"PowerCut", faults::Op::Any, faults::Fault::PowerCut, "Error: I/O ERROR"},
-};
-
-void PrintTo(const Plan& p, std::ostream* os) { *os << p.name; }
+using faults::Plan;
 
 class ImportFaults : public test::ExchangeTest, public ::testing::WithParamInterface<Plan> {
  protected:
@@ -79,33 +63,29 @@ TEST_P(ImportFaults, AnImportIsAllOrNothingAndTellsTheTrueError) {
   ASSERT_NE(before, after);
 
   int failed = 0;
-  for (int n = 1;; ++n) {
-    SCOPED_TRACE(std::string(plan.name) + " at operation " + std::to_string(n));
-    restore();
-    faults::arm(plan.op, n, plan.fault);
-    const ImportResult r = import({input_});
-    const bool fired = faults::fired();
-    if (plan.fault == faults::Fault::PowerCut) {
-      faults::restore_after_power_cut();
-    } else {
-      faults::disarm();
-    }
-    const std::string now = held();
-    if (!fired) {
-      ::testing::Test::RecordProperty("fault_points", n - 1);
-      EXPECT_TRUE(r.ok) << r.error;
-      EXPECT_EQ(now, after);
-      break;
-    }
-    if (r.ok) {
-      EXPECT_EQ(now, after) << "an import that reported success is on disk";
-    } else {
-      ++failed;
-      EXPECT_NE(r.error.find(plan.error), std::string::npos) << r.error;
-      EXPECT_TRUE(now == before || now == after) << "all or nothing: " << r.error;
-    }
-    ASSERT_LT(n, 2000) << "the import never ran to its end";
-  }
+  ImportResult r;
+  const int points = faults::walk(
+      plan.op, plan.fault,
+      [&](const std::function<void()>& arm) {
+        restore();
+        arm();
+        r = import({input_});
+      },
+      [&](int n, bool fired) {
+        SCOPED_TRACE(std::string(plan.name) + " at operation " + std::to_string(n));
+        const std::string now = held();
+        if (!fired || r.ok) {
+          EXPECT_TRUE(r.ok || fired) << r.error;
+          EXPECT_EQ(now, after) << "an import that reported success is on disk";
+          return;
+        }
+        ++failed;
+        EXPECT_NE(r.error.find(std::string("Error: ") + plan.error), std::string::npos) << r.error;
+        EXPECT_TRUE(now == before || now == after) << "all or nothing: " << r.error;
+      },
+      2000);
+  ASSERT_LT(points, 2000) << "the import never ran to its end";
+  RecordProperty("fault_points", points);
   EXPECT_GT(failed, 0);
 
   if (plan.fault == faults::Fault::PowerCut) {
@@ -119,7 +99,7 @@ TEST_P(ImportFaults, AnImportIsAllOrNothingAndTellsTheTrueError) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Walks, ImportFaults, ::testing::ValuesIn(kPlans),
+INSTANTIATE_TEST_SUITE_P(Walks, ImportFaults, ::testing::ValuesIn(faults::kPlans),
                          [](const ::testing::TestParamInfo<Plan>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -286,4 +286,20 @@ void restore_after_power_cut() {
   disarm();
 }
 
+int walk(Op op, Fault fault, const Run& run, const std::function<void(int n, bool fired)>& check,
+         int limit) {
+  for (int n = 1; n <= limit; ++n) {
+    run([&] { arm(op, n, fault); });
+    const bool hit = fired();
+    if (fault == Fault::PowerCut) {
+      restore_after_power_cut();
+    } else {
+      disarm();
+    }
+    check(n, hit);
+    if (!hit) return n - 1;
+  }
+  return limit;
+}
+
 }  // namespace kv::faults

@@ -18,6 +18,7 @@
 #include "data/records.hpp"
 #include "engine/session.hpp"
 #include "faults/fault_vfs.hpp"
+#include "faults/integrity.hpp"
 #include "support/catalogue.hpp"
 #include "titles/titles.hpp"
 #include "ui/stop.hpp"
@@ -41,20 +42,6 @@ std::string bytes_of(const fs::path& p) {
   return b.str();
 }
 
-std::string integrity(const std::string& path) {
-  sqlite3* db = nullptr;
-  std::string result = "cannot open";
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK &&
-        sqlite3_step(s) == SQLITE_ROW)
-      result = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-    sqlite3_finalize(s);
-  }
-  sqlite3_close(db);
-  return result;
-}
-
 struct Operation {
   const char* name;
   std::vector<std::string> texts;  // the operation texts the stop box may show
@@ -62,21 +49,7 @@ struct Operation {
   std::function<std::function<void()>(VT&)> prepare;
 };
 
-struct Plan {
-  const char* name;
-  faults::Op op;
-  faults::Fault fault;
-  const char* error;  // the error text the user sees
-};
-
-const Plan kPlans[] = {
-    {"WriteFails", faults::Op::Write, faults::Fault::Fail, "I/O ERROR"},
-    {"SyncFails", faults::Op::Sync, faults::Fault::Fail, "I/O ERROR"},
-    {"CreateFails", faults::Op::Create, faults::Fault::Fail, "I/O ERROR"},
-    {"WriteFindsTheDiskFull", faults::Op::Write, faults::Fault::Full, "DISK FULL"},
-    {"CreateFindsTheDiskFull", faults::Op::Create, faults::Fault::Full, "DISK FULL"},
-    {"PowerCut", faults::Op::Any, faults::Fault::PowerCut, "I/O ERROR"},
-};
+using faults::Plan;
 
 // Title 5 has three songs; every title has a few.
 const Operation kOperations[] = {
@@ -227,7 +200,7 @@ class WriteFaults : public test::CatalogueTest, public ::testing::WithParamInter
     EXPECT_TRUE(start()) << "the catalogue opens after the fault";
     const std::string now = dump();
     app::close_files();
-    for (const char* f : kFiles) EXPECT_EQ(integrity(f), "ok") << f;
+    for (const char* f : kFiles) EXPECT_EQ(faults::integrity(f), "ok") << f;
     return now;
   }
 
@@ -246,36 +219,29 @@ TEST_P(WriteFaults, EachOperationIsAllOrNothingAndTellsTheTrueError) {
   ASSERT_NE(after, before) << "the operation changes the catalogue";
 
   int failed = 0, undone = 0;
-  for (int n = 1;; ++n) {
-    SCOPED_TRACE(std::string(plan.name) + " at operation " + std::to_string(n));
-    const std::string shown = attempt(op, [&] { faults::arm(plan.op, n, plan.fault); });
-    const bool fired = faults::fired();
-    if (plan.fault == faults::Fault::PowerCut) {
-      faults::restore_after_power_cut();
-    } else {
-      faults::disarm();
-    }
-    const std::string now = reopen();
-    if (!fired) {
-      ::testing::Test::RecordProperty("fault_points", n - 1);
-      EXPECT_EQ(shown, "");
-      EXPECT_EQ(now, after);
-      break;
-    }
-    if (shown.empty()) {
-      EXPECT_EQ(now, after) << "a write the screen confirmed is on disk";
-    } else {
-      ++failed;
-      bool told = false;
-      for (const auto& t : op.texts) told = told || shown == std::string("Error: ") + plan.error + " " + t;
-      EXPECT_TRUE(told) << shown;
-      // A failure after the commit point (while the journal is being retired) may leave
-      // the change made: the screens show what the files hold. Never a part of it.
-      EXPECT_TRUE(now == before || now == after) << "all or nothing, and nothing earlier lost";
-      undone += now == before;
-    }
-    ASSERT_LT(n, 500) << "the operation never ran to its end";
-  }
+  std::string shown;
+  const int points = faults::walk(
+      plan.op, plan.fault, [&](const std::function<void()>& arm) { shown = attempt(op, arm); },
+      [&](int n, bool fired) {
+        SCOPED_TRACE(std::string(plan.name) + " at operation " + std::to_string(n));
+        const std::string now = reopen();
+        if (!fired || shown.empty()) {
+          EXPECT_EQ(now, after) << "a write the screen confirmed is on disk";
+          EXPECT_TRUE(fired || shown.empty()) << shown;
+          return;
+        }
+        ++failed;
+        bool told = false;
+        for (const auto& t : op.texts) told = told || shown == std::string("Error: ") + plan.error + " " + t;
+        EXPECT_TRUE(told) << shown;
+        // A failure after the commit point (while the journal is being retired) may leave
+        // the change made: the screens show what the files hold. Never a part of it.
+        EXPECT_TRUE(now == before || now == after) << "all or nothing, and nothing earlier lost";
+        undone += now == before;
+      },
+      500);
+  ASSERT_LT(points, 500) << "the operation never ran to its end";
+  RecordProperty("fault_points", points);
   EXPECT_GT(failed, 0) << "some fault reached the user";
   EXPECT_GT(undone, 0) << "some failed operation was taken back whole";
 
@@ -292,7 +258,7 @@ TEST_P(WriteFaults, EachOperationIsAllOrNothingAndTellsTheTrueError) {
 std::vector<Walk> walks() {
   std::vector<Walk> out;
   for (const auto& o : kOperations)
-    for (const auto& p : kPlans) out.push_back({&o, &p});
+    for (const auto& p : faults::kPlans) out.push_back({&o, &p});
   return out;
 }
 
