@@ -42,7 +42,7 @@ test: build asan
 	cd $(ASAN) && ctest --output-on-failure -j $(JOBS) -L unit
 
 # The fault tests at length: crash trials per shard (six shards) and fuzzed keys per seed
-# (eight seeds, under the sanitizers). About an hour with the defaults on this machine.
+# (eight seeds, under the sanitizers). About half an hour with the defaults on this machine.
 SOAK_TRIALS ?= 500
 SOAK_KEYS   ?= 1000000
 soak: build asan
