@@ -20,6 +20,7 @@
 #include "app/app.hpp"
 #include "app/settings_defaults.hpp"
 #include "data/records.hpp"
+#include "faults/fault_vfs.hpp"
 #include "ui/keys.hpp"
 #include "ui/stop.hpp"
 #include "ui/virtual_terminal.hpp"
@@ -397,6 +398,60 @@ TEST_F(UsedCatalogue, WhatACrashedCreationLeftIsClearedAndTheFileMade) {
   EXPECT_TRUE(fs::exists("KVMEDIA.DAT"));
   EXPECT_FALSE(fs::exists("KVMEDIA.DAT-new"));
   EXPECT_EQ(start(), End::Returned) << "the new file is a record file of ours";
+}
+
+// A copy killed inside the commit of a title with its songs: the next start undoes the
+// change and says which files it undid it in; a start with nothing to undo says nothing.
+TEST_F(UsedCatalogue, AStartAfterAKilledCommitSaysWhatItUndid) {
+  faults::install();
+  int told = 0, silent = 0;
+  for (int n = 1; n <= 60; ++n) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      if (start() != End::Returned) _exit(2);
+      faults::arm(faults::Op::Any, n, faults::Fault::Kill);
+      AtomicUnit unit;
+      KVTITLE.clear();
+      TIT.TITLE = "Interrupted";
+      TIT.TITLE_NO = 100 + n;
+      KVTITLE.add();
+      KVCUT.clear();
+      CUT.TITLE_NO = 100 + n;
+      CUT.CUT_NO = 1;
+      KVCUT.add();
+      _exit(unit.commit() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFSIGNALED(status)) break;  // the commit ran to its end: every step was walked
+    auto t = std::make_unique<VT>();
+    vt = t.get();
+    ui::use_backend(std::move(t));
+    vt->record_frames();
+    vt->keys({'x'});
+    ASSERT_EQ(start(), End::Returned);
+    bool notice = false;
+    for (const auto& g : vt->frames()) {
+      const std::string bottom = VT::text(g, 25);
+      if (bottom.find("UNFINISHED CHANGE UNDONE IN") == std::string::npos) continue;
+      notice = true;
+      // The files whose part of the change had reached them.
+      EXPECT_TRUE(bottom.find("UNFINISHED CHANGE UNDONE IN KVTITLE, KVCUT - PRESS ANY KEY") !=
+                      std::string::npos ||
+                  bottom.find("UNFINISHED CHANGE UNDONE IN KVTITLE - PRESS ANY KEY") != std::string::npos)
+          << bottom;
+    }
+    KVTITLE.clear();
+    TIT.TITLE_NO = 100 + n;
+    KVTITLE.get(TIT.TITLE_NO_KEY);
+    if (notice) {
+      EXPECT_NE(KVTITLE.error_code(), 0) << "the undone title is gone";
+    }
+    notice ? ++told : ++silent;
+    close_files();
+  }
+  EXPECT_GT(told, 0);
+  EXPECT_GT(silent, 0);
 }
 
 // A second copy of the program, in a process of its own, holding the whole catalogue.
