@@ -63,6 +63,10 @@ class Browse {
     int32_t recno = 0;
   };
 
+  // The list's first page: shown on entry, or built once field 1 has completed, after the
+  // opening() hook (the song list totals its songs there first).
+  enum class FirstPage { OnEntry, AfterOpening };
+
   struct Description {
     ui::WindowSpec screen;  // texts, frames, areas and display fields; the browse adds its fields
     data::File<R>* file = nullptr;
@@ -75,6 +79,7 @@ class Browse {
     std::function<void(R&, std::string_view)> locate_value;
     std::vector<int> keys;  // registered besides Ctrl-Esc and Ctrl-Enter (F-keys)
     bool has_form = true;   // Ins, Enter, Ctrl-Enter and Del open a form
+    FirstPage first_page = FirstPage::OnEntry;
   };
 
   explicit Browse(Description d) : d_(std::move(d)), file_(*d_.file), buf_(file_.buffer()) {}
@@ -84,58 +89,52 @@ class Browse {
   void run();
 
  protected:
-  // Hooks. The defaults are those of the title browse.
+  // Hooks: what a list adds to the design. The defaults are those of the title browse.
   virtual void refresh() {}                // before every wait: put variables into display fields
-  virtual void first_page();               // the page shown on entry
-  virtual void start_field() {}  // field 1 completed without Esc (once, as the list opens)
+  virtual void opening() {}                // FirstPage::AfterOpening: before the first page
   virtual void position_start();           // TOP_PAGE's positioning
   virtual void position_end();             // END_PAGE's positioning
   virtual bool belongs() { return true; }  // the record just read belongs to the list
-  virtual void painted_target(const Entry&) {}  // PAINT_PAGE found the target entry
   virtual void prepare_add() {             // buffer and action code before the form adds
     file_.clear();
     GLO.ACTION = action::Add;
     file_.get(0);
   }
-  virtual void form() {}                     // the record form of the list
-  virtual void before_form(int /*action*/) {}  // just before the form changes or deletes
-  virtual void after_form(int /*action*/) {}   // the form changed or deleted (action 0)
+  virtual void form() {}  // the record form of the list
+  // A form of the list stored its work: before is the entry as the list showed it (none
+  // for an add), after the entry as stored (none for a delete), once the page shows it.
+  virtual void stored(const R* /*before*/, const R* /*after*/) {}
   virtual void on_key(int /*key*/, bool /*list_has_control*/) {}  // a registered F-key
 
+  // What a hook may ask of the browse.
+  void LOAD_HIGHLIGHTED();  // the highlighted entry read into the record buffer
+  void REFRESH_PAGE();      // the page built again from its first entry
+  void locate(int32_t recno);  // the page built around a record, highlighted
+  const Entry* highlighted() const {
+    return bar_ >= 1 && bar_ <= static_cast<int>(table_.size()) ? &table_[bar_ - 1] : nullptr;
+  }
+  data::File<R>& file() { return file_; }
+
+ private:
+  static constexpr int kListField = 3;
+  int page() const { return d_.area.rows; }
+
   // The page routines.
+  void first_page();
   void TOP_PAGE();
   void END_PAGE();
   void PAGE_FORWARD();
   void PAGE_BACKWARD();
-  void REFRESH_PAGE();
   void LOCATE_PAGE();
   void AFTER_BOTTOM();
   void BEFORE_TOP();
   void STEP_FORWARD();
   void STEP_BACKWARD();
   void PAINT_PAGE();
-  void LOAD_HIGHLIGHTED();
-
   // The empty-list rule and Ins: add through the form.
   void add_entry(bool from_empty_list);
-
-  const Description& description() const { return d_; }
-  Description& description() { return d_; }  // a list may add to it before run()
-  ui::Window& window() { return *window_; }
-  std::deque<Entry>& table() { return table_; }
-  int& bar_row() { return bar_; }
-  int32_t& target() { return target_; }
-  int& records_flag() { return records_; }
-  int16_t saved_action() const { return saved_action_; }
-  const Entry* highlighted() const {
-    return bar_ >= 1 && bar_ <= static_cast<int>(table_.size()) ? &table_[bar_ - 1] : nullptr;
-  }
-  data::File<R>& file() { return file_; }
-  R& buffer() { return buf_; }
-
- private:
-  static constexpr int kListField = 3;
-  int page() const { return d_.area.rows; }
+  // Runs the form in the mode of action; true when it did its work.
+  bool run_form(int16_t mode);
   void paint_row(int i);  // entry i (1 up) on its row
   void blank_area();
   void show_locator();
@@ -157,6 +156,12 @@ class Browse {
   int16_t saved_action_ = 0;
   bool picker_ = false;
   bool done_ = false;
+  bool opened_ = false;
+  // A stored add or change, told to stored() when PAINT_PAGE shows its target entry.
+  struct Pending {
+    std::optional<R> before;
+  };
+  std::optional<Pending> pending_;
 };
 
 }  // namespace kv::engine

@@ -24,9 +24,11 @@ void Browse<R>::run() {
   bar_ = 1;
   records_ = 1;
   file_.cache(d_.key, 0.25);
-  first_page();
+  if (d_.first_page == FirstPage::OnEntry) first_page();
   records_ = 1;
   done_ = false;
+  opened_ = false;
+  pending_.reset();
 
   while (!done_) {
     GLO.ACTION = saved_action_;
@@ -54,8 +56,15 @@ void Browse<R>::run() {
       case 1:
         if (key == ui::key::Esc || records_ == 0) {
           done_ = true;
-        } else {
-          start_field();
+        } else if (d_.first_page == FirstPage::AfterOpening && !opened_) {
+          // The list opens: its own opening, then the first page.
+          opened_ = true;
+          opening();
+          file_.release_cache();
+          table_.clear();
+          bar_ = 1;
+          TOP_PAGE();
+          records_ = 1;
         }
         break;
       case 2:
@@ -171,11 +180,7 @@ void Browse<R>::dispatch(int key) {
       }
       if (read) {
         if (!d_.has_form) break;
-        GLO.ACTION = action::Change;
-        before_form(action::Change);
-        form();
-        if (GLO.ACTION != action::Done) break;
-        after_form(action::Change);
+        if (!run_form(action::Change)) break;
       }
       target_ = file_.pointer();
       LOCATE_PAGE();
@@ -184,11 +189,7 @@ void Browse<R>::dispatch(int key) {
     case k::Del: {
       LOAD_HIGHLIGHTED();
       if (file_.error_code() != 0 || !d_.has_form) break;
-      GLO.ACTION = action::Delete;
-      before_form(action::Delete);
-      form();
-      if (GLO.ACTION == action::Done) {
-        after_form(action::Delete);
+      if (run_form(action::Delete)) {
         const int bar = bar_;
         REFRESH_PAGE();
         bar_ = bar;
@@ -245,6 +246,7 @@ void Browse<R>::add_entry(bool from_empty_list) {
   }
   prepare_add();
   form();
+  if (GLO.ACTION == action::Done) pending_ = Pending{};
   if (from_empty_list) {
     target_ = file_.pointer();
     TOP_PAGE();
@@ -256,6 +258,28 @@ void Browse<R>::add_entry(bool from_empty_list) {
     target_ = file_.pointer();
     LOCATE_PAGE();
   }
+}
+
+template <class R>
+bool Browse<R>::run_form(int16_t mode) {
+  const Entry* shown = highlighted();
+  std::optional<R> before;
+  if (shown) before = shown->rec;
+  GLO.ACTION = mode;
+  form();
+  if (GLO.ACTION != action::Done) return false;
+  if (mode == action::Delete) {
+    stored(before ? &*before : nullptr, nullptr);
+  } else {
+    pending_ = Pending{std::move(before)};
+  }
+  return true;
+}
+
+template <class R>
+void Browse<R>::locate(int32_t recno) {
+  target_ = recno;
+  LOCATE_PAGE();
 }
 
 template <class R>
@@ -428,11 +452,15 @@ void Browse<R>::PAINT_PAGE() {
     paint_row(i);
     if (i <= static_cast<int>(table_.size()) && table_[i - 1].recno == target_) {
       bar = i;
-      painted_target(table_[i - 1]);
+      if (pending_) {
+        stored(pending_->before ? &*pending_->before : nullptr, &table_[i - 1].rec);
+        pending_.reset();
+      }
     }
   }
   bar_ = bar;
   target_ = 0;
+  pending_.reset();  // a target no page showed has nothing more to tell
   file_.clear();
 }
 

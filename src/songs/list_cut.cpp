@@ -25,14 +25,24 @@ std::string number_text(int n) {
   return text;
 }
 
-class SongList : public Browse<CutRecord> {
- public:
-  SongList() : Browse(describe()), title_no_(TIT.TITLE_NO) {
-    description().screen.add(ui::show(5, 53, 8, [this] { return base::time_text(total_); }));
+// The running total of the list's songs, in hundredths of a second (the time values of
+// KVTIME): the sum of the title's songs when the list opens, and after that the length of
+// every song stored through the list in, the length the list showed before out. A base of
+// the list, so that it exists before the list's screen, which shows it.
+struct RunningTotal {
+  long long total = 0;
+  void settle(const CutRecord* before, const CutRecord* after) {
+    if (before) total -= base::song_time(before->LENGTH);
+    if (after) total += base::song_time(after->LENGTH);
   }
+};
+
+class SongList : private RunningTotal, public Browse<CutRecord> {
+ public:
+  SongList() : Browse(describe(total)), title_no_(TIT.TITLE_NO) {}
 
  private:
-  static Description describe() {
+  static Description describe(const long long& total) {
     Description d;
     ui::WindowSpec& s = d.screen;
     s.rows = 21;
@@ -49,6 +59,7 @@ class SongList : public Browse<CutRecord> {
         .add(ui::text(5, 7, "Media:"))
         .add(ui::show(5, 15, 10, [] { return TIT.MEDIA.str(); }))
         .add(ui::text(5, 38, "Total Length:"))
+        .add(ui::show(5, 53, 8, [&total] { return base::time_text(total); }))
         .add(ui::tee(6, 1, 64, ui::Line::Double))
         .add(ui::area(7, 4, 14, 4, kShaded))
         .add(ui::area(7, 9, 14, 42, kShaded))
@@ -64,6 +75,7 @@ class SongList : public Browse<CutRecord> {
         .add(ui::text(21, 62, "k"));
     d.file = &KVCUT;
     d.key = CUT.TITLE_NO_KEY;
+    d.first_page = FirstPage::AfterOpening;
     d.area = {9, 4, 12, 58};
     d.fields = {21, 62};
     d.columns = {
@@ -76,11 +88,9 @@ class SongList : public Browse<CutRecord> {
 
   void refresh() override { CUT.TITLE_NO = title_no_; }
 
-  void first_page() override {}  // built by the opening pass
-
-  // Field 1 on opening: total the title's songs, then show the first page.
-  void start_field() override {
-    total_ = 0;
+  // The opening pass: the total of all the title's songs, before the first page.
+  void opening() override {
+    total = 0;
     position_start();
     while (!file().at_end()) {
       file().next();
@@ -89,14 +99,8 @@ class SongList : public Browse<CutRecord> {
         CUT.TITLE_NO = title_no_;
         break;
       }
-      pending_ = 1;
-      SETTLE_TOTAL(titles::KVTIME());
+      total += titles::KVTIME();
     }
-    file().release_cache();
-    table().clear();
-    bar_row() = 1;
-    TOP_PAGE();
-    records_flag() = 1;
   }
 
   void position_start() override {
@@ -117,13 +121,7 @@ class SongList : public Browse<CutRecord> {
     return false;
   }
 
-  void painted_target(const Entry& e) override { SETTLE_TOTAL(base::song_time(e.rec.LENGTH)); }
-
-  void SETTLE_TOTAL(long long length) {
-    if (pending_ == 0) return;
-    total_ += length;
-    pending_ = 0;
-  }
+  void stored(const CutRecord* before, const CutRecord* after) override { settle(before, after); }
 
   void prepare_add() override {
     file().clear();
@@ -132,7 +130,6 @@ class SongList : public Browse<CutRecord> {
     file().clear();
     CUT.TITLE_NO = title_no_;
     CUT.CUT_NO = static_cast<uint8_t>(proposed);
-    pending_ = GLO.ACTION;
     file().get(0);
   }
 
@@ -155,21 +152,7 @@ class SongList : public Browse<CutRecord> {
 
   void form() override { ADD_CUT(); }
 
-  void before_form(int code) override {
-    pending_ = code;
-    const Entry* e = highlighted();
-    old_length_ = e ? base::song_time(e->rec.LENGTH) : 0;
-  }
-
-  void after_form(int code) override {
-    total_ -= old_length_;
-    if (code == action::Delete) pending_ = 0;
-  }
-
   int32_t title_no_;
-  long long total_ = 0;
-  int pending_ = 0;
-  long long old_length_ = 0;
 };
 
 }  // namespace

@@ -97,8 +97,7 @@ class TitleBrowse : public Browse<TitleRecord> {
     if (key == k::F5) {
       if (list_has_control) LOAD_HIGHLIGHTED();
       KVCOPY();
-      target() = file().pointer();
-      LOCATE_PAGE();
+      locate(file().pointer());
       return;
     }
     if (key != k::F2 && key != k::F3 && key != k::F4) return;
