@@ -1,0 +1,251 @@
+// The page-table browse on a list of the test's own: 30 items, 7 of them with the same
+// name, on a page of 5 rows.
+#include "engine/browse.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine_fixture.hpp"
+
+namespace kv::engine::test {
+namespace {
+
+namespace k = ui::key;
+using VT = ui::VirtualTerminal;
+
+constexpr int kFirstRow = 4;  // screen row of list row 1
+constexpr int kPage = 5;
+
+class ItemList : public Browse<ItemRecord> {
+ public:
+  explicit ItemList(FirstPage first = FirstPage::OnEntry) : Browse(describe(first)) {}
+
+  std::function<void()> form_does;  // what the form does; GLO.ACTION 0 when it stored
+  std::vector<int16_t> form_modes;  // the action code of every form call
+  std::vector<std::string> told;    // stored(): "before>after", "-" for none
+  int openings = 0;
+
+ private:
+  static Description describe(FirstPage first) {
+    Description d;
+    d.screen.rows = 11;
+    d.screen.cols = 24;
+    d.screen.row = 1;
+    d.screen.col = 1;
+    d.screen.add(ui::frame(1, 1, 11, 24)).add(ui::text(2, 3, "Find:"));
+    d.file = &KVITEM;
+    d.key = ItemRecord::NAME_KEY;
+    d.area = {.row = kFirstRow, .col = 2, .rows = kPage, .cols = 22};
+    d.fields = {.row = 11, .col = 23};
+    d.columns = {
+        {.col = 3, .width = 12, .text = [](const ItemRecord& r) { return r.NAME.str(); }},
+        {.col = 17, .width = 4, .text = [](const ItemRecord& r) { return std::to_string(r.NO); }},
+    };
+    d.locator = Locator{.row = 2, .col = 9, .limit = 12};
+    d.locate_value = [](ItemRecord& r, std::string_view v) { r.NAME = v; };
+    d.first_page = first;
+    return d;
+  }
+  void opening() override { ++openings; }
+  void form() override {
+    form_modes.push_back(GLO.ACTION);
+    if (form_does) form_does();
+  }
+  void stored(const ItemRecord* before, const ItemRecord* after) override {
+    told.push_back((before ? before->NAME.str() : "-") + ">" + (after ? after->NAME.str() : "-"));
+  }
+};
+
+class BrowseTest : public EngineTest {
+ protected:
+  // A01..A10 (numbers 1 to 10), seven items named Same (11 to 17), Z18..Z30.
+  void thirty() {
+    for (int i = 1; i <= 30; ++i) {
+      const std::string n = std::to_string(i);
+      add(i <= 10 ? "A" + std::string(i < 10 ? "0" : "") + n : i <= 17 ? "Same" : "Z" + n, i);
+    }
+  }
+  // The numbers shown on the list rows of a screen, top to bottom.
+  static std::vector<int> numbers(const ui::Grid& g) {
+    std::vector<int> out;
+    for (int r = kFirstRow; r < kFirstRow + kPage; ++r) {
+      const std::string t(data::trim_right(VT::text(g, r, 17, 4)));
+      if (!t.empty()) out.push_back(std::stoi(t));
+    }
+    return out;
+  }
+  // The list row (1 up) in the bar's colours, 0 for none.
+  static int bar(const ui::Grid& g) {
+    for (int r = kFirstRow; r < kFirstRow + kPage; ++r)
+      if (g[r - 1][2].colors.fg == 15) return r - kFirstRow + 1;
+    return 0;
+  }
+};
+
+TEST_F(BrowseTest, FirstPageShowsTheFirstEntriesInKeyOrderWithTheBarOnTheFirst) {
+  thirty();
+  vt->keys({VT::kSnapshot});
+  ItemList list;
+  EXPECT_FALSE(run([&] { list.run(); }));
+  ASSERT_EQ(vt->snapshots().size(), 2u);
+  EXPECT_EQ(block(vt->snapshots()[0], 1, 1, 11, 24),
+            "╔══════════════════════╗\n"
+            "║ Find:                ║\n"
+            "║                      ║\n"
+            "║ A01           1      ║\n"
+            "║ A02           2      ║\n"
+            "║ A03           3      ║\n"
+            "║ A04           4      ║\n"
+            "║ A05           5      ║\n"
+            "║                      ║\n"
+            "║                      ║\n"
+            "╚══════════════════════╝");
+  EXPECT_EQ(bar(vt->snapshots()[0]), 1);
+  EXPECT_EQ(vt->snapshots()[0][3][22].colors.fg, 15) << "the bar is as wide as the list area";
+  EXPECT_EQ(vt->snapshots()[0][3][23].colors.fg, 7) << "and no wider";
+}
+
+TEST_F(BrowseTest, EveryPageRoutineWalksTheKeyWithoutSkippingOrRepeatingEqualNames) {
+  thirty();
+  const struct {
+    int key;
+    std::vector<int> shown;
+    int bar;
+  } steps[] = {
+      {k::PgDn, {6, 7, 8, 9, 10}, 1},       // PAGE_FORWARD after AFTER_BOTTOM
+      {k::PgDn, {11, 12, 13, 14, 15}, 1},   // into the group of equal names
+      {k::PgDn, {16, 17, 18, 19, 20}, 1},   // out of it, in record-number order
+      {k::PgUp, {11, 12, 13, 14, 15}, 1},   // PAGE_BACKWARD after BEFORE_TOP
+      {k::End, {11, 12, 13, 14, 15}, 5},    // the list field moves the bar itself
+      {k::Down, {12, 13, 14, 15, 16}, 5},   // STEP_FORWARD: scrolls by one row
+      {k::Home, {12, 13, 14, 15, 16}, 1},
+      {k::Up, {11, 12, 13, 14, 15}, 1},     // STEP_BACKWARD inside the group
+      {k::CtrlPgDn, {26, 27, 28, 29, 30}, 5},  // END_PAGE, bar on its last entry
+      {k::PgDn, {26, 27, 28, 29, 30}, 5},   // nothing after the last page
+      {k::Down, {26, 27, 28, 29, 30}, 5},
+      {k::CtrlPgUp, {1, 2, 3, 4, 5}, 1},    // TOP_PAGE
+      {k::PgUp, {1, 2, 3, 4, 5}, 1},        // nothing before the first
+      {k::Up, {1, 2, 3, 4, 5}, 1},
+  };
+  for (const auto& s : steps) vt->keys({s.key, VT::kSnapshot});
+  ItemList list;
+  run([&] { list.run(); });
+  ASSERT_EQ(vt->snapshots().size(), std::size(steps) + 1);
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    EXPECT_EQ(numbers(vt->snapshots()[i]), steps[i].shown) << "step " << i + 1;
+    EXPECT_EQ(bar(vt->snapshots()[i]), steps[i].bar) << "step " << i + 1;
+  }
+}
+
+TEST_F(BrowseTest, LocatorFindsTheFirstEntryAtOrAfterItsTextOnceTypingPauses) {
+  thirty();
+  vt->type("s").snapshot().type("a").pause().snapshot();  // one search, for "sa"
+  vt->type("mez").pause().snapshot();                     // after the Same group: Z18
+  vt->keys({k::Backspace, k::Backspace}).pause().snapshot();  // "sam"
+  vt->keys({k::Left}).snapshot();                         // any other key empties it
+  vt->type("zz").pause().snapshot();                      // beyond the last: the last page
+  vt->keys({k::Left}).type("a02").pause().snapshot();
+  ItemList list;
+  run([&] { list.run(); });
+  const auto& s = vt->snapshots();
+  ASSERT_GE(s.size(), 7u);
+  EXPECT_EQ(VT::text(s[0], 2, 9, 12), "s           ");
+  EXPECT_EQ(numbers(s[0]), (std::vector<int>{1, 2, 3, 4, 5})) << "no search while typing goes on";
+  EXPECT_EQ(numbers(s[1]), (std::vector<int>{11, 12, 13, 14, 15})) << "letter case is ignored";
+  EXPECT_EQ(bar(s[1]), 1);
+  EXPECT_EQ(VT::text(s[2], 2, 9, 12), "samez       ");
+  EXPECT_EQ(numbers(s[2]), (std::vector<int>{18, 19, 20, 21, 22}));
+  EXPECT_EQ(VT::text(s[3], 2, 9, 12), "sam         ");
+  EXPECT_EQ(numbers(s[3]), (std::vector<int>{11, 12, 13, 14, 15}));
+  EXPECT_EQ(VT::text(s[4], 2, 9, 12), "            ");
+  EXPECT_EQ(numbers(s[4]), (std::vector<int>{11, 12, 13, 14, 15})) << "and searches nothing";
+  EXPECT_EQ(numbers(s[5]), (std::vector<int>{26, 27, 28, 29, 30}));
+  EXPECT_EQ(bar(s[5]), 5) << "the last entry highlighted";
+  EXPECT_EQ(numbers(s[6]), (std::vector<int>{2, 3, 4, 5, 6}));
+  EXPECT_EQ(bar(s[6]), 1);
+}
+
+TEST_F(BrowseTest, APickerOpensAtTheCallersEntryAndEnterPicksTheHighlightedOne) {
+  thirty();
+  KVITEM.get(13);  // the caller's current item, one of the equal names
+  GLO.ACTION = action::Pick;
+  vt->keys({VT::kSnapshot, k::Down, k::Enter});
+  ItemList list;
+  ASSERT_TRUE(run([&] { list.run(); }));
+  EXPECT_EQ(numbers(vt->snapshots()[0]), (std::vector<int>{13, 14, 15, 16, 17}));
+  EXPECT_EQ(GLO.ACTION, action::Done);
+  EXPECT_EQ(ITM.NO, 14) << "the picked item is in the buffer";
+  EXPECT_TRUE(list.form_modes.empty()) << "Enter in a picker opens no form";
+}
+
+TEST_F(BrowseTest, LeavingAPickerWithEscKeepsTheCallersActionCode) {
+  thirty();
+  GLO.ACTION = action::Pick;
+  vt->keys({k::Esc});
+  ItemList list;
+  ASSERT_TRUE(run([&] { list.run(); }));
+  EXPECT_EQ(GLO.ACTION, action::Pick);
+}
+
+TEST_F(BrowseTest, FormsAreCalledByActionAndStoredTellsWhatTheyDid) {
+  thirty();
+  ItemList list;
+  list.form_does = [] {
+    if (GLO.ACTION == action::Add) {
+      ITM.NAME = "B00";
+      ITM.NO = 31;
+      KVITEM.add();
+    } else if (GLO.ACTION == action::Change) {
+      ITM.NAME = "Zz";
+      KVITEM.put();
+    } else {
+      KVITEM.remove();
+    }
+    GLO.ACTION = action::Done;
+  };
+  vt->keys({k::Ins, VT::kSnapshot, k::Enter, VT::kSnapshot, k::Up, k::Del, VT::kSnapshot});
+  run([&] { list.run(); });
+  EXPECT_EQ(list.form_modes, (std::vector<int16_t>{action::Add, action::Change, action::Delete}));
+  EXPECT_EQ(list.told, (std::vector<std::string>{"->B00", "B00>Zz", "Z30>-"}));
+  const auto& s = vt->snapshots();
+  EXPECT_EQ(numbers(s[0]), (std::vector<int>{31, 11, 12, 13, 14})) << "the page at the new item";
+  EXPECT_EQ(bar(s[0]), 1);
+  EXPECT_EQ(numbers(s[1]), (std::vector<int>{27, 28, 29, 30, 31})) << "the changed item at its new place";
+  EXPECT_EQ(bar(s[1]), 5);
+  // Built again from its first entry; fewer than a page after it, so the last page.
+  EXPECT_EQ(numbers(s[2]), (std::vector<int>{26, 27, 28, 29, 31}));
+  EXPECT_EQ(bar(s[2]), 4) << "the bar stays on its row";
+}
+
+TEST_F(BrowseTest, AnAbandonedFormTellsNothingAndLeavesThePage) {
+  thirty();
+  ItemList list;  // the form does nothing: the action code stays
+  vt->keys({k::PgDn, k::Enter, k::Ins, k::Del, VT::kSnapshot});
+  run([&] { list.run(); });
+  EXPECT_EQ(list.form_modes.size(), 3u);
+  EXPECT_TRUE(list.told.empty());
+  EXPECT_EQ(numbers(vt->snapshots()[0]), (std::vector<int>{6, 7, 8, 9, 10}));
+  EXPECT_EQ(KVITEM.records(), 30);
+}
+
+TEST_F(BrowseTest, AnEmptyListOffersTheFormAtOnceAndEndsWhenItIsAbandoned) {
+  ItemList list;
+  ASSERT_TRUE(run([&] { list.run(); }));
+  EXPECT_EQ(list.form_modes, (std::vector<int16_t>{action::Add}));
+}
+
+TEST_F(BrowseTest, TheFirstPageCanWaitForTheListsOpening) {
+  thirty();
+  ItemList list(ItemList::FirstPage::AfterOpening);
+  vt->keys({VT::kSnapshot, k::PgDn, VT::kSnapshot, k::Esc});
+  ASSERT_TRUE(run([&] { list.run(); }));
+  EXPECT_EQ(list.openings, 1) << "once, however often the list comes back to field 1";
+  EXPECT_EQ(numbers(vt->snapshots()[0]), (std::vector<int>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(numbers(vt->snapshots()[1]), (std::vector<int>{6, 7, 8, 9, 10}));
+}
+
+}  // namespace
+}  // namespace kv::engine::test

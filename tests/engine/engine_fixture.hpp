@@ -1,0 +1,100 @@
+// The engines on a record type of the tests' own: items with a name (a key that allows
+// equal values and folds letter case) and a number (a unique key), in a file of their own
+// in a fresh directory, with the virtual terminal as the screen.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/file.hpp"
+#include "data/fixture.hpp"
+#include "engine/session.hpp"
+#include "ui/keys.hpp"
+#include "ui/screen.hpp"
+#include "ui/virtual_terminal.hpp"
+
+namespace kv::engine::test {
+
+struct ItemRecord {
+  data::Str<12> NAME;
+  int32_t NO = 0;
+
+  static constexpr data::KeyId NAME_KEY{0};
+  static constexpr data::KeyId NO_KEY{1};
+
+  template <class V>
+  void fields(V&& v) {
+    v(NAME), v(NO);
+  }
+  static const data::Layout& layout() {
+    static const data::Layout l{"KVITEM",
+                                "ITM",
+                                {{"NAME", data::Kind::Text, 12}, {"NO", data::Kind::Long, 0}},
+                                {{"NAME_KEY", {0}, false}, {"NO_KEY", {1}, true}}};
+    return l;
+  }
+};
+
+inline ItemRecord ITM;
+inline data::File<ItemRecord> KVITEM{ITM};
+
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    KVITEM.create();
+    ASSERT_EQ(KVITEM.error_code(), 0) << KVITEM.error_text();
+    auto terminal = std::make_unique<ui::VirtualTerminal>();
+    vt = terminal.get();
+    ui::use_backend(std::move(terminal));
+    ui::translate_off();
+    ui::default_colors();
+    ui::blank();
+    ui::set_cursor({1, 1, false});
+    ui::set_last_key(0);
+    GLO = Globals{};
+    ITM = {};
+  }
+  void TearDown() override {
+    KVITEM.close();
+    ui::use_backend(nullptr);
+  }
+
+  // Adds an item; returns its record number.
+  static int32_t add(const std::string& name, int32_t no) {
+    KVITEM.clear();
+    ITM.NAME = name;
+    ITM.NO = no;
+    KVITEM.add();
+    EXPECT_EQ(KVITEM.error_code(), 0) << name;
+    return KVITEM.pointer();
+  }
+
+  // Runs an engine until it returns (true) or the key script runs out (false).
+  template <class F>
+  static bool run(F&& f) {
+    try {
+      f();
+      return true;
+    } catch (const ui::InputExhausted&) {
+      return false;
+    }
+  }
+
+  // Rows top to top + rows - 1, columns left to left + cols - 1, of a screen, one text
+  // line each, joined by newlines: a whole window compared with a literal.
+  static std::string block(const ui::Grid& g, int top, int left, int rows, int cols) {
+    std::string out;
+    for (int r = top; r < top + rows; ++r) {
+      out += ui::VirtualTerminal::text(g, r, left, cols);
+      if (r + 1 < top + rows) out += '\n';
+    }
+    return out;
+  }
+
+  data::testing::TempDir dir_;
+  ui::VirtualTerminal* vt = nullptr;
+};
+
+}  // namespace kv::engine::test
