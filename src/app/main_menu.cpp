@@ -21,12 +21,8 @@ constexpr ui::Colors kShadow{15, 0};  // white on black
 engine::Menu main_menu() {
   engine::Menu m;
   ui::WindowSpec& s = m.screen;
-  s.rows = 21;
-  s.cols = 49;
-  s.colors = {15, 1};  // white on blue
-  s.help = "HLP_MENU";
-  s.add(ui::frame(1, 1, 21, 49))
-      .add(ui::tee(4, 1, 49, ui::Line::Double))
+  s = ui::boxed({.rows = 21, .cols = 49, .colors = {15, 1}, .help = "HLP_MENU"});  // white on blue
+  s.add(ui::tee(4, 1, 49, ui::Line::Double))
       .add(ui::text(21, 19, "[ F1 - Help ]"))
       .add(ui::show(2, 3, 45, [] { return DEF.HEADING.str(); }))
       .add(ui::show(3, 5, 8, [] { return ui::today(); }))

@@ -6,19 +6,8 @@
 
 namespace kv::engine {
 
-ui::WindowSpec framed(int rows, int cols, int row, int col, ui::Colors c) {
-  ui::WindowSpec s;
-  s.rows = rows;
-  s.cols = cols;
-  s.row = row;
-  s.col = col;
-  s.colors = c;
-  s.add(ui::frame(1, 1, rows, cols));
-  return s;
-}
-
 bool ready_to_print(ui::Colors c) {
-  ui::WindowSpec s = framed(8, 34, 9, 24, c);
+  ui::WindowSpec s = ui::boxed({.rows = 8, .cols = 34, .row = 9, .col = 24, .colors = c});
   s.add(ui::text(3, 10, "Ready to Print..."))
       .add(ui::text(5, 8, "Press <ESC> to Abort,"))
       .add(ui::text(6, 7, "or any key to continue."));
@@ -38,12 +27,7 @@ std::unique_ptr<ui::Output> probe_output(const std::string& device, Labels label
 }
 
 int message(const std::string& text) {
-  ui::WindowSpec s;
-  s.rows = 1;
-  s.cols = 80;
-  s.row = 25;
-  s.col = 1;
-  s.colors = {0, 7};  // black on light grey
+  ui::WindowSpec s{.rows = 1, .cols = 80, .row = 25, .col = 1, .colors = {0, 7}};  // black on grey
   s.add(ui::text(1, 1, base::centre(text, 80)));
   ui::Window w(std::move(s));
   return ui::ask();

@@ -1,5 +1,5 @@
 // The windows every printed output shares (reports and labels alike): the ready window,
-// the probe of the output device, the message bar and the framed window they are drawn in.
+// the probe of the output device and the message bar.
 #pragma once
 
 #include <memory>
@@ -10,9 +10,6 @@
 #include "ui/window.hpp"
 
 namespace kv::engine {
-
-// A window of rows x cols at a fixed place, in colours c, with a double-line border.
-ui::WindowSpec framed(int rows, int cols, int row, int col, ui::Colors c);
 
 // "Ready to Print..." in colours c: any key goes on (true), Esc gives up before anything
 // is written (false).

@@ -37,7 +37,7 @@ bool ReportRun::start(const std::string& device) {
   if (!screen_) {
     if (!ready_to_print(kReady)) return false;
     on_file_ = KVTITLE.records();
-    ui::WindowSpec s = framed(9, 40, 9, 21, kProgress);
+    ui::WindowSpec s = ui::boxed({.rows = 9, .cols = 40, .row = 9, .col = 21, .colors = kProgress});
     s.add(ui::tee(3, 1, 40, ui::Line::Double))
         .add(ui::tee(7, 1, 40, ui::Line::Double))
         .add(ui::text(2, 10, "Printing in Progress...", kNotice))

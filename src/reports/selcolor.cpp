@@ -19,11 +19,8 @@ constexpr ui::Colors kBar{0, 7};      // black on light grey
 engine::Prompt color_prompt(std::string& chosen) {
   engine::Prompt d;
   ui::WindowSpec& s = d.screen;
-  s.rows = 9;
-  s.cols = 42;
-  s.colors = {15, 4};  // white on red
-  s.add(ui::frame(1, 1, 9, 42))
-      .add(ui::tee(3, 1, 42, ui::Line::Double))
+  s = ui::boxed({.rows = 9, .cols = 42, .colors = {15, 4}});  // white on red
+  s.add(ui::tee(3, 1, 42, ui::Line::Double))
       .add(ui::tee(7, 1, 42, ui::Line::Double))
       .add(ui::text(2, 16, "Select Color"))
       .add(ui::area(5, 6, 1, 19, kChoices))

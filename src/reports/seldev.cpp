@@ -8,16 +8,14 @@
 #include "base/fold.hpp"
 #include "data/text.hpp"
 #include "engine/print_output.hpp"
-#include "engine/print_windows.hpp"
 #include "engine/prompt.hpp"
 #include "engine/session.hpp"
 #include "reports/reports.hpp"
-#include "ui/keys.hpp"
+#include "ui/screen.hpp"
 #include "ui/window.hpp"
 
 namespace kv::reports {
 
-using engine::framed;
 
 namespace {
 
@@ -44,8 +42,11 @@ std::string extension(std::string_view name) {
 // The error window over the file name: the beep, "ERROR!", two lines of why, and a key.
 void refuse(ui::Element why, ui::Element more) {
   ui::beep();
-  ui::WindowSpec s = framed(6, 28, 15, 27, kAlarm);
-  s.add(ui::text(2, 12, "ERROR!")).add(std::move(why)).add(std::move(more)).add(ui::text(5, 8, "Press any key."));
+  ui::WindowSpec s = ui::boxed({.rows = 6, .cols = 28, .row = 15, .col = 27, .colors = kAlarm});
+  s.add(ui::text(2, 12, "ERROR!"))
+      .add(std::move(why))
+      .add(std::move(more))
+      .add(ui::text(5, 8, "Press any key."));
   ui::Window w(std::move(s));
   w.cursor_off();
   ui::ask();
@@ -75,12 +76,12 @@ bool replace_allowed() {
   ui::beep();
   data::Str<1> answer("N");
   engine::Prompt d;
-  d.screen = framed(5, 40, 15, 21, kAlarm);
+  d.screen = ui::boxed({.rows = 5, .cols = 40, .row = 15, .col = 21, .colors = kAlarm});
   d.screen.add(ui::text(2, 5, "WARNING ! ", ui::Colors{15, 4, true}))
       .add(ui::text(2, 15, "File already exists..."))
       .add(ui::text(4, 9, "Replace File? (Y/N):"));
   d.first = ui::invisible(4, 31);
-  d.fields = {{.element = ui::entry(4, 31, 1, ui::bind_text(answer)), .check = {}}};
+  d.fields = {{.element = ui::entry(4, 31, 1, ui::bind_text(answer))}};
   d.last = ui::invisible(4, 32);
   d.final_pass = false;
   d.ctrl_esc_leaves = false;
@@ -111,8 +112,8 @@ bool accept_file_name() {
 
 engine::Prompt device_prompt(std::string& prompt, ui::Window*& self) {
   engine::Prompt d;
-  d.screen = framed(7, 56, 9, 13, kDevice);
-  d.screen.help = "HLP_DEVICE";
+  d.screen = ui::boxed(
+      {.rows = 7, .cols = 56, .row = 9, .col = 13, .colors = kDevice, .help = "HLP_DEVICE"});
   d.screen.add(ui::text(7, 22, "[ F1 - Help ]"))
       .add(ui::text(4, 7, "Output Report to:"))
       .add(ui::show(6, 5, 16, [&prompt] { return prompt; }));

@@ -23,12 +23,8 @@ class PrinterCodesForm : public SettingsForm {
   static Description describe() {
     Description d;
     ui::WindowSpec& s = d.screen;
-    s.rows = 14;
-    s.cols = 40;
-    s.colors = {15, 1};
-    s.help = "HLP_FORM";
-    s.add(ui::frame(1, 1, 14, 40))
-        .add(ui::tee(3, 1, 40, ui::Line::Double))
+    s = ui::boxed({.rows = 14, .cols = 40, .colors = {15, 1}, .help = "HLP_FORM"});
+    s.add(ui::tee(3, 1, 40, ui::Line::Double))
         .add(ui::text(2, 13, "Set Printer Codes"))
         .add(ui::text(14, 15, "[ F1 - Help ]"))
         .add(ui::show(5, 6, 30, centred_message, kMessage));

@@ -22,12 +22,8 @@ class LabelSpacingForm : public SettingsForm {
   static Description describe() {
     Description d;
     ui::WindowSpec& s = d.screen;
-    s.rows = 17;
-    s.cols = 45;
-    s.colors = {15, 4};
-    s.help = "HLP_FORM";
-    s.add(ui::frame(1, 1, 17, 45))
-        .add(ui::tee(3, 1, 45, ui::Line::Double))
+    s = ui::boxed({.rows = 17, .cols = 45, .colors = {15, 4}, .help = "HLP_FORM"});
+    s.add(ui::tee(3, 1, 45, ui::Line::Double))
         .add(ui::text(2, 13, "Printer Label Spacing"))
         .add(ui::text(17, 17, "[ F1 - Help ]"))
         .add(ui::show(17, 38, 5, [] { return ui::memory_text(5); }))

@@ -15,12 +15,8 @@ constexpr ui::Colors kShadow{15, 0};  // white on black
 engine::Menu utility_menu() {
   engine::Menu m;
   ui::WindowSpec& s = m.screen;
-  s.rows = 16;
-  s.cols = 38;
-  s.colors = {1, 7};  // blue on light grey
-  s.help = "HLP_UTIL";
-  s.add(ui::frame(1, 1, 16, 38))
-      .add(ui::tee(3, 1, 38, ui::Line::Double))
+  s = ui::boxed({.rows = 16, .cols = 38, .colors = {1, 7}, .help = "HLP_UTIL"});  // blue on light grey
+  s.add(ui::tee(3, 1, 38, ui::Line::Double))
       .add(ui::text(2, 14, "Utility", kTitle))
       .add(ui::text(2, 22, "Menu", kTitle))
       .add(ui::text(16, 14, "[ F1 - Help ]"))

@@ -22,12 +22,8 @@ class SongForm : public Form<CutRecord> {
   static Description describe() {
     Description d;
     ui::WindowSpec& s = d.screen;
-    s.rows = 17;
-    s.cols = 59;
-    s.colors = {15, 1};
-    s.help = "HLP_FORM";
-    s.add(ui::frame(1, 1, 17, 59))
-        .add(ui::text(2, 7, "Title:", kLabel))
+    s = ui::boxed({.rows = 17, .cols = 59, .colors = {15, 1}, .help = "HLP_FORM"});
+    s.add(ui::text(2, 7, "Title:", kLabel))
         .add(ui::text(3, 6, "Artist:", kLabel))
         .add(ui::text(4, 4, "Category:", kLabel))
         .add(ui::text(5, 7, "Media:", kLabel))

@@ -25,12 +25,8 @@ class SongTitlePicker : public Browse<CutRecord> {
   static Description describe() {
     Description d;
     ui::WindowSpec& s = d.screen;
-    s.rows = 16;
-    s.cols = 56;
-    s.colors = {15, 3};  // white on cyan
-    s.help = "HLP_LIST";
-    s.add(ui::frame(1, 1, 16, 56))
-        .add(ui::text(2, 24, "Song Titles"))
+    s = ui::boxed({.rows = 16, .cols = 56, .colors = {15, 3}, .help = "HLP_LIST"});  // white on cyan
+    s.add(ui::text(2, 24, "Song Titles"))
         .add(ui::tee(3, 1, 56, ui::Line::Double))
         .add(ui::text(4, 5, "Find:"))
         .add(ui::area(6, 4, 10, 42, kShaded))
@@ -79,12 +75,8 @@ void check_song(const engine::Turn& t) {
 engine::Prompt find_prompt() {
   engine::Prompt d;
   ui::WindowSpec& s = d.screen;
-  s.rows = 17;
-  s.cols = 60;
-  s.colors = {15, 4};  // white on red
-  s.help = "HLP_FIND";
-  s.add(ui::frame(1, 1, 17, 60))
-      .add(ui::text(2, 22, "Find by Song Title"))
+  s = ui::boxed({.rows = 17, .cols = 60, .colors = {15, 4}, .help = "HLP_FIND"});  // white on red
+  s.add(ui::text(2, 22, "Find by Song Title"))
       .add(ui::tee(3, 1, 60, ui::Line::Double))
       .add(ui::text(5, 4, "Song", kLabel))
       .add(ui::text(5, 9, "Title:", kLabel))

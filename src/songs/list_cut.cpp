@@ -45,12 +45,8 @@ class SongList : private RunningTotal, public Browse<CutRecord> {
   static Description describe(const long long& total) {
     Description d;
     ui::WindowSpec& s = d.screen;
-    s.rows = 21;
-    s.cols = 64;
-    s.colors = kWindow;
-    s.help = "HLP_LIST";
-    s.add(ui::frame(1, 1, 21, 64))
-        .add(ui::text(2, 7, "Title:"))
+    s = ui::boxed({.rows = 21, .cols = 64, .colors = kWindow, .help = "HLP_LIST"});
+    s.add(ui::text(2, 7, "Title:"))
         .add(ui::show(2, 15, 40, [] { return TIT.TITLE.str(); }))
         .add(ui::text(3, 6, "Artist:"))
         .add(ui::show(3, 15, 30, [] { return TIT.ARTIST.str(); }))

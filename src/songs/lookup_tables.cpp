@@ -60,13 +60,9 @@ class LookupList : public Browse<R> {
   static typename Base::Description describe(const Table<R, N>& t) {
     typename Base::Description d;
     ui::WindowSpec& s = d.screen;
-    s.rows = t.list_rows;
-    s.cols = t.list_cols;
-    s.colors = kList;
-    s.help = "HLP_LIST";
+    s = ui::boxed({.rows = t.list_rows, .cols = t.list_cols, .colors = kList, .help = "HLP_LIST"});
     const int width = t.area_right - t.area_left + 1;
-    s.add(ui::frame(1, 1, t.list_rows, t.list_cols))
-        .add(ui::text(2, t.heading_col, t.heading))
+    s.add(ui::text(2, t.heading_col, t.heading))
         .add(ui::tee(3, 1, t.list_cols, ui::Line::Double))
         .add(ui::text(4, t.find_col, "Find:"))
         .add(ui::area(t.area_top, t.area_left, t.page, width, kShaded))
@@ -101,12 +97,8 @@ class LookupForm : public Form<R> {
   static typename Base::Description describe(const Table<R, N>& t) {
     typename Base::Description d;
     ui::WindowSpec& s = d.screen;
-    s.rows = 9;
-    s.cols = t.form_cols;
-    s.colors = kForm;
-    s.help = "HLP_FORM";
-    s.add(ui::frame(1, 1, 9, t.form_cols))
-        .add(ui::text(2, t.form_heading_col, t.form_heading))
+    s = ui::boxed({.rows = 9, .cols = t.form_cols, .colors = kForm, .help = "HLP_FORM"});
+    s.add(ui::text(2, t.form_heading_col, t.form_heading))
         .add(ui::tee(3, 1, t.form_cols, ui::Line::Double))
         .add(ui::show(5, t.message_col, 30, centred_message, kMessage))
         .add(ui::text(7, t.label_col, t.label, kLabel))

@@ -46,12 +46,8 @@ class TitleForm : public Form<TitleRecord> {
   static Description describe() {
     Description d;
     ui::WindowSpec& s = d.screen;
-    s.rows = 22;
-    s.cols = 59;
-    s.colors = {15, 1};
-    s.help = "HLP_FORM";
-    s.add(ui::frame(1, 1, 22, 59))
-        .add(ui::text(2, 28, "Titles"))
+    s = ui::boxed({.rows = 22, .cols = 59, .colors = {15, 1}, .help = "HLP_FORM"});
+    s.add(ui::text(2, 28, "Titles"))
         .add(ui::tee(3, 1, 59, ui::Line::Double))
         .add(ui::show(5, 16, 30, centred_message, kMessage))
         .add(ui::text(7, 7, "Title:", kLabel))

@@ -22,11 +22,8 @@ namespace {
 engine::Prompt copy_prompt(const std::string& message) {
   engine::Prompt d;
   ui::WindowSpec& s = d.screen;
-  s.rows = 7;
-  s.cols = 50;
-  s.colors = {15, 3};  // white on cyan
-  s.add(ui::frame(1, 1, 7, 50))
-      .add(ui::tee(3, 1, 50, ui::Line::Double))
+  s = ui::boxed({.rows = 7, .cols = 50, .colors = {15, 3}});  // white on cyan
+  s.add(ui::tee(3, 1, 50, ui::Line::Double))
       .add(ui::text(2, 18, "Copy Title/Songs"))
       .add(ui::show(5, 7, 40, [&message] { return message; }));
   d.first = ui::invisible(2, 34);

@@ -17,6 +17,11 @@ Colors bar_colors(const std::optional<Colors>& bar, Colors under) {
   return Colors{under.bg, under.fg & 7, false};
 }
 
+WindowSpec boxed(WindowSpec s) {
+  s.add(frame(1, 1, s.rows, s.cols));
+  return s;
+}
+
 // ---- the surface ----
 
 void Surface::put(int row, int col, std::u32string_view t, std::optional<Colors> drawn) {

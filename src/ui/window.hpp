@@ -70,6 +70,10 @@ struct WindowSpec {
   }
 };
 
+// A window description framed by a double line around its whole rectangle, so that a
+// window's place and colours read as one line: boxed({.rows = 9, .cols = 42, .colors = c}).
+WindowSpec boxed(WindowSpec s);
+
 // Thrown by accept() when the backend has no more input (the virtual terminal's script
 // ran out); unwinding closes every window.
 struct InputExhausted {};
