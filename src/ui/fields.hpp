@@ -22,6 +22,7 @@
 // stored).
 #pragma once
 
+#include <algorithm>
 #include <concepts>
 #include <functional>
 #include <optional>
@@ -154,20 +155,25 @@ class TextField : public Kind<TextField, Field> {
   } state_;
 };
 
-// The fields that show a number variable as a text: numbers, times and lengths. A text the
-// user left as it was is taken back as the number it showed.
+// The fields that show a number variable as a text of a fixed width: numbers, times and
+// lengths, each with its own editing. A text the user left as it was is taken back as the
+// number it showed.
 class NumericField : public Field {
  public:
-  NumericField(int row, int col, NumVar var, bool required, std::optional<Colors> c);
+  using TextOf = std::u32string (*)(long long value, int width);
+  using ValueOf = std::optional<long long> (*)(std::u32string_view text);
+  NumericField(int row, int col, int width, TextOf text_of, ValueOf value_of, NumVar var,
+               bool required, std::optional<Colors> c);
+  int width() const override { return std::max(width_, 0); }
   void draw(Surface& s) override;
   void display(Surface& s) override;
   void take() override;
   bool empty() const override;
 
  protected:
-  virtual std::u32string text_of(long long v) const = 0;
-  virtual std::optional<long long> value_of(std::u32string_view text) const = 0;
-
+  int width_;
+  TextOf text_of_;
+  ValueOf value_of_;
   NumVar var_;
   struct State {
     std::u32string text;
@@ -180,37 +186,21 @@ class NumericField : public Field {
 class NumberField : public Kind<NumberField, NumericField> {
  public:
   NumberField(int row, int col, int digits, NumVar var, bool required, std::optional<Colors> c);
-  int width() const override { return std::max(digits_, 0); }
   Result edit(Surface& w) override;
-
- private:
-  std::u32string text_of(long long v) const override;
-  std::optional<long long> value_of(std::u32string_view text) const override;
-  int digits_;
 };
 
 // A time value hh:mm:ss (hundredths of a second plus one; 0 shows blank).
 class TimeField : public Kind<TimeField, NumericField> {
  public:
-  using Kind::Kind;
-  int width() const override { return 8; }
+  TimeField(int row, int col, NumVar var, std::optional<Colors> c);
   Result edit(Surface& w) override;
-
- private:
-  std::u32string text_of(long long v) const override;
-  std::optional<long long> value_of(std::u32string_view text) const override;
 };
 
 // A song length mm:ss, stored as minutes*100+seconds (0 shows blank).
 class LengthField : public Kind<LengthField, NumericField> {
  public:
-  using Kind::Kind;
-  int width() const override { return 5; }
+  LengthField(int row, int col, NumVar var, std::optional<Colors> c);
   Result edit(Surface& w) override;
-
- private:
-  std::u32string text_of(long long v) const override;
-  std::optional<long long> value_of(std::u32string_view text) const override;
 };
 
 // Items with a bar; choice() is the item number chosen with Enter (0 after Esc).

@@ -49,6 +49,8 @@ constexpr char32_t character(int k) {
   if (k >= CharBase + 256) return static_cast<char32_t>(k - CharBase);
   return 0;
 }
+// A key that types a digit.
+constexpr bool digit(int k) { return k >= '0' && k <= '9'; }
 // A key that types a character: 32 to 254 (but 127) or a character beyond Latin-1.
 constexpr bool printable(int k) { return (k >= 32 && k <= 254 && k != 127) || k >= CharBase + 256; }
 

@@ -1,24 +1,18 @@
 // The song length field: mm:ss, typed over its picture.
 #include <utility>
 
+#include "base/playing_time.hpp"
 #include "ui/keys.hpp"
 #include "ui/window_impl.hpp"
 
 namespace kv::ui {
 
-namespace {
-
-bool is_digit_key(int k) { return k >= '0' && k <= '9'; }
-
-}  // namespace
+LengthField::LengthField(int row, int col, NumVar var, std::optional<Colors> c)
+    : Kind(row, col, base::kLengthWidth, [](long long v, int) { return length_text(v); },
+           parse_length, std::move(var), false, c) {}
 
 LengthField length_entry(int row, int col, NumVar var, std::optional<Colors> c) {
-  return LengthField(row, col, std::move(var), false, c);
-}
-
-std::u32string LengthField::text_of(long long v) const { return length_text(v); }
-std::optional<long long> LengthField::value_of(std::u32string_view t) const {
-  return parse_length(t);
+  return LengthField(row, col, std::move(var), c);
 }
 
 Result LengthField::edit(Surface& window) {
@@ -53,7 +47,7 @@ Result LengthField::edit(Surface& window) {
     const int prev = pos == 0 ? 0 : (is_slot(pos - 1) ? pos - 1 : pos - 2);
     const int next = pos == last ? last : (is_slot(pos + 1) ? pos + 1 : pos + 2);
     const bool was_past_end = std::exchange(past_end, false);
-    if (is_digit_key(k)) {
+    if (key::digit(k)) {
       s.text[pos] = static_cast<char32_t>(k);
       past_end = pos == last;
       pos = next;

@@ -6,14 +6,13 @@
 
 namespace kv::ui {
 
-namespace {
-
-bool is_digit_key(int k) { return k >= '0' && k <= '9'; }
-
-}  // namespace
-
-NumericField::NumericField(int row, int col, NumVar var, bool required, std::optional<Colors> c)
-    : Field(row, col, c), var_(std::move(var)) {
+NumericField::NumericField(int row, int col, int width, TextOf text_of, ValueOf value_of,
+                           NumVar var, bool required, std::optional<Colors> c)
+    : Field(row, col, c),
+      width_(width),
+      text_of_(text_of),
+      value_of_(value_of),
+      var_(std::move(var)) {
   this->required = required;
 }
 
@@ -23,7 +22,7 @@ void NumericField::draw(Surface& s) {
 
 void NumericField::display(Surface& s) {
   state_.original = var_.get ? var_.get() : 0;
-  state_.text = text_of(state_.original);
+  state_.text = text_of_(state_.original, width());
   state_.shown = state_.text;
   draw(s);
 }
@@ -32,23 +31,20 @@ void NumericField::take() {
   if (!var_.set) return;
   if (state_.text == state_.shown) {
     var_.set(state_.original);
-  } else if (const auto v = value_of(state_.text)) {
+  } else if (const auto v = value_of_(state_.text)) {
     var_.set(*v);
   }
 }
 
-bool NumericField::empty() const { return value_of(state_.text).value_or(0) == 0; }
+bool NumericField::empty() const { return value_of_(state_.text).value_or(0) == 0; }
 
 NumberField::NumberField(int row, int col, int digits, NumVar var, bool required,
                          std::optional<Colors> c)
-    : Kind(row, col, std::move(var), required, c), digits_(digits) {}
+    : Kind(row, col, digits, number_text, parse_number, std::move(var), required, c) {}
 
 NumberField number(int row, int col, int digits, NumVar var, bool required, std::optional<Colors> c) {
   return NumberField(row, col, digits, std::move(var), required, c);
 }
-
-std::u32string NumberField::text_of(long long v) const { return number_text(v, width()); }
-std::optional<long long> NumberField::value_of(std::u32string_view t) const { return parse_number(t); }
 
 Result NumberField::edit(Surface& window) {
   State& s = state_;
@@ -79,7 +75,7 @@ Result NumberField::edit(Surface& window) {
       return {*o, k};
     }
     std::u32string digits = fresh ? std::u32string() : current();
-    if (is_digit_key(k)) {
+    if (key::digit(k)) {
       if (static_cast<int>(digits.size()) >= w) {
         beep();
         continue;

@@ -9,8 +9,6 @@ namespace kv::ui {
 
 namespace {
 
-bool is_digit_key(int k) { return k >= '0' && k <= '9'; }
-
 // A time typed from the right, as on a calculator: digits fill the seconds first and
 // push what was typed before to the left ("4723" is 00:47:23). A colon closes a group:
 // the digits after it are the next two places ("47:23" is 00:47:23, "1:2:3" 01:02:03).
@@ -44,12 +42,13 @@ std::optional<long long> digits_time(std::u32string_view d) {
 
 }  // namespace
 
-TimeField time_entry(int row, int col, NumVar var, std::optional<Colors> c) {
-  return TimeField(row, col, std::move(var), false, c);
-}
+TimeField::TimeField(int row, int col, NumVar var, std::optional<Colors> c)
+    : Kind(row, col, base::kTimeWidth, [](long long v, int) { return time_text(v); }, parse_time,
+           std::move(var), false, c) {}
 
-std::u32string TimeField::text_of(long long v) const { return time_text(v); }
-std::optional<long long> TimeField::value_of(std::u32string_view t) const { return parse_time(t); }
+TimeField time_entry(int row, int col, NumVar var, std::optional<Colors> c) {
+  return TimeField(row, col, std::move(var), c);
+}
 
 Result TimeField::edit(Surface& window) {
   State& s = state_;
@@ -89,7 +88,7 @@ Result TimeField::edit(Surface& window) {
       return {*o, k};
     }
     std::u32string next = fresh ? std::u32string() : typed;
-    if (is_digit_key(k) || k == ':') {
+    if (key::digit(k) || k == ':') {
       next += static_cast<char32_t>(k);
       if (!time_digits(next) || std::count(next.begin(), next.end(), U':') > 2) {
         beep();  // no room for it in the picture
