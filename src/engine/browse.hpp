@@ -95,11 +95,10 @@ class Browse {
   virtual void position_start();           // TOP_PAGE's positioning
   virtual void position_end();             // END_PAGE's positioning
   virtual bool belongs() { return true; }  // the record just read belongs to the list
-  virtual void prepare_add() {             // buffer and action code before the form adds
-    file_.clear();
-    GLO.ACTION = action::Add;
-    file_.get(0);
-  }
+  // What a new entry starts with, before the form adds it: fresh is a cleared buffer, and
+  // the hook may read the file to fill it (a new title's number); fresh is then the record
+  // buffer the form gets.
+  virtual void fill_new(R& /*fresh*/) {}
   virtual void form() {}  // the record form of the list
   // A form of the list stored its work: before is the entry as the list showed it (none
   // for an add), after the entry as stored (none for a delete), once the page shows it.
@@ -131,8 +130,11 @@ class Browse {
   void STEP_FORWARD();
   void STEP_BACKWARD();
   void PAINT_PAGE();
+  void read_past(bool forward);
+  void step(bool forward);
   // The empty-list rule and Ins: add through the form.
   void add_entry(bool from_empty_list);
+  void prepare_add();
   // Runs the form in the mode of action; true when it did its work.
   bool run_form(int16_t mode);
   void paint_row(int i);  // entry i (1 up) on its row

@@ -260,6 +260,18 @@ void Browse<R>::add_entry(bool from_empty_list) {
   }
 }
 
+// The buffer cleared, the action code 1, the new entry's values, and no current record
+// (a read of record number 0, which fails and leaves the buffer as it is).
+template <class R>
+void Browse<R>::prepare_add() {
+  file_.clear();
+  GLO.ACTION = action::Add;
+  R fresh = buf_;
+  fill_new(fresh);
+  buf_ = fresh;
+  file_.get(0);
+}
+
 template <class R>
 bool Browse<R>::run_form(int16_t mode) {
   const Entry* shown = highlighted();
@@ -392,45 +404,42 @@ void Browse<R>::LOCATE_PAGE() {
   PAGE_FORWARD();
 }
 
+// AFTER_BOTTOM and BEFORE_TOP: the sequence at the last (first) entry, read once, so
+// that the next read in the same direction returns the entry after (before) it.
 template <class R>
-void Browse<R>::AFTER_BOTTOM() {
+void Browse<R>::read_past(bool forward) {
   if (table_.empty()) return;
-  const Entry last = table_.back();
-  buf_ = last.rec;
-  file_.set_at(d_.key, last.recno);
-  file_.next();
+  const Entry edge = forward ? table_.back() : table_.front();
+  buf_ = edge.rec;
+  file_.set_at(d_.key, edge.recno);
+  forward ? file_.next() : file_.previous();
 }
 
 template <class R>
-void Browse<R>::BEFORE_TOP() {
-  if (table_.empty()) return;
-  const Entry first = table_.front();
-  buf_ = first.rec;
-  file_.set_at(d_.key, first.recno);
-  file_.previous();
-}
+void Browse<R>::AFTER_BOTTOM() { read_past(true); }
 
 template <class R>
-void Browse<R>::STEP_FORWARD() {
+void Browse<R>::BEFORE_TOP() { read_past(false); }
+
+// STEP_FORWARD and STEP_BACKWARD: one entry read and added at that end of the page table,
+// which drops the entry at the other end when it holds more than a page.
+template <class R>
+void Browse<R>::step(bool forward) {
   found_ = 0;
-  if (file_.at_end()) return;
-  file_.next();
+  if (forward ? file_.at_end() : file_.at_start()) return;
+  forward ? file_.next() : file_.previous();
   if (file_.error_code() != 0 || !belongs()) return;
   found_ = 1;
-  table_.push_back(Entry{buf_, file_.pointer()});
-  if (static_cast<int>(table_.size()) > page()) table_.pop_front();
+  const Entry e{buf_, file_.pointer()};
+  forward ? table_.push_back(e) : table_.push_front(e);
+  if (static_cast<int>(table_.size()) > page()) forward ? table_.pop_front() : table_.pop_back();
 }
 
 template <class R>
-void Browse<R>::STEP_BACKWARD() {
-  found_ = 0;
-  if (file_.at_start()) return;
-  file_.previous();
-  if (file_.error_code() != 0 || !belongs()) return;
-  found_ = 1;
-  table_.push_front(Entry{buf_, file_.pointer()});
-  if (static_cast<int>(table_.size()) > page()) table_.pop_back();
-}
+void Browse<R>::STEP_FORWARD() { step(true); }
+
+template <class R>
+void Browse<R>::STEP_BACKWARD() { step(false); }
 
 template <class R>
 void Browse<R>::paint_row(int i) {

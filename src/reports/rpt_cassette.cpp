@@ -11,12 +11,8 @@
 
 namespace kv::reports {
 
-using engine::Aborted;
-using engine::PageLayout;
-using engine::ReportRun;
-using engine::Section;
-using engine::grouped;
 using namespace data;
+using namespace engine;
 
 namespace {
 

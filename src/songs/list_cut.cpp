@@ -119,14 +119,9 @@ class SongList : private RunningTotal, public Browse<CutRecord> {
 
   void stored(const CutRecord* before, const CutRecord* after) override { settle(before, after); }
 
-  void prepare_add() override {
-    file().clear();
-    GLO.ACTION = action::Add;
-    const int proposed = proposed_number();
-    file().clear();
-    CUT.TITLE_NO = title_no_;
-    CUT.CUT_NO = static_cast<uint8_t>(proposed);
-    file().get(0);
+  void fill_new(CutRecord& fresh) override {
+    fresh.TITLE_NO = title_no_;
+    fresh.CUT_NO = static_cast<uint8_t>(proposed_number());
   }
 
   // The highest song number plus one. Past 99 the two-digit entry could not show it, so

@@ -119,27 +119,27 @@ class TitleForm : public Form<TitleRecord> {
                songs::LIST_CAT);
         break;
       case kMedia:
-        if (lookup(window(), field, TIT.MEDIA, KVMEDIA, MED.MEDIA, MED.MEDIA_KEY,
-                   songs::LIST_MEDIA)) {
-          cd_to_capitals(TIT.MEDIA);
-          window().display(kMedia);
-          // A medium that is not a tape is its own source.
-          if (!is_tape(TIT.MEDIA)) {
-            TIT.TAPE_SOURCE = TIT.MEDIA.str();
-            window().display(kSource);
-          }
+        // A medium that is not a tape is its own source.
+        if (medium_checked(kMedia, TIT.MEDIA) && !is_tape(TIT.MEDIA)) {
+          TIT.TAPE_SOURCE = TIT.MEDIA.str();
+          window().display(kSource);
         }
         break;
       case kSource:
-        if (lookup(window(), field, TIT.TAPE_SOURCE, KVMEDIA, MED.MEDIA, MED.MEDIA_KEY,
-                   songs::LIST_MEDIA)) {
-          cd_to_capitals(TIT.TAPE_SOURCE);
-          window().display(kSource);
-        }
+        medium_checked(kSource, TIT.TAPE_SOURCE);
         break;
       default:
         break;
     }
+  }
+
+  // A medium (or source medium) found or picked in the media table; "cd" is kept as "CD".
+  bool medium_checked(int field, Str<10>& value) {
+    if (!lookup(window(), field, value, KVMEDIA, MED.MEDIA, MED.MEDIA_KEY, songs::LIST_MEDIA))
+      return false;
+    cd_to_capitals(value);
+    window().display(field);
+    return true;
   }
 
   void after_delete() override { songs::KVCUT_RI(); }

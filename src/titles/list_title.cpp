@@ -82,14 +82,7 @@ class TitleBrowse : public Browse<TitleRecord> {
     return d;
   }
 
-  void prepare_add() override {
-    file().clear();
-    GLO.ACTION = action::Add;
-    const int32_t number = NEXT_TITLE_NO();
-    file().clear();
-    TIT.TITLE_NO = number;
-    file().get(0);
-  }
+  void fill_new(TitleRecord& fresh) override { fresh.TITLE_NO = NEXT_TITLE_NO(); }
 
   void form() override { ADD_TITLE(); }
 
