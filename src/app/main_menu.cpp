@@ -20,8 +20,8 @@ constexpr ui::Colors kShadow{15, 0};  // white on black
 
 engine::Menu main_menu() {
   engine::Menu m;
-  ui::WindowSpec& s = m.screen;
-  s = ui::boxed({.rows = 21, .cols = 49, .colors = {15, 1}, .help = "HLP_MENU"});  // white on blue
+  ui::WindowSpec& s = m.screen =
+      ui::boxed({.rows = 21, .cols = 49, .colors = {15, 1}, .help = "HLP_MENU"});  // white on blue
   s.add(ui::tee(4, 1, 49, ui::Line::Double))
       .add(ui::text(21, 19, "[ F1 - Help ]"))
       .add(ui::show(2, 3, 45, [] { return DEF.HEADING.str(); }))

@@ -12,8 +12,8 @@ constexpr ui::Colors kTitle{0, 7};  // black on light grey
 
 engine::Menu report_menu() {
   engine::Menu m;
-  ui::WindowSpec& s = m.screen;
-  s = ui::boxed({.rows = 20, .cols = 44, .colors = {1, 7}, .help = "HLP_RPT"});  // blue on light grey
+  ui::WindowSpec& s = m.screen = ui::boxed(
+      {.rows = 20, .cols = 44, .colors = {1, 7}, .help = "HLP_RPT"});  // blue on light grey
   s.add(ui::tee(3, 1, 44, ui::Line::Double))
       .add(ui::text(2, 18, "Report", kTitle))
       .add(ui::text(2, 25, "Menu", kTitle))

@@ -18,8 +18,8 @@ constexpr ui::Colors kBar{0, 7};      // black on light grey
 
 engine::Prompt color_prompt(std::string& chosen) {
   engine::Prompt d;
-  ui::WindowSpec& s = d.screen;
-  s = ui::boxed({.rows = 9, .cols = 42, .colors = {15, 4}});  // white on red
+  ui::WindowSpec& s = d.screen =
+      ui::boxed({.rows = 9, .cols = 42, .colors = {15, 4}});  // white on red
   s.add(ui::tee(3, 1, 42, ui::Line::Double))
       .add(ui::tee(7, 1, 42, ui::Line::Double))
       .add(ui::text(2, 16, "Select Color"))

@@ -21,8 +21,8 @@ class LabelSpacingForm : public SettingsForm {
  private:
   static Description describe() {
     Description d;
-    ui::WindowSpec& s = d.screen;
-    s = ui::boxed({.rows = 17, .cols = 45, .colors = {15, 4}, .help = "HLP_FORM"});
+    ui::WindowSpec& s = d.screen =
+        ui::boxed({.rows = 17, .cols = 45, .colors = {15, 4}, .help = "HLP_FORM"});
     s.add(ui::tee(3, 1, 45, ui::Line::Double))
         .add(ui::text(2, 13, "Printer Label Spacing"))
         .add(ui::text(17, 17, "[ F1 - Help ]"))

@@ -14,8 +14,8 @@ constexpr ui::Colors kShadow{15, 0};  // white on black
 
 engine::Menu utility_menu() {
   engine::Menu m;
-  ui::WindowSpec& s = m.screen;
-  s = ui::boxed({.rows = 16, .cols = 38, .colors = {1, 7}, .help = "HLP_UTIL"});  // blue on light grey
+  ui::WindowSpec& s = m.screen = ui::boxed(
+      {.rows = 16, .cols = 38, .colors = {1, 7}, .help = "HLP_UTIL"});  // blue on light grey
   s.add(ui::tee(3, 1, 38, ui::Line::Double))
       .add(ui::text(2, 14, "Utility", kTitle))
       .add(ui::text(2, 22, "Menu", kTitle))

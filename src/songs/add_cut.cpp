@@ -21,8 +21,8 @@ class SongForm : public Form<CutRecord> {
  private:
   static Description describe() {
     Description d;
-    ui::WindowSpec& s = d.screen;
-    s = ui::boxed({.rows = 17, .cols = 59, .colors = {15, 1}, .help = "HLP_FORM"});
+    ui::WindowSpec& s = d.screen =
+        ui::boxed({.rows = 17, .cols = 59, .colors = {15, 1}, .help = "HLP_FORM"});
     s.add(ui::text(2, 7, "Title:", kLabel))
         .add(ui::text(3, 6, "Artist:", kLabel))
         .add(ui::text(4, 4, "Category:", kLabel))

@@ -24,8 +24,8 @@ class SongTitlePicker : public Browse<CutRecord> {
  private:
   static Description describe() {
     Description d;
-    ui::WindowSpec& s = d.screen;
-    s = ui::boxed({.rows = 16, .cols = 56, .colors = {15, 3}, .help = "HLP_LIST"});  // white on cyan
+    ui::WindowSpec& s = d.screen = ui::boxed(
+        {.rows = 16, .cols = 56, .colors = {15, 3}, .help = "HLP_LIST"});  // white on cyan
     s.add(ui::text(2, 24, "Song Titles"))
         .add(ui::tee(3, 1, 56, ui::Line::Double))
         .add(ui::text(4, 5, "Find:"))
@@ -74,8 +74,8 @@ void check_song(const engine::Turn& t) {
 
 engine::Prompt find_prompt() {
   engine::Prompt d;
-  ui::WindowSpec& s = d.screen;
-  s = ui::boxed({.rows = 17, .cols = 60, .colors = {15, 4}, .help = "HLP_FIND"});  // white on red
+  ui::WindowSpec& s = d.screen =
+      ui::boxed({.rows = 17, .cols = 60, .colors = {15, 4}, .help = "HLP_FIND"});  // white on red
   s.add(ui::text(2, 22, "Find by Song Title"))
       .add(ui::tee(3, 1, 60, ui::Line::Double))
       .add(ui::text(5, 4, "Song", kLabel))

@@ -44,8 +44,8 @@ class SongList : private RunningTotal, public Browse<CutRecord> {
  private:
   static Description describe(const long long& total) {
     Description d;
-    ui::WindowSpec& s = d.screen;
-    s = ui::boxed({.rows = 21, .cols = 64, .colors = kWindow, .help = "HLP_LIST"});
+    ui::WindowSpec& s = d.screen =
+        ui::boxed({.rows = 21, .cols = 64, .colors = kWindow, .help = "HLP_LIST"});
     s.add(ui::text(2, 7, "Title:"))
         .add(ui::show(2, 15, 40, [] { return TIT.TITLE.str(); }))
         .add(ui::text(3, 6, "Artist:"))

@@ -59,8 +59,8 @@ class LookupList : public Browse<R> {
  private:
   static typename Base::Description describe(const Table<R, N>& t) {
     typename Base::Description d;
-    ui::WindowSpec& s = d.screen;
-    s = ui::boxed({.rows = t.list_rows, .cols = t.list_cols, .colors = kList, .help = "HLP_LIST"});
+    ui::WindowSpec& s = d.screen =
+        ui::boxed({.rows = t.list_rows, .cols = t.list_cols, .colors = kList, .help = "HLP_LIST"});
     const int width = t.area_right - t.area_left + 1;
     s.add(ui::text(2, t.heading_col, t.heading))
         .add(ui::tee(3, 1, t.list_cols, ui::Line::Double))
@@ -96,8 +96,8 @@ class LookupForm : public Form<R> {
  private:
   static typename Base::Description describe(const Table<R, N>& t) {
     typename Base::Description d;
-    ui::WindowSpec& s = d.screen;
-    s = ui::boxed({.rows = 9, .cols = t.form_cols, .colors = kForm, .help = "HLP_FORM"});
+    ui::WindowSpec& s = d.screen =
+        ui::boxed({.rows = 9, .cols = t.form_cols, .colors = kForm, .help = "HLP_FORM"});
     s.add(ui::text(2, t.form_heading_col, t.form_heading))
         .add(ui::tee(3, 1, t.form_cols, ui::Line::Double))
         .add(ui::show(5, t.message_col, 30, centred_message, kMessage))

@@ -45,8 +45,8 @@ class TitleForm : public Form<TitleRecord> {
  private:
   static Description describe() {
     Description d;
-    ui::WindowSpec& s = d.screen;
-    s = ui::boxed({.rows = 22, .cols = 59, .colors = {15, 1}, .help = "HLP_FORM"});
+    ui::WindowSpec& s = d.screen =
+        ui::boxed({.rows = 22, .cols = 59, .colors = {15, 1}, .help = "HLP_FORM"});
     s.add(ui::text(2, 28, "Titles"))
         .add(ui::tee(3, 1, 59, ui::Line::Double))
         .add(ui::show(5, 16, 30, centred_message, kMessage))

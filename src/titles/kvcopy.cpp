@@ -21,8 +21,8 @@ namespace {
 // The confirmation: "Press ENTER to Copy Title; ESC to exit." on the message line.
 engine::Prompt copy_prompt(const std::string& message) {
   engine::Prompt d;
-  ui::WindowSpec& s = d.screen;
-  s = ui::boxed({.rows = 7, .cols = 50, .colors = {15, 3}});  // white on cyan
+  ui::WindowSpec& s = d.screen =
+      ui::boxed({.rows = 7, .cols = 50, .colors = {15, 3}});  // white on cyan
   s.add(ui::tee(3, 1, 50, ui::Line::Double))
       .add(ui::text(2, 18, "Copy Title/Songs"))
       .add(ui::show(5, 7, 40, [&message] { return message; }));

@@ -47,18 +47,23 @@ bool move_over(const std::vector<Item>& items, int& item, int k, int prev_key, i
   return true;
 }
 
-std::vector<Colors> colours_under(const Surface& s, const std::vector<Item>& items) {
-  std::vector<Colors> under;
-  for (const Item& it : items) under.push_back(s.colors_at(it.row, it.col));
-  return under;
+ItemsField::ItemsField(std::vector<Item> items, std::optional<Colors> bar)
+    : Field(items.empty() ? 1 : items[0].row, items.empty() ? 1 : items[0].col),
+      items_(std::move(items)),
+      bar_(bar) {}
+
+// The colours beneath each item, taken once the window's own drawing is done.
+void ItemsField::opened(Surface& s) {
+  under_.clear();
+  for (const Item& it : items_) under_.push_back(s.colors_at(it.row, it.col));
 }
 
-void draw_items(Surface& s, const std::vector<Item>& items, const std::vector<Colors>& under,
-                int marked, const std::optional<Colors>& bar) {
-  for (std::size_t i = 0; i < items.size() && i < under.size(); ++i) {
-    const Item& it = items[i];
-    const bool on = static_cast<int>(i) + 1 == marked;
-    s.put(it.row, it.col, screen_chars(it.text), on ? bar_colors(bar, under[i]) : under[i]);
+// The items, the one under the bar or mark in the bar's colours.
+void ItemsField::draw(Surface& s) {
+  for (std::size_t i = 0; i < items_.size() && i < under_.size(); ++i) {
+    const Item& it = items_[i];
+    const bool on = static_cast<int>(i) + 1 == item_;
+    s.put(it.row, it.col, screen_chars(it.text), on ? bar_colors(bar_, under_[i]) : under_[i]);
   }
 }
 

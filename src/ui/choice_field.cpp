@@ -17,10 +17,7 @@ std::string_view trim(std::string_view t) {
 }  // namespace
 
 ChoiceField::ChoiceField(std::vector<Item> items, TextVar var, std::optional<Colors> bar)
-    : Kind(items.empty() ? 1 : items[0].row, items.empty() ? 1 : items[0].col),
-      items_(std::move(items)),
-      var_(std::move(var)),
-      bar_(bar) {}
+    : Kind(std::move(items), bar), var_(std::move(var)) {}
 
 ChoiceField choice(int row, std::vector<Item> items, TextVar var, std::optional<Colors> bar) {
   for (auto& it : items)
@@ -29,10 +26,6 @@ ChoiceField choice(int row, std::vector<Item> items, TextVar var, std::optional<
   c.row = row;
   return c;
 }
-
-void ChoiceField::opened(Surface& s) { under_ = colours_under(s, items_); }
-
-void ChoiceField::draw(Surface& s) { draw_items(s, items_, under_, item_, bar_); }
 
 void ChoiceField::display(Surface& s) {
   const std::string v = var_.get ? var_.get() : std::string();

@@ -203,42 +203,44 @@ class LengthField : public Kind<LengthField, NumericField> {
   Result edit(Surface& w) override;
 };
 
-// Items with a bar; choice() is the item number chosen with Enter (0 after Esc).
-class MenuField : public Kind<MenuField, Field> {
+// The fields whose bar or mark rests on one of their items: menus and choice fields.
+class ItemsField : public Field {
  public:
-  MenuField(std::vector<Item> items, bool vertical, std::optional<Colors> bar);
+  ItemsField(std::vector<Item> items, std::optional<Colors> bar);
   void opened(Surface& s) override;
   void draw(Surface& s) override;
+
+ protected:
+  std::vector<Item> items_;
+  std::optional<Colors> bar_;
+  int item_ = 1;               // the item under the bar or mark
+  std::vector<Colors> under_;  // the colours beneath each item
+};
+
+// Items with a bar; choice() is the item number chosen with Enter (0 after Esc).
+class MenuField : public Kind<MenuField, ItemsField> {
+ public:
+  MenuField(std::vector<Item> items, bool vertical, std::optional<Colors> bar);
   Result edit(Surface& w) override;
   std::optional<int> choice_after(const Result* r) const override;
 
   std::function<void(int)> highlight;  // told the item number the bar comes to
 
  private:
-  std::vector<Item> items_;
   bool vertical_;
-  std::optional<Colors> bar_;
-  int item_ = 1;
-  std::vector<Colors> under_;  // the colours beneath each item
 };
 
 // One of several items on a row, marked; stores the marked item's text.
-class ChoiceField : public Kind<ChoiceField, Field> {
+class ChoiceField : public Kind<ChoiceField, ItemsField> {
  public:
   ChoiceField(std::vector<Item> items, TextVar var, std::optional<Colors> bar);
-  void opened(Surface& s) override;
-  void draw(Surface& s) override;
   void display(Surface& s) override;
   void take() override;
   Result edit(Surface& w) override;
   std::optional<int> choice_after(const Result*) const override { return item_; }
 
  private:
-  std::vector<Item> items_;
   TextVar var_;
-  std::optional<Colors> bar_;
-  int item_ = 1;
-  std::vector<Colors> under_;
 };
 
 // Repeated rows with a highlight bar over the rows that show an entry.

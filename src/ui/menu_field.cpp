@@ -8,18 +8,11 @@
 namespace kv::ui {
 
 MenuField::MenuField(std::vector<Item> items, bool vertical, std::optional<Colors> bar)
-    : Kind(items.empty() ? 1 : items[0].row, items.empty() ? 1 : items[0].col),
-      items_(std::move(items)),
-      vertical_(vertical),
-      bar_(bar) {}
+    : Kind(std::move(items), bar), vertical_(vertical) {}
 
 MenuField menu(std::vector<Item> items, bool vertical, std::optional<Colors> bar) {
   return MenuField(std::move(items), vertical, bar);
 }
-
-void MenuField::opened(Surface& s) { under_ = colours_under(s, items_); }
-
-void MenuField::draw(Surface& s) { draw_items(s, items_, under_, item_, bar_); }
 
 std::optional<int> MenuField::choice_after(const Result* r) const {
   if (!r) return item_;
