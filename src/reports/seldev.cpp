@@ -88,7 +88,9 @@ bool replace_allowed() {
   // The answer has room for one letter: Y or N typed over the preset replaces it (and is
   // shown in capitals) instead of being refused as not fitting.
   d.keys = {'Y', 'y', 'N', 'n'};
-  d.on_key = [&answer](const engine::Turn& t) { answer = (t.key == 'Y' || t.key == 'y') ? "Y" : "N"; };
+  d.on_key = [&answer](const engine::Turn& t) {
+    answer = (t.key == 'Y' || t.key == 'y') ? "Y" : "N";
+  };
   engine::run_prompt(std::move(d));
   return answer == "Y";
 }

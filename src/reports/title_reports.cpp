@@ -204,11 +204,26 @@ class TitleReport {
   std::string saved_group_, saved_artist_;
 };
 
-const Family kByCategory{TitleRecord::CAT_KEY, false, nullptr, "Report by Categories", 27};
-const Family kOneCategory{TitleRecord::CAT_KEY, false, titles::SEL_CAT, "Report One Category", 28};
-const Family kByMedia{TitleRecord::MEDIA_KEY, true, nullptr, "Report by Media", 30};
-const Family kOneMedia{TitleRecord::MEDIA_KEY, true, titles::SEL_MEDIA, "Report One Media Type",
-                       27};
+const Family kByCategory{.key = TitleRecord::CAT_KEY,
+                         .media = false,
+                         .picker = nullptr,
+                         .heading = "Report by Categories",
+                         .heading_col = 27};
+const Family kOneCategory{.key = TitleRecord::CAT_KEY,
+                          .media = false,
+                          .picker = titles::SEL_CAT,
+                          .heading = "Report One Category",
+                          .heading_col = 28};
+const Family kByMedia{.key = TitleRecord::MEDIA_KEY,
+                      .media = true,
+                      .picker = nullptr,
+                      .heading = "Report by Media",
+                      .heading_col = 30};
+const Family kOneMedia{.key = TitleRecord::MEDIA_KEY,
+                       .media = true,
+                       .picker = titles::SEL_MEDIA,
+                       .heading = "Report One Media Type",
+                       .heading_col = 27};
 
 }  // namespace
 

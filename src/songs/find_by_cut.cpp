@@ -40,13 +40,15 @@ class SongTitlePicker : public Browse<CutRecord> {
         .add(ui::text(16, 54, "k"));
     d.file = &KVCUT;
     d.key = CUT.CUT_KEY;
-    d.area = {8, 4, 8, 50};
-    d.fields = {16, 54};
+    d.area = {.row = 8, .col = 4, .rows = 8, .cols = 50};
+    d.fields = {.row = 16, .col = 54};
     d.columns = {
-        {5, 40, [](const CutRecord& r) { return r.SONG_TITLE.str(); }},
-        {48, 5, [](const CutRecord& r) { return base::length_text(r.LENGTH); }},
+        {.col = 5, .width = 40, .text = [](const CutRecord& r) { return r.SONG_TITLE.str(); }},
+        {.col = 48,
+         .width = 5,
+         .text = [](const CutRecord& r) { return base::length_text(r.LENGTH); }},
     };
-    d.locator = engine::Locator{4, 12, 40};
+    d.locator = engine::Locator{.row = 4, .col = 12, .limit = 40};
     d.locate_value = [](CutRecord& r, std::string_view v) { r.SONG_TITLE = v; };
     d.has_form = false;
     return d;

@@ -72,12 +72,14 @@ class SongList : private RunningTotal, public Browse<CutRecord> {
     d.file = &KVCUT;
     d.key = CUT.TITLE_NO_KEY;
     d.first_page = FirstPage::AfterOpening;
-    d.area = {9, 4, 12, 58};
-    d.fields = {21, 62};
+    d.area = {.row = 9, .col = 4, .rows = 12, .cols = 58};
+    d.fields = {.row = 21, .col = 62};
     d.columns = {
-        {5, 2, [](const CutRecord& r) { return number_text(r.CUT_NO); }},
-        {10, 40, [](const CutRecord& r) { return r.SONG_TITLE.str(); }},
-        {53, 8, [](const CutRecord& r) { return base::time_text(base::song_time(r.LENGTH)); }},
+        {.col = 5, .width = 2, .text = [](const CutRecord& r) { return number_text(r.CUT_NO); }},
+        {.col = 10, .width = 40, .text = [](const CutRecord& r) { return r.SONG_TITLE.str(); }},
+        {.col = 53,
+         .width = 8,
+         .text = [](const CutRecord& r) { return base::time_text(base::song_time(r.LENGTH)); }},
     };
     return d;
   }

@@ -73,10 +73,12 @@ class LookupList : public Browse<R> {
     }
     d.file = &t.file;
     d.key = t.key;
-    d.area = {t.area_top, t.area_left, t.page, width};
-    d.fields = {t.list_rows, t.list_cols - 1};
-    d.columns = {{t.entry_col, N, [f = t.field](const R& r) { return (r.*f).str(); }}};
-    d.locator = engine::Locator{4, t.locator_col, N};
+    d.area = {.row = t.area_top, .col = t.area_left, .rows = t.page, .cols = width};
+    d.fields = {.row = t.list_rows, .col = t.list_cols - 1};
+    d.columns = {{.col = t.entry_col, .width = N, .text = [f = t.field](const R& r) {
+                    return (r.*f).str();
+                  }}};
+    d.locator = engine::Locator{.row = 4, .col = t.locator_col, .limit = N};
     d.locate_value = [f = t.field](R& r, std::string_view v) { r.*f = v; };
     return d;
   }
@@ -138,19 +140,37 @@ class LookupForm : public Form<R> {
 };
 
 const Table<ArtistRecord, 30> kArtists{
-    KVART, ART.ARTIST_KEY, &ArtistRecord::ARTIST, ADD_ARTIST, KVART_RD,
-    21, 44, "Artists", 20, 5, 12, 15, 6, 7, 38, 8, 17, 37,
-    47, "Artist", 22, 10, "Artist:", 5, 14, 44, 18, 40};
+    .file = KVART, .key = ART.ARTIST_KEY, .field = &ArtistRecord::ARTIST,
+    .form = ADD_ARTIST, .in_use = KVART_RD,
+    .list_rows = 21, .list_cols = 44, .heading = "Artists", .heading_col = 20,
+    .find_col = 5, .locator_col = 12, .page = 15,
+    .area_top = 6, .area_left = 7, .area_right = 38, .entry_col = 8,
+    .help_col = 17, .memory_col = 37,
+    .form_cols = 47, .form_heading = "Artist", .form_heading_col = 22, .message_col = 10,
+    .label = "Artist:", .label_col = 5, .entry_entry_col = 14, .end_col = 44,
+    .form_help_col = 18, .form_memory_col = 40};
 
 const Table<CategoryRecord, 20> kCategories{
-    KVCAT, CAT.CATEGORY_KEY, &CategoryRecord::CATEGORY, ADD_CAT, KVCAT_RD,
-    15, 33, "Categories", 12, 4, 11, 9, 6, 7, 28, 8, 11, 26,
-    40, "Category", 17, 6, "Category:", 5, 16, 36, 15, 33};
+    .file = KVCAT, .key = CAT.CATEGORY_KEY, .field = &CategoryRecord::CATEGORY,
+    .form = ADD_CAT, .in_use = KVCAT_RD,
+    .list_rows = 15, .list_cols = 33, .heading = "Categories", .heading_col = 12,
+    .find_col = 4, .locator_col = 11, .page = 9,
+    .area_top = 6, .area_left = 7, .area_right = 28, .entry_col = 8,
+    .help_col = 11, .memory_col = 26,
+    .form_cols = 40, .form_heading = "Category", .form_heading_col = 17, .message_col = 6,
+    .label = "Category:", .label_col = 5, .entry_entry_col = 16, .end_col = 36,
+    .form_help_col = 15, .form_memory_col = 33};
 
 const Table<MediaRecord, 10> kMedia{
-    KVMEDIA, MED.MEDIA_KEY, &MediaRecord::MEDIA, ADD_MEDIA, KVMEDIA_RD,
-    11, 22, "Media", 9, 3, 10, 5, 6, 6, 17, 7, 6, 0,
-    38, "Media", 18, 5, "Media:", 11, 19, 29, 14, 31};
+    .file = KVMEDIA, .key = MED.MEDIA_KEY, .field = &MediaRecord::MEDIA,
+    .form = ADD_MEDIA, .in_use = KVMEDIA_RD,
+    .list_rows = 11, .list_cols = 22, .heading = "Media", .heading_col = 9,
+    .find_col = 3, .locator_col = 10, .page = 5,
+    .area_top = 6, .area_left = 6, .area_right = 17, .entry_col = 7,
+    .help_col = 6, .memory_col = 0,
+    .form_cols = 38, .form_heading = "Media", .form_heading_col = 18, .message_col = 5,
+    .label = "Media:", .label_col = 11, .entry_entry_col = 19, .end_col = 29,
+    .form_help_col = 14, .form_memory_col = 31};
 
 template <class R, int N>
 void run_list(const Table<R, N>& t) {

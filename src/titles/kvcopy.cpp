@@ -98,7 +98,9 @@ void KVCOPY() {
 
   std::string message;
   engine::Prompt d = copy_prompt(message);
-  d.start = [&message](const engine::Turn&) { message = "Press ENTER to Copy Title; ESC to exit."; };
+  d.start = [&message](const engine::Turn&) {
+    message = "Press ENTER to Copy Title; ESC to exit.";
+  };
   engine::PromptWindow prompt(std::move(d));
   if (prompt.run() == engine::PromptEnd::Left) return;
 

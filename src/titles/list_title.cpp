@@ -73,10 +73,10 @@ class TitleBrowse : public Browse<TitleRecord> {
     d.screen = title_list_screen(l);
     d.file = &data::KVTITLE;
     d.key = l.key;
-    d.area = {9, 4, 13, 75};
-    d.fields = {25, 78};
+    d.area = {.row = 9, .col = 4, .rows = 13, .cols = 75};
+    d.fields = {.row = 25, .col = 78};
     d.columns = {l.first, l.second};
-    d.locator = Locator{5, l.locator_col, l.locator_limit};
+    d.locator = Locator{.row = 5, .col = l.locator_col, .limit = l.locator_limit};
     d.locate_value = l.locate;
     d.keys = {k::F2, k::F3, k::F4, k::F5};
     return d;
@@ -103,25 +103,43 @@ class TitleBrowse : public Browse<TitleRecord> {
 };
 
 ListColumn<TitleRecord> title_column(int col) {
-  return {col, 40, [](const TitleRecord& r) { return r.TITLE.str(); }};
+  return {.col = col, .width = 40, .text = [](const TitleRecord& r) { return r.TITLE.str(); }};
 }
 ListColumn<TitleRecord> artist_column(int col) {
-  return {col, 30, [](const TitleRecord& r) { return r.ARTIST.str(); }};
+  return {.col = col, .width = 30, .text = [](const TitleRecord& r) { return r.ARTIST.str(); }};
 }
 
 }  // namespace
 
 void LIST_TITLE() {
-  TitleBrowse browse({TIT.TITLE_KEY, "Find by Title:", 21, 40, title_column(5), artist_column(48),
-                      22, "Title", 61, "Artist", 46,
-                      [](TitleRecord& r, std::string_view v) { r.TITLE = v; }});
+  TitleBrowse browse({.key = TIT.TITLE_KEY,
+                      .prompt = "Find by Title:",
+                      .locator_col = 21,
+                      .locator_limit = 40,
+                      .first = title_column(5),
+                      .second = artist_column(48),
+                      .first_heading_col = 22,
+                      .first_heading = "Title",
+                      .second_heading_col = 61,
+                      .second_heading = "Artist",
+                      .gap_col = 46,
+                      .locate = [](TitleRecord& r, std::string_view v) { r.TITLE = v; }});
   browse.run();
 }
 
 void LIST_ART() {
-  TitleBrowse browse({TIT.ARTIST_KEY, "Find by Artist:", 22, 30, artist_column(5),
-                      title_column(38), 16, "Artist", 56, "Title", 36,
-                      [](TitleRecord& r, std::string_view v) { r.ARTIST = v; }});
+  TitleBrowse browse({.key = TIT.ARTIST_KEY,
+                      .prompt = "Find by Artist:",
+                      .locator_col = 22,
+                      .locator_limit = 30,
+                      .first = artist_column(5),
+                      .second = title_column(38),
+                      .first_heading_col = 16,
+                      .first_heading = "Artist",
+                      .second_heading_col = 56,
+                      .second_heading = "Title",
+                      .gap_col = 36,
+                      .locate = [](TitleRecord& r, std::string_view v) { r.ARTIST = v; }});
   browse.run();
 }
 

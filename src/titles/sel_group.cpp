@@ -57,15 +57,33 @@ void select_group(const GroupPrompt<N, R, M>& p) {
 }  // namespace
 
 void SEL_CAT() {
-  select_group(GroupPrompt<20, CategoryRecord, 20>{
-      39, "Select Category", 13, "Category:", 5, 14, GLO.ONE_CATEGORY, KVCAT, CAT.CATEGORY,
-      CAT.CATEGORY_KEY, songs::LIST_CAT, TIT.CATEGORY});
+  select_group(GroupPrompt<20, CategoryRecord, 20>{.cols = 39,
+                                                   .title = "Select Category",
+                                                   .title_col = 13,
+                                                   .label = "Category:",
+                                                   .label_col = 5,
+                                                   .first_col = 14,
+                                                   .entry = GLO.ONE_CATEGORY,
+                                                   .file = KVCAT,
+                                                   .key_field = CAT.CATEGORY,
+                                                   .key = CAT.CATEGORY_KEY,
+                                                   .list = songs::LIST_CAT,
+                                                   .result = TIT.CATEGORY});
 }
 
 void SEL_MEDIA() {
-  select_group(GroupPrompt<10, MediaRecord, 10>{30, "Select Media", 10, "Media:", 7, 13,
-                                                GLO.ONE_MEDIA, KVMEDIA, MED.MEDIA, MED.MEDIA_KEY,
-                                                songs::LIST_MEDIA, TIT.MEDIA});
+  select_group(GroupPrompt<10, MediaRecord, 10>{.cols = 30,
+                                                .title = "Select Media",
+                                                .title_col = 10,
+                                                .label = "Media:",
+                                                .label_col = 7,
+                                                .first_col = 13,
+                                                .entry = GLO.ONE_MEDIA,
+                                                .file = KVMEDIA,
+                                                .key_field = MED.MEDIA,
+                                                .key = MED.MEDIA_KEY,
+                                                .list = songs::LIST_MEDIA,
+                                                .result = TIT.MEDIA});
 }
 
 }  // namespace kv::titles

@@ -42,7 +42,8 @@ NumberField::NumberField(int row, int col, int digits, NumVar var, bool required
                          std::optional<Colors> c)
     : Kind(row, col, digits, number_text, parse_number, std::move(var), required, c) {}
 
-NumberField number(int row, int col, int digits, NumVar var, bool required, std::optional<Colors> c) {
+NumberField number(int row, int col, int digits, NumVar var, bool required,
+                   std::optional<Colors> c) {
   return NumberField(row, col, digits, std::move(var), required, c);
 }
 

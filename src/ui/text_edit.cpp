@@ -79,7 +79,9 @@ void TextField::take() {
   }
 }
 
-bool TextField::empty() const { return state_.text.find_first_not_of(U' ') == std::u32string::npos; }
+bool TextField::empty() const {
+  return state_.text.find_first_not_of(U' ') == std::u32string::npos;
+}
 
 // A control character typed into an entry that takes them: Ctrl-A to Ctrl-Z as they come,
 // and after Ctrl-V the character of the next key, also of those that otherwise edit or
