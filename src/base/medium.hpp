@@ -5,10 +5,14 @@
 
 namespace kv::base {
 
-// A medium counts as a tape when the capitals of its 10 characters (blank-padded) hold
-// "TAPE", "CASS" or "REEL" at character 1 or 5, or "VHS" at character 1, 4 or 7: each
-// word is tried only at the positions 1, 1 + n, 1 + 2n, ... of its own length n. A tape
-// is not its own source medium.
+// Whether the capitals of the medium's 10 characters (blank-padded) hold word at one of
+// the positions 1, 1 + n, 1 + 2n, ... of the word's own length n: "CASS" only at
+// character 1 or 5, "VHS" only at character 1, 4 or 7.
+bool holds_word(std::string_view media, std::string_view word);
+
+// A tape holds "TAPE", "CASS", "REEL" or "VHS" so; a tape is not its own source medium.
 bool is_tape(std::string_view media);
+// A cassette holds "CASS" so (the cassette report).
+bool is_cassette(std::string_view media);
 
 }  // namespace kv::base

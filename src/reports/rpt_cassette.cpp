@@ -1,12 +1,12 @@
 // RPT_CASSETTE: the titles held on cassette, in order of their reference numbers.
 #include <string>
 
+#include "base/medium.hpp"
 #include "base/playing_time.hpp"
 #include "data/records.hpp"
 #include "engine/report_run.hpp"
 #include "engine/session.hpp"
 #include "reports/reports.hpp"
-#include "titles/medium.hpp"
 #include "ui/screen.hpp"
 
 namespace kv::reports {
@@ -46,7 +46,7 @@ bool next_cassette(ReportRun& run) {
   for (;;) {
     if (!run.next_title()) return false;
     run.reviewed();
-    if (titles::is_cassette(TIT.MEDIA)) {
+    if (base::is_cassette(TIT.MEDIA.str())) {
       run.printed();
       return true;
     }

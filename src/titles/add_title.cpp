@@ -2,11 +2,11 @@
 #include <string>
 
 #include "base/centre.hpp"
+#include "base/medium.hpp"
 #include "data/records.hpp"
 #include "engine/form.hpp"
 #include "engine/picker.hpp"
 #include "songs/songs.hpp"
-#include "titles/medium.hpp"
 #include "titles/titles.hpp"
 
 namespace kv::titles {
@@ -120,7 +120,7 @@ class TitleForm : public Form<TitleRecord> {
         break;
       case kMedia:
         // A medium that is not a tape is its own source.
-        if (medium_checked(kMedia, TIT.MEDIA) && !is_tape(TIT.MEDIA)) {
+        if (medium_checked(kMedia, TIT.MEDIA) && !base::is_tape(TIT.MEDIA.str())) {
           TIT.TAPE_SOURCE = TIT.MEDIA.str();
           window().display(kSource);
         }

@@ -19,5 +19,17 @@ TEST(Medium, TapesAreFoundOnlyAtTheirWordsPositions) {
   for (const auto& c : cases) EXPECT_EQ(is_tape(c.media), c.tape) << c.media;
 }
 
+TEST(Medium, CassettesHoldCassAtCharacterOneOrFive) {
+  struct Case {
+    const char* media;
+    bool cassette;
+  };
+  const Case cases[] = {
+      {"CASSETTE", true}, {"cassette", true}, {"MC  CASS", true}, {"MC-CASS", false},
+      {"TAPE", false},    {"MC CASS", false},  {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(is_cassette(c.media), c.cassette) << c.media;
+}
+
 }  // namespace
 }  // namespace kv::base
