@@ -21,10 +21,10 @@ namespace {
 // What differs between the four reports.
 struct Family {
   KeyId key;
-  bool media;           // grouped by medium, else by category
-  void (*picker)();     // the prompt of a one-group report, or nullptr
-  const char* heading;  // header line 2
+  const char* heading;        // header line 2
   int heading_col;
+  bool media = false;         // grouped by medium, else by category
+  void (*picker)() = nullptr;  // the prompt of a one-group report
 };
 
 std::string group_of(const Family& f) {
@@ -204,26 +204,19 @@ class TitleReport {
   std::string saved_group_, saved_artist_;
 };
 
-const Family kByCategory{.key = TitleRecord::CAT_KEY,
-                         .media = false,
-                         .picker = nullptr,
-                         .heading = "Report by Categories",
-                         .heading_col = 27};
+const Family kByCategory{
+    .key = TitleRecord::CAT_KEY, .heading = "Report by Categories", .heading_col = 27};
 const Family kOneCategory{.key = TitleRecord::CAT_KEY,
-                          .media = false,
-                          .picker = titles::SEL_CAT,
                           .heading = "Report One Category",
-                          .heading_col = 28};
-const Family kByMedia{.key = TitleRecord::MEDIA_KEY,
-                      .media = true,
-                      .picker = nullptr,
-                      .heading = "Report by Media",
-                      .heading_col = 30};
+                          .heading_col = 28,
+                          .picker = titles::SEL_CAT};
+const Family kByMedia{
+    .key = TitleRecord::MEDIA_KEY, .heading = "Report by Media", .heading_col = 30, .media = true};
 const Family kOneMedia{.key = TitleRecord::MEDIA_KEY,
-                       .media = true,
-                       .picker = titles::SEL_MEDIA,
                        .heading = "Report One Media Type",
-                       .heading_col = 27};
+                       .heading_col = 27,
+                       .media = true,
+                       .picker = titles::SEL_MEDIA};
 
 }  // namespace
 
