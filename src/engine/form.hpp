@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/file.hpp"
@@ -51,6 +52,13 @@ class Form {
   virtual void after_delete() {}            // the record was deleted
 
   ui::Window& window() { return *window_; }
+  // A check refuses the value of field: the message on the message line, a beep, and the
+  // user goes on editing the field (a final pass stops there).
+  void refuse(int field, std::string_view message) {
+    GLO.MESSAGE = message;
+    window_->select(field);
+    ui::beep();
+  }
   int first_entry() const { return 2; }
   int last_field() const { return static_cast<int>(d_.entries.size()) + 2; }
   int confirm_field() const { return last_field() + 1; }

@@ -102,6 +102,17 @@ bool stopped() {
   return stop;
 }
 
+// Reads on in the sequence of file; false at its end, or at the first record that is not
+// of the group (same() false), after which restore() sets the buffer's key field back.
+template <class R, class Same, class Restore>
+bool next_in_group(File<R>& file, Same same, Restore restore) {
+  if (file.at_end()) return false;
+  file.next();
+  if (file.error_code() == 0 && same()) return true;
+  restore();
+  return false;
+}
+
 void close_label(Report& label) {
   if (!label.close()) ui::stop(label.error());
 }
@@ -120,15 +131,8 @@ void CAS_TITLE() {
   TIT.TITLE = title.str();
   KVTITLE.set_at(TIT.TITLE_KEY);
   auto read = [&] {
-    if (KVTITLE.at_end()) {
-      end = true;
-      return;
-    }
-    KVTITLE.next();
-    if (KVTITLE.error_code() != 0 || !(TIT.TITLE == title)) {
-      TIT.TITLE = title.str();
-      end = true;
-    }
+    end = !next_in_group(KVTITLE, [&] { return TIT.TITLE == title; },
+                         [&] { TIT.TITLE = title.str(); });
   };
   read();
 
@@ -170,15 +174,8 @@ void CAS_LABEL() {
   CUT.TITLE_NO = title_no;
   KVCUT.set_at(CUT.TITLE_NO_KEY);
   auto read = [&] {
-    if (KVCUT.at_end()) {
-      end = true;
-      return;
-    }
-    KVCUT.next();
-    if (KVCUT.error_code() != 0 || CUT.TITLE_NO != title_no) {
-      CUT.TITLE_NO = title_no;
-      end = true;
-    }
+    end = !next_in_group(KVCUT, [&] { return CUT.TITLE_NO == title_no; },
+                         [&] { CUT.TITLE_NO = title_no; });
   };
   read();
 

@@ -50,9 +50,7 @@ class LabelSpacingForm : public SettingsForm {
   // without end, so it is refused here rather than at printing.
   void check(int field) override {
     if (field != kLargeLines || DEF.LARGE_LINES >= kLargeLabelMinLines) return;
-    GLO.MESSAGE = "LARGE LABEL NEEDS 9 LINES";
-    window().select(kLargeLines);
-    ui::beep();
+    refuse(kLargeLines, "LARGE LABEL NEEDS 9 LINES");
   }
 };
 

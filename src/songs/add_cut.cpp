@@ -67,11 +67,7 @@ class SongForm : public Form<CutRecord> {
 
   void check(int field) override {
     if (field != kNumber) return;
-    if (KVCUT.duplicate(CUT.TITLE_NO_KEY)) {
-      GLO.MESSAGE = "CREATES DUPLICATE ENTRY";
-      window().select(kNumber);
-      ui::beep();
-    }
+    if (KVCUT.duplicate(CUT.TITLE_NO_KEY)) refuse(kNumber, "CREATES DUPLICATE ENTRY");
   }
 };
 

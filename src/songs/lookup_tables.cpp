@@ -117,11 +117,7 @@ class LookupForm : public Form<R> {
 
   void check(int field) override {
     if (field != this->first_entry()) return;
-    if (t_.file.duplicate(t_.key)) {
-      GLO.MESSAGE = "CREATES DUPLICATE ENTRY";
-      this->window().select(field);
-      ui::beep();
-    }
+    if (t_.file.duplicate(t_.key)) this->refuse(field, "CREATES DUPLICATE ENTRY");
   }
 
   // Deleting an entry that a title uses is refused.

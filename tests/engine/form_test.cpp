@@ -50,8 +50,7 @@ class ItemForm : public Form<ItemRecord> {
     const bool in_pass = window().keycode() == 0;
     if (field == kNumber && (ITM.NO == 13 || (in_pass && refuse_in_pass > 0))) {
       if (in_pass) --refuse_in_pass;
-      GLO.MESSAGE = "NOT THIS NUMBER";
-      window().select(kNumber);
+      refuse(kNumber, "NOT THIS NUMBER");
     }
   }
   void after_delete() override { ++deleted; }
@@ -103,6 +102,7 @@ TEST_F(FormTest, AFailingCheckKeepsTheUserInItsFieldAndNothingIsWritten) {
   EXPECT_FALSE(run([&] { form.run(); }));
   EXPECT_EQ(VT::text(vt->snapshots()[0], 2, 3, 30), "       NOT THIS NUMBER        ");
   EXPECT_EQ(vt->cursor_row(), 5) << "back on the number";
+  EXPECT_EQ(vt->beeps(), 1);
   EXPECT_EQ(KVITEM.records(), 0);
   EXPECT_EQ(GLO.ACTION, action::Add);
 }
