@@ -125,10 +125,10 @@ class Browse {
   void PAGE_FORWARD();
   void PAGE_BACKWARD();
   void LOCATE_PAGE();
-  void AFTER_BOTTOM();
-  void BEFORE_TOP();
-  void STEP_FORWARD();
-  void STEP_BACKWARD();
+  void AFTER_BOTTOM() { read_past(true); }
+  void BEFORE_TOP() { read_past(false); }
+  void STEP_FORWARD() { step(true); }
+  void STEP_BACKWARD() { step(false); }
   void PAINT_PAGE();
   void read_past(bool forward);
   void step(bool forward);

@@ -415,12 +415,6 @@ void Browse<R>::read_past(bool forward) {
   forward ? file_.next() : file_.previous();
 }
 
-template <class R>
-void Browse<R>::AFTER_BOTTOM() { read_past(true); }
-
-template <class R>
-void Browse<R>::BEFORE_TOP() { read_past(false); }
-
 // STEP_FORWARD and STEP_BACKWARD: one entry read and added at that end of the page table,
 // which drops the entry at the other end when it holds more than a page.
 template <class R>
@@ -434,12 +428,6 @@ void Browse<R>::step(bool forward) {
   forward ? table_.push_back(e) : table_.push_front(e);
   if (static_cast<int>(table_.size()) > page()) forward ? table_.pop_front() : table_.pop_back();
 }
-
-template <class R>
-void Browse<R>::STEP_FORWARD() { step(true); }
-
-template <class R>
-void Browse<R>::STEP_BACKWARD() { step(false); }
 
 template <class R>
 void Browse<R>::paint_row(int i) {
