@@ -212,6 +212,8 @@ void set_last_key(int k) { screen().last_key = k; }
 
 void beep() { backend().beep(); }
 
+std::chrono::steady_clock::time_point now() { return backend().now(); }
+
 long long free_memory() {
   const struct mallinfo2 info = mallinfo2();
   return static_cast<long long>(info.fordblks);
