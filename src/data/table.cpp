@@ -73,7 +73,8 @@ int Table::Impl::attach(const std::string& path) {
     return fail_attached(c == OK ? ACCESS_DENIED : c);
   }
   std::string p = "PRAGMA " + schema + ".journal_mode=DELETE; PRAGMA " + schema +
-                  ".synchronous=FULL; PRAGMA " + schema + ".mmap_size=1073741824";
+                  ".synchronous=FULL; PRAGMA " + schema + ".mmap_size=0; PRAGMA " + schema +
+                  ".cache_size=-" + std::to_string(detail::Connection::kCacheKiB);
   rc = detail::exec(db(), p.c_str());
   if (rc != SQLITE_OK) return fail_attached(detail::error_of(rc));
   return OK;
