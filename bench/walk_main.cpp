@@ -1,9 +1,10 @@
-// korven_walk DIR: the program's start-up and main menu on the virtual terminal over the
+// korven_walk DIR [--start]: the program's start-up and main menu on the virtual terminal over the
 // catalogue in DIR, with a scripted walk through the screens a user pages through most:
 // the title list (400 PgDn, the last page, 100 PgUp, 200 locator searches, a song list),
 // the list by artist (100 PgDn) and the report by category to a file. Then it prints the
 // process's peak resident set (VmHWM) and the report's size, for the memory benchmark,
-// which runs it as a fresh process.
+// which runs it as a fresh process. With --start there is no walk: the program starts,
+// draws its main menu and ends at its first wait for a key.
 #include <unistd.h>
 
 #include <cstdio>
@@ -80,8 +81,9 @@ long long status_kb(const char* field) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: korven_walk DIR\n");
+  const bool start_only = argc == 3 && std::string(argv[2]) == "--start";
+  if (argc != 2 && !start_only) {
+    std::fprintf(stderr, "usage: korven_walk DIR [--start]\n");
     return 2;
   }
   if (chdir(argv[1]) != 0) {
@@ -90,7 +92,7 @@ int main(int argc, char** argv) {
   }
   std::filesystem::remove(kReport);
   auto vt = std::make_unique<VT>();
-  vt->keys(walk());
+  if (!start_only) vt->keys(walk());
   VT* screen = vt.get();
   kv::ui::use_backend(std::move(vt));
   try {
@@ -98,7 +100,9 @@ int main(int argc, char** argv) {
   } catch (const kv::ui::InputExhausted&) {
   } catch (const kv::ui::ProgramEnd&) {
   }
-  const bool done = screen->script_done();
+  bool menu = false;  // the main menu was drawn
+  for (const auto& line : screen->lines()) menu = menu || line.find("List Titles by Title") != std::string::npos;
+  const bool done = screen->script_done() && (!start_only || menu);
   kv::app::close_files();
   std::error_code ec;
   const auto bytes = std::filesystem::file_size(kReport, ec);

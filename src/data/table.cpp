@@ -65,10 +65,8 @@ int Table::Impl::attach(const std::string& path) {
   if (sqlite3_db_readonly(db(), schema.c_str()) == 1) return fail_attached(ACCESS_DENIED);
   // Take the file's lock now (kept: exclusive locking mode), so that a file another
   // program holds fails at once instead of at the first write.
-  int rc = detail::exec(db(), "BEGIN EXCLUSIVE");
-  if (rc == SQLITE_OK) rc = detail::exec(db(), "COMMIT");
+  int rc = take_locks();
   if (rc != SQLITE_OK) {
-    detail::exec(db(), "ROLLBACK");
     int c = detail::error_of(rc);
     return fail_attached(c == OK ? ACCESS_DENIED : c);
   }
@@ -78,6 +76,26 @@ int Table::Impl::attach(const std::string& path) {
   rc = detail::exec(db(), p.c_str());
   if (rc != SQLITE_OK) return fail_attached(detail::error_of(rc));
   return OK;
+}
+
+// The locks come from an empty write transaction, which takes every attached file's
+// lock at once. Nothing in it changes, so it is committed with the syncs off: a commit
+// over several files writes, syncs and deletes a super-journal even when it holds no
+// change (three syncs for every file opened, eighteen for a catalogue).
+int Table::Impl::take_locks() {
+  std::vector<std::string> schemas;
+  for (int i = 0; const char* name = sqlite3_db_name(db(), i); ++i)
+    if (i != 1) schemas.emplace_back(name);  // 1 is temp: nothing of ours
+  auto synchronous = [&](const char* mode) {
+    for (const auto& s : schemas)
+      detail::exec(db(), ("PRAGMA " + s + ".synchronous=" + mode).c_str());
+  };
+  synchronous("OFF");
+  int rc = detail::exec(db(), "BEGIN EXCLUSIVE");
+  if (rc == SQLITE_OK) rc = detail::exec(db(), "COMMIT");
+  if (rc != SQLITE_OK) detail::exec(db(), "ROLLBACK");
+  synchronous("FULL");
+  return rc;
 }
 
 void Table::Impl::detach() {

@@ -145,6 +145,7 @@ struct Table::Impl {
   // Attach the file at path as schema and take its locks: an error code. A failure of
   // the connection itself (the anchor file) sets anchor_failed.
   int attach(const std::string& path);
+  int take_locks();  // every attached file's lock, writing nothing: an SQLite code
   void detach();
   int make_schema();   // lay out a new, empty file
   int verify();        // 0, 36 not ours, 46 keys out of step (see check.cpp)
