@@ -79,9 +79,13 @@ std::string table_tail(const Layout& l) {
   return s + ")";
 }
 
+std::string index_name(const Layout& l, int key) {
+  return quoted(l.keys[static_cast<std::size_t>(key)].name);
+}
+
 std::string index_tail(const Layout& l, int key) {
   const auto& kd = l.keys[static_cast<std::size_t>(key)];
-  std::string s = quoted(kd.name) + " ON records (";
+  std::string s = index_name(l, key) + " ON records (";
   for (std::size_t j = 0; j < kd.parts.size(); ++j) {
     if (j) s += ", ";
     s += key_column(key, static_cast<int>(j));

@@ -43,6 +43,7 @@ bool is_text(Kind k);
 
 std::string field_column(const Layout& l, int field);  // "TITLE" (quoted)
 std::string key_column(int key, int part);             // "K3_1" (quoted)
+std::string index_name(const Layout& l, int key);      // "CAT_KEY" (quoted)
 
 // Statement tails after "CREATE TABLE " / "CREATE INDEX ", as SQLite keeps them in
 // sqlite_schema; run them as "CREATE TABLE <schema>." + tail.

@@ -70,8 +70,8 @@ int Table::Impl::attach(const std::string& path) {
     int c = detail::error_of(rc);
     return fail_attached(c == OK ? ACCESS_DENIED : c);
   }
+  // Synchronous FULL was set again by take_locks(); no memory map (the connection's).
   std::string p = "PRAGMA " + schema + ".journal_mode=DELETE; PRAGMA " + schema +
-                  ".synchronous=FULL; PRAGMA " + schema + ".mmap_size=0; PRAGMA " + schema +
                   ".cache_size=-" + std::to_string(detail::Connection::kCacheKiB);
   rc = detail::exec(db(), p.c_str());
   if (rc != SQLITE_OK) return fail_attached(detail::error_of(rc));
@@ -81,21 +81,20 @@ int Table::Impl::attach(const std::string& path) {
 // The locks come from an empty write transaction, which takes every attached file's
 // lock at once. Nothing in it changes, so it is committed with the syncs off: a commit
 // over several files writes, syncs and deletes a super-journal even when it holds no
-// change (three syncs for every file opened, eighteen for a catalogue).
+// change (three syncs for every file opened, eighteen for a catalogue). It ends with
+// synchronous FULL on every file, this one too.
 int Table::Impl::take_locks() {
-  std::vector<std::string> schemas;
-  for (int i = 0; const char* name = sqlite3_db_name(db(), i); ++i)
-    if (i != 1) schemas.emplace_back(name);  // 1 is temp: nothing of ours
-  auto synchronous = [&](const char* mode) {
-    for (const auto& s : schemas)
-      detail::exec(db(), ("PRAGMA " + s + ".synchronous=" + mode).c_str());
-  };
-  synchronous("OFF");
-  int rc = detail::exec(db(), "BEGIN EXCLUSIVE");
-  if (rc == SQLITE_OK) rc = detail::exec(db(), "COMMIT");
+  std::string off, full;
+  for (int i = 0; const char* name = sqlite3_db_name(db(), i); ++i) {
+    if (i == 1) continue;  // temp: nothing of ours
+    off += "PRAGMA \"" + std::string(name) + "\".synchronous=OFF;";
+    full += "PRAGMA \"" + std::string(name) + "\".synchronous=FULL;";
+  }
+  detail::exec(db(), off.c_str());
+  int rc = detail::exec(db(), "BEGIN EXCLUSIVE; COMMIT");
   if (rc != SQLITE_OK) detail::exec(db(), "ROLLBACK");
-  synchronous("FULL");
-  return rc;
+  const int restored = detail::exec(db(), full.c_str());
+  return rc != SQLITE_OK ? rc : restored;
 }
 
 void Table::Impl::detach() {
@@ -289,16 +288,11 @@ void Table::get(int32_t recno, Row& row) {
         impl_->current = 0;
         if ((code = detail::usable(is_open(), layout_)) != OK) return;
         int rc = SQLITE_OK;
-        if (!impl_->get_rec.ready()) {
-          rc =
-              impl_->prepare(impl_->get_rec, "SELECT " + impl_->select_list(impl_->record_order()) +
-                                                 " FROM " + impl_->table() + " WHERE recno = ?1");
-        }
-        if (rc != SQLITE_OK) {
+        sqlite3_stmt* s = impl_->get_stmt(rc);
+        if (!s) {
           code = detail::error_of(rc);
           return;
         }
-        sqlite3_stmt* s = impl_->get_rec.get();
         sqlite3_bind_int64(s, 1, recno);
         rc = sqlite3_step(s);
         if (rc == SQLITE_ROW) {

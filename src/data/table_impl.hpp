@@ -119,6 +119,8 @@ struct Table::Impl {
   std::string order_by(int k, bool back) const;
   int prepare(detail::Stmt& s, const std::string& sql);  // SQLite result code
 
+  // The record with record number ?1, prepared on first use; nullptr with rc on failure.
+  sqlite3_stmt* get_stmt(int& rc);
   // Statements of key k, prepared on first use; nullptr with rc on failure.
   sqlite3_stmt* stage_stmt(int k, int dir, int stage, int& rc);
   sqlite3_stmt* all_stmt(int k, int dir, int& rc);
