@@ -15,7 +15,9 @@
 // 46 KEY FILE MUST BE REBUILT when
 //   - the key definitions recorded in meta differ from the layout's (names, components,
 //     uniqueness), or the recorded folding rule is not fold_rule() (the rule or
-//     the Unicode version of its data changed);
+//     the Unicode version of its data changed), or the recorded key form is not
+//     kKeyForm (keys stored in another form: a file of an earlier version, converted by
+//     the rebuild);
 //   - the records table's definition is not the expected one (key columns missing,
 //     added or of another type) while every field column is there;
 //   - an expected index is missing, or its stored definition (sqlite_schema.sql) is not
@@ -89,7 +91,7 @@ int Table::Impl::verify() {
                              ".meta UNION ALL SELECT type, name, sql FROM " + s +
                              ".sqlite_schema WHERE tbl_name = 'records' AND type IN ('table', 'index')");
     if (rc != SQLITE_OK) return corrupt_or(rc, INVALID_DATA_FILE);
-    std::string format, file, fields, keysdef, foldrule;
+    std::string format, file, fields, keysdef, foldrule, keyform;
     bool have_table = false;
     std::vector<bool> have_index(layout.keys.size(), false);
     while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
@@ -102,6 +104,7 @@ int Table::Impl::verify() {
         if (name == "fields") fields = value;
         if (name == "keys") keysdef = value;
         if (name == "fold") foldrule = value;
+        if (name == "keyform") keyform = value;
       } else if (type == "table") {
         have_table = true;
         if (value != "CREATE TABLE " + detail::table_tail(layout)) schema_differs = true;
@@ -120,7 +123,8 @@ int Table::Impl::verify() {
     if (format != detail::kFormat || file != layout.file || fields != detail::fields_text(layout)) {
       return INVALID_DATA_FILE;
     }
-    keys_differ = keysdef != detail::keys_text(layout) || foldrule != detail::fold_rule();
+    keys_differ = keysdef != detail::keys_text(layout) || foldrule != detail::fold_rule() ||
+                  keyform != detail::kKeyForm;
     if (!have_table) return INVALID_DATA_FILE;
     for (bool h : have_index) schema_differs = schema_differs || !h;
   }
@@ -265,10 +269,11 @@ int Table::Impl::rebuild_keys() {
   if (rc == SQLITE_OK) {
     Stmt up;
     rc = prepare(up, "INSERT OR REPLACE INTO " + s +
-                         ".meta (name, value) VALUES ('keys', ?1), ('fold', ?2)");
+                         ".meta (name, value) VALUES ('keys', ?1), ('fold', ?2), ('keyform', ?3)");
     if (rc == SQLITE_OK) {
       detail::bind_text(up.get(), 1, detail::keys_text(layout));
       detail::bind_text(up.get(), 2, detail::fold_rule());
+      detail::bind_text(up.get(), 3, detail::kKeyForm);
       int r = sqlite3_step(up.get());
       rc = r == SQLITE_DONE ? SQLITE_OK : r;
     }
@@ -276,8 +281,26 @@ int Table::Impl::rebuild_keys() {
   int end = conn->end(rc == SQLITE_OK);
   if (rc == SQLITE_OK) rc = end;
   detail::exec(d, "DROP TABLE IF EXISTS temp.kv_rebuild");
+  if (rc == SQLITE_OK) compact();
   count = -1;
   return rc == SQLITE_OK ? OK : corrupt_or(rc, detail::error_of(rc));
+}
+
+// A rebuild leaves the pages of the old table and indexes free inside the file; when they
+// are a good part of it (the keys were converted to a shorter form, say), the file is
+// rewritten without them. Its outcome changes nothing else: the rebuilt file is sound
+// either way.
+void Table::Impl::compact() {
+  if (conn->depth() > 0) return;  // VACUUM runs outside transactions only
+  auto pragma = [&](const char* name) -> long long {
+    Stmt st;
+    if (prepare(st, "PRAGMA " + schema + "." + name) != SQLITE_OK) return 0;
+    return sqlite3_step(st.get()) == SQLITE_ROW ? sqlite3_column_int64(st.get(), 0) : 0;
+  };
+  const long long free_pages = pragma("freelist_count");
+  if (free_pages * 4 <= pragma("page_count")) return;
+  conn->quiesce();
+  detail::exec(db(), ("VACUUM " + schema).c_str());
 }
 
 void Table::build_keys() {

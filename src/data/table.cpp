@@ -139,7 +139,8 @@ int Table::Impl::make_schema() {
                                                         {"file", layout.file},
                                                         {"fields", detail::fields_text(layout)},
                                                         {"keys", detail::keys_text(layout)},
-                                                        {"fold", detail::fold_rule()}};
+                                                        {"fold", detail::fold_rule()},
+                                                        {"keyform", detail::kKeyForm}};
     for (const auto& [name, value] : rows) {
       if (rc != SQLITE_OK) break;
       detail::bind_text(ins.get(), 1, name);

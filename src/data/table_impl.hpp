@@ -152,6 +152,7 @@ struct Table::Impl {
   int make_schema();   // lay out a new, empty file
   int verify();        // 0, 36 not ours, 46 keys out of step (see check.cpp)
   int rebuild_keys();  // recompute every key column and index
+  void compact();      // rewrites the file when much of it is free pages
 };
 
 }  // namespace kv::data

@@ -45,7 +45,8 @@ TEST_F(Memory, ReadingAWholeFileAlongEveryKeyKeepsTheResidentSetFlat) {
   f.flush();
   f.close();
   const auto file_kb = static_cast<long long>(std::filesystem::file_size(tit.layout().path()) / 1024);
-  ASSERT_GT(file_kb, 16 * 1024) << "the file must be larger than what may stay resident";
+  constexpr long long kAllowedKb = 4 * 1024;  // the page cache (1 MiB) and the allocator's slack
+  ASSERT_GT(file_kb, 3 * kAllowedKb) << "the file must be much larger than what may stay resident";
 
   f.open();
   ASSERT_EQ(f.error_code(), 0);
@@ -64,8 +65,7 @@ TEST_F(Memory, ReadingAWholeFileAlongEveryKeyKeepsTheResidentSetFlat) {
   }
   const long long after = resident_kb();
   EXPECT_EQ(read, 5 * 40000);
-  // The page cache (1 MiB) and the allocator's slack, not the file's pages.
-  EXPECT_LT(after - before, 4 * 1024) << "of a file of " << file_kb << " KiB";
+  EXPECT_LT(after - before, kAllowedKb) << "of a file of " << file_kb << " KiB";
 }
 
 }  // namespace
