@@ -164,7 +164,9 @@ void Window::show(int row, int col, int width, std::string_view t) {
 }
 
 void Window::blank(int row, int col, int rows, int cols) {
-  for (int r = row; r < row + rows; ++r) impl_->put(r, col, std::u32string(std::max(cols, 0), U' '), {});
+  static const std::u32string blanks(kCols, U' ');
+  const std::u32string_view line(blanks.data(), static_cast<std::size_t>(std::clamp(cols, 0, kCols)));
+  for (int r = row; r < row + rows; ++r) impl_->put(r, col, line, {});
 }
 
 void Window::scroll(int row, int col, int rows, int cols, int n) {
