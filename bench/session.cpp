@@ -16,6 +16,9 @@ int ScriptBackend::read_key() {
     measured_ = true;
     held_ = static_cast<long long>(mallinfo2().uordblks) - base_;
   }
+  // The end of a session: the tests' terminal would keep a snapshot of the screen (and
+  // keep them all, a copy of the grid for every session of the run).
+  if (script_done()) throw kv::ui::InputExhausted{};
   return VirtualTerminal::read_key();
 }
 

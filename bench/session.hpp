@@ -14,7 +14,7 @@ namespace kvbench {
 using Clock = std::chrono::steady_clock;
 
 // The virtual terminal, with a script per session; it notes the heap in use at the
-// session's first wait. A session ends when its script is used up.
+// session's first wait. A session ends when its script is used up (no snapshot kept).
 class ScriptBackend : public kv::ui::VirtualTerminal {
  public:
   int read_key() override;
