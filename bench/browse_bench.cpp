@@ -4,8 +4,6 @@
 // A browse runs on the virtual terminal of the tests and is timed for a whole session
 // (open, keys, leave) with K keys and again with the keys left out; the difference divided by K is the cost of one key. The store side
 // runs the reads that the key's page routine makes, on the same open files.
-#include <malloc.h>
-
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -18,6 +16,7 @@
 #include "data/records.hpp"
 #include "engine/session.hpp"
 #include "songs/songs.hpp"
+#include "session.hpp"
 #include "store_data.hpp"
 #include "titles/titles.hpp"
 #include "ui/keys.hpp"
@@ -33,77 +32,8 @@ using kv::data::Fill;
 using kv::data::KVCUT;
 using kv::data::KVTITLE;
 using kv::data::TIT;
-using Clock = std::chrono::steady_clock;
 
 constexpr int kPause = kv::ui::VirtualTerminal::kPause;
-
-// The virtual terminal of the tests, with a script per session; it notes the heap in use
-// at the first wait. A session ends when its script is used up.
-class ScriptBackend : public kv::ui::VirtualTerminal {
- public:
-  int read_key() override {
-    if (!measured_) {
-      measured_ = true;
-      held_ = static_cast<long long>(mallinfo2().uordblks) - base_;
-    }
-    return VirtualTerminal::read_key();
-  }
-  // The heap in use as the session starts is the base of what it holds at its first wait.
-  void script(const std::vector<int>& keys) {
-    measured_ = false;
-    this->keys(keys);
-    base_ = static_cast<long long>(mallinfo2().uordblks);
-  }
-  long long held() const { return held_; }
-
- private:
-  bool measured_ = false;
-  long long base_ = 0;
-  long long held_ = 0;
-};
-
-ScriptBackend& backend() {
-  static ScriptBackend* b = [] {
-    auto owned = std::make_unique<ScriptBackend>();
-    ScriptBackend* raw = owned.get();
-    kv::ui::use_backend(std::move(owned));
-    return raw;
-  }();
-  return *b;
-}
-
-double seconds(Clock::time_point since) {
-  return std::chrono::duration<double>(Clock::now() - since).count();
-}
-
-// Opens the catalogue's files with the program's own file buffers.
-class Opened {
- public:
-  explicit Opened(const Catalogue& c) : in_(c.dir) {
-    using namespace kv::data;
-    for (Table* t : {&KVDEF.table(), &KVTITLE.table(), &KVCUT.table(), &KVART.table(),
-                     &KVCAT.table(), &KVMEDIA.table()}) {
-      t->open();
-    }
-  }
-  ~Opened() { kv::app::close_files(); }
-
- private:
-  InDir in_;
-};
-
-// Runs the procedure with keys; returns the seconds it took.
-double session(void (*procedure)(), const std::vector<int>& keys) {
-  backend().script(keys);
-  kv::GLO.ACTION = 0;
-  const auto t = Clock::now();
-  try {
-    procedure();
-  } catch (const kv::ui::InputExhausted&) {
-    // the script is used up: the session ends here, its windows closed
-  }
-  return seconds(t);
-}
 
 std::vector<int> repeat(std::vector<int> prefix, int key, int n) {
   for (int i = 0; i < n; ++i) prefix.push_back(key);

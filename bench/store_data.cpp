@@ -1,5 +1,6 @@
 #include "store_data.hpp"
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -188,6 +189,32 @@ void generate(Catalogue& c) {
   fd.close();
 }
 
+// A kept catalogue written by an earlier version is brought up to date as the program
+// does it at start: keys rebuilt where the open asks for it.
+void rebuild_where_needed() {
+  TitleRecord tit;
+  CutRecord cut;
+  ArtistRecord art;
+  CategoryRecord cat;
+  MediaRecord med;
+  SettingsRecord def;
+  File<TitleRecord> ft(tit);
+  File<CutRecord> fc(cut);
+  File<ArtistRecord> fa(art);
+  File<CategoryRecord> fk(cat);
+  File<MediaRecord> fm(med);
+  File<SettingsRecord> fd(def);
+  for (Table* t : {&fd.table(), &ft.table(), &fc.table(), &fa.table(), &fk.table(), &fm.table()}) {
+    t->open();
+    if (t->error_code() == KEY_FILE_MUST_BE_REBUILT) {
+      std::fprintf(stderr, "rebuilding the keys of %s\n", t->layout().path().c_str());
+      t->build_keys();
+    }
+  }
+  for (Table* t : {&fd.table(), &ft.table(), &fc.table(), &fa.table(), &fk.table(), &fm.table()})
+    t->close();
+}
+
 }  // namespace
 
 // KORVEN_BENCH_DIR names a directory where the catalogues are kept between runs (for
@@ -206,6 +233,9 @@ const Catalogue& catalogue(int titles, int songs) {
       fs::create_directories(c->dir);
       InDir in(c->dir);
       generate(*c);
+    } else {
+      InDir in(c->dir);
+      rebuild_where_needed();
     }
   } else {
     static bool registered = (std::atexit(remove_all_at_exit), true);

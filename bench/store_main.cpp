@@ -15,9 +15,20 @@ class Collect : public benchmark::ConsoleReporter {
     double store, raw, ratio;
   };
   std::vector<Line> lines;
+  std::vector<std::string> disk;  // bytes per record, store beside a plain table
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& r : runs) {
       if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
+      for (const char* what : {"titles", "songs"}) {
+        auto s = r.counters.find(std::string(what) + "_store_B");
+        auto p = r.counters.find(std::string(what) + "_plain_B");
+        if (s == r.counters.end() || p == r.counters.end()) continue;
+        char line[200];
+        std::snprintf(line, sizeof line, "disk  %-34s %-6s store %6.0f B  plain %6.0f B  ratio %.2f",
+                      r.benchmark_name().c_str(), what, s->second.value, p->second.value,
+                      p->second.value > 0 ? s->second.value / p->second.value : 0);
+        disk.push_back(line);
+      }
       auto s = r.counters.find("store_ns"), w = r.counters.find("raw_ns"),
            q = r.counters.find("ratio");
       if (s == r.counters.end() || w == r.counters.end() || q == r.counters.end()) continue;
@@ -46,6 +57,10 @@ int main(int argc, char** argv) {
       std::printf("ratio %-40s store %9.0f ns  raw %9.0f ns  ratio %.2f\n", l.name.c_str(), l.store,
                   l.raw, l.ratio);
     }
+  }
+  if (!rep.disk.empty()) {
+    std::printf("\nBytes on disk per record, the store's file beside a plain table of its fields:\n");
+    for (const auto& l : rep.disk) std::printf("%s\n", l.c_str());
   }
   benchmark::Shutdown();
   return 0;

@@ -33,6 +33,7 @@ struct Titles {
   }
 };
 
+// A text key value as the store keeps it.
 std::string key_text(const std::string& s, int width) {
   return detail::key_text(s, width);
 }

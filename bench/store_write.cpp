@@ -1,6 +1,10 @@
 // Durable writes, a batch inside stream/flush, and opening a whole catalogue.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <ctime>
+#include <vector>
+
 #include "data/schema.hpp"
 #include "store_data.hpp"
 
@@ -154,10 +158,141 @@ void OpenSixFiles(benchmark::State& state) {
   if (errors) state.SkipWithError("an open failed");
 }
 
+
+// A durable add of a title (a song) beside a raw INSERT of the same kind of row (every
+// field and key column, the keys computed beforehand) on the store's own connection, each
+// committed on its own, interleaved: the processor time of each (the thread's), without
+// the time spent waiting for the disk's syncs.
+double thread_cpu_ns() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e9 + static_cast<double>(ts.tv_nsec);
+}
+
+// Fills the record for the i-th add; its unique number comes after `number`.
+void fill(TitleRecord& t, int i, int32_t number) {
+  t.TITLE = "Added title " + std::to_string(i);
+  t.TITLE_NO = number;
+  t.ARTIST = "Artist " + std::to_string(i % 5000);
+  t.CATEGORY = "Rock";
+  t.MEDIA = "CD";
+  t.COMMENT = "Bought second hand.";
+}
+void fill(CutRecord& c, int i, int32_t number) {
+  c.TITLE_NO = number;
+  c.CUT_NO = 1;
+  c.SONG_TITLE = "Added song " + std::to_string(i);
+  c.AUTHOR = "Author " + std::to_string(i % 3000);
+  c.LENGTH = 345;
+}
+KeyId unique_key(const TitleRecord&) { return TitleRecord::TITLE_NO_KEY; }
+KeyId unique_key(const CutRecord&) { return CutRecord::TITLE_NO_KEY; }
+
+template <class R>
+void add_beside_raw(benchmark::State& state) {
+  InDir in(big().dir);
+  R rec;
+  File<R> f(rec);
+  f.open();
+  sqlite3* db = store_db();
+  const Layout& l = R::layout();
+  const std::string table = schema_of(db, l.path()) + ".records";
+  std::string cols, params;
+  int n = 0;
+  for (std::size_t i = 0; i < l.columns.size(); ++i) {
+    cols += (n ? ", " : "") + detail::field_column(l, static_cast<int>(i));
+    params += (n ? ", ?" : "?") + std::to_string(n + 1);
+    ++n;
+  }
+  for (std::size_t k = 0; k < l.keys.size(); ++k)
+    for (std::size_t j = 0; j < l.keys[k].parts.size(); ++j) {
+      cols += ", " + detail::key_column(static_cast<int>(k), static_cast<int>(j));
+      params += ", ?" + std::to_string(++n);
+    }
+  sqlite3_stmt* raw = nullptr;
+  sqlite3_prepare_v3(db, ("INSERT INTO " + table + " (" + cols + ") VALUES (" + params + ")").c_str(),
+                     -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+  double store_cpu = 0, raw_cpu = 0, store_wall = 0, raw_wall = 0;
+  std::vector<int32_t> ours;
+  // Numbers above every record on file, also those an interrupted run left.
+  f.clear(Fill::Highest);
+  f.set(unique_key(rec));
+  f.previous();
+  int32_t number = f.error_code() == 0 ? rec.TITLE_NO : 0;
+  int i = 0;
+  for (auto _ : state) {
+    ++i;
+    f.clear();
+    fill(rec, i, ++number);
+    auto w = std::chrono::steady_clock::now();
+    double c = thread_cpu_ns();
+    f.add();
+    store_cpu += thread_cpu_ns() - c;
+    store_wall += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - w).count();
+    if (f.error_code() != 0) {
+      state.SkipWithError(("add: " + f.error_text()).c_str());
+      break;
+    }
+    ours.push_back(f.pointer());
+    // The same kind of row, raw: the fields as stored and the key values, bound beforehand.
+    f.clear();
+    fill(rec, i, ++number);
+    Row row;
+    detail::ToRow to{row};
+    rec.fields(to);
+    int p = 1;
+    for (std::size_t k = 0; k < row.size(); ++k, ++p) {
+      if (detail::is_text(l.columns[k].kind)) {
+        sqlite3_bind_text(raw, p, row[k].text.data(), static_cast<int>(row[k].text.size()), SQLITE_TRANSIENT);
+      } else {
+        sqlite3_bind_int64(raw, p, row[k].num);
+      }
+    }
+    for (std::size_t k = 0; k < l.keys.size(); ++k)
+      for (const auto& part : detail::key_of(l, static_cast<int>(k), row, false)) {
+        if (part.text) {
+          sqlite3_bind_blob(raw, p++, part.blob.data(), static_cast<int>(part.blob.size()), SQLITE_TRANSIENT);
+        } else {
+          sqlite3_bind_int64(raw, p++, part.num);
+        }
+      }
+    w = std::chrono::steady_clock::now();
+    c = thread_cpu_ns();
+    const int rc = sqlite3_step(raw);
+    sqlite3_reset(raw);
+    raw_cpu += thread_cpu_ns() - c;
+    raw_wall += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - w).count();
+    if (rc != SQLITE_DONE) {
+      state.SkipWithError(sqlite3_errmsg(db));
+      break;
+    }
+    ours.push_back(static_cast<int32_t>(sqlite3_last_insert_rowid(db)));
+  }
+  sqlite3_finalize(raw);
+  f.stream();
+  for (int32_t r : ours) {
+    f.get(r);
+    f.remove();
+  }
+  f.flush();
+  f.close();
+  const double it = static_cast<double>(state.iterations());
+  state.counters["store_ns"] = store_cpu / it;
+  state.counters["raw_ns"] = raw_cpu / it;
+  state.counters["ratio"] = raw_cpu > 0 ? store_cpu / raw_cpu : 0;
+  state.counters["store_wall_ns"] = store_wall / it;
+  state.counters["raw_wall_ns"] = raw_wall / it;
+}
+
+void DurableAddTitleCpuBesideRaw(benchmark::State& state) { add_beside_raw<TitleRecord>(state); }
+void DurableAddSongCpuBesideRaw(benchmark::State& state) { add_beside_raw<CutRecord>(state); }
+
 BENCHMARK(DurableAdd)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DurablePut)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DurableRemove)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RawDurableInsert)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DurableAddTitleCpuBesideRaw)->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DurableAddSongCpuBesideRaw)->Iterations(300)->Unit(benchmark::kMicrosecond);
 BENCHMARK(StreamBatch1000Songs)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenSixFiles)->Unit(benchmark::kMillisecond);
 

@@ -15,7 +15,9 @@
 // 46 KEY FILE MUST BE REBUILT when
 //   - the key definitions recorded in meta differ from the layout's (names, components,
 //     uniqueness), or the recorded folding rule is not fold_rule() (the rule or
-//     the Unicode version of its data changed);
+//     the Unicode version of its data changed), or the recorded key form is not
+//     kKeyForm (keys stored in another form: a file of an earlier version, converted by
+//     the rebuild);
 //   - the records table's definition is not the expected one (key columns missing,
 //     added or of another type) while every field column is there;
 //   - an expected index is missing, or its stored definition (sqlite_schema.sql) is not
@@ -80,57 +82,49 @@ int Table::Impl::verify() {
     if (rc != SQLITE_ROW) return corrupt_or(rc, INVALID_DATA_FILE);
     if (sqlite3_column_int64(st.get(), 0) != detail::kApplicationId) return INVALID_DATA_FILE;
   }
-  // meta
+  // meta, and the records table with exactly our indexes on it, in one statement
   bool keys_differ = false;
+  bool schema_differs = false;
   {
     Stmt st;
-    int rc = prepare(st, "SELECT name, value FROM " + s + ".meta");
+    int rc = prepare(st, "SELECT 'meta', name, value FROM " + s +
+                             ".meta UNION ALL SELECT type, name, sql FROM " + s +
+                             ".sqlite_schema WHERE tbl_name = 'records' AND type IN ('table', 'index')");
     if (rc != SQLITE_OK) return corrupt_or(rc, INVALID_DATA_FILE);
-    std::string format, file, fields, keysdef, foldrule;
+    std::string format, file, fields, keysdef, foldrule, keyform;
+    bool have_table = false;
+    std::vector<bool> have_index(layout.keys.size(), false);
     while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-      std::string name(detail::column_bytes(st.get(), 0));
-      std::string value(detail::column_bytes(st.get(), 1));
-      if (name == "format") format = value;
-      if (name == "file") file = value;
-      if (name == "fields") fields = value;
-      if (name == "keys") keysdef = value;
-      if (name == "fold") foldrule = value;
+      const std::string_view type = detail::column_bytes(st.get(), 0);
+      std::string name(detail::column_bytes(st.get(), 1));
+      std::string value(detail::column_bytes(st.get(), 2));
+      if (type == "meta") {
+        if (name == "format") format = value;
+        if (name == "file") file = value;
+        if (name == "fields") fields = value;
+        if (name == "keys") keysdef = value;
+        if (name == "fold") foldrule = value;
+        if (name == "keyform") keyform = value;
+      } else if (type == "table") {
+        have_table = true;
+        if (value != "CREATE TABLE " + detail::table_tail(layout)) schema_differs = true;
+      } else {
+        bool ours = false;
+        for (std::size_t k = 0; k < layout.keys.size(); ++k) {
+          if (name == layout.keys[k].name) {
+            ours = value == "CREATE INDEX " + detail::index_tail(layout, static_cast<int>(k));
+            have_index[k] = ours;
+          }
+        }
+        if (!ours) schema_differs = true;
+      }
     }
     if (rc != SQLITE_DONE) return corrupt_or(rc, INVALID_DATA_FILE);
     if (format != detail::kFormat || file != layout.file || fields != detail::fields_text(layout)) {
       return INVALID_DATA_FILE;
     }
-    keys_differ = keysdef != detail::keys_text(layout) || foldrule != detail::fold_rule();
-  }
-  // schema: the records table and exactly our indexes on it
-  bool schema_differs = false;
-  {
-    Stmt st;
-    int rc =
-        prepare(st, "SELECT type, name, sql FROM " + s +
-                        ".sqlite_schema WHERE tbl_name = 'records' AND type IN ('table', 'index')");
-    if (rc != SQLITE_OK) return corrupt_or(rc, INVALID_DATA_FILE);
-    bool have_table = false;
-    std::vector<bool> have_index(layout.keys.size(), false);
-    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-      std::string type(detail::column_bytes(st.get(), 0));
-      std::string name(detail::column_bytes(st.get(), 1));
-      std::string sql(detail::column_bytes(st.get(), 2));
-      if (type == "table") {
-        have_table = true;
-        if (sql != "CREATE TABLE " + detail::table_tail(layout)) schema_differs = true;
-        continue;
-      }
-      bool ours = false;
-      for (std::size_t k = 0; k < layout.keys.size(); ++k) {
-        if (name == layout.keys[k].name) {
-          ours = sql == "CREATE INDEX " + detail::index_tail(layout, static_cast<int>(k));
-          have_index[k] = ours;
-        }
-      }
-      if (!ours) schema_differs = true;
-    }
-    if (rc != SQLITE_DONE) return corrupt_or(rc, INVALID_DATA_FILE);
+    keys_differ = keysdef != detail::keys_text(layout) || foldrule != detail::fold_rule() ||
+                  keyform != detail::kKeyForm;
     if (!have_table) return INVALID_DATA_FILE;
     for (bool h : have_index) schema_differs = schema_differs || !h;
   }
@@ -145,43 +139,56 @@ int Table::Impl::verify() {
     return KEY_FILE_MUST_BE_REBUILT;
   }
   if (keys_differ) return KEY_FILE_MUST_BE_REBUILT;
-  // The first and last entries of every index against their records.
+  // The first and last entries of every index against their records. The entries are
+  // read from the index alone (record number and key columns, the index named: a
+  // statement that is cheap to prepare, where one that returns every field costs a
+  // microsecond a column), their records by record number.
+  if (layout.keys.empty()) return OK;
+  int rc = SQLITE_OK;
+  sqlite3_stmt* get = get_stmt(rc);
+  if (!get) return corrupt_or(rc, KEY_FILE_MUST_BE_REBUILT);
+  const std::size_t nfields = layout.columns.size();
+  Row row, fields(nfields);
   for (int k = 0; k < static_cast<int>(layout.keys.size()); ++k) {
+    std::string cols;
+    for (std::size_t j = 0; j < layout.keys[static_cast<std::size_t>(k)].parts.size(); ++j)
+      cols += ", " + detail::key_column(k, static_cast<int>(j));
     for (int dir = 0; dir < 2; ++dir) {
-      int rc = SQLITE_OK;
-      sqlite3_stmt* st = all_stmt(k, dir, rc);
-      if (!st) return corrupt_or(rc, KEY_FILE_MUST_BE_REBUILT);
-      Row row;
-      KeyVals stored;
-      int bad = OK;
-      for (int i = 0; i < kSample && bad == OK; ++i) {
-        rc = sqlite3_step(st);
-        if (rc == SQLITE_DONE) break;
+      Stmt ends;
+      rc = prepare(ends, "SELECT recno" + cols + " FROM " + table() + " INDEXED BY " +
+                             detail::index_name(layout, k) + order_by(k, dir == 1) + " LIMIT " +
+                             std::to_string(kSample));
+      if (rc != SQLITE_OK) return corrupt_or(rc, KEY_FILE_MUST_BE_REBUILT);
+      sqlite3_stmt* e = ends.get();
+      while ((rc = sqlite3_step(e)) == SQLITE_ROW) {
+        sqlite3_bind_int64(get, 1, sqlite3_column_int64(e, 0));
+        rc = sqlite3_step(get);
         if (rc != SQLITE_ROW) {
-          bad = corrupt_or(rc, KEY_FILE_MUST_BE_REBUILT);
-          break;
+          sqlite3_reset(get);
+          return rc == SQLITE_DONE ? KEY_FILE_MUST_BE_REBUILT
+                                   : corrupt_or(rc, KEY_FILE_MUST_BE_REBUILT);
         }
-        read_row(st, row);
-        read_key(st, k, stored);
-        Row fields(layout.columns.size());
-        for (std::size_t f = 0; f < layout.columns.size(); ++f)
+        read_row(get, row);
+        sqlite3_reset(get);
+        for (std::size_t f = 0; f < nfields; ++f) {
           fields[f] = detail::stored_value(layout.columns[f], row[f]);
-        KeyVals expect = detail::key_of(layout, k, fields, false);
-        int base = static_cast<int>(layout.columns.size()) + 1;
-        for (std::size_t j = 0; j < expect.size(); ++j) {
-          int type = sqlite3_column_type(st, base + static_cast<int>(j));
-          bool same = expect[j].text ? type == SQLITE_BLOB && expect[j].blob == stored[j].blob
-                                     : type == SQLITE_INTEGER && expect[j].num == stored[j].num;
           // A field stored in another form than ours (cut, trimmed, in range) is damage too.
-          for (std::size_t f = 0; f < layout.columns.size() && same; ++f) {
-            same = detail::is_text(layout.columns[f].kind) ? fields[f].text == row[f].text
-                                                           : fields[f].num == row[f].num;
-          }
-          if (!same) bad = KEY_FILE_MUST_BE_REBUILT;
+          const bool same = detail::is_text(layout.columns[f].kind)
+                                ? fields[f].text == row[f].text
+                                : fields[f].num == row[f].num;
+          if (!same) return KEY_FILE_MUST_BE_REBUILT;
+        }
+        const KeyVals expect = detail::key_of(layout, k, fields, false);
+        for (std::size_t j = 0; j < expect.size(); ++j) {
+          const int c = 1 + static_cast<int>(j);
+          const int type = sqlite3_column_type(e, c);
+          const bool same =
+              expect[j].text ? type == SQLITE_BLOB && expect[j].blob == detail::column_bytes(e, c)
+                             : type == SQLITE_INTEGER && expect[j].num == sqlite3_column_int64(e, c);
+          if (!same) return KEY_FILE_MUST_BE_REBUILT;
         }
       }
-      sqlite3_reset(st);
-      if (bad != OK) return bad;
+      if (rc != SQLITE_DONE) return corrupt_or(rc, KEY_FILE_MUST_BE_REBUILT);
     }
   }
   return OK;
@@ -262,10 +269,11 @@ int Table::Impl::rebuild_keys() {
   if (rc == SQLITE_OK) {
     Stmt up;
     rc = prepare(up, "INSERT OR REPLACE INTO " + s +
-                         ".meta (name, value) VALUES ('keys', ?1), ('fold', ?2)");
+                         ".meta (name, value) VALUES ('keys', ?1), ('fold', ?2), ('keyform', ?3)");
     if (rc == SQLITE_OK) {
       detail::bind_text(up.get(), 1, detail::keys_text(layout));
       detail::bind_text(up.get(), 2, detail::fold_rule());
+      detail::bind_text(up.get(), 3, detail::kKeyForm);
       int r = sqlite3_step(up.get());
       rc = r == SQLITE_DONE ? SQLITE_OK : r;
     }
@@ -273,8 +281,26 @@ int Table::Impl::rebuild_keys() {
   int end = conn->end(rc == SQLITE_OK);
   if (rc == SQLITE_OK) rc = end;
   detail::exec(d, "DROP TABLE IF EXISTS temp.kv_rebuild");
+  if (rc == SQLITE_OK) compact();
   count = -1;
   return rc == SQLITE_OK ? OK : corrupt_or(rc, detail::error_of(rc));
+}
+
+// A rebuild leaves the pages of the old table and indexes free inside the file; when they
+// are a good part of it (the keys were converted to a shorter form, say), the file is
+// rewritten without them. Its outcome changes nothing else: the rebuilt file is sound
+// either way.
+void Table::Impl::compact() {
+  if (conn->depth() > 0) return;  // VACUUM runs outside transactions only
+  auto pragma = [&](const char* name) -> long long {
+    Stmt st;
+    if (prepare(st, "PRAGMA " + schema + "." + name) != SQLITE_OK) return 0;
+    return sqlite3_step(st.get()) == SQLITE_ROW ? sqlite3_column_int64(st.get(), 0) : 0;
+  };
+  const long long free_pages = pragma("freelist_count");
+  if (free_pages * 4 <= pragma("page_count")) return;
+  conn->quiesce();
+  detail::exec(db(), ("VACUUM " + schema).c_str());
 }
 
 void Table::build_keys() {

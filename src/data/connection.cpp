@@ -25,6 +25,15 @@ Connection* Connection::acquire(int& code, bool* held) {
     ++g_connection->users_;
     return g_connection;
   }
+  // One thread uses SQLite, and nothing reads its memory statistics: without their
+  // mutexes and counters every allocation is cheaper (a sixth of opening a catalogue).
+  // Possible only before SQLite starts; later it stays as it is.
+  static const bool configured = [] {
+    sqlite3_config(SQLITE_CONFIG_SINGLETHREAD);
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    return true;
+  }();
+  (void)configured;
   code = prepare_anchor(kAnchor);
   if (code != OK) return nullptr;
   std::unique_ptr<Connection> c(new Connection);
@@ -50,7 +59,8 @@ Connection* Connection::acquire(int& code, bool* held) {
     // Applies to the main database and to every database attached later.
     rc = exec(c->db_,
               "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=DELETE; "
-              "PRAGMA synchronous=FULL; PRAGMA trusted_schema=OFF; PRAGMA foreign_keys=OFF");
+              "PRAGMA synchronous=FULL; PRAGMA trusted_schema=OFF; PRAGMA foreign_keys=OFF; "
+              "PRAGMA mmap_size=0");
   }
   if (rc != SQLITE_OK) {
     code = error_of(rc, system_error(c->db_));

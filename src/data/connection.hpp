@@ -5,9 +5,15 @@
 // a commit spanning several attached files is atomic through SQLite's super-journal);
 // each record file is ATTACHed as its own schema. Rollback journal (DELETE), exclusive
 // locking, synchronous FULL; a lock held by another copy of the program fails at once,
-// unless that copy is ending (killed a moment ago), whose locks are waited for. Each file is also read through a memory map
-// (mmap_size 1 GiB): a page that is not in SQLite's own cache then costs no read() call,
-// which keeps steps along a key nearly flat from a thousand records to a million.
+// unless that copy is ending (killed a moment ago), whose locks are waited for.
+//
+// Memory. Each file has a page cache of kCacheKiB and no memory map. Measured over
+// 1,000,000 titles (bench/store_map.cpp): a page of 13 titles at a random title takes
+// about 21 us through a 1 GiB map and 32 us without it, whatever the cache (256 KiB to
+// 2 MiB alike; 4 MiB and 16 MiB are slower, 37 and 42 us). But every page a map touches
+// stays resident: 600 MB after one report over a million titles, where the whole program
+// stays near 8 MB without it (bench/memory_bench.cpp). The reads keep their ratios to raw
+// SQLite either way.
 //
 // Transactions nest through a depth counter: stream() and the outermost AtomicUnit
 // BEGIN at depth 0, an inner AtomicUnit takes a SAVEPOINT; whoever brings the depth
@@ -26,6 +32,7 @@ namespace kv::data::detail {
 class Connection {
  public:
   static constexpr const char* kAnchor = "KORVEN.LCK";
+  static constexpr int kCacheKiB = 1024;  // page cache of each file
 
   // The open connection, or nullptr.
   static Connection* current();

@@ -40,14 +40,34 @@ std::string quoted(const std::string& name) {
 
 }  // namespace
 
-std::string fold_rule() { return base::fold_rule() + "/pad-utf8/v2"; }
+std::string fold_rule() { return base::fold_rule(); }
 
-std::string key_text(std::string_view text, int width) {
-  std::string k = base::fold(text);
-  const std::size_t chars = char_count(k);
-  const auto w = static_cast<std::size_t>(std::max(width, 0));
-  if (chars < w) k.append(w - chars, ' ');
-  return k;
+std::string key_text(std::string_view text, int /*width*/) {
+  const std::string folded = base::fold(text);
+  const std::string_view v = trim_right(folded);
+  std::string out;
+  out.reserve(v.size() + 1);
+  for (std::size_t i = 0; i < v.size();) {
+    // A run of blanks and the byte after it (there is one: no trailing blanks).
+    std::size_t run = 0;
+    while (v[i + run] == ' ') ++run;
+    const auto b = static_cast<unsigned char>(v[i + run]);
+    if (b < 0x20) {
+      // The count in two bytes, high first: folding may turn one character into several
+      // blanks, so a run may pass 255.
+      const std::size_t n = std::min<std::size_t>(run, 0xFFFF);
+      out += '\x01';
+      out += static_cast<char>(n >> 8);
+      out += static_cast<char>(n & 0xFF);
+      out += static_cast<char>(b);
+    } else {
+      out.append(run, ' ');
+      out += static_cast<char>(b);
+    }
+    i += run + 1;
+  }
+  out += '\x02';
+  return out;
 }
 
 bool is_text(Kind k) {
@@ -79,9 +99,13 @@ std::string table_tail(const Layout& l) {
   return s + ")";
 }
 
+std::string index_name(const Layout& l, int key) {
+  return quoted(l.keys[static_cast<std::size_t>(key)].name);
+}
+
 std::string index_tail(const Layout& l, int key) {
   const auto& kd = l.keys[static_cast<std::size_t>(key)];
-  std::string s = quoted(kd.name) + " ON records (";
+  std::string s = index_name(l, key) + " ON records (";
   for (std::size_t j = 0; j < kd.parts.size(); ++j) {
     if (j) s += ", ";
     s += key_column(key, static_cast<int>(j));
@@ -154,7 +178,8 @@ KeyPart search_key_part(const Column& c, const Value& v) {
   } else if (v.mark == Mark::Lowest) {
     p.blob.clear();  // below every stored value (each is at least one byte)
   } else if (v.mark == Mark::Highest) {
-    // Above every stored value: a stored value has at most 4 bytes per character.
+    // Above every stored value: a stored value has at most 4 bytes per character and its
+    // end byte.
     p.blob.assign(static_cast<std::size_t>(std::max(c.width, 0)) * 4 + 1, '\xFF');
   } else {
     p.blob = key_text(v.text, c.width);

@@ -93,6 +93,13 @@ sqlite3_stmt* Table::Impl::stage_stmt(int k, int dir, int stage, int& rc) {
   return st.get();
 }
 
+sqlite3_stmt* Table::Impl::get_stmt(int& rc) {
+  rc = get_rec.ready() ? SQLITE_OK
+                       : prepare(get_rec, "SELECT " + select_list(record_order()) + " FROM " +
+                                              table() + " WHERE recno = ?1");
+  return rc == SQLITE_OK ? get_rec.get() : nullptr;
+}
+
 sqlite3_stmt* Table::Impl::all_stmt(int k, int dir, int& rc) {
   Stmt& st = keys[static_cast<std::size_t>(k)].all[dir];
   rc = st.ready()

@@ -65,18 +65,36 @@ int Table::Impl::attach(const std::string& path) {
   if (sqlite3_db_readonly(db(), schema.c_str()) == 1) return fail_attached(ACCESS_DENIED);
   // Take the file's lock now (kept: exclusive locking mode), so that a file another
   // program holds fails at once instead of at the first write.
-  int rc = detail::exec(db(), "BEGIN EXCLUSIVE");
-  if (rc == SQLITE_OK) rc = detail::exec(db(), "COMMIT");
+  int rc = take_locks();
   if (rc != SQLITE_OK) {
-    detail::exec(db(), "ROLLBACK");
     int c = detail::error_of(rc);
     return fail_attached(c == OK ? ACCESS_DENIED : c);
   }
+  // Synchronous FULL was set again by take_locks(); no memory map (the connection's).
   std::string p = "PRAGMA " + schema + ".journal_mode=DELETE; PRAGMA " + schema +
-                  ".synchronous=FULL; PRAGMA " + schema + ".mmap_size=1073741824";
+                  ".cache_size=-" + std::to_string(detail::Connection::kCacheKiB);
   rc = detail::exec(db(), p.c_str());
   if (rc != SQLITE_OK) return fail_attached(detail::error_of(rc));
   return OK;
+}
+
+// The locks come from an empty write transaction, which takes every attached file's
+// lock at once. Nothing in it changes, so it is committed with the syncs off: a commit
+// over several files writes, syncs and deletes a super-journal even when it holds no
+// change (three syncs for every file opened, eighteen for a catalogue). It ends with
+// synchronous FULL on every file, this one too.
+int Table::Impl::take_locks() {
+  std::string off, full;
+  for (int i = 0; const char* name = sqlite3_db_name(db(), i); ++i) {
+    if (i == 1) continue;  // temp: nothing of ours
+    off += "PRAGMA \"" + std::string(name) + "\".synchronous=OFF;";
+    full += "PRAGMA \"" + std::string(name) + "\".synchronous=FULL;";
+  }
+  detail::exec(db(), off.c_str());
+  int rc = detail::exec(db(), "BEGIN EXCLUSIVE; COMMIT");
+  if (rc != SQLITE_OK) detail::exec(db(), "ROLLBACK");
+  const int restored = detail::exec(db(), full.c_str());
+  return rc != SQLITE_OK ? rc : restored;
 }
 
 void Table::Impl::detach() {
@@ -121,7 +139,8 @@ int Table::Impl::make_schema() {
                                                         {"file", layout.file},
                                                         {"fields", detail::fields_text(layout)},
                                                         {"keys", detail::keys_text(layout)},
-                                                        {"fold", detail::fold_rule()}};
+                                                        {"fold", detail::fold_rule()},
+                                                        {"keyform", detail::kKeyForm}};
     for (const auto& [name, value] : rows) {
       if (rc != SQLITE_OK) break;
       detail::bind_text(ins.get(), 1, name);
@@ -270,16 +289,11 @@ void Table::get(int32_t recno, Row& row) {
         impl_->current = 0;
         if ((code = detail::usable(is_open(), layout_)) != OK) return;
         int rc = SQLITE_OK;
-        if (!impl_->get_rec.ready()) {
-          rc =
-              impl_->prepare(impl_->get_rec, "SELECT " + impl_->select_list(impl_->record_order()) +
-                                                 " FROM " + impl_->table() + " WHERE recno = ?1");
-        }
-        if (rc != SQLITE_OK) {
+        sqlite3_stmt* s = impl_->get_stmt(rc);
+        if (!s) {
           code = detail::error_of(rc);
           return;
         }
-        sqlite3_stmt* s = impl_->get_rec.get();
         sqlite3_bind_int64(s, 1, recno);
         rc = sqlite3_step(s);
         if (rc == SQLITE_ROW) {

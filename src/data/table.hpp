@@ -102,6 +102,7 @@ class Table {
   // rolled back brings the keys back as they were.
   void defer_keys(std::initializer_list<KeyId> keep);
   void build_deferred_keys();
+  // Memory hints; they do nothing (every file keeps the page cache it opened with).
   void cache(KeyId key, double share);
   void release_cache();
 

@@ -119,6 +119,8 @@ struct Table::Impl {
   std::string order_by(int k, bool back) const;
   int prepare(detail::Stmt& s, const std::string& sql);  // SQLite result code
 
+  // The record with record number ?1, prepared on first use; nullptr with rc on failure.
+  sqlite3_stmt* get_stmt(int& rc);
   // Statements of key k, prepared on first use; nullptr with rc on failure.
   sqlite3_stmt* stage_stmt(int k, int dir, int stage, int& rc);
   sqlite3_stmt* all_stmt(int k, int dir, int& rc);
@@ -145,10 +147,12 @@ struct Table::Impl {
   // Attach the file at path as schema and take its locks: an error code. A failure of
   // the connection itself (the anchor file) sets anchor_failed.
   int attach(const std::string& path);
+  int take_locks();  // every attached file's lock, writing nothing: an SQLite code
   void detach();
   int make_schema();   // lay out a new, empty file
   int verify();        // 0, 36 not ours, 46 keys out of step (see check.cpp)
   int rebuild_keys();  // recompute every key column and index
+  void compact();      // rewrites the file when much of it is free pages
 };
 
 }  // namespace kv::data

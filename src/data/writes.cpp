@@ -263,32 +263,15 @@ void Table::flush() {
   fail(code);
 }
 
-void Table::cache(KeyId key, double share) {
-  (void)key;
-  int code = OK;
-  guarded(
-      [&] {
-        if (!is_open()) return;
-        // A hint only: a larger page cache for this file (share of 64 MiB, at least 2 MiB).
-        long kib = static_cast<long>(65536.0 * (share > 0 && share <= 1 ? share : 0.25));
-        if (kib < 2048) kib = 2048;
-        std::string p = "PRAGMA " + impl_->schema + ".cache_size=-" + std::to_string(kib);
-        detail::exec(impl_->db(), p.c_str());
-      },
-      code);
-  fail(code);
+// Memory hints that do nothing: every file keeps the page cache it was opened with,
+// which is as fast as a larger one for a browse or a report (see connection.hpp) and
+// keeps the program's memory flat however far the user pages.
+void Table::cache(KeyId, double) {
+  fail(OK);
 }
 
 void Table::release_cache() {
-  int code = OK;
-  guarded(
-      [&] {
-        if (!is_open()) return;
-        std::string p = "PRAGMA " + impl_->schema + ".cache_size=-2000";
-        detail::exec(impl_->db(), p.c_str());
-      },
-      code);
-  fail(code);
+  fail(OK);
 }
 
 }  // namespace kv::data

@@ -51,7 +51,14 @@ Report::~Report() {
 }
 
 void Report::write(const std::string& bytes) {
-  if (out_ && !failed()) out_->write(bytes);
+  if (!out_ || failed()) return;
+  pending_ += bytes;
+  if (pending_.size() >= kBuffer) flush();
+}
+
+void Report::flush() {
+  if (out_ && !failed() && !pending_.empty()) out_->write(pending_);
+  pending_.clear();
 }
 
 void Report::open() {
@@ -89,6 +96,7 @@ bool Report::close() {
   if (closed_) return !failed();
   closed_ = true;
   page_footer();
+  flush();
   if (out_) out_->close();
   return !failed();
 }

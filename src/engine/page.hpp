@@ -14,8 +14,13 @@
 // GLO.PAGE counts page headers; GLO.LINE is the next line of the page: 1 at open, the
 // header's lines + 1 after a header, raised by every section's lines.
 //
+// The bytes go to the output through a buffer of kBuffer bytes, written when it is full,
+// by flush() and by close(): a caller flushes before it waits for the user, so that what
+// the user sees (a screen page) or a reader of the file finds is complete.
+//
 // Output failures: the first failed write is kept (failed(), error()); later writes are
-// dropped, so a caller may stop at once or at the end and show the error.
+// dropped, so a caller may stop at once or at the end and show the error. A failure
+// shows once the buffer is written.
 #pragma once
 
 #include <functional>
@@ -60,12 +65,15 @@ struct PageLayout {
 
 class Report {
  public:
+  static constexpr std::size_t kBuffer = 64 * 1024;
+
   Report(PageLayout layout, std::unique_ptr<ui::Output> out);
   ~Report();
 
   void open();                   // the first page header
   void print(const Section& s);  // with a page break first when it does not fit
   void page_header();            // a new page without a footer (a new screen page)
+  void flush();                  // writes what the buffer holds
   bool close();                  // the last footer; false when the output failed
 
   bool failed() const;
@@ -78,6 +86,7 @@ class Report {
 
   PageLayout layout_;
   std::unique_ptr<ui::Output> out_;
+  std::string pending_;  // bytes not yet written
   int body_ = 0;  // lines printed below the header on this page
   bool closed_ = false;
 };

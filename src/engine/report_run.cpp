@@ -73,12 +73,18 @@ void ReportRun::show_counters() {
 
 void ReportRun::reviewed() {
   ++reviewed_;
-  show_counters();
+  if (counters_pace_.due()) show_counters();
 }
 
 void ReportRun::printed() {
   ++printed_;
+  if (counters_pace_.due()) show_counters();
+}
+
+int ReportRun::wait(const std::string& text) {
+  if (report_) report_->flush();
   show_counters();
+  return message(text);
 }
 
 bool ReportRun::probe() {
@@ -114,18 +120,20 @@ void ReportRun::print(const Section& s) {
 
 void ReportRun::page_check() {
   if (GLO.DEVICE == "+CON" && GLO.LINE > 24 - kScreenReserve) {
-    if (is_abort(message("Press any key to continue; ESC to abort."))) throw Aborted{};
+    if (is_abort(wait("Press any key to continue; ESC to abort."))) throw Aborted{};
     window_->blank(1, 1, ui::kRows, ui::kCols);
     window_->cursor_at(1, 1);
     window_->cursor_off();
     report_->page_header();
   }
+  if (!keys_pace_.due()) return;
+  if (screen_) report_->flush();
   while (ui::peek_key() != 0) {
     if (is_abort(ui::ask())) {
-      message("Aborted; press any key.");
+      wait("Aborted; press any key.");
       throw Aborted{};
     }
-    message("Press any key to continue.");
+    wait("Press any key to continue.");
   }
 }
 
@@ -139,6 +147,8 @@ bool ReportRun::next_title() {
 }
 
 void ReportRun::finish(bool wait_for_key) {
+  if (report_) report_->flush();
+  show_counters();
   if (wait_for_key && (!report_ || !report_->failed())) message("Press any key to continue.");
   if (marked_) GLO.DEVICE = GLO.DEVICE.str().substr(1);
   if (screen_ && window_) window_->blank(1, 1, ui::kRows, ui::kCols);

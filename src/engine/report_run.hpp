@@ -8,6 +8,13 @@
 // finish().
 // print() throws Aborted when the user stops the report or the output failed; the caller
 // catches it and calls finish(), the only way out once the report is open.
+//
+// What the user sees is paced by the screen's clock, not by the records: the progress
+// counters are redrawn at most ten times a second and once more before every wait and at
+// the finish (always showing the true counts), and waiting keys (Esc to abort) are looked
+// for at the same pace. The report's bytes go through the page engine's buffer, flushed
+// before every wait for the user and at the finish; on the screen ("CON") also at the
+// pace of the key checks, so that the lines printed so far are shown.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +24,7 @@
 
 #include "data/records.hpp"
 #include "engine/page.hpp"
+#include "ui/pace.hpp"
 #include "ui/report.hpp"
 #include "ui/window.hpp"
 
@@ -52,12 +60,15 @@ class ReportRun {
  private:
   void page_check();
   void show_counters();
+  // Flushes the output, shows the counters, then the message; returns the key.
+  int wait(const std::string& text);
 
   bool screen_ = false;
   bool marked_ = false;
   int32_t current_ = 0;      // record number of the title current at the start
   data::TitleRecord saved_;  // and its contents, for a title that is not stored
   long long on_file_ = 0, reviewed_ = 0, printed_ = 0;
+  ui::Pace counters_pace_, keys_pace_;
   std::optional<ui::Window> window_;  // progress window or full screen
   std::unique_ptr<Report> report_;
   std::unique_ptr<ui::Output> held_;  // the probed output, kept for the report

@@ -14,6 +14,7 @@
 #include "engine/print_windows.hpp"
 #include "engine/session.hpp"
 #include "ui/keys.hpp"
+#include "ui/pace.hpp"
 #include "ui/report.hpp"
 #include "ui/screen.hpp"
 #include "ui/stop.hpp"
@@ -143,11 +144,12 @@ void CAS_TITLE() {
   Report label(std::move(layout), std::move(printer));
   label.open();
   bool aborted = false;
+  ui::Pace keys;  // a long run of labels looks for Esc ten times a second
   while (!end) {
     const int first = GLO.LINE;
     label.print(body);
     while (GLO.LINE - first < DEF.SMALL_LINES) label.print(blank);
-    if ((aborted = stopped())) break;
+    if ((aborted = keys.due() && stopped())) break;
     read();
   }
   if (!aborted) {
@@ -201,6 +203,7 @@ void CAS_LABEL() {
   Report label(std::move(layout), std::move(printer));
 
   bool aborted = false;
+  ui::Pace keys;
   // After every section: a full label goes on on a new one with the title block again.
   // A height below the smallest that holds the block and a song prints the songs on.
   auto check = [&] {
@@ -211,7 +214,7 @@ void CAS_LABEL() {
       label.page_header();
       label.print(block);
     }
-    aborted = aborted || stopped();
+    aborted = aborted || (keys.due() && stopped());
   };
 
   label.open();

@@ -27,8 +27,10 @@ struct Family {
   void (*picker)() = nullptr;  // the prompt of a one-group report
 };
 
-std::string group_of(const Family& f) {
-  return f.media ? TIT.MEDIA.padded() : TIT.CATEGORY.padded();
+// The group field's value (stored without trailing blanks, so that comparing two values
+// is the blank-padded comparison).
+const std::string& group_of(const Family& f) {
+  return f.media ? TIT.MEDIA.str() : TIT.CATEGORY.str();
 }
 void set_group(const Family& f, const std::string& v) {
   if (f.media) {
@@ -122,8 +124,8 @@ class TitleReport {
       level_ = 0;
       headers();
       while (!end) {
-        last_ = KVTITLE.pointer();
         run_.print(s_.detail);
+        previous_ = TIT;
         ++count_;
         end = !read(chosen);
         if (!end) group_break();
@@ -166,7 +168,7 @@ class TitleReport {
   void group_break() {
     if (group_of(f_) != saved_group_) {
       level_ = 1;
-    } else if (TIT.ARTIST.padded() != saved_artist_) {
+    } else if (TIT.ARTIST.str() != saved_artist_) {
       level_ = 2;
     } else {
       return;
@@ -179,20 +181,26 @@ class TitleReport {
     if (level_ <= 1) run_.print(s_.group);
     if (level_ <= 2) run_.print(s_.artist);
     saved_group_ = group_of(f_);
-    saved_artist_ = TIT.ARTIST.padded();
+    saved_artist_ = TIT.ARTIST.str();
   }
 
-  // The footers see the previous group's title; then the title that caused the break is
-  // made current again.
+  // The footers see the last title printed, the previous group's; then the title that
+  // caused the break is in the buffer again. Both are kept in memory: reading them back
+  // from the file (and stepping the key back and forth) cost a third of a report's time.
+  // The position along the key and the file's pointer are not touched.
   void footers() {
+    if (count_ == 0) {
+      print_footers();
+      return;
+    }
     const TitleRecord current = TIT;
-    KVTITLE.get(last_);
-    if (KVTITLE.error_code() != 0) TIT = current;
+    TIT = previous_;
+    print_footers();
+    TIT = current;
+  }
+  void print_footers() {
     if (level_ <= 2) run_.print(s_.footer);
     if (level_ <= 1) run_.print(s_.footer);
-    KVTITLE.skip(-1);
-    KVTITLE.next();
-    if (KVTITLE.error_code() != 0) TIT = current;
   }
 
   const Family& f_;
@@ -200,7 +208,7 @@ class TitleReport {
   Sections s_;
   ReportRun run_;
   int level_ = 0;
-  int32_t last_ = 0;
+  TitleRecord previous_;  // the last title printed
   std::string saved_group_, saved_artist_;
 };
 

@@ -1,7 +1,9 @@
 // The ncursesw backend. Input is read as raw bytes straight from the terminal (tty_input)
 // and decoded by decode_key(), so that the keys do not depend on the terminfo entry and
 // the end of the terminal is seen as such. Curses calls name their window
-// (wrefresh(stdscr)): a bare refresh() here would be the screen's own.
+// (wrefresh(stdscr)): a bare refresh() here would be the screen's own. Curses sets the
+// terminal up and gives it back; the screen is drawn by the terminal output
+// (term_output.hpp), one write() per update, where curses wrote a line at a time.
 #include "ui/curses_terminal.hpp"
 
 #include <curses.h>
@@ -12,12 +14,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <exception>
-#include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -25,6 +28,7 @@
 #include "ui/key_decoder.hpp"
 #include "ui/keys.hpp"
 #include "ui/stop.hpp"
+#include "ui/term_output.hpp"
 #include "ui/terminfo.hpp"
 #include "ui/tty_input.hpp"
 #include "ui/wrap.hpp"
@@ -51,9 +55,16 @@ volatile std::sig_atomic_t g_hangup = 0;
 volatile std::sig_atomic_t g_resized = 0;
 std::terminate_handler g_previous_terminate = nullptr;
 
+// Attributes off, written before curses gives the terminal back: the colours the screen
+// left on were not set through curses, so it would not reset them.
+char g_attributes_off[64] = {};
+std::size_t g_attributes_off_length = 0;
+
 void restore_terminal() {
   if (g_active) {
     g_active = 0;
+    [[maybe_unused]] const ssize_t n =
+        ::write(STDOUT_FILENO, g_attributes_off, g_attributes_off_length);
     endwin();
   }
 }
@@ -125,9 +136,16 @@ void use_utf8_locale() {
   if (!setlocale(LC_CTYPE, "C.UTF-8")) setlocale(LC_CTYPE, "en_US.UTF-8");
 }
 
-// PC colour numbers 0 to 7 as curses colours.
-constexpr short kCursesColor[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
-                                   COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+// Writes all of bytes to the terminal: one write() unless the device takes less.
+bool write_all(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const auto n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
 
 class CursesTerminal : public Backend {
  public:
@@ -144,6 +162,9 @@ class CursesTerminal : public Backend {
     for (const char* cap : {"sgr0", "cnorm", "rmcup"}) leave += capability(cap);
     g_saved.leave_length = std::min(leave.size(), sizeof g_saved.leave);
     std::memcpy(g_saved.leave, leave.data(), g_saved.leave_length);
+    const std::string off = capability("sgr0");
+    g_attributes_off_length = std::min(off.size(), sizeof g_attributes_off);
+    std::memcpy(g_attributes_off, off.data(), g_attributes_off_length);
     g_active = 1;
     static const bool at_exit = std::atexit(restore_terminal) == 0;
     (void)at_exit;
@@ -154,9 +175,13 @@ class CursesTerminal : public Backend {
     keypad(stdscr, FALSE);
     meta(stdscr, TRUE);
     intrflush(stdscr, FALSE);
-    colors_ = has_colors();
-    if (colors_) start_color();
+    if (has_colors()) start_color();
     getmaxyx(stdscr, lines_, cols_);
+    // Curses draws its empty screen once (and after a resize), never the grid; it knows
+    // the cursor hidden, and shows it again at the end.
+    curs_set(0);
+    wrefresh(stdscr);
+    output_.emplace(terminfo_caps(), write_all);
   }
 
   ~CursesTerminal() override { restore_terminal(); }
@@ -277,74 +302,28 @@ class CursesTerminal : public Backend {
     if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
       resize_term(ws.ws_row, ws.ws_col);
     getmaxyx(stdscr, lines_, cols_);
-    clearok(curscr, TRUE);
+    // Curses has resized its empty screen: it draws that now, then the grid is drawn over
+    // it in full.
+    wrefresh(stdscr);
+    output_->invalidate();
     draw();
   }
 
-  short pair_for(int fg, int bg) {
-    const int id = fg * 8 + bg;
-    if (auto it = pairs_.find(id); it != pairs_.end()) return it->second;
-    if (next_pair_ >= COLOR_PAIRS) return 0;
-    const short f = static_cast<short>(kCursesColor[fg & 7] + (COLORS >= 16 && fg >= 8 ? 8 : 0));
-    const short pair = static_cast<short>(next_pair_++);
-    init_pair(pair, f, kCursesColor[bg & 7]);
-    pairs_[id] = pair;
-    return pair;
-  }
-
-  void put_cell(int y, int x, const Cell& cell) {
-    attr_t attrs = cell.colors.blink ? A_BLINK : A_NORMAL;
-    short pair = 0;
-    const int fg = cell.colors.fg & 15, bg = cell.colors.bg & 7;
-    if (colors_) {
-      pair = pair_for(fg, bg);
-      if (COLORS < 16 && fg >= 8) attrs |= A_BOLD;  // bright foregrounds on eight colours
-    } else {
-      if (bg != 0) attrs |= A_REVERSE;
-      if (fg >= 8) attrs |= A_BOLD;
-    }
-    wchar_t text[2] = {static_cast<wchar_t>(cell.ch), L'\0'};
-    cchar_t cc;
-    setcchar(&cc, text, attrs, pair, nullptr);
-    mvwadd_wch(stdscr, y, x, &cc);
-  }
-
   void draw() {
-    werase(stdscr);
     if (too_small()) {
-      const auto lines = small_terminal_message(cols_, lines_);
-      const int top = std::max(0, (lines_ - static_cast<int>(lines.size())) / 2);
-      for (std::size_t i = 0; i < lines.size(); ++i) {
-        const int width = static_cast<int>(lines[i].size());  // the message is ASCII
-        mvwaddnstr(stdscr, top + static_cast<int>(i), std::max(0, (cols_ - width) / 2),
-                   lines[i].c_str(), cols_);
-      }
-      curs_set(0);
-      wrefresh(stdscr);
+      output_->notice(small_terminal_message(cols_, lines_), lines_, cols_);
       return;
     }
     const int top = (lines_ - kRows) / 2, left = (cols_ - kCols) / 2;
-    // A wide character fills its second cell itself; the grid's kWideTail is not drawn.
-    for (int r = 0; r < kRows; ++r)
-      for (int c = 0; c < kCols; ++c)
-        if (grid_[r][c].ch != kWideTail) put_cell(top + r, left + c, grid_[r][c]);
-    if (cursor_row_ > 0) {
-      curs_set(1);
-      wmove(stdscr, top + cursor_row_ - 1, left + cursor_col_ - 1);
-    } else {
-      curs_set(0);
-    }
-    wrefresh(stdscr);
+    output_->update(grid_, top, left, lines_, cols_, cursor_row_, cursor_col_);
   }
 
   Grid grid_{};
   int cursor_row_ = 0, cursor_col_ = 0;
   int lines_ = 0, cols_ = 0;
-  bool colors_ = false;
   std::string bytes_;
   std::deque<int> keys_;
-  std::map<int, short> pairs_;
-  int next_pair_ = 1;
+  std::optional<TermOutput> output_;
   int esc_delay_ = kDefaultEscDelayMs;
   TtyInput input_;
   bool gone_ = false;  // the terminal went away: nothing more is drawn on it

@@ -30,16 +30,22 @@ void ListField::draw(Surface& s) {
   const int bar = bar_row_ && *bar_row_ <= entries ? *bar_row_ : 0;
   if (!redraw_ && drawn_bar_ == bar) return;
   Grid& g = grid();
+  // The columns of the list that lie inside the window and on the screen.
+  int c0 = 0, c1 = width_;
+  while (c0 < c1 && (s.scol(col + c0) < 1 || s.scol(col + c0) > kCols || col + c0 > s.cols)) ++c0;
+  while (c1 > c0 && (s.scol(col + c1 - 1) < 1 || s.scol(col + c1 - 1) > kCols || col + c1 - 1 > s.cols))
+    --c1;
   for (int r = 0; r < rows_; ++r) {
     if (!redraw_ && r + 1 != bar && r + 1 != drawn_bar_) continue;
     const int sr = s.srow(row + r);
     if (sr < 1 || sr > kRows || row + r > s.rows) continue;
-    const bool on_bar = r + 1 == bar;
     const Colors* under = &under_[static_cast<std::size_t>(r) * width_];
-    for (int c = 0; c < width_; ++c) {
-      const int sc = s.scol(col + c);
-      if (sc < 1 || sc > kCols || col + c > s.cols) continue;
-      g[sr - 1][sc - 1].colors = on_bar ? bar_colors(bar_, under[c]) : under[c];
+    auto& line = g[sr - 1];
+    const int base = s.scol(col) - 1;  // line[base + c] is column c of the list
+    if (r + 1 == bar) {
+      for (int c = c0; c < c1; ++c) line[base + c].colors = bar_colors(bar_, under[c]);
+    } else {
+      for (int c = c0; c < c1; ++c) line[base + c].colors = under[c];
     }
   }
   drawn_bar_ = bar;

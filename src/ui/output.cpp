@@ -84,7 +84,11 @@ std::string failure(std::string_view what, std::string_view why) {
 
 class FileOutput : public Output {
  public:
-  FileOutput(std::FILE* f, std::string what) : f_(f), what_(std::move(what)) {}
+  // Unbuffered: a report writes through a buffer of its own, and what it has written must
+  // be in the file when it waits for the user.
+  FileOutput(std::FILE* f, std::string what) : f_(f), what_(std::move(what)) {
+    std::setvbuf(f_, nullptr, _IONBF, 0);
+  }
   ~FileOutput() override {
     if (f_) std::fclose(f_);
   }

@@ -33,8 +33,10 @@ Cell& cell(int row, int col) { return screen().grid[row - 1][col - 1]; }
 // Calls f(cell) for every cell of the rectangle that lies on the screen.
 template <class F>
 void each_cell(int row, int col, int rows, int cols, F f) {
+  Grid& g = screen().grid;
+  const int c0 = std::max(col, 1), c1 = std::min(col + cols - 1, kCols);
   for (int r = std::max(row, 1); r < row + rows && r <= kRows; ++r)
-    for (int c = std::max(col, 1); c < col + cols && c <= kCols; ++c) f(cell(r, c));
+    for (int c = c0; c <= c1; ++c) f(g[r - 1][c - 1]);
 }
 
 bool wide(const Cell& c) { return c.ch != kWideTail && cell_width(c.ch) == 2; }
@@ -163,11 +165,12 @@ void scroll(int row, int col, int rows, int cols, int n) {
   const int right = std::min(col + cols - 1, kCols);
   if (n == 0 || top > bottom || left > right) return;
   const int height = bottom - top + 1;
+  Grid& g = screen().grid;
   auto copy_row = [&](int to, int from) {
-    for (int c = left; c <= right; ++c) cell(to, c) = cell(from, c);
+    std::copy(g[from - 1].begin() + (left - 1), g[from - 1].begin() + right, g[to - 1].begin() + (left - 1));
   };
   auto clear_row = [&](int r) {
-    for (int c = left; c <= right; ++c) cell(r, c).ch = U' ';
+    for (int c = left; c <= right; ++c) g[r - 1][c - 1].ch = U' ';
   };
   if (n > 0) {
     const int shift = std::min(n, height);
@@ -211,6 +214,8 @@ int last_key() { return screen().last_key; }
 void set_last_key(int k) { screen().last_key = k; }
 
 void beep() { backend().beep(); }
+
+std::chrono::steady_clock::time_point now() { return backend().now(); }
 
 long long free_memory() {
   const struct mallinfo2 info = mallinfo2();

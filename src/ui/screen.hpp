@@ -12,6 +12,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -52,6 +53,9 @@ class Backend {
   // The next key code if one is waiting, without taking it; 0 otherwise.
   virtual int peek_key() = 0;
   virtual void beep() = 0;
+  // The time of the screen's clock, which paces what is redrawn now and then (the
+  // counters of a running report). The virtual terminal's clock is scripted.
+  virtual std::chrono::steady_clock::time_point now() { return std::chrono::steady_clock::now(); }
 };
 
 // Installs the backend that the screen draws on (the screen owns it).
@@ -130,6 +134,9 @@ int last_key();    // the code of the last key read
 void set_last_key(int k);
 
 void beep();
+
+// The screen's clock (the backend's).
+std::chrono::steady_clock::time_point now();
 
 // Free memory in bytes, and its figure in thousands of bytes with one decimal,
 // right-aligned in width columns (never wider).

@@ -49,4 +49,36 @@ std::string capability(const char* name) {
   return out;
 }
 
+TermCaps terminfo_caps() {
+  TermCaps c;
+  c.clear = capability("clear");
+  if (c.clear.empty()) c.clear = "\x1B[H\x1B[J";
+  const std::string cup = capability("cup");  // check_terminal() made sure there is one
+  c.cup = [cup](int row, int col) {
+    const char* s = tiparm(cup.c_str(), row, col);
+    return s ? std::string(s) : std::string();
+  };
+  c.sgr0 = capability("sgr0");
+  c.bold = capability("bold");
+  c.blink = capability("blink");
+  c.rev = capability("rev");
+  c.cnorm = capability("cnorm");
+  c.civis = capability("civis");
+  const std::string setaf = capability("setaf"), setab = capability("setab");
+  if (has_colors() && !setaf.empty() && !setab.empty()) {
+    c.colors = COLORS;
+    c.setaf = [setaf](int n) {
+      const char* s = tiparm(setaf.c_str(), n);
+      return s ? std::string(s) : std::string();
+    };
+    c.setab = [setab](int n) {
+      const char* s = tiparm(setab.c_str(), n);
+      return s ? std::string(s) : std::string();
+    };
+  }
+  c.auto_margin = tigetflag("am") > 0;
+  c.eat_newline = tigetflag("xenl") > 0;
+  return c;
+}
+
 }  // namespace kv::ui

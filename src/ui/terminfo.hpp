@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "ui/term_output.hpp"
+
 namespace kv::ui {
 
 // Throws std::runtime_error, with one line for the user, when the program cannot draw its
@@ -14,5 +16,9 @@ void check_terminal();
 // The bytes of a string capability of the current terminal (after initscr), without
 // padding; "" when the terminal has none.
 std::string capability(const char* name);
+
+// What the terminal output needs of the current terminal (after initscr() and, when the
+// terminal has colours, start_color()).
+TermCaps terminfo_caps();
 
 }  // namespace kv::ui

@@ -28,11 +28,18 @@ int VirtualTerminal::read_key() {
 }
 
 int VirtualTerminal::peek_key() {
+  ++peeks_;
   for (std::size_t i = next_; i < script_.size(); ++i) {
     if (script_[i] == kSnapshot) continue;
     return script_[i] == kPause ? 0 : script_[i];
   }
   return 0;
+}
+
+std::chrono::steady_clock::time_point VirtualTerminal::now() {
+  const auto t = clock_;
+  clock_ += clock_step_;
+  return t;
 }
 
 VirtualTerminal& VirtualTerminal::keys(std::initializer_list<int> codes) {

@@ -3,6 +3,8 @@
 // Keys are taken from the script in order. A pause in the script makes peek_key() see no
 // waiting key at that point (as when typing stops); read_key() passes over it. When the
 // script is used up, read_key() records a last snapshot and throws InputExhausted.
+// Its clock stands still unless a step is set: then every reading of it moves it on by
+// the step, so that work paced by the clock can be tested without waiting.
 #pragma once
 
 #include <initializer_list>
@@ -24,6 +26,8 @@ class VirtualTerminal : public Backend {
   int read_key() override;
   int peek_key() override;
   void beep() override { ++beeps_; }
+  std::chrono::steady_clock::time_point now() override;
+  void clock_step(std::chrono::steady_clock::duration step) { clock_step_ = step; }
 
   // Appends to the script.
   VirtualTerminal& keys(std::initializer_list<int> codes);
@@ -43,6 +47,7 @@ class VirtualTerminal : public Backend {
   int cursor_row() const { return cursor_row_; }
   int cursor_col() const { return cursor_col_; }
   int beeps() const { return beeps_; }
+  int peeks() const { return peeks_; }  // how often peek_key() looked for a waiting key
 
   // Every screen presented from now on, also those shown without waiting for a key
   // (messages of a start-up, say), oldest first.
@@ -59,9 +64,12 @@ class VirtualTerminal : public Backend {
   int cursor_row_ = 0;
   int cursor_col_ = 0;
   int beeps_ = 0;
+  int peeks_ = 0;
   std::vector<int> script_;
   std::size_t next_ = 0;
   std::vector<Grid> snapshots_;
+  std::chrono::steady_clock::time_point clock_{};
+  std::chrono::steady_clock::duration clock_step_{};
   bool record_frames_ = false;
   std::vector<Grid> frames_;
 };

@@ -99,12 +99,15 @@ Window::Window(WindowSpec layout) : impl_(std::make_unique<Impl>()) {
   m.left = m.layout.col > 0 ? m.layout.col : (kCols - m.cols) / 2 + 1;
   m.help = m.layout.help;
   m.saved_cursor = cursor();
+  Grid& g = grid();
+  const Cell background{U' ', translated(m.layout.colors)};
+  m.saved.reserve(static_cast<std::size_t>(m.rows) * static_cast<std::size_t>(m.cols));
   for (int r = 1; r <= m.rows; ++r)
     for (int c = 1; c <= m.cols; ++c) {
       const int sr = m.srow(r), sc = m.scol(c);
       const bool on = sr >= 1 && sr <= kRows && sc >= 1 && sc <= kCols;
-      m.saved.push_back(on ? grid()[sr - 1][sc - 1] : Cell{});
-      if (on) grid()[sr - 1][sc - 1] = Cell{U' ', translated(m.layout.colors)};
+      m.saved.push_back(on ? g[sr - 1][sc - 1] : Cell{});
+      if (on) g[sr - 1][sc - 1] = background;
     }
   m.save_beside();
   for (const Element& e : m.layout.elements) {
@@ -127,10 +130,11 @@ Window::Window(WindowSpec layout) : impl_(std::make_unique<Impl>()) {
 Window::~Window() {
   Impl& m = *impl_;
   std::size_t i = 0;
+  Grid& g = grid();
   for (int r = 1; r <= m.rows; ++r)
     for (int c = 1; c <= m.cols; ++c, ++i) {
       const int sr = m.srow(r), sc = m.scol(c);
-      if (sr >= 1 && sr <= kRows && sc >= 1 && sc <= kCols) grid()[sr - 1][sc - 1] = m.saved[i];
+      if (sr >= 1 && sr <= kRows && sc >= 1 && sc <= kCols) g[sr - 1][sc - 1] = m.saved[i];
     }
   m.restore_beside();
   set_cursor(m.saved_cursor);
@@ -169,7 +173,9 @@ void Window::show(int row, int col, int width, std::string_view t) {
 }
 
 void Window::blank(int row, int col, int rows, int cols) {
-  for (int r = row; r < row + rows; ++r) impl_->put(r, col, std::u32string(std::max(cols, 0), U' '), {});
+  static const std::u32string blanks(kCols, U' ');
+  const std::u32string_view line(blanks.data(), static_cast<std::size_t>(std::clamp(cols, 0, kCols)));
+  for (int r = row; r < row + rows; ++r) impl_->put(r, col, line, {});
 }
 
 void Window::scroll(int row, int col, int rows, int cols, int n) {

@@ -282,6 +282,7 @@ TEST_F(Errors, DamagedKeysAre46AndBuildKeysRepairs) {
        "DROP INDEX \"MEDIA_KEY\"; CREATE INDEX \"MEDIA_KEY\" ON records (\"K4_1\", \"K4_0\")"},
       {"extra index", "CREATE INDEX extra ON records (\"TITLE\")"},
       {"folding rule changed", "UPDATE meta SET value = 'older rule' WHERE name = 'fold'"},
+      {"key form of an earlier version", "DELETE FROM meta WHERE name = 'keyform'"},
       {"key definitions changed",
        "UPDATE meta SET value = 'TITLE_KEY(0):DUP;' WHERE name = 'keys'"},
       {"key column dropped", "DROP INDEX \"REF_NO_KEY\"; ALTER TABLE records DROP COLUMN \"K5_1\""},

@@ -75,26 +75,29 @@ TEST_F(KeyOrder, TextFoldsCaseAndAccentsOfEveryScriptAndKeepsDuplicatesInRecordO
     const char* title;
     int rank;
   } cases[] = {
-      {"zed", 10},
-      {"alpha", 6},
-      {"\u00e9mile", 7},  // émile
-      {"ALPHA", 6},
-      {"AB!", 4},  // '!' sorts after the padding blank
-      {"AB", 3},
+      {"zed", 13},
+      {"alpha", 9},
+      {"\u00e9mile", 10},  // émile
+      {"ALPHA", 9},
+      {"AB!", 7},  // '!' sorts after the padding blank
+      {"AB", 5},
       {"AB\x01", 2},      // a control character sorts before the padding blank
-      {"\u00c9MILE", 7},  // ÉMILE: same key value as émile
-      {"Alpha   ", 6},
-      {"\u00c1bc", 5},  // Ábc: among the a's
-      {"Eve", 8},
-      {"ZED", 10},
+      {"AB  x", 6},       // blanks, then a letter: after the blanks of AB
+      {"AB  \x01x", 4},   // blanks, then a control character: before them
+      {"AB \x01", 3},     // fewer blanks before it: earlier still
+      {"\u00c9MILE", 10},  // ÉMILE: same key value as émile
+      {"Alpha   ", 9},
+      {"\u00c1bc", 8},  // Ábc: among the a's
+      {"Eve", 11},
+      {"ZED", 13},
       {"", -1},            // blank sorts first
-      {"\u00f7", 11},     // ÷ is no letter: above every letter of Latin-1
+      {"\u00f7", 14},     // ÷ is no letter: above every letter of Latin-1
       {"\u00e0", 1},      // à folds to a
-      {"Emile", 7},        // plain Emile too
+      {"Emile", 10},       // plain Emile too
       {"_x", 0},
-      {"Stra\u00dfe", 9},  // Straße folds to strasse
-      {"STRASSE", 9},
-      {"\u03a9", 12},  // Ω folds to ω, above ÷
+      {"Stra\u00dfe", 12},  // Straße folds to strasse
+      {"STRASSE", 12},
+      {"\u03a9", 15},  // Ω folds to ω, above ÷
   };
   std::vector<std::pair<int, int32_t>> ranked;
   int no = 1;

@@ -237,6 +237,34 @@ TEST_F(LabelTest, EscWhilePrintingStopsAfterTheLabelAndStillResetsThePrinter) {
                            compress_off() + " " + lpi6() + CR + CR);
 }
 
+TEST_F(LabelTest, ALongRunOfLabelsLooksForEscAtThePaceOfTheClock) {
+  KVTITLE.stream();
+  int32_t first = 0;
+  for (int n = 1; n <= 200; ++n) {
+    const int32_t r = title("Same", n);
+    if (n == 1) first = r;
+  }
+  KVTITLE.flush();
+  KVTITLE.get(first);
+  vt->keys({k::Enter});
+  run(CAS_TITLE);
+  // 200 labels printed; waiting keys looked for once while the clock stood still, and once
+  // after the last label.
+  std::size_t labels = 0;
+  for (std::size_t at = printed().find("Same"); at != std::string::npos;
+       at = printed().find("Same", at + 1))
+    ++labels;
+  EXPECT_EQ(labels, 200u);
+  EXPECT_LE(vt->peeks(), 3);
+
+  vt->clock_step(std::chrono::seconds(1));
+  KVTITLE.get(first);
+  vt->keys({k::Enter});
+  const int before = vt->peeks();
+  run(CAS_TITLE);
+  EXPECT_GE(vt->peeks() - before, 200);
+}
+
 TEST_F(LabelTest, ATitleWithoutSongOneHasNoSongLines) {
   const int32_t recno = title("Odd", 3);
   add_song(3, 2, "Second", 100);

@@ -1,0 +1,68 @@
+#include "session.hpp"
+
+#include <malloc.h>
+
+#include <memory>
+
+#include "app/app.hpp"
+#include "engine/session.hpp"
+#include "data/records.hpp"
+#include "ui/window.hpp"
+
+namespace kvbench {
+
+int ScriptBackend::read_key() {
+  if (!measured_) {
+    measured_ = true;
+    held_ = static_cast<long long>(mallinfo2().uordblks) - base_;
+  }
+  // The end of a session: the tests' terminal would keep a snapshot of the screen (and
+  // keep them all, a copy of the grid for every session of the run).
+  if (script_done()) throw kv::ui::InputExhausted{};
+  return VirtualTerminal::read_key();
+}
+
+void ScriptBackend::script(const std::vector<int>& keys) {
+  measured_ = false;
+  this->keys(keys);
+  base_ = static_cast<long long>(mallinfo2().uordblks);
+}
+
+ScriptBackend& backend() {
+  static ScriptBackend* b = [] {
+    auto owned = std::make_unique<ScriptBackend>();
+    ScriptBackend* raw = owned.get();
+    kv::ui::use_backend(std::move(owned));
+    return raw;
+  }();
+  return *b;
+}
+
+double seconds(Clock::time_point since) {
+  return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+Opened::Opened(const Catalogue& c) : in_(c.dir) {
+  using namespace kv::data;
+  for (Table* t : {&KVDEF.table(), &KVTITLE.table(), &KVCUT.table(), &KVART.table(),
+                   &KVCAT.table(), &KVMEDIA.table()}) {
+    t->open();
+  }
+  KVDEF.get(1);
+}
+
+Opened::~Opened() { kv::app::close_files(); }
+
+double session(void (*procedure)(), const std::vector<int>& keys) {
+  backend().script(keys);
+  kv::GLO.ACTION = 0;
+  const auto t = Clock::now();
+  try {
+    procedure();
+  } catch (const kv::ui::InputExhausted&) {
+    // the script is used up: the session ends here, its windows closed
+  }
+  return seconds(t);
+}
+
+}  // namespace kvbench

@@ -1,0 +1,50 @@
+// Sessions of the program's own procedures for the screen-level benchmarks: the virtual
+// terminal of the tests with a script of keys, and the catalogue's files opened with the
+// program's own record buffers.
+#pragma once
+
+#include <chrono>
+#include <vector>
+
+#include "store_data.hpp"
+#include "ui/virtual_terminal.hpp"
+
+namespace kvbench {
+
+using Clock = std::chrono::steady_clock;
+
+// The virtual terminal, with a script per session; it notes the heap in use at the
+// session's first wait. A session ends when its script is used up (no snapshot kept).
+class ScriptBackend : public kv::ui::VirtualTerminal {
+ public:
+  int read_key() override;
+  // The heap in use as the session starts is the base of what it holds at its first wait.
+  void script(const std::vector<int>& keys);
+  long long held() const { return held_; }
+
+ private:
+  bool measured_ = false;
+  long long base_ = 0;
+  long long held_ = 0;
+};
+
+// The backend of the screen, installed on first use.
+ScriptBackend& backend();
+
+double seconds(Clock::time_point since);
+
+// Opens the six files of a catalogue (its directory current while it lives).
+class Opened {
+ public:
+  explicit Opened(const Catalogue& c);
+  ~Opened();
+
+ private:
+  InDir in_;
+};
+
+// Runs the procedure with keys until it returns or they are used up; returns the seconds
+// it took.
+double session(void (*procedure)(), const std::vector<int>& keys);
+
+}  // namespace kvbench

@@ -1,0 +1,119 @@
+// Opening record files writes nothing to disk unless something must be written: a file
+// created, or keys rebuilt. Every write, sync and deletion SQLite makes is counted.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <string>
+
+#include "data/file.hpp"
+#include "data/records.hpp"
+#include "fixture.hpp"
+#include "support/io_counter.hpp"
+
+namespace kv::data {
+namespace {
+
+using testing::StoreTest;
+
+class Open : public StoreTest {
+ protected:
+  test::IoCounter io;  // first: it outlives the files' connection
+  TitleRecord tit;
+  CutRecord cut;
+  ArtistRecord art;
+  CategoryRecord cat;
+  MediaRecord med;
+  SettingsRecord def;
+  File<SettingsRecord> fdef{def};
+  File<TitleRecord> ftit{tit};
+  File<CutRecord> fcut{cut};
+  File<ArtistRecord> fart{art};
+  File<CategoryRecord> fcat{cat};
+  File<MediaRecord> fmed{med};
+  Table* all[6] = {&fdef.table(), &ftit.table(), &fcut.table(),
+                   &fart.table(), &fcat.table(), &fmed.table()};
+
+  // A catalogue of the six files with a few records, closed again.
+  void make() {
+    for (Table* t : all) {
+      t->create();
+      ASSERT_EQ(t->error_code(), 0) << t->layout().file;
+    }
+    fdef.add();
+    for (int i = 1; i <= 30; ++i) {
+      ftit.clear();
+      tit.TITLE = "Title " + std::to_string(i);
+      tit.TITLE_NO = i;
+      ftit.add();
+      fcut.clear();
+      cut.TITLE_NO = i;
+      cut.CUT_NO = 1;
+      cut.SONG_TITLE = "Song";
+      fcut.add();
+    }
+    for (Table* t : all) t->close();
+    io.reset();
+  }
+  void open_all() {
+    for (Table* t : all) {
+      t->open();
+      ASSERT_EQ(t->error_code(), 0) << t->layout().file << ": " << t->error_text();
+    }
+  }
+};
+
+TEST_F(Open, OpeningAndReadingSixFilesWritesAndSyncsNothing) {
+  make();
+  open_all();
+  ftit.set(TitleRecord::TITLE_KEY);
+  ftit.next();
+  EXPECT_EQ(ftit.error_code(), 0);
+  fdef.get(1);
+  EXPECT_EQ(fdef.error_code(), 0);
+  for (Table* t : all) t->close();
+  EXPECT_EQ(io.counts().writes, 0);
+  EXPECT_EQ(io.counts().syncs, 0);
+  EXPECT_EQ(io.counts().deletes, 0);
+}
+
+TEST_F(Open, FilesOpenedStillKeepAnotherProgramOut) {
+  make();
+  open_all();
+  // The lock taken at open: another connection can neither write nor take the file.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2("KVTITLE.DAT", &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  EXPECT_NE(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  // Writes go on as before, each durable.
+  ftit.clear();
+  tit.TITLE = "New";
+  tit.TITLE_NO = 99;
+  ftit.add();
+  EXPECT_EQ(ftit.error_code(), 0);
+  EXPECT_GT(io.counts().syncs, 0);
+}
+
+TEST_F(Open, ACreationOrARebuildDoesWrite) {
+  ftit.create();
+  ASSERT_EQ(ftit.error_code(), 0);
+  EXPECT_GT(io.counts().writes, 0);
+  EXPECT_GT(io.counts().syncs, 0);
+  ftit.close();
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open("KVTITLE.DAT", &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "DROP INDEX TITLE_KEY", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
+  io.reset();
+  ftit.open();
+  ASSERT_EQ(ftit.error_code(), KEY_FILE_MUST_BE_REBUILT);
+  EXPECT_EQ(io.counts().writes, 0);
+  ftit.build_keys();
+  EXPECT_EQ(ftit.error_code(), 0);
+  EXPECT_GT(io.counts().writes, 0);
+  EXPECT_GT(io.counts().syncs, 0);
+}
+
+}  // namespace
+}  // namespace kv::data
