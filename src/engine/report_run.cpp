@@ -84,7 +84,10 @@ void ReportRun::printed() {
 int ReportRun::wait(const std::string& text) {
   if (report_) report_->flush();
   show_counters();
-  return message(text);
+  const int key = message(text);
+  // Keys typed ahead of the report going on are looked for at the next section.
+  keys_pace_.restart();
+  return key;
 }
 
 bool ReportRun::probe() {

@@ -12,9 +12,10 @@
 // What the user sees is paced by the screen's clock, not by the records: the progress
 // counters are redrawn at most ten times a second and once more before every wait and at
 // the finish (always showing the true counts), and waiting keys (Esc to abort) are looked
-// for at the same pace. The report's bytes go through the page engine's buffer, flushed
-// before every wait for the user and at the finish; on the screen ("CON") also at the
-// pace of the key checks, so that the lines printed so far are shown.
+// for at the same pace, and at once after every wait for the user. The report's bytes go
+// through the page engine's buffer, flushed before every wait for the user and at the
+// finish; on the screen ("CON") also at the pace of the key checks, so that the lines
+// printed so far are shown.
 #pragma once
 
 #include <cstdint>

@@ -16,6 +16,9 @@ class Pace {
 
   explicit Pace(std::chrono::steady_clock::duration every = kReadable) : every_(every) {}
 
+  // The next due() is true again (after a wait for the user, say).
+  void restart() { started_ = false; }
+
   bool due() {
     const auto t = now();
     if (started_ && t - last_ < every_) return false;

@@ -122,6 +122,17 @@ TEST_F(ReportRunTest, WaitingKeysAreLookedForAtThePaceOfTheClock) {
   EXPECT_GE(vt->peeks() - frozen, kTitles);
 }
 
+TEST_F(ReportRunTest, AKeyTypedAheadOfAScreenPageIsSeenAtTheNextSection) {
+  // On the screen, the first page pauses; the user continues and types Esc at once: the
+  // report looks at once (the clock stands still) and stops with its message.
+  vt->keys({k::Right, k::Enter, VT::kPause, ' ', k::Esc, VT::kSnapshot, ' '});
+  ASSERT_TRUE(run(RPT_CAT));
+  ASSERT_FALSE(vt->snapshots().empty());
+  EXPECT_NE(VT::text(vt->snapshots().front(), 25).find("Aborted; press any key."),
+            std::string::npos)
+      << VT::text(vt->snapshots().front(), 25);
+}
+
 TEST_F(ReportRunTest, OutputIsWrittenOutBeforeEveryWaitForTheUser) {
   // A key typed while printing pauses the report after its first section; the final key
   // comes after the grand total. At both waits the file holds all that was printed.
