@@ -184,13 +184,8 @@ TEST_F(Injection, StoredControlsNeverReachTheTerminalOnAnyScreen) {
   keys({"Right", "Enter"});
   ASSERT_TRUE(wait("Press any key")) << screen();
   keys({"Space", "Space", "Space", "Escape"});  // three more pages, then the report is left
-  // Esc stops the report at a page's pause, or, when the keys are read ahead while it
-  // prints, through the abort message.
-  ASSERT_TRUE(t->wait_for([](const std::string& s) {
-    return s.find("Aborted; press any key.") != std::string::npos || s.find(" Print By Category ") != std::string::npos;
-  })) << screen();
-  if (screen().find("Aborted") != std::string::npos) keys({"Space"});
-  ASSERT_TRUE(wait(" Print By Category ")) << screen();
+  ASSERT_TRUE(wait("Aborted; press any key.")) << screen();
+  step({"Space"}, " Print By Category ");
   step({"Down", "Down", "Down", "Down", "Enter"}, "Output Report to:");
   keys({"Right", "Enter"});
   ASSERT_TRUE(wait("Press any key")) << screen();
