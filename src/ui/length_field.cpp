@@ -47,7 +47,10 @@ Result LengthField::edit(Surface& window) {
     const int prev = pos == 0 ? 0 : (is_slot(pos - 1) ? pos - 1 : pos - 2);
     const int next = pos == last ? last : (is_slot(pos + 1) ? pos + 1 : pos + 2);
     const bool was_past_end = std::exchange(past_end, false);
-    if (key::digit(k)) {
+    if (key::digit(k) && was_past_end) {
+      past_end = true;
+      beep();  // every place holds a digit
+    } else if (key::digit(k)) {
       s.text[pos] = static_cast<char32_t>(k);
       past_end = pos == last;
       pos = next;

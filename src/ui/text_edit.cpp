@@ -119,9 +119,11 @@ bool TextField::type_in(std::size_t& pos, char32_t c, bool control) {
     s.text[pos - 1] = shown(t.chars[0]);
     return true;
   }
+  // Room means places at the cursor and blanks at the end to push out: a full field
+  // whose last character is a blank has the one but not the other.
   const std::size_t last = s.text.find_last_not_of(U' ');
   const std::size_t room = s.text.size() - (last == std::u32string::npos ? 0 : last + 1);
-  if (t.chars.size() > room) return false;
+  if (t.chars.size() > room || pos + t.chars.size() > s.text.size()) return false;
   for (char32_t ch : t.chars) {
     s.text.insert(pos, 1, shown(ch));
     s.text.pop_back();

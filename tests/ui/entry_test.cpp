@@ -48,6 +48,45 @@ TEST_F(Entry, RefusesTooLongTextAndInvisibleControlsWithABeep) {
   EXPECT_EQ(vt->beeps(), 3);
 }
 
+// A full entry takes no more characters, whatever it ends with: a blank typed last leaves
+// room at the end of the text but none at the cursor.
+TEST_F(Entry, FullTextEntryOfEveryKindRefusesMoreCharactersWithABeep) {
+  const int E = key::End, H = key::Home;
+  enum Kind { kEntry, kControls, kMemo };
+  struct Case {
+    Kind kind;
+    std::string start;
+    std::vector<int> keys;
+    std::string want;
+    int beeps;
+  } cases[] = {
+      {kEntry, "", {'a', 'b', 'c', 'd', 'e', ' ', 'x', 'y'}, "abcde", 2},
+      {kEntry, "", {'a', 'b', ' ', ' ', ' ', ' ', 'x'}, "ab", 1},
+      {kEntry, "", {'a', 'b', 'c', 'd', 'e', 'f', 'x'}, "abcdef", 1},
+      {kEntry, "abcdef", {E, 'x'}, "abcdef", 1},
+      {kEntry, "abcdef", {H, 'x'}, "abcdef", 1},
+      {kEntry, "abcde", {E, 'x', 'y'}, "abcdex", 1},
+      {kControls, "", {'a', 'b', 'c', 'd', 'e', ' ', 1, 2}, "abcde", 2},
+      {kControls, "", {'a', 'b', 'c', 'd', 'e', ' ', 22, key::Esc, 'z'}, "abcde", 2},
+      {kMemo, "", {'a', 'b', 'c', 'd', 'e', ' ', 'x', 'y'}, "abcde", 2},
+      {kMemo, "", {'a', 'b', 'c', ' ', ' ', ' ', 'x'}, "abc", 1},
+      {kMemo, "abcdef", {key::Down, E, 'x'}, "abcdef", 1},
+  };
+  for (const auto& c : cases) {
+    std::string v = c.start;
+    WindowSpec layout;
+    TextField e = c.kind == kMemo ? memo(2, 2, 2, 3, bind_text(v)) : entry(2, 2, 6, bind_text(v));
+    e.controls = c.kind == kControls;
+    layout.add(std::move(e));
+    Window w(std::move(layout));
+    const int beeps = vt->beeps();
+    vt->keys(c.keys).keys({key::Enter});
+    ASSERT_NO_THROW(w.accept()) << c.start << " " << c.keys.size();
+    EXPECT_EQ(v, c.want) << c.start << " " << c.keys.size();
+    EXPECT_EQ(vt->beeps() - beeps, c.beeps) << c.start << " " << c.keys.size();
+  }
+}
+
 TEST_F(Entry, ShownValueIsKeptWhenTheFieldIsNotEdited) {
   // A control character shows as the placeholder but is not written back as one.
   std::string v = "a\x01z";
@@ -212,6 +251,26 @@ TEST_F(Entry, AnInvalidTimeBeepsKeepsTheCursorAndTheOldValue) {
     w.accept();
     EXPECT_EQ(w.next_field(), 2) << "the next Enter leaves with the old value";
     EXPECT_EQ(v, 360001);
+  }
+}
+
+// Numbers, times and lengths are full once every place holds a digit: one more beeps and
+// changes nothing.
+TEST_F(Entry, FullNumberTimeAndLengthRefuseAnotherDigitWithABeep) {
+  struct Case {
+    NumberKind kind;
+    std::vector<int> keys;
+    long long want;
+    int beeps;
+  } cases[] = {
+      {NumberKind::Number, {'1', '9', '8', '4', '5'}, 1984, 1},
+      {NumberKind::Time, {'0', '1', '3', '0', '4', '5', '9'}, (1 * 3600 + 30 * 60 + 45) * 100 + 1, 1},
+      {NumberKind::Length, {'0', '3', '4', '5', '9', '9'}, 345, 2},
+  };
+  for (const auto& c : cases) {
+    const int beeps = vt->beeps();
+    EXPECT_EQ(edit_number(*vt, c.kind, 0, c.keys), c.want) << static_cast<int>(c.kind);
+    EXPECT_EQ(vt->beeps() - beeps, c.beeps) << static_cast<int>(c.kind);
   }
 }
 
