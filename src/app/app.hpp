@@ -10,7 +10,7 @@ void G_OPENFILES();  // opens the six files, creating and repairing them as need
 void MAIN();         // the main menu
 
 // Runs MAIN, and runs it again on a blank screen each time the colour setting restarts it
-// (engine::restart_main()).
+// (engine::restart_main()) and after an unexpected failure shown in the stop box.
 void run_main();
 
 // How the program ended: its exit status (0 only after Quit or Ctrl-Esc), one line for

@@ -1,7 +1,10 @@
 #include "engine/session.hpp"
 
+#include <exception>
+
 #include "base/centre.hpp"
 #include "ui/screen.hpp"
+#include "ui/stop.hpp"
 
 namespace kv {
 
@@ -35,6 +38,12 @@ void run_restartable(void (*main)()) {
       main();
       return;
     } catch (const RestartMain&) {
+      ui::default_colors();
+      ui::blank();
+    } catch (const std::exception& e) {
+      // Outside the editing of a field: the windows it passed through are closed; the user
+      // ends the program or goes on from the main menu.
+      ui::stop(std::string("Unexpected Error: ") + e.what());
       ui::default_colors();
       ui::blank();
     }

@@ -43,7 +43,8 @@ struct RestartMain {};
 [[noreturn]] void restart_main();
 
 // Runs main, and runs it again on a blank screen, in the default colours, each time
-// restart_main() is called inside it.
+// restart_main() is called inside it, and after a failure nobody foresaw (a
+// standard-library exception) that the user has seen in the stop box.
 void run_restartable(void (*main)());
 
 }  // namespace engine

@@ -1,8 +1,11 @@
 // The accept loop: which field is edited, how it completes and where the loop goes next.
 #include <algorithm>
+#include <exception>
+#include <string>
 
 #include "ui/help.hpp"
 #include "ui/keys.hpp"
+#include "ui/stop.hpp"
 #include "ui/window_impl.hpp"
 
 namespace kv::ui {
@@ -61,7 +64,17 @@ void Window::accept() {
     const int k = last_key();
     r = {k == key::Esc ? Outcome::Backward : Outcome::Forward, k};
   } else {
-    r = e.edit(m);
+    // A failure nobody foresaw is shown in the stop box; Enter goes on editing the field
+    // where it was, with what was typed so far.
+    e.arrive();
+    for (;;) {
+      try {
+        r = e.edit(m);
+        break;
+      } catch (const std::exception& x) {
+        stop(std::string("Unexpected Error: ") + x.what());
+      }
+    }
   }
   e.draw(m);
   m.keycode = r.key;

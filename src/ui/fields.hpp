@@ -122,6 +122,7 @@ class TextField : public Kind<TextField, Field> {
   void display(Surface& s) override;
   void take() override;
   bool empty() const override;
+  void arrive() override { state_.pos = 0; }
   Result edit(Surface& w) override;
 
   bool controls = false;  // takes control characters (Ctrl-A..Ctrl-Z; Ctrl-V quotes a key)
@@ -152,6 +153,7 @@ class TextField : public Kind<TextField, Field> {
     // line's characters take more cells than the field has.
     std::size_t view = 0;
     int view_line = 0;
+    std::size_t pos = 0;  // the cursor, while it is edited
   } state_;
 };
 
@@ -187,20 +189,42 @@ class NumberField : public Kind<NumberField, NumericField> {
  public:
   NumberField(int row, int col, int digits, NumVar var, bool required, std::optional<Colors> c);
   Result edit(Surface& w) override;
+  void arrive() override { fresh_ = true; }
+
+ private:
+  bool fresh_ = true;  // no key typed since the arrival: the first digit replaces the value
 };
 
 // A time value hh:mm:ss (hundredths of a second plus one; 0 shows blank).
 class TimeField : public Kind<TimeField, NumericField> {
  public:
   TimeField(int row, int col, NumVar var, std::optional<Colors> c);
+  void arrive() override {
+    old_ = state_.text;
+    typed_.clear();
+    fresh_ = true;
+  }
   Result edit(Surface& w) override;
+
+ private:
+  std::u32string old_;    // what stands when the user types nothing valid
+  std::u32string typed_;  // digits and colons typed since the value was replaced
+  bool fresh_ = true;     // nothing typed yet: the first digit replaces the value
 };
 
 // A song length mm:ss, stored as minutes*100+seconds (0 shows blank).
 class LengthField : public Kind<LengthField, NumericField> {
  public:
   LengthField(int row, int col, NumVar var, std::optional<Colors> c);
+  void arrive() override {
+    pos_ = 0;
+    past_end_ = false;
+  }
   Result edit(Surface& w) override;
+
+ private:
+  int pos_ = 0;            // the place of the cursor
+  bool past_end_ = false;  // a digit was typed into the last place
 };
 
 // The fields whose bar or mark rests on one of their items: menus and choice fields.

@@ -21,8 +21,8 @@ Result LengthField::edit(Surface& window) {
   const int last = static_cast<int>(blank_picture.size()) - 1;
   if (s.text.find_first_not_of(U' ') == std::u32string::npos) s.text = blank_picture;
   auto is_slot = [](int i) { return i % 3 != 2; };
-  int pos = 0;
-  bool past_end = false;  // a digit was typed into the last place
+  int& pos = pos_;
+  bool& past_end = past_end_;
   CursorGuard guard;
   auto finish = [&] {
     if (const auto v = parse_length(s.text)) s.text = length_text(*v);

@@ -59,7 +59,7 @@ Result NumberField::edit(Surface& window) {
                ? d
                : std::u32string();
   };
-  bool fresh = true;
+  bool& fresh = fresh_;
   CursorGuard guard;
   for (;;) {
     draw(window);

@@ -68,6 +68,9 @@ class Field : public Piece {
   // Shows blank or zero: a required field does not complete forward while it is empty.
   virtual bool empty() const { return false; }
   bool blank_required() const { return required && width() > 0 && empty(); }
+  // The field is arrived at: its editing starts afresh. (After a failure shown in the stop
+  // box while it is edited, editing goes on where it was, without a new arrival.)
+  virtual void arrive() {}
   // Takes keys until it completes or a registered key is pressed.
   virtual Result edit(Surface& s) = 0;
   // The item number that choice() reports after the field completed (result) or was

@@ -158,7 +158,7 @@ Result TextField::edit(Surface& window) {
   const std::size_t total = w * lines;
   s.text.resize(total, U' ');
   s.raw.resize(total, U' ');
-  std::size_t pos = 0;
+  std::size_t& pos = s.pos;
   CursorGuard guard;
   // A field that is not being edited shows from its first character.
   struct ViewGuard {

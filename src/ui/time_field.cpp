@@ -52,9 +52,9 @@ TimeField time_entry(int row, int col, NumVar var, std::optional<Colors> c) {
 
 Result TimeField::edit(Surface& window) {
   State& s = state_;
-  const std::u32string old = s.text;  // what stands when the user types nothing valid
-  std::u32string typed;               // digits and colons typed since the value was replaced
-  bool fresh = true;                  // nothing typed yet: the first digit replaces the value
+  const std::u32string& old = old_;
+  std::u32string& typed = typed_;
+  bool& fresh = fresh_;
   CursorGuard guard;
   // The time typed, shown in its picture; false for a time that is not valid.
   const auto show_typed = [&] {

@@ -33,6 +33,8 @@
 // A registered key ends accept() from any field without completing it: field() is the
 // field that was being edited and stays the next one; its screen text is not taken.
 // F1 is never returned: it shows the window's help topic.
+// A standard-library exception thrown while a field is edited (a failure nobody foresaw)
+// is shown in the stop box (stop.hpp) with its text; Enter goes on editing the field.
 //
 // How each kind of field is edited: fields.hpp.
 //

@@ -1,6 +1,8 @@
 // The accept loop's rules that the screens rely on.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "ui_fixture.hpp"
 
 namespace kv::ui::test {
@@ -164,6 +166,41 @@ TEST_F(Accept, F1ShowsHelpAndIsNeverReturned) {
     shown = shown || VirtualTerminal::text(vt->snapshots()[0], r).find("No help is available") !=
                          std::string::npos;
   EXPECT_TRUE(shown);
+}
+
+// A terminal whose n-th key read fails once with a standard-library exception.
+class FailingTerminal : public VirtualTerminal {
+ public:
+  explicit FailingTerminal(int fail_at) : fail_at_(fail_at) {}
+  int read_key() override {
+    if (++reads_ == fail_at_) throw std::length_error("basic_string::insert: too long");
+    return VirtualTerminal::read_key();
+  }
+
+ private:
+  int fail_at_;
+  int reads_ = 0;
+};
+
+// An unexpected failure while a field is edited is shown in the stop box; Enter goes on
+// editing the same field with what was typed so far.
+TEST_F(Accept, UnexpectedFailureIsShownInTheStopBoxAndEditingGoesOn) {
+  auto failing = std::make_unique<FailingTerminal>(3);
+  vt = failing.get();
+  use_backend(std::move(failing));
+  std::string a, b, c;
+  Window w(three_entries(a, b, c));
+  vt->type("ab").snapshot().keys({key::Enter}).type("c").keys({key::Enter});
+  ASSERT_NO_THROW(w.accept());
+  EXPECT_EQ(w.field(), 1);
+  EXPECT_EQ(w.keycode(), key::Enter);
+  EXPECT_EQ(a, "abc");
+  ASSERT_EQ(vt->snapshots().size(), 1u);
+  std::string box;
+  for (int r = 1; r <= kRows; ++r) box += VirtualTerminal::text(vt->snapshots()[0], r) + "\n";
+  EXPECT_NE(box.find("Program Stop"), std::string::npos) << box;
+  EXPECT_NE(box.find("Unexpected Error: basic_string::insert: too long"), std::string::npos) << box;
+  EXPECT_NE(at(w.top() + 1, w.left() + 9, 5).find("abc"), std::string::npos);
 }
 
 TEST_F(Accept, PauseFieldCompletesWithOneKey) {
