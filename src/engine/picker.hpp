@@ -9,8 +9,10 @@ namespace kv::engine {
 
 // Runs the list as a picker: the caller's action code is saved, the list runs with
 // action code 4 and the code is restored afterwards, with its message (SETMEMMSG). True
-// when the user picked an entry: the list's record buffer holds it.
-inline bool pick(void (*list)()) {
+// when the user picked an entry: the list's record buffer holds it. list is called without
+// arguments (the table's list, or a caller's wrapper of it).
+template <class List>
+bool pick(List list) {
   const int16_t saved = GLO.ACTION;
   GLO.ACTION = action::Pick;
   list();
@@ -25,9 +27,9 @@ inline bool pick(void (*list)()) {
 // list opens as a picker at the nearest entry, and a value picked there is copied into
 // the field. Returns true when the value was found or picked; false when the picker was
 // abandoned, in which case the field is selected again and keeps the typed value.
-template <class V, class R, class K>
+template <class V, class R, class K, class List>
 bool lookup(ui::Window& w, int field, V& value, data::File<R>& file, K& key_field,
-            data::KeyId key, void (*list)()) {
+            data::KeyId key, List list) {
   key_field = value.str();
   file.get(key);
   if (file.error_code() == 0) return true;

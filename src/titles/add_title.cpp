@@ -98,25 +98,35 @@ class TitleForm : public Form<TitleRecord> {
     return "[ F1 - Help ]     [ F2 - Add Song Titles ]";
   }
 
+  // Runs a screen that may read titles into the title buffer (the song form reads its
+  // title again; a delete tried in a picker reads the stored title back after its in-use
+  // test), keeping what the form holds: the fields as typed and the title number.
+  void keeping_form(void (*screen)()) {
+    window().update();
+    const TitleRecord typed = TIT;
+    screen();
+    TIT = typed;
+  }
+
   // F2: the song list of the title, unless it is being added.
   void on_key(int) override {
     const int field = window().field();
-    window().update(field);
     const int16_t saved = GLO.ACTION;
-    if (saved != action::Add) songs::LIST_CUT();
+    if (saved != action::Add) keeping_form(songs::LIST_CUT);
     GLO.ACTION = saved;
     SETMEMMSG();
     window().select(field);
   }
 
   void check(int field) override {
+    const auto artists = [this] { keeping_form(songs::LIST_ARTIST); };
+    const auto categories = [this] { keeping_form(songs::LIST_CAT); };
     switch (field) {
       case kArtist:
-        lookup(window(), field, TIT.ARTIST, KVART, ART.ARTIST, ART.ARTIST_KEY, songs::LIST_ARTIST);
+        lookup(window(), field, TIT.ARTIST, KVART, ART.ARTIST, ART.ARTIST_KEY, artists);
         break;
       case kCategory:
-        lookup(window(), field, TIT.CATEGORY, KVCAT, CAT.CATEGORY, CAT.CATEGORY_KEY,
-               songs::LIST_CAT);
+        lookup(window(), field, TIT.CATEGORY, KVCAT, CAT.CATEGORY, CAT.CATEGORY_KEY, categories);
         break;
       case kMedia:
         // A medium that is not a tape is its own source.
@@ -135,8 +145,8 @@ class TitleForm : public Form<TitleRecord> {
 
   // A medium (or source medium) found or picked in the media table; "cd" is kept as "CD".
   bool medium_checked(int field, Str<10>& value) {
-    if (!lookup(window(), field, value, KVMEDIA, MED.MEDIA, MED.MEDIA_KEY, songs::LIST_MEDIA))
-      return false;
+    const auto media = [this] { keeping_form(songs::LIST_MEDIA); };
+    if (!lookup(window(), field, value, KVMEDIA, MED.MEDIA, MED.MEDIA_KEY, media)) return false;
     cd_to_capitals(value);
     window().display(field);
     return true;

@@ -244,5 +244,109 @@ TEST_F(Flows, ANewUserBuildsACatalogueFromNothing) {
   });
 }
 
+// Change a title, open its songs with F2, add one, come back and save: the title as typed
+// is on disk, with both songs.
+TEST_F(Flows, TitleTypedBeforeTheSongListIsSaved) {
+  init();
+  lookups();
+  with_files([] {
+    KVTITLE.clear();
+    TIT.TITLE = "Album";
+    TIT.TITLE_NO = 1;
+    TIT.ARTIST = "Artist";
+    TIT.CATEGORY = "Rock";
+    TIT.MEDIA = "CD";
+    KVTITLE.add();
+    KVCUT.clear();
+    CUT.TITLE_NO = 1;
+    CUT.CUT_NO = 1;
+    CUT.SONG_TITLE = "First Song";
+    KVCUT.add();
+  });
+  start();
+  ASSERT_TRUE(wait(" Quit ")) << screen();
+  keys({"Enter"});
+  ASSERT_TRUE(wait("Album")) << screen();
+  keys({"Enter"});
+  ASSERT_TRUE(wait("Record will be Changed")) << screen();
+  keys({"End", "BSpace", "BSpace", "BSpace", "BSpace", "BSpace"});
+  type("Renamed Album");
+  keys({"F2"});
+  ASSERT_TRUE(wait("Total Length:")) << screen();
+  EXPECT_NE(screen().find("Renamed Album"), std::string::npos) << "the list shows the typed title";
+  keys({"IC"});
+  ASSERT_TRUE(wait("Record will be Added")) << screen();
+  song_form("Second Song", "0200");
+  ASSERT_TRUE(wait(" 2   Second Song")) << screen();
+  keys({"Escape"});
+  ASSERT_TRUE(wait("Record will be Changed")) << screen();
+  EXPECT_NE(screen().find("Renamed Album"), std::string::npos) << screen();
+  enters(10);
+  ASSERT_TRUE(wait("Find by Title:")) << screen();
+  ASSERT_TRUE(wait("Renamed Album")) << screen();
+  keys({"Escape"});
+  ASSERT_TRUE(wait(" Quit ")) << screen();
+  quit();
+  EXPECT_EQ(stored_titles(), std::vector<std::string>{"Renamed Album"});
+  with_files([] { EXPECT_EQ(KVCUT.records(), 2); });
+}
+
+// Type a title and an artist that is not in the table; in the picker try to delete an
+// artist in use (refused), leave the picker, fix the artist and save: the typed title and
+// the fixed artist are on disk.
+TEST_F(Flows, ValuesTypedBeforeAnAbandonedPickerAreSaved) {
+  init();
+  lookups();
+  with_files([] {
+    KVTITLE.clear();
+    TIT.TITLE = "Album";
+    TIT.TITLE_NO = 1;
+    TIT.ARTIST = "Artist";
+    TIT.CATEGORY = "Rock";
+    TIT.MEDIA = "CD";
+    KVTITLE.add();
+  });
+  start();
+  ASSERT_TRUE(wait(" Quit ")) << screen();
+  keys({"Enter"});
+  ASSERT_TRUE(wait("Album")) << screen();
+  keys({"Enter"});
+  ASSERT_TRUE(wait("Record will be Changed")) << screen();
+  keys({"End", "BSpace", "BSpace", "BSpace", "BSpace", "BSpace"});
+  type("Renamed Album");
+  keys({"Enter", "End", "BSpace", "BSpace", "BSpace", "BSpace", "BSpace", "BSpace"});
+  type("Nobody");
+  keys({"Enter"});
+  ASSERT_TRUE(wait("Artists")) << screen();
+  keys({"DC"});
+  ASSERT_TRUE(wait("Cannot DELETE; Record in Use")) << screen();
+  keys({"Enter"});
+  ASSERT_TRUE(t->wait_for([](const std::string& s) {
+    return s.find("Artists") != std::string::npos && s.find("Cannot DELETE") == std::string::npos;
+  })) << screen();
+  keys({"Escape"});
+  ASSERT_TRUE(t->wait_for([](const std::string& s) {
+    return s.find("Record will be Changed") != std::string::npos &&
+           s.find("Artists") == std::string::npos;
+  })) << screen();
+  EXPECT_NE(screen().find("Renamed Album"), std::string::npos) << screen();
+  EXPECT_NE(screen().find("Nobody"), std::string::npos) << screen();
+  keys({"End", "BSpace", "BSpace", "BSpace", "BSpace", "BSpace", "BSpace"});
+  type("Artist");
+  enters(9);
+  ASSERT_TRUE(wait("Find by Title:")) << screen();
+  ASSERT_TRUE(wait("Renamed Album")) << screen();
+  keys({"Escape"});
+  ASSERT_TRUE(wait(" Quit ")) << screen();
+  quit();
+  EXPECT_EQ(stored_titles(), std::vector<std::string>{"Renamed Album"});
+  with_files([] {
+    TIT.TITLE_NO = 1;
+    KVTITLE.get(TIT.TITLE_NO_KEY);
+    EXPECT_EQ(TIT.ARTIST.str(), "Artist");
+    EXPECT_EQ(KVART.records(), 1) << "the artist in use was not deleted";
+  });
+}
+
 }  // namespace
 }  // namespace kv::e2e

@@ -314,5 +314,74 @@ TEST_F(TitleFormTest, F2OpensTheSongsOnlyWhenNotAdding) {
   EXPECT_EQ(vt->cursor_row(), find_row("Artist:")) << "the form goes on at the same field";
 }
 
+// What the user typed on the form survives the song list (whose song form reads the title
+// again) and is what the form writes: a field already completed, and the one F2 left.
+TEST_F(TitleFormTest, TypedValuesSurviveTheSongListAndAreWritten) {
+  const std::vector<int> leave = {k::Esc};
+  const std::vector<int> add = {k::Ins, k::Enter, 'S', 'o', 'n', 'g', k::Enter, k::Enter,
+                                k::Enter, k::Enter, k::Esc};
+  struct Case {
+    const char* name;
+    bool completed;  // the title was completed before F2
+    std::vector<int> in_list;
+    int songs;
+  } cases[] = {
+      {"completed, list left at once", true, leave, 1},
+      {"completed, a song added", true, add, 2},
+      {"still edited, list left at once", false, leave, 1},
+      {"still edited, a song added", false, add, 2},
+  };
+  int32_t number = 10;
+  for (const auto& c : cases) {
+    const int32_t recno = add_title("Old Title", ++number, "Artist", "Rock", "CD");
+    add_song(number, 1, "First", 345);
+    load(recno, action::Change);
+    vt->keys({k::End});
+    for (int i = 0; i < 9; ++i) vt->keys({k::Backspace});
+    vt->type("New Title");
+    if (c.completed) vt->keys({k::Enter});
+    vt->keys({k::F2}).keys(c.in_list).keys({VT::kSnapshot});
+    for (int i = 0; i < (c.completed ? 9 : 10); ++i) vt->keys({k::Enter});
+    ASSERT_TRUE(run(ADD_TITLE)) << c.name;
+    EXPECT_NE(find_row("New Title"), 0) << c.name << ": the form still shows the typed title";
+    EXPECT_EQ(GLO.ACTION, action::Done) << c.name;
+    EXPECT_EQ(stored(number).TITLE.str(), "New Title") << c.name;
+    EXPECT_EQ(songs_of(number), c.songs) << c.name;
+  }
+}
+
+// A picker left without a choice keeps what was typed, also after a delete tried there
+// was refused (its in-use test reads the stored title back into the buffer).
+TEST_F(TitleFormTest, TypedValuesSurviveAnAbandonedPickerAfterARefusedDelete) {
+  add_artist("Beatles");
+  add_title("Other", 2, "Beatles", "Rock", "CD");
+  const int32_t recno = add_title("Old Title", 3, "Artist", "Rock", "CD");
+  load(recno, action::Change);
+  vt->keys({k::End});
+  for (int i = 0; i < 9; ++i) vt->keys({k::Backspace});
+  vt->type("New Title").keys({k::Enter, k::End});
+  for (int i = 0; i < 6; ++i) vt->keys({k::Backspace});
+  // Not in the table: the picker opens on its last page; Del of Beatles is refused.
+  vt->type("Nobody").keys({k::Enter, k::Del, VT::kSnapshot, k::Enter, k::Esc, VT::kSnapshot});
+  vt->keys({k::End});
+  for (int i = 0; i < 6; ++i) vt->keys({k::Backspace});
+  vt->type("Artist");
+  for (int i = 0; i < 9; ++i) vt->keys({k::Enter});
+  ASSERT_TRUE(run(ADD_TITLE));
+  ASSERT_EQ(vt->snapshots().size(), 2u);
+  const auto shows = [](const ui::Grid& g, const std::string& text) {
+    for (int r = 1; r <= ui::kRows; ++r)
+      if (VT::text(g, r).find(text) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(shows(vt->snapshots()[0], "Cannot DELETE; Record in Use"));
+  EXPECT_TRUE(shows(vt->snapshots()[1], "New Title")) << "the typed title is still shown";
+  EXPECT_TRUE(shows(vt->snapshots()[1], "Nobody")) << "the typed artist is still shown";
+  const TitleRecord t = stored(3);
+  EXPECT_EQ(t.TITLE.str(), "New Title");
+  EXPECT_EQ(t.ARTIST.str(), "Artist");
+  EXPECT_EQ(KVART.records(), 2) << "nothing was deleted";
+}
+
 }  // namespace
 }  // namespace kv::titles
