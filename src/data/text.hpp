@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/fold.hpp"
 #include "base/text.hpp"
 
 namespace kv::data {
@@ -19,6 +20,12 @@ using base::cut;
 using base::cut_size;
 using base::pad;
 using base::trim_right;
+
+// Whether a and b are one value of a text key component: folded as the keys fold them
+// (base::fold), trailing blanks not counting (so "rock" and "Rock  " are the same).
+inline bool same_key(std::string_view a, std::string_view b) {
+  return trim_right(base::fold(a)) == trim_right(base::fold(b));
+}
 
 // Which of the three fills of a cleared buffer a text field holds. Lowest and highest
 // are used only to position a sequence before or after every stored value.

@@ -21,11 +21,6 @@ constexpr int width_of(const Str<N>&) {
   return N;
 }
 
-// Equal the way keys compare: folded, blank-padded (both are cut to their field already).
-bool same_key(std::string_view a, std::string_view b) {
-  return base::fold(base::trim_right(a)) == base::fold(base::trim_right(b));
-}
-
 std::string lower_ascii(std::string_view s) {
   std::string r(s);
   for (char& c : r) {

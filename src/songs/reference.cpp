@@ -29,8 +29,9 @@ void KVCUT_RI() {
 
 namespace {
 
-// Whether any title's field equals the entry, comparing the blank-padded texts exactly
-// (letter case counts). Restores the title that was current before.
+// Whether any title's field is the entry, compared as the entry's key compares (letter
+// case folded), so that a value the key accepted as the entry counts as its use.
+// Restores the title that was current before.
 template <class Field, class Value>
 void in_use(Field TitleRecord::*field, const Value& value) {
   const int32_t saved = KVTITLE.pointer();
@@ -39,7 +40,7 @@ void in_use(Field TitleRecord::*field, const Value& value) {
   while (!KVTITLE.at_end()) {
     KVTITLE.next();
     if (KVTITLE.error_code() != 0) break;
-    if ((TIT.*field).str() == value.str()) {
+    if (same_key((TIT.*field).str(), value.str())) {
       GLO.ACTION = action::Done;
       break;
     }

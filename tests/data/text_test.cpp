@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "data/errors.hpp"
+#include "data/schema.hpp"
 
 namespace kv::data {
 namespace {
@@ -24,6 +25,28 @@ TEST(Text, CharCountCountsCodePointsAndStrayBytesAsOne) {
       {"\xED\xA0\x80", 3},  // surrogate
   };
   for (const auto& c : cases) EXPECT_EQ(char_count(c.s), c.n) << c.s;
+}
+
+// same_key() says what the stored key values say: two texts are one value exactly when
+// their key texts are equal.
+TEST(Text, SameKeyComparesAsTheKeyHoldsTheValue) {
+  struct Case {
+    std::string a, b;
+    bool same;
+  } cases[] = {
+      {"Rock", "rock", true},
+      {"Rock", "Rock   ", true},
+      {"\xC3\xA9" "cho", "\xC3\x89" "CHO", true},  // écho, ÉCHO
+      {"\xC3\x9F" "e", "SSE", true},                 // ße folds as sse
+      {"Rock", "Rocks", false},
+      {"Rock", "R0ck", false},
+      {" Rock", "Rock", false},  // leading blanks count
+      {"", "   ", true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(same_key(c.a, c.b), c.same) << c.a << " / " << c.b;
+    EXPECT_EQ(same_key(c.a, c.b), detail::key_text(c.a, 20) == detail::key_text(c.b, 20)) << c.a;
+  }
 }
 
 TEST(Text, CutStopsAtACharacterBoundary) {

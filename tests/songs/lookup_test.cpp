@@ -171,14 +171,16 @@ TEST_F(LookupTest, CategoryInUseCannotBeDeleted) {
   EXPECT_EQ(KVCAT.records(), 2);
 }
 
-TEST_F(LookupTest, ACategoryNamedInOtherLettersIsNoUse) {
+// The title form accepted "rock" as Rock (the key ignores letter case): that title uses
+// Rock, which therefore stays.
+TEST_F(LookupTest, ACategoryNamedInOtherLettersIsInUse) {
   add_category("Rock");
   add_title("Typed small", 1, "A", "rock");
   pick_request(KVCAT, CAT.CATEGORY, "Rock");
-  vt->keys({k::Del, VT::kSnapshot, k::Enter});
-  run(LIST_CAT);
-  EXPECT_TRUE(screen_shows("Press Enter to Delete", 0));
-  EXPECT_EQ(KVCAT.records(), 0);
+  vt->keys({k::Del, VT::kSnapshot, k::Enter, k::Esc});
+  ASSERT_TRUE(run(LIST_CAT));
+  EXPECT_TRUE(screen_shows("Cannot DELETE; Record in Use", 0));
+  EXPECT_EQ(KVCAT.records(), 1);
 }
 
 TEST_F(LookupTest, MediumUsedOnlyAsSourceCanBeDeleted) {

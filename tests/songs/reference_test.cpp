@@ -79,20 +79,30 @@ struct UseCase {
   bool in_use;
 };
 
-TEST_F(ReferenceTest, InUseComparesTheBlankPaddedTextWithCase) {
-  const UseCase cases[] = {{"Rock", "Rock", true}, {"rock", "Rock", false},
-                           {"Rock  ", "Rock", true}, {"Rocks", "Rock", false}};
-  for (const auto& c : cases) {
-    KVTITLE.clear();
-    TIT.TITLE = "x";
-    TIT.TITLE_NO = static_cast<int32_t>(KVTITLE.records() + 1);
-    TIT.CATEGORY = c.title_value;
-    KVTITLE.add();
-    CAT.CATEGORY = c.entry;
-    GLO.ACTION = action::Delete;
-    KVCAT_RD();
-    EXPECT_EQ(GLO.ACTION == action::Done, c.in_use) << c.title_value;
-    KVTITLE.remove();
+// A title uses an entry when its value is the entry's key value: letter case folded, as
+// the title form accepted it ("rock" is found as Rock), trailing blanks ignored.
+TEST_F(ReferenceTest, InUseComparesAsTheKeyDoesInEveryTable) {
+  const UseCase cases[] = {{"Rock", "Rock", true},   {"rock", "Rock", true},
+                           {"ROCK  ", "Rock", true}, {"Rocks", "Rock", false},
+                           {"\xC3\xA9" "cho", "\xC3\x89" "CHO", true}, {"Roc", "Rock", false}};
+  void (*const tests[])() = {KVART_RD, KVCAT_RD, KVMEDIA_RD};
+  for (int table = 0; table < 3; ++table) {
+    for (const auto& c : cases) {
+      KVTITLE.clear();
+      TIT.TITLE = "x";
+      TIT.TITLE_NO = static_cast<int32_t>(KVTITLE.records() + 1);
+      TIT.ARTIST = table == 0 ? c.title_value : "";
+      TIT.CATEGORY = table == 1 ? c.title_value : "";
+      TIT.MEDIA = table == 2 ? c.title_value : "";
+      KVTITLE.add();
+      ART.ARTIST = c.entry;
+      CAT.CATEGORY = c.entry;
+      MED.MEDIA = c.entry;
+      GLO.ACTION = action::Delete;
+      tests[table]();
+      EXPECT_EQ(GLO.ACTION == action::Done, c.in_use) << table << ": " << c.title_value;
+      KVTITLE.remove();
+    }
   }
 }
 
