@@ -50,6 +50,10 @@ class Form {
   virtual void on_key(int /*key*/) {}       // a registered key of the form's own
   virtual void start_delete() { window().select(confirm_field()); }
   virtual void after_delete() {}            // the record was deleted
+  // The record was rewritten: what goes with the change is written here, in the same
+  // atomic unit. Returns the stop-box text of a failure (the unit then rolls back).
+  virtual std::string after_change() { return {}; }
+  virtual void written() {}                 // the write is on disk; the form closes next
 
   ui::Window& window() { return *window_; }
   // A check refuses the value of field: the message on the message line, a beep, and the
@@ -139,10 +143,29 @@ void Form<R>::write() {
       f.add();
       op = "Adding to ";
       break;
-    case action::Change:
-      f.put();
+    case action::Change: {
+      // The record and what follows it (the titles naming a renamed lookup entry) change
+      // together or not at all.
       op = "Changing ";
+      std::string failure;
+      {
+        data::AtomicUnit unit;
+        f.put();
+        if (f.error_code() == 0) {
+          failure = after_change();
+          if (failure.empty() && !unit.commit()) {
+            failure = "Error: " + unit.error_text() + " " + op + f.name();
+          }
+        }
+      }
+      if (!failure.empty()) {
+        ui::stop(failure);
+        GLO.ACTION = action::Done;
+        done_ = true;
+        return;
+      }
       break;
+    }
     case action::Delete: {
       // The record and whatever goes with it (a title's songs) leave together or not at all.
       op = "Deleting from ";
@@ -167,7 +190,11 @@ void Form<R>::write() {
     window_->select(first_entry());
     return;
   }
-  if (f.error_code() != 0) ui::stop("Error: " + f.error_text() + " " + op + f.name());
+  if (f.error_code() != 0) {
+    ui::stop("Error: " + f.error_text() + " " + op + f.name());
+  } else {
+    written();
+  }
   GLO.ACTION = action::Done;
   done_ = true;
 }

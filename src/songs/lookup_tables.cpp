@@ -28,6 +28,7 @@ struct Table {
   Str<N> R::*field;
   void (*form)();
   void (*in_use)();
+  Renamed (*rename)(std::string_view from, std::string_view to);  // the titles follow
   // The list.
   int list_rows, list_cols;
   const char* heading;
@@ -93,7 +94,8 @@ class LookupForm : public Form<R> {
   using Base = Form<R>;
 
  public:
-  explicit LookupForm(const Table<R, N>& t) : Base(describe(t)), t_(t) {}
+  explicit LookupForm(const Table<R, N>& t)
+      : Base(describe(t)), t_(t), old_((t.file.buffer().*t.field).str()) {}
 
  private:
   static typename Base::Description describe(const Table<R, N>& t) {
@@ -132,12 +134,34 @@ class LookupForm : public Form<R> {
     this->window().select(this->confirm_field());
   }
 
+  // A renamed entry takes the titles that name it along, in the same unit as its own
+  // rewrite, so that no title is left naming a value no table holds.
+  std::string after_change() override {
+    renamed_ = 0;
+    const std::string to = (t_.file.buffer().*t_.field).str();
+    if (to == old_) return {};
+    const Renamed r = t_.rename(old_, to);
+    renamed_ = r.titles;
+    return r.error;
+  }
+
+  // How many titles the rename changed, on the message line until a key is pressed.
+  void written() override {
+    if (renamed_ == 0) return;
+    GLO.MESSAGE = std::to_string(renamed_) + (renamed_ == 1 ? " Title Changed" : " Titles Changed");
+    this->window().display();
+    this->window().cursor_off();
+    ui::ask();
+  }
+
   const Table<R, N>& t_;
+  const std::string old_;  // the entry as stored when the form opened
+  long long renamed_ = 0;
 };
 
 const Table<ArtistRecord, 30> kArtists{
     .file = KVART, .key = ART.ARTIST_KEY, .field = &ArtistRecord::ARTIST,
-    .form = ADD_ARTIST, .in_use = KVART_RD,
+    .form = ADD_ARTIST, .in_use = KVART_RD, .rename = rename_artist,
     .list_rows = 21, .list_cols = 44, .heading = "Artists", .heading_col = 20,
     .find_col = 5, .locator_col = 12, .page = 15,
     .area_top = 6, .area_left = 7, .area_right = 38, .entry_col = 8,
@@ -148,7 +172,7 @@ const Table<ArtistRecord, 30> kArtists{
 
 const Table<CategoryRecord, 20> kCategories{
     .file = KVCAT, .key = CAT.CATEGORY_KEY, .field = &CategoryRecord::CATEGORY,
-    .form = ADD_CAT, .in_use = KVCAT_RD,
+    .form = ADD_CAT, .in_use = KVCAT_RD, .rename = rename_category,
     .list_rows = 15, .list_cols = 33, .heading = "Categories", .heading_col = 12,
     .find_col = 4, .locator_col = 11, .page = 9,
     .area_top = 6, .area_left = 7, .area_right = 28, .entry_col = 8,
@@ -159,7 +183,7 @@ const Table<CategoryRecord, 20> kCategories{
 
 const Table<MediaRecord, 10> kMedia{
     .file = KVMEDIA, .key = MED.MEDIA_KEY, .field = &MediaRecord::MEDIA,
-    .form = ADD_MEDIA, .in_use = KVMEDIA_RD,
+    .form = ADD_MEDIA, .in_use = KVMEDIA_RD, .rename = rename_media,
     .list_rows = 11, .list_cols = 22, .heading = "Media", .heading_col = 9,
     .find_col = 3, .locator_col = 10, .page = 5,
     .area_top = 6, .area_left = 6, .area_right = 17, .entry_col = 7,

@@ -1,6 +1,9 @@
 // The song and lookup-table procedures and the reference rules between the files.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 namespace kv::songs {
 
 void LIST_CUT();   // the songs of the title in TIT, with their total length
@@ -22,5 +25,18 @@ void KVCUT_RI();
 void KVART_RD();
 void KVCAT_RD();
 void KVMEDIA_RD();
+
+// What the rename of a lookup entry did to the titles.
+struct Renamed {
+  long long titles = 0;  // titles changed
+  std::string error;     // the stop-box text of a failed read or write; "" when none failed
+};
+// A lookup entry renamed from `from` to `to`: every title that names the old value
+// (compared as the key compares) takes the new one, a medium also where it is a title's
+// source medium. Writes inside the caller's atomic unit, which must roll back on an error.
+// The current title (its place in KVTITLE and the buffer) is kept.
+Renamed rename_artist(std::string_view from, std::string_view to);
+Renamed rename_category(std::string_view from, std::string_view to);
+Renamed rename_media(std::string_view from, std::string_view to);
 
 }  // namespace kv::songs

@@ -160,6 +160,111 @@ TEST_F(LookupTest, CtrlEnterChangesTheEntryInsteadOfChoosingIt) {
   EXPECT_EQ(KVART.records(), 1);
 }
 
+// A rename through a picker: the titles before and after, and the message it shows.
+struct RenameTitle {
+  const char* artist;
+  const char* category;
+  const char* media;
+  const char* source;
+};
+struct RenameCase {
+  void (*list)();
+  const char* from;
+  const char* to;
+  std::vector<RenameTitle> before, after;
+  const char* message;
+};
+
+class RenameTest : public LookupTest {
+ protected:
+  void SetUp() override {
+    LookupTest::SetUp();
+    for (const char* a : {"Beatles", "Stones", "A", "B", "C"}) add_artist(a);
+    for (const char* cat : {"Rock", "Pop", "Jazz"}) add_category(cat);
+    for (const char* m : {"CD", "Casette"}) add_media(m);
+  }
+  // Ctrl-Enter on the entry the picker opened at, the new name typed over the old one,
+  // the message shown until a key.
+  void rename(const RenameCase& c) {
+    int32_t number = 0;
+    for (const RenameTitle& t : c.before) {
+      ++number;
+      add_title("T" + std::to_string(number), number, t.artist, t.category, t.media);
+      KVTITLE.get(KVTITLE.pointer());
+      TIT.TAPE_SOURCE = t.source;
+      KVTITLE.put();
+    }
+    vt->keys({k::CtrlEnter, k::End});
+    for (std::size_t i = 0; i < std::string(c.from).size(); ++i) vt->keys({k::Backspace});
+    vt->type(c.to).keys({k::Enter, VT::kSnapshot, ' ', VT::kSnapshot, k::Esc});
+    ASSERT_TRUE(run(c.list));
+    ASSERT_EQ(vt->snapshots().size(), 2u);
+    EXPECT_TRUE(screen_shows(c.message, 0));
+    EXPECT_FALSE(screen_shows(c.message, 1)) << "the form closed on the key";
+    for (std::size_t i = 0; i < c.after.size(); ++i) {
+      TIT.TITLE_NO = static_cast<int32_t>(i + 1);
+      KVTITLE.get(TitleRecord::TITLE_NO_KEY);
+      EXPECT_EQ(TIT.ARTIST.str(), c.after[i].artist) << i;
+      EXPECT_EQ(TIT.CATEGORY.str(), c.after[i].category) << i;
+      EXPECT_EQ(TIT.MEDIA.str(), c.after[i].media) << i;
+      EXPECT_EQ(TIT.TAPE_SOURCE.str(), c.after[i].source) << i;
+    }
+  }
+};
+
+// Renaming an entry takes every title that names it along, whatever letter case the title
+// was typed in, and says how many on the message line.
+TEST_F(RenameTest, RenamingAnArtistChangesEveryTitleThatNamesIt) {
+  pick_request(KVART, ART.ARTIST, "Beatles");
+  rename({LIST_ARTIST, "Beatles", "The Beatles",
+          {{"Beatles", "Rock", "CD", "CD"}, {"beatles", "Pop", "CD", "CD"}, {"Stones", "Rock", "CD", "CD"}},
+          {{"The Beatles", "Rock", "CD", "CD"}, {"The Beatles", "Pop", "CD", "CD"},
+           {"Stones", "Rock", "CD", "CD"}},
+          "2 Titles Changed"});
+  ART.ARTIST = "Beatles";
+  KVART.get(ART.ARTIST_KEY);
+  EXPECT_NE(KVART.error_code(), 0) << "the entry itself was renamed";
+}
+
+TEST_F(RenameTest, RenamingACategoryChangesEveryTitleThatNamesIt) {
+  pick_request(KVCAT, CAT.CATEGORY, "Rock");
+  rename({LIST_CAT, "Rock", "Rock & Pop", {{"A", "rock", "CD", "CD"}, {"B", "Jazz", "CD", "CD"}},
+          {{"A", "Rock & Pop", "CD", "CD"}, {"B", "Jazz", "CD", "CD"}}, "1 Title Changed"});
+}
+
+// A medium is renamed where it is the medium and where it is the source medium.
+TEST_F(RenameTest, RenamingAMediumChangesItAsMediumAndAsSource) {
+  pick_request(KVMEDIA, MED.MEDIA, "Casette");
+  rename({LIST_MEDIA, "Casette", "Cassette",
+          {{"A", "Rock", "casette", "CD"}, {"B", "Rock", "CD", "Casette"}, {"C", "Rock", "CD", "CD"}},
+          {{"A", "Rock", "Cassette", "CD"}, {"B", "Rock", "CD", "Cassette"}, {"C", "Rock", "CD", "CD"}},
+          "2 Titles Changed"});
+}
+
+// Only the letter case changed: the titles take the new spelling.
+TEST_F(RenameTest, ACaseOnlyRenameGivesTheTitlesTheNewSpelling) {
+  pick_request(KVART, ART.ARTIST, "Stones");
+  rename({LIST_ARTIST, "Stones", "STONES", {{"stones", "Rock", "CD", "CD"}, {"Stones", "Rock", "CD", "CD"}},
+          {{"STONES", "Rock", "CD", "CD"}, {"STONES", "Rock", "CD", "CD"}}, "2 Titles Changed"});
+}
+
+// A rename onto a value that is stored already is refused as before, and no title changes.
+TEST_F(LookupTest, RenamingOntoAStoredEntryIsRefusedAndNoTitleChanges) {
+  add_artist("Beatles");
+  add_artist("Stones");
+  add_title("Abbey Road", 1, "Beatles");
+  pick_request(KVART, ART.ARTIST, "Beatles");
+  vt->keys({k::CtrlEnter, k::End});
+  for (int i = 0; i < 7; ++i) vt->keys({k::Backspace});
+  vt->type("stones").keys({k::Enter, VT::kSnapshot, k::CtrlEsc, k::Esc});
+  ASSERT_TRUE(run(LIST_ARTIST));
+  EXPECT_TRUE(screen_shows("CREATES DUPLICATE ENTRY", 0));
+  EXPECT_EQ(KVART.records(), 2);
+  TIT.TITLE_NO = 1;
+  KVTITLE.get(TitleRecord::TITLE_NO_KEY);
+  EXPECT_EQ(TIT.ARTIST.str(), "Beatles");
+}
+
 TEST_F(LookupTest, CategoryInUseCannotBeDeleted) {
   add_category("Jazz");
   add_category("Rock");

@@ -147,5 +147,56 @@ TEST_F(ReferenceTest, TheCurrentTitleIsReadBackAfterTheTest) {
   EXPECT_TRUE(TIT.TITLE.blank());
 }
 
+// A rename keeps the title that was current: its place (which a form's rewrite uses) and
+// what the buffer holds, saved or not.
+TEST_F(ReferenceTest, ARenameKeepsTheCurrentTitle) {
+  add_title("Uses it", 1, "Old");
+  const int32_t current = add_title("Current", 2, "Other");
+  KVTITLE.get(current);
+  TIT.TITLE = "Edited but not saved";
+  const Renamed r = rename_artist("old", "New");
+  EXPECT_EQ(r.titles, 1);
+  EXPECT_EQ(r.error, "");
+  EXPECT_EQ(KVTITLE.pointer(), current);
+  EXPECT_EQ(TIT.TITLE.str(), "Edited but not saved");
+}
+
+// The entry and its titles change in one unit: a crash before the commit leaves the entry
+// and every title as they were.
+TEST_F(ReferenceTest, ACrashBeforeTheCommitLeavesTheEntryAndEveryTitleAsTheyWere) {
+  add_artist("Old");
+  for (int i = 1; i <= 40; ++i) add_title("T", i, "Old");
+  app::close_files();
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    for (Table* t : {&KVTITLE.table(), &KVART.table()}) t->open();
+    AtomicUnit unit;
+    ART.ARTIST = "Old";
+    KVART.get(ART.ARTIST_KEY);
+    ART.ARTIST = "New";
+    KVART.put();
+    const Renamed r = rename_artist("Old", "New");
+    _exit(r.titles == 40 && r.error.empty() ? 0 : 1);  // dies before the commit
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  for (Table* t : {&KVTITLE.table(), &KVART.table()}) {
+    t->open();
+    ASSERT_EQ(t->error_code(), 0) << t->error_text();
+  }
+  ART.ARTIST = "Old";
+  KVART.get(ART.ARTIST_KEY);
+  EXPECT_EQ(KVART.error_code(), 0);
+  KVTITLE.clear(Fill::Lowest);
+  TIT.ARTIST = "Old";
+  KVTITLE.set_at(TitleRecord::ARTIST_KEY);
+  int old = 0;
+  for (KVTITLE.next(); KVTITLE.error_code() == 0 && TIT.ARTIST == "Old"; KVTITLE.next()) ++old;
+  EXPECT_EQ(old, 40);
+}
+
 }  // namespace
 }  // namespace kv::songs
