@@ -60,9 +60,21 @@ std::terminate_handler g_previous_terminate = nullptr;
 char g_attributes_off[64] = {};
 std::size_t g_attributes_off_length = 0;
 
+// Gives the cursor the terminal's own shape again (Se), once the program set a shape.
+char g_unshape[32] = {};
+std::size_t g_unshape_length = 0;
+volatile std::sig_atomic_t g_shaped = 0;
+
+void unshape_cursor() {
+  if (!g_shaped) return;
+  g_shaped = 0;
+  [[maybe_unused]] const ssize_t n = ::write(STDOUT_FILENO, g_unshape, g_unshape_length);
+}
+
 void restore_terminal() {
   if (g_active) {
     g_active = 0;
+    unshape_cursor();
     [[maybe_unused]] const ssize_t n =
         ::write(STDOUT_FILENO, g_attributes_off, g_attributes_off_length);
     endwin();
@@ -72,6 +84,7 @@ void restore_terminal() {
 void restore_terminal_from_signal() {
   if (!g_active) return;
   g_active = 0;
+  unshape_cursor();
   [[maybe_unused]] const ssize_t n = ::write(STDOUT_FILENO, g_saved.leave, g_saved.leave_length);
   if (g_saved.have_modes) ::tcsetattr(STDIN_FILENO, TCSANOW, &g_saved.modes);
 }
@@ -165,6 +178,10 @@ class CursesTerminal : public Backend {
     const std::string off = capability("sgr0");
     g_attributes_off_length = std::min(off.size(), sizeof g_attributes_off);
     std::memcpy(g_attributes_off, off.data(), g_attributes_off_length);
+    const std::string unshape = capability("Se");
+    g_unshape_length = std::min(unshape.size(), sizeof g_unshape);
+    std::memcpy(g_unshape, unshape.data(), g_unshape_length);
+    g_shaped = 0;
     g_active = 1;
     static const bool at_exit = std::atexit(restore_terminal) == 0;
     (void)at_exit;
@@ -212,6 +229,8 @@ class CursesTerminal : public Backend {
   }
 
   void beep() override { ::beep(); }
+
+  void set_cursor_shape(CursorShape shape) override { shape_ = shape; }
 
  private:
   // Reads bytes and decodes them into keys; waits for the first byte when asked to.
@@ -315,10 +334,13 @@ class CursesTerminal : public Backend {
       return;
     }
     const int top = (lines_ - kRows) / 2, left = (cols_ - kCols) / 2;
+    output_->shape(shape_);
     output_->update(grid_, top, left, lines_, cols_, cursor_row_, cursor_col_);
+    if (output_->styled()) g_shaped = 1;
   }
 
   Grid grid_{};
+  CursorShape shape_ = CursorShape::Line;
   int cursor_row_ = 0, cursor_col_ = 0;
   int lines_ = 0, cols_ = 0;
   std::string bytes_;

@@ -1,7 +1,12 @@
 // The kinds of window elements, one class each, and the builders that make them, so that
 // a window reads like its table. A kind's drawing and editing live in its own .cpp.
 //
-// Editing: an entry inserts at the cursor (Left, Right, Home, End, Backspace, Del) and
+// Editing feels the same in every field: the first character typed on arrival at a field
+// replaces its whole value, Del on arrival clears it, and Left, Right, Home, End (or
+// Backspace, which erases the last character) first edit the value in place. An entry
+// starts with its cursor on its first character and types at the cursor in insert mode
+// or in overwrite mode: Ins switches the mode for every entry of the session
+// (overwrite_mode(), window.hpp), and the cursor is a block while overwriting. An entry
 // refuses with a beep a character that cannot be shown or that would not fit; a
 // character that composes with the one before the cursor (an accent typed after its
 // letter) becomes one with it (ui/typing.hpp), and the text is stored in normal form C.
@@ -9,13 +14,13 @@
 // fit, and while it is edited the cursor's line scrolls to keep the cursor in sight. An
 // entry marked `controls` also takes control characters (shown as placeholders): Ctrl-A
 // to Ctrl-Z as typed, and after Ctrl-V the character of the next key, Esc or Enter say. A
-// number takes digits only, shown right-aligned; the first digit typed on arrival starts
-// a new value, Backspace edits the old one, Del clears it. A time (hh:mm:ss) is typed
-// from the right like a number: digits fill the seconds first and push the earlier ones
-// left ("4723" is 00:47:23), and a colon closes a group ("47:23" is 00:47:23); a time
-// whose minutes or seconds pass 59 does not leave the field: the key beeps and the old
-// value is shown again. A length is typed over its picture (mm:ss). A memo's arrows move
-// between its lines; Up on its first line and Down on its last complete it like an entry.
+// number takes digits only, shown right-aligned. A time (hh:mm:ss) is typed from the right
+// like a number: digits fill the seconds first and push the earlier ones left ("4723" is
+// 00:47:23), and a colon closes a group ("47:23" is 00:47:23); a time whose minutes or
+// seconds pass 59 does not leave the field: the key beeps and the old value is shown
+// again. A length is typed over its picture (mm:ss), a blank one from the first digit on.
+// A memo's arrows move between its lines; Up on its first line and Down on its last
+// complete it like an entry.
 // Menus and choice fields wrap around and also move to the item whose text starts with a
 // typed letter. A field's variable is taken back unchanged when the user did not change
 // what the field showed (a placeholder character, a time's hundredths of a second stay as
@@ -122,7 +127,10 @@ class TextField : public Kind<TextField, Field> {
   void display(Surface& s) override;
   void take() override;
   bool empty() const override;
-  void arrive() override { state_.pos = 0; }
+  void arrive() override {
+    state_.pos = 0;
+    state_.fresh = true;
+  }
   Result edit(Surface& w) override;
 
   bool controls = false;  // takes control characters (Ctrl-A..Ctrl-Z; Ctrl-V quotes a key)
@@ -154,6 +162,7 @@ class TextField : public Kind<TextField, Field> {
     std::size_t view = 0;
     int view_line = 0;
     std::size_t pos = 0;  // the cursor, while it is edited
+    bool fresh = true;    // nothing typed since the arrival: the first character replaces
   } state_;
 };
 
@@ -219,12 +228,14 @@ class LengthField : public Kind<LengthField, NumericField> {
   void arrive() override {
     pos_ = 0;
     past_end_ = false;
+    fresh_ = true;
   }
   Result edit(Surface& w) override;
 
  private:
   int pos_ = 0;            // the place of the cursor
   bool past_end_ = false;  // a digit was typed into the last place
+  bool fresh_ = true;      // nothing typed since the arrival: the first digit replaces
 };
 
 // The fields whose bar or mark rests on one of their items: menus and choice fields.

@@ -47,7 +47,12 @@ Result LengthField::edit(Surface& window) {
     const int prev = pos == 0 ? 0 : (is_slot(pos - 1) ? pos - 1 : pos - 2);
     const int next = pos == last ? last : (is_slot(pos + 1) ? pos + 1 : pos + 2);
     const bool was_past_end = std::exchange(past_end, false);
-    if (key::digit(k) && was_past_end) {
+    const bool fresh = std::exchange(fresh_, false);
+    if (key::digit(k) && fresh) {  // the first digit on arrival starts a new value
+      s.text = blank_picture;
+      s.text[0] = static_cast<char32_t>(k);
+      pos = next;
+    } else if (key::digit(k) && was_past_end) {
       past_end = true;
       beep();  // every place holds a digit
     } else if (key::digit(k)) {
@@ -69,8 +74,9 @@ Result LengthField::edit(Surface& window) {
       s.text[pos] = U' ';
     } else if (k == key::Del) {
       s.text[pos] = U' ';
-    } else if (key::printable(k)) {
-      beep();
+    } else {
+      if (key::printable(k)) beep();
+      fresh_ = fresh;  // no edit
     }
   }
 }

@@ -18,6 +18,7 @@ struct Screen {
   Colors colors;
   std::optional<std::array<int, 32>> table;
   CursorState cursor;
+  CursorShape shape = CursorShape::Line;
   int last_key = 0;
 };
 
@@ -68,6 +69,7 @@ Grid& grid() { return screen().grid; }
 
 void refresh() {
   const auto& c = screen().cursor;
+  backend().set_cursor_shape(screen().shape);
   backend().present(screen().grid, c.visible ? c.row : 0, c.visible ? c.col : 0);
 }
 
@@ -195,6 +197,9 @@ void cursor_at(int row, int col) {
 void cursor_off() { screen().cursor.visible = false; }
 
 CursorState cursor() { return screen().cursor; }
+
+void set_cursor_shape(CursorShape shape) { screen().shape = shape; }
+CursorShape cursor_shape() { return screen().shape; }
 
 void set_cursor(CursorState c) {
   c.row = std::clamp(c.row, 1, kRows);

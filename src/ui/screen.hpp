@@ -42,12 +42,18 @@ struct Cell {
 
 using Grid = std::array<std::array<Cell, kCols>, kRows>;
 
+// The cursor's shape: a line under the character (the usual one) or a block over it.
+enum class CursorShape { Line, Block };
+
 // A device for the grid: a real terminal or the virtual one of the tests.
 class Backend {
  public:
   virtual ~Backend() = default;
   // Show the grid, with the cursor at (row, col) or hidden when row is 0.
   virtual void present(const Grid& grid, int cursor_row, int cursor_col) = 0;
+  // The cursor's shape from the next present() on; a device that cannot change it
+  // ignores this.
+  virtual void set_cursor_shape(CursorShape /*shape*/) {}
   // The next key code, waiting for it.
   virtual int read_key() = 0;
   // The next key code if one is waiting, without taking it; 0 otherwise.
@@ -126,6 +132,9 @@ struct CursorState {
 };
 CursorState cursor();
 void set_cursor(CursorState c);
+// The shape the cursor is shown in (entries show their typing mode with it).
+void set_cursor_shape(CursorShape shape);
+CursorShape cursor_shape();
 
 // Keyboard.
 int ask();         // wait for one key and return it

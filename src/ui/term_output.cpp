@@ -45,6 +45,21 @@ void TermOutput::cursor(bool visible) {
   if (cursor_visible_ == static_cast<int>(visible)) return;
   out_ += visible ? caps_.cnorm : caps_.civis;
   cursor_visible_ = visible;
+  if (!caps_.cursor_style) shown_shape_ = -1;  // cnorm is the line again
+}
+
+void TermOutput::shape_cursor() {
+  if (shown_shape_ == static_cast<int>(shape_)) return;
+  const bool block = shape_ == CursorShape::Block;
+  if (caps_.cursor_style) {
+    out_ += caps_.cursor_style(block ? 2 : 4);
+    styled_ = true;
+  } else if (block) {
+    out_ += caps_.cvvis;
+  } else if (shown_shape_ != -1) {
+    out_ += caps_.cnorm;
+  }
+  shown_shape_ = static_cast<int>(shape_);
 }
 
 void TermOutput::update(const Grid& grid, int top, int left, int lines, int cols, int row,
@@ -84,6 +99,7 @@ void TermOutput::update(const Grid& grid, int top, int left, int lines, int cols
   if (row > 0) {
     move(top + row - 1, left + col - 1);
     cursor(true);
+    shape_cursor();
   } else {
     cursor(false);
   }

@@ -30,6 +30,10 @@ struct TermCaps {
   int colors = 0;                            // number of colours, 0 without
   std::string bold, blink, rev;
   std::string cnorm, civis;                  // cursor shown, hidden
+  // Ss: the cursor's style n (DECSCUSR: 2 a steady block, 4 a steady underline); none:
+  // the shape is told by cvvis (very visible, a block on the Linux console) and cnorm.
+  std::function<std::string(int)> cursor_style;
+  std::string cvvis;
   bool auto_margin = true;                   // am: writing the last column wraps...
   bool eat_newline = true;                   // xenl: ...but not at once
 };
@@ -40,6 +44,11 @@ class TermOutput {
   TermOutput(TermCaps caps, std::function<bool(std::string_view)> write);
 
   void invalidate() { known_ = false; }
+
+  // The shape the cursor is shown in from the next update on.
+  void shape(CursorShape s) { shape_ = s; }
+  // Whether an update set the cursor's style, which the terminal should get back.
+  bool styled() const { return styled_; }
 
   // The grid at (top, left) of a terminal of lines x cols, with the cursor at the grid's
   // (row, col), hidden when row is 0.
@@ -55,6 +64,7 @@ class TermOutput {
   void move(int row, int col);
   void attributes(const Colors& c);
   void cursor(bool visible);
+  void shape_cursor();
 
   TermCaps caps_;
   std::function<bool(std::string_view)> write_;
@@ -65,6 +75,9 @@ class TermOutput {
   Colors attrs_;
   int at_row_ = -1, at_col_ = -1;  // the terminal's cursor, -1 when unknown
   int cursor_visible_ = -1;        // -1 unknown
+  CursorShape shape_ = CursorShape::Line;
+  int shown_shape_ = -1;  // the shape the terminal shows, -1 unknown
+  bool styled_ = false;
 };
 
 }  // namespace kv::ui

@@ -64,6 +64,14 @@ TermCaps terminfo_caps() {
   c.rev = capability("rev");
   c.cnorm = capability("cnorm");
   c.civis = capability("civis");
+  c.cvvis = capability("cvvis");
+  const std::string ss = capability("Ss");
+  if (!ss.empty()) {
+    c.cursor_style = [ss](int n) {
+      const char* s = tiparm(ss.c_str(), n);
+      return s ? std::string(s) : std::string();
+    };
+  }
   const std::string setaf = capability("setaf"), setab = capability("setab");
   if (has_colors() && !setaf.empty() && !setab.empty()) {
     c.colors = COLORS;

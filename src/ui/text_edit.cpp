@@ -1,5 +1,6 @@
 // Text entries and memos: what they show, and the editing of their text.
 #include <algorithm>
+#include <utility>
 
 #include "base/nfc.hpp"
 #include "base/utf8.hpp"
@@ -27,7 +28,12 @@ std::u32string raw_chars(std::string_view text) {
   return out;
 }
 
+bool g_overwrite = false;
+
 }  // namespace
+
+bool overwrite_mode() { return g_overwrite; }
+void set_overwrite_mode(bool on) { g_overwrite = on; }
 
 TextField::TextField(int row, int col, int width, int lines, TextVar var, bool required,
                      std::optional<Colors> c)
@@ -119,11 +125,19 @@ bool TextField::type_in(std::size_t& pos, char32_t c, bool control) {
     s.text[pos - 1] = shown(t.chars[0]);
     return true;
   }
-  // Room means places at the cursor and blanks at the end to push out: a full field
-  // whose last character is a blank has the one but not the other.
+  if (pos + t.chars.size() > s.text.size()) return false;  // no place left at the cursor
+  if (g_overwrite) {
+    for (char32_t ch : t.chars) {
+      s.text[pos] = shown(ch);
+      s.raw[pos++] = ch;
+    }
+    return true;
+  }
+  // Inserting needs blanks at the end to push out as well: a full field whose last
+  // character is a blank has a place at the end of its text but none at the cursor.
   const std::size_t last = s.text.find_last_not_of(U' ');
   const std::size_t room = s.text.size() - (last == std::u32string::npos ? 0 : last + 1);
-  if (t.chars.size() > room || pos + t.chars.size() > s.text.size()) return false;
+  if (t.chars.size() > room) return false;
   for (char32_t ch : t.chars) {
     s.text.insert(pos, 1, shown(ch));
     s.text.pop_back();
@@ -159,6 +173,14 @@ Result TextField::edit(Surface& window) {
   s.text.resize(total, U' ');
   s.raw.resize(total, U' ');
   std::size_t& pos = s.pos;
+  // On arrival the cursor stands at the start (the field shows from its first character);
+  // the first character typed replaces the whole value.
+  auto erase_at = [&](std::size_t at) {
+    s.text.erase(at, 1);
+    s.text.push_back(U' ');
+    s.raw.erase(at, 1);
+    s.raw.push_back(U' ');
+  };
   CursorGuard guard;
   // A field that is not being edited shows from its first character.
   struct ViewGuard {
@@ -166,6 +188,7 @@ Result TextField::edit(Surface& window) {
     ~ViewGuard() { s.view = 0; }
   } view_guard{s};
   for (;;) {
+    set_cursor_shape(g_overwrite ? CursorShape::Block : CursorShape::Line);
     const std::size_t at = std::min(pos, total - 1);
     const int cell = follow(at);
     draw(window);
@@ -175,11 +198,13 @@ Result TextField::edit(Surface& window) {
     const std::size_t line = at / w;
     const std::size_t end = content_end(s.text);
     if (memo && k == key::Up && line > 0) {
-      pos -= w;
+      pos = at - w;  // from where the cursor is shown (after a full memo: its last place)
+      s.fresh = false;
       continue;
     }
     if (memo && k == key::Down && line + 1 < lines) {
       pos = std::min(pos + w, std::max(end, (line + 1) * w));
+      s.fresh = false;
       continue;
     }
     if (const auto o = completion(k)) {
@@ -189,7 +214,12 @@ Result TextField::edit(Surface& window) {
       }
       return {*o, k};
     }
+    const bool fresh = std::exchange(s.fresh, false);
     switch (k) {
+      case key::Ins:
+        g_overwrite = !g_overwrite;
+        s.fresh = fresh;  // switching the mode is no edit
+        break;
       case key::Left:
         if (pos > 0) --pos;
         break;
@@ -203,25 +233,38 @@ Result TextField::edit(Surface& window) {
         pos = memo ? line * w + content_end(std::u32string_view(s.text).substr(line * w, w)) : end;
         break;
       case key::Backspace:
-        if (pos > 0) {
-          s.text.erase(--pos, 1);
-          s.text.push_back(U' ');
-          s.raw.erase(pos, 1);
-          s.raw.push_back(U' ');
-        }
+        if (fresh) pos = content_end(s.text);  // on arrival it edits the value from its end
+        if (pos > 0) erase_at(--pos);
         break;
       case key::Del:
-        if (pos < total) {
-          s.text.erase(pos, 1);
-          s.text.push_back(U' ');
-          s.raw.erase(pos, 1);
-          s.raw.push_back(U' ');
+        if (fresh) {  // on arrival Del clears the value, as in a number
+          s.text.assign(total, U' ');
+          s.raw.assign(total, U' ');
+          pos = 0;
+        } else if (pos < total) {
+          erase_at(pos);
         }
         break;
       default: {
         const char32_t c = e.controls ? control_character(window, k) : 0;
-        if (c == 0 && !key::printable(k)) break;
-        if (!type_in(pos, c != 0 ? c : key::character(k), c != 0)) beep();
+        if (c == 0 && !key::printable(k)) {
+          s.fresh = fresh;  // no edit
+          break;
+        }
+        // The first character typed on arrival replaces the value, unless it is refused.
+        const State before = s;
+        if (fresh) {
+          s.text.assign(total, U' ');
+          s.raw.assign(total, U' ');
+          pos = 0;
+        }
+        if (!type_in(pos, c != 0 ? c : key::character(k), c != 0)) {
+          if (fresh) {
+            s = before;
+            s.fresh = true;
+          }
+          beep();
+        }
         break;
       }
     }

@@ -26,6 +26,7 @@ class VirtualTerminal : public Backend {
   int read_key() override;
   int peek_key() override;
   void beep() override { ++beeps_; }
+  void set_cursor_shape(CursorShape shape) override { shape_ = shape; }
   std::chrono::steady_clock::time_point now() override;
   void clock_step(std::chrono::steady_clock::duration step) { clock_step_ = step; }
 
@@ -47,6 +48,7 @@ class VirtualTerminal : public Backend {
   int cursor_row() const { return cursor_row_; }
   int cursor_col() const { return cursor_col_; }
   int beeps() const { return beeps_; }
+  CursorShape cursor_shape() const { return shape_; }  // as last presented
   int peeks() const { return peeks_; }  // how often peek_key() looked for a waiting key
 
   // Every screen presented from now on, also those shown without waiting for a key
@@ -64,6 +66,7 @@ class VirtualTerminal : public Backend {
   int cursor_row_ = 0;
   int cursor_col_ = 0;
   int beeps_ = 0;
+  CursorShape shape_ = CursorShape::Line;
   int peeks_ = 0;
   std::vector<int> script_;
   std::size_t next_ = 0;

@@ -76,6 +76,11 @@ struct WindowSpec {
 // window's place and colours read as one line: boxed({.rows = 9, .cols = 42, .colors = c}).
 WindowSpec boxed(WindowSpec s);
 
+// The typing mode of the entries, one for the whole session: insert (false, the start)
+// or overwrite (true).
+bool overwrite_mode();
+void set_overwrite_mode(bool on);
+
 // Thrown by accept() when the backend has no more input (the virtual terminal's script
 // ran out); unwinding closes every window.
 struct InputExhausted {};

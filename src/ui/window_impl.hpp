@@ -60,10 +60,14 @@ struct Window::Impl : Surface {
   int count() const { return static_cast<int>(inputs.size()); }
 };
 
-// Restores the cursor the caller had when an editor ends, however it ends.
+// Restores the cursor the caller had when an editor ends, however it ends, in its usual
+// shape (an entry shows its typing mode with the shape while it is edited).
 struct CursorGuard {
   CursorState saved = cursor();
-  ~CursorGuard() { set_cursor(saved); }
+  ~CursorGuard() {
+    set_cursor(saved);
+    set_cursor_shape(CursorShape::Line);
+  }
 };
 
 // The keys that complete an entry-like field, and in which direction.

@@ -29,10 +29,15 @@ void CatalogueE2E::init() {
   ASSERT_EQ(std::system(cmd.c_str()), 0);
 }
 
-void CatalogueE2E::start() {
+void CatalogueE2E::start(const std::string& record) {
   t.reset();
-  const std::string cmd =
-      std::string(KORVEN_BIN) + "; echo \"korven exit=$?\"; exec sleep 600";
+  // script(1) outlives the tmux server that a failed test kills; the bound ends it then,
+  // and korven with it when its terminal goes.
+  const std::string korven =
+      record.empty() ? std::string(KORVEN_BIN)
+                     : "timeout --foreground 120 script -q -f -e -c '" + std::string(KORVEN_BIN) +
+                           "' '" + record + "'";
+  const std::string cmd = korven + "; echo \"korven exit=$?\"; exec sleep 600";
   t = std::make_unique<Tmux>(std::vector<std::string>{"sh", "-c", cmd}, dir.string(),
                              std::map<std::string, std::string>{{"LANG", "C.UTF-8"}});
 }

@@ -20,8 +20,10 @@ class CatalogueE2E : public ::testing::Test {
 
   // korven-init in the directory.
   void init();
-  // Starts korven under a shell that reports its exit status and then stays.
-  void start();
+  // Starts korven under a shell that reports its exit status and then stays. With a file
+  // name, korven runs under script(1), which keeps in that file every byte korven sends to
+  // the terminal.
+  void start(const std::string& record = "");
   // Ends the session's program with Ctrl-Esc (its alternate Ctrl-X) and checks that it
   // ended cleanly and gave the terminal back.
   void quit();

@@ -1,7 +1,11 @@
 // What a user does with the catalogue, through the real program in tmux at 80x25.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/records.hpp"
@@ -345,6 +349,76 @@ TEST_F(Flows, ValuesTypedBeforeAnAbandonedPickerAreSaved) {
     KVTITLE.get(TIT.TITLE_NO_KEY);
     EXPECT_EQ(TIT.ARTIST.str(), "Artist");
     EXPECT_EQ(KVART.records(), 1) << "the artist in use was not deleted";
+  });
+}
+
+// Every field edits alike: the first key typed on arrival replaces the value (also on
+// going back to a field), Home and End edit in place, Ins switches to overwrite and back,
+// and the cursor's shape shows the mode (a steady block, then a steady underline again).
+TEST_F(Flows, EditingFeelsTheSameInEveryField) {
+  init();
+  lookups();
+  with_files([] {
+    MED.MEDIA = "CASSETTE";
+    KVMEDIA.add();
+    KVTITLE.clear();
+    TIT.TITLE = "Album";
+    TIT.TITLE_NO = 1;
+    TIT.ARTIST = "Artist";
+    TIT.CATEGORY = "Rock";
+    TIT.MEDIA = "CD";
+    TIT.TAPE_SOURCE = "CD";
+    KVTITLE.add();
+  });
+  const std::string output = (dir / "terminal.out").string();
+  start(output);
+  const auto written = [&] {
+    std::ifstream in(output, std::ios::binary);
+    return std::string{std::istreambuf_iterator<char>(in), {}};
+  };
+  const auto wait_written = [&](const std::string& bytes, std::size_t after) {
+    for (int i = 0; i < 500; ++i) {
+      const std::string w = written();
+      if (w.find(bytes, after) != std::string::npos) return w.find(bytes, after);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return std::string::npos;
+  };
+  ASSERT_TRUE(wait(" Quit ")) << screen();
+  keys({"Enter"});
+  ASSERT_TRUE(wait("Album")) << screen();
+  keys({"Enter"});
+  ASSERT_TRUE(wait("Record will be Changed")) << screen();
+  keys({"IC"});
+  const std::size_t block = wait_written("\x1b[2 q", 0);
+  ASSERT_NE(block, std::string::npos) << "the cursor becomes a block";
+  keys({"Home"});
+  type("E");
+  ASSERT_TRUE(wait("Elbum")) << screen();
+  keys({"IC"});
+  ASSERT_NE(wait_written("\x1b[4 q", block), std::string::npos) << "and an underline again";
+  keys({"End"});
+  type("s");
+  ASSERT_TRUE(wait("Elbums")) << screen();
+  keys({"Enter", "Up"});
+  type("Blue Train");
+  ASSERT_TRUE(wait("Blue Train ")) << screen();
+  EXPECT_EQ(screen().find("Blue TrainElbums"), std::string::npos) << screen();
+  enters(3);
+  type("CASSETTE");
+  ASSERT_TRUE(wait("CASSETTE")) << screen();
+  enters(7);
+  ASSERT_TRUE(wait("Find by Title:")) << screen();
+  ASSERT_TRUE(wait("Blue Train")) << screen();
+  keys({"Escape"});
+  ASSERT_TRUE(wait(" Quit ")) << screen();
+  quit();
+  with_files([] {
+    TIT.TITLE_NO = 1;
+    KVTITLE.get(TIT.TITLE_NO_KEY);
+    EXPECT_EQ(TIT.TITLE.str(), "Blue Train");
+    EXPECT_EQ(TIT.MEDIA.str(), "CASSETTE");
+    EXPECT_EQ(TIT.TAPE_SOURCE.str(), "CD") << "a tape keeps its source medium";
   });
 }
 

@@ -34,6 +34,7 @@ void CatalogueTest::SetUp() {
   ui::default_colors();
   ui::blank();
   ui::set_last_key(0);
+  ui::set_overwrite_mode(false);
   GLO = Globals{};
   TIT = {};
   CUT = {};

@@ -98,7 +98,9 @@ TEST_P(SelGroupTest, EscInThePickerLeavesTheCursorInThePrompt) {
   EXPECT_EQ(GLO.ACTION, 7);
   ASSERT_GT(top(), 0);
   EXPECT_EQ(vt->cursor_row(), top() + 4);
+  // Back in the prompt, which keeps the text.
   EXPECT_EQ(vt->cursor_col(), left() + prompt().entry_col - 1);
+  EXPECT_EQ(cells(top() + 4, left() + prompt().entry_col - 1, 7), "Nothing");
   EXPECT_EQ(prompt().result(), "");  // nothing passed the check
 }
 

@@ -21,28 +21,78 @@ std::string edit(VirtualTerminal& vt, std::string start, const std::vector<int>&
 
 TEST_F(Entry, EditingKeys) {
   const int L = key::Left, R = key::Right, H = key::Home, E = key::End, B = key::Backspace,
-            D = key::Del;
+            D = key::Del, I = key::Ins;
   struct Case {
     std::string start;
     std::vector<int> keys;
     std::string want;
   } cases[] = {
       {"", {'a', 'b', 'c'}, "abc"},
-      {"abc", {'x'}, "xabc"},  // the cursor starts at the first character
+      {"CD", {'C', 'A', 'S', 'S'}, "CASS"},  // the first character typed replaces the value
       {"abc", {E, 'x'}, "abcx"},
       {"abc", {E, L, 'x'}, "abxc"},
-      {"abc", {R, B}, "bc"},
+      {"abc", {H, 'x'}, "xabc"},
+      {"abc", {B}, "ab"},  // on arrival Backspace edits the value from its end
+      {"abc", {H, R, B}, "bc"},
       {"abc", {H, D, D}, "c"},
+      {"abc", {D, 'x'}, "x"},  // Del on arrival clears the value
       {"abc", {E, R, R, 'x'}, "abcx"},  // Right stops at the end of the text
       {"abcdef", {E, B, 'Z'}, "abcdeZ"},
       {"", {key::of(U'é'), key::of(U'€'), 'x'}, "é€x"},
+      // Ins: overwrite mode types over the character at the cursor.
+      {"abc", {I, H, 'x', 'y'}, "xyc"},
+      {"abc", {I, E, 'd'}, "abcd"},
+      {"abc", {I, 'x'}, "x"},  // on arrival the value is replaced in either mode
+      {"abc", {I, I, H, 'x'}, "xabc"},
   };
-  for (const auto& c : cases) EXPECT_EQ(edit(*vt, c.start, c.keys), c.want) << c.start;
+  for (const auto& c : cases) {
+    set_overwrite_mode(false);
+    EXPECT_EQ(edit(*vt, c.start, c.keys), c.want) << c.start << " " << c.keys.size();
+  }
   EXPECT_EQ(vt->beeps(), 0);
 }
 
+// The field the user goes back to (Up here; Esc from a picker is the same) is arrived at
+// again: typing replaces what it holds instead of adding to it.
+TEST_F(Entry, GoingBackToAnEntryAndTypingReplacesItsValue) {
+  std::string a = "blue train", b;
+  WindowSpec layout;
+  layout.add(entry(2, 2, 20, bind_text(a))).add(entry(3, 2, 20, bind_text(b)));
+  Window w(std::move(layout));
+  vt->keys({key::Enter, key::Up}).type("zzz").keys({key::Enter});
+  w.accept();
+  w.accept();
+  w.accept();
+  EXPECT_EQ(a, "zzz");
+}
+
+// Ins switches between insert and overwrite for every entry of the session; the cursor is
+// a block while overwriting and a line otherwise.
+TEST_F(Entry, InsSwitchesTheTypingModeOfEveryEntryAndTheCursorShowsIt) {
+  std::string a = "abc", b = "xyz";
+  WindowSpec layout;
+  layout.add(entry(2, 2, 6, bind_text(a))).add(entry(3, 2, 6, bind_text(b)));
+  Window w(std::move(layout));
+  EXPECT_FALSE(overwrite_mode());
+  vt->keys({key::Ins});
+  EXPECT_THROW(w.accept(), InputExhausted);  // waits in the entry with the block cursor
+  EXPECT_EQ(vt->cursor_shape(), CursorShape::Block);
+  EXPECT_TRUE(overwrite_mode());
+  vt->keys({key::Home, 'Q', key::Enter});
+  w.accept();
+  EXPECT_EQ(a, "Qbc");
+  EXPECT_EQ(cursor_shape(), CursorShape::Line) << "outside an entry the cursor is a line";
+  vt->keys({key::Home, 'W', key::Enter});
+  w.accept();
+  EXPECT_EQ(b, "Wyz") << "the mode holds in the next entry";
+  vt->keys({key::Ins});
+  EXPECT_THROW(w.accept(), InputExhausted);
+  EXPECT_EQ(vt->cursor_shape(), CursorShape::Line);
+  EXPECT_FALSE(overwrite_mode());
+}
+
 TEST_F(Entry, RefusesTooLongTextAndInvisibleControlsWithABeep) {
-  EXPECT_EQ(edit(*vt, "abcdef", {'x'}), "abcdef");
+  EXPECT_EQ(edit(*vt, "abcdef", {key::End, 'x'}), "abcdef");
   EXPECT_EQ(vt->beeps(), 1);
   EXPECT_EQ(edit(*vt, "", {key::of(U'漢'), key::of(U'\u202E'), key::of(U'\u200B'), 'a'}), "漢a");
   EXPECT_EQ(vt->beeps(), 3);
@@ -71,8 +121,14 @@ TEST_F(Entry, FullTextEntryOfEveryKindRefusesMoreCharactersWithABeep) {
       {kMemo, "", {'a', 'b', 'c', 'd', 'e', ' ', 'x', 'y'}, "abcde", 2},
       {kMemo, "", {'a', 'b', 'c', ' ', ' ', ' ', 'x'}, "abc", 1},
       {kMemo, "abcdef", {key::Down, E, 'x'}, "abcdef", 1},
+      {kMemo, "abcdef", {key::Down, E, key::Up, key::Down, 'x'}, "abcdef", 1},
+      // Overwrite mode: no place left after the last character.
+      {kEntry, "abcdef", {key::Ins, E, 'x'}, "abcdef", 1},
+      {kEntry, "", {key::Ins, 'a', 'b', 'c', 'd', 'e', ' ', 'x'}, "abcde", 1},
+      {kMemo, "", {key::Ins, 'a', 'b', 'c', 'd', 'e', ' ', 'x', 'y'}, "abcde", 2},
   };
   for (const auto& c : cases) {
+    set_overwrite_mode(false);
     std::string v = c.start;
     WindowSpec layout;
     TextField e = c.kind == kMemo ? memo(2, 2, 2, 3, bind_text(v)) : entry(2, 2, 6, bind_text(v));
@@ -109,8 +165,8 @@ TEST_F(Entry, ControlCharactersSurviveEditingAroundThem) {
   } cases[] = {
       {"\x1B" "E", {E, 'x'}, "\x1B" "Ex"},
       {"\x1B" "E", {E, B, 'F'}, "\x1B" "F"},
-      {"\x1B" "E", {D}, "E"},  // the control character itself deleted
-      {"a\x01z", {'q'}, "qa\x01z"},
+      {"\x1B" "E", {key::Home, D}, "E"},  // the control character itself deleted
+      {"a\x01z", {key::Home, 'q'}, "qa\x01z"},
       {"\x1B" "&\x0F", {E, key::Left, 'k'}, "\x1B" "&k\x0F"},
   };
   for (const auto& c : cases) EXPECT_EQ(edit(*vt, c.start, c.keys), c.want) << c.start.size();
@@ -195,6 +251,9 @@ TEST_F(Entry, TimeAndLengthPictures) {
   EXPECT_EQ(edit_number(*vt, NumberKind::Length, 345, {key::End, '9'}, &shown), 349);
   EXPECT_EQ(edit_number(*vt, NumberKind::Length, 345, {'1', '2', '3', '4', key::Backspace, '5'}),
             1235);
+  // The first digit on arrival starts a new value: nothing of the old one is kept.
+  EXPECT_EQ(edit_number(*vt, NumberKind::Length, 1205, {'0', '3'}, &shown), 300);
+  EXPECT_EQ(shown, "03:00");
   EXPECT_EQ(edit_number(*vt, NumberKind::Length, 1205, {'x'}, &shown), 1205);
   EXPECT_EQ(shown, "12:05");
   EXPECT_EQ(vt->beeps(), 1);

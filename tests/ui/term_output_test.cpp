@@ -68,6 +68,38 @@ TEST(TermOutput, FirstUpdateClearsAndDrawsEveryCellInOneWrite) {
   EXPECT_TRUE(s.ends_with("<civis>"));
 }
 
+// The cursor's shape goes with the update that shows the cursor, once per change: the
+// terminal's style where it has one, else the very visible cursor for the block.
+TEST(TermOutput, TheCursorsShapeIsSentOncePerChange) {
+  for (const bool style : {true, false}) {
+    Written w;
+    TermCaps caps = tokens();
+    if (style) caps.cursor_style = [](int n) { return "<ss" + std::to_string(n) + ">"; };
+    caps.cvvis = "<cvvis>";
+    TermOutput out(caps, w.sink());
+    const Grid g = blank_grid();
+    out.update(g, 0, 0, 25, 80, 3, 4);
+    out.shape(CursorShape::Block);
+    out.update(g, 0, 0, 25, 80, 3, 5);
+    out.update(g, 0, 0, 25, 80, 3, 6);
+    out.shape(CursorShape::Line);
+    out.update(g, 0, 0, 25, 80, 3, 7);
+    ASSERT_EQ(w.writes.size(), 4u);
+    if (style) {
+      EXPECT_TRUE(w.writes[0].ends_with("<2,3><cnorm><ss4>")) << w.writes[0].substr(w.writes[0].size() - 30);
+      EXPECT_EQ(w.writes[1], "<2,4><ss2>");
+      EXPECT_EQ(w.writes[2], "<2,5>");
+      EXPECT_EQ(w.writes[3], "<2,6><ss4>");
+    } else {
+      EXPECT_TRUE(w.writes[0].ends_with("<2,3><cnorm>"));
+      EXPECT_EQ(w.writes[1], "<2,4><cvvis>");
+      EXPECT_EQ(w.writes[2], "<2,5>");
+      EXPECT_EQ(w.writes[3], "<2,6><cnorm>");
+    }
+    EXPECT_EQ(out.styled(), style);
+  }
+}
+
 TEST(TermOutput, LaterUpdatesWriteOnlyTheChangedCells) {
   Written w;
   TermOutput out(tokens(), w.sink());

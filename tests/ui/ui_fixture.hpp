@@ -24,6 +24,7 @@ class UiTest : public ::testing::Test {
     blank();
     set_cursor({1, 1, false});
     set_last_key(0);
+    set_overwrite_mode(false);
     help_file("");
   }
   // The text of screen row `row` from column `col`, as the grid holds it now.
