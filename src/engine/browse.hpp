@@ -141,6 +141,7 @@ class Browse {
   void blank_area();
   void show_locator();
   std::u32string_view locator_shown() const;
+  void clear_locator();
   bool locator_key(int key);  // true: the search waits for typing to pause
   void dispatch(int key);
 

@@ -16,9 +16,13 @@ void Browse<R>::run() {
   ui::WindowSpec layout = d_.screen;
   layout.add(ui::invisible(d_.fields.row, d_.fields.col));
   layout.add(ui::invisible(d_.fields.row, d_.fields.col));
-  layout.add(ui::list(d_.area.row, d_.area.col, d_.area.rows, d_.area.cols, &bar_,
-                    [this] { return static_cast<int>(table_.size()); },
-                    ui::Colors{15, 0}));
+  ui::ListField rows = ui::list(d_.area.row, d_.area.col, d_.area.rows, d_.area.cols, &bar_,
+                              [this] { return static_cast<int>(table_.size()); },
+                              ui::Colors{15, 0});
+  // A key that moves the bar inside the page ends the search typed so far, as one that
+  // moves it past the page's edge does.
+  rows.highlight = [this](int) { clear_locator(); };
+  layout.add(std::move(rows));
   window_.emplace(std::move(layout));
   window_->cursor_off();
   bar_ = 1;
@@ -93,6 +97,15 @@ void Browse<R>::run() {
   table_.clear();
   file_.release_cache();
   window_.reset();
+}
+
+template <class R>
+void Browse<R>::clear_locator() {
+  if (!d_.locator) return;
+  locator_length_ = 0;
+  locator_.clear();
+  show_locator();
+  window_->cursor_at(d_.locator->row, d_.locator->col);
 }
 
 template <class R>

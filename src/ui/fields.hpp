@@ -289,6 +289,10 @@ class ListField : public Kind<ListField, Field> {
   Result edit(Surface& w) override;
   void scrolled() override { redraw_ = true; }
 
+  // Told the row the bar comes to by a key that moves it inside the page (Up, Down, Home,
+  // End); the keys that make the list complete are its owner's own to see.
+  std::function<void(int)> highlight;
+
  private:
   int rows_;
   int width_;

@@ -79,6 +79,7 @@ Result ListField::edit(Surface& window) {
     } else {
       return {Outcome::Stay, k};
     }
+    if (highlight) highlight(bar);
   }
 }
 

@@ -277,6 +277,27 @@ TEST_F(TitleListTest, LocatorKeepsFortyCharactersAndClearsOnOtherKeys) {
   EXPECT_EQ(VT::text(s[2], 5, 21, 40), std::string(40, ' '));
 }
 
+// Every key that moves the bar ends the search typed so far, inside the page as well as
+// at its edges: "vo", Down, "vi" searches "vi", not "vovi".
+TEST_F(TitleListTest, EveryKeyThatMovesTheBarClearsTheLocator) {
+  titles(15);
+  for (const char* t : {"Vivaldi", "Volare", "Waltz", "Xylo", "Zebra"}) {
+    add_title(t, static_cast<int32_t>(KVTITLE.records() + 1), "Artist");
+  }
+  for (const int key : {k::Up, k::Down, k::Home, k::End, k::PgUp, k::PgDn, k::CtrlPgUp,
+                        k::CtrlPgDn}) {
+    vt->type("vo").keys({VT::kPause, key}).type("vi").keys({VT::kPause, VT::kSnapshot, k::Esc});
+    const std::size_t shot = vt->snapshots().size();
+    ASSERT_TRUE(run(LIST_TITLE)) << key;
+    ASSERT_EQ(vt->snapshots().size(), shot + 1) << key;
+    const auto& g = vt->snapshots()[shot];
+    EXPECT_EQ(VT::text(g, 5, 21, 40), "vi" + std::string(38, ' ')) << key;
+    // Vivaldi is among the last twelve titles: the last page, with its bar on Vivaldi.
+    EXPECT_EQ(VT::text(g, kFirstRow + 8, 5, 7), "Vivaldi") << key;
+    EXPECT_EQ(g[kFirstRow + 8 - 1][4].colors, (ui::Colors{15, 0})) << key;
+  }
+}
+
 TEST_F(TitleListTest, AddedTitleAmongTheLastTwelveShowsTheLastPage) {
   titles(20);
   vt->keys({k::Ins});

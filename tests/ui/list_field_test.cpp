@@ -49,6 +49,22 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"EscGoesBack", 5, 3, {kEsc}, kEsc, 3, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The list tells its owner each row its bar comes to inside the page; a key that makes it
+// complete (Up on the top row, any other key) is the owner's own to see.
+TEST_F(UiTest, ListTellsWhereItsBarMovedInsideThePage) {
+  int bar = 2;
+  std::vector<int> rows;
+  WindowSpec layout;
+  ui::ListField l = list(3, 2, 5, 10, &bar, [] { return 5; }, Colors{15, 1});
+  l.highlight = [&](int row) { rows.push_back(row); };
+  layout.add(std::move(l));
+  Window w(std::move(layout));
+  vt->keys({key::Down, key::End, key::Home, key::Up, key::PgDn});
+  w.accept();
+  EXPECT_EQ(rows, (std::vector<int>{3, 5, 1}));
+  EXPECT_EQ(w.keycode(), key::Up);
+}
+
 TEST_F(UiTest, ListDrawsOnlyItsBar) {
   int bar = 2;
   int entries = 3;
