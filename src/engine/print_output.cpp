@@ -96,11 +96,11 @@ bool is_pdf_name(const std::string& name) {
 std::unique_ptr<ui::Output> open_print_output(const std::string& device, Labels labels, std::string& error) {
   error.clear();
   const std::string name = trimmed(device);
-  const std::string bare = upper(trimmed(name.starts_with("+") ? name.substr(1) : name));
+  const ui::Device kind = ui::device_of(name);
   ui::PrinterFormat format = ui::PrinterFormat::Raw;
-  if (bare == "LPT1") {
+  if (kind == ui::Device::Printer) {
     format = ui::printer_format();
-  } else if (bare != "CON" && is_pdf_name(name)) {
+  } else if (kind == ui::Device::File && is_pdf_name(name)) {
     if (name.starts_with("+")) {
       error = "A PDF file cannot be added to: name a new file, or one to replace";
       return nullptr;

@@ -33,7 +33,7 @@ ReportRun::~ReportRun() = default;
 
 bool ReportRun::start(const std::string& device) {
   GLO.DEVICE = device;
-  screen_ = GLO.DEVICE == "CON";
+  screen_ = ui::device_of(device) == ui::Device::Screen;
   if (!screen_) {
     if (!ready_to_print(kReady)) return false;
     on_file_ = KVTITLE.records();
@@ -102,10 +102,9 @@ bool ReportRun::probe() {
 }
 
 void ReportRun::open(PageLayout layout) {
-  if (!GLO.DEVICE.str().starts_with("+")) {
-    GLO.DEVICE = "+" + GLO.DEVICE.str();
-    marked_ = true;
-  }
+  // A printer or a file goes on with the probe's output, the screen starts afresh. The
+  // name is left as it is: an append mark put in front of it pushed the last character of
+  // a name of the full 30 characters out.
   std::string error;
   auto out = held_ ? std::move(held_) : engine::open_print_output(GLO.DEVICE.str(), {}, error);
   const bool opened = out != nullptr;
@@ -122,7 +121,7 @@ void ReportRun::print(const Section& s) {
 }
 
 void ReportRun::page_check() {
-  if (GLO.DEVICE == "+CON" && GLO.LINE > 24 - kScreenReserve) {
+  if (screen_ && GLO.LINE > 24 - kScreenReserve) {
     if (is_abort(wait("Press any key to continue; ESC to abort."))) throw Aborted{};
     window_->blank(1, 1, ui::kRows, ui::kCols);
     window_->cursor_at(1, 1);
@@ -153,7 +152,6 @@ void ReportRun::finish(bool wait_for_key) {
   if (report_) report_->flush();
   show_counters();
   if (wait_for_key && (!report_ || !report_->failed())) message("Press any key to continue.");
-  if (marked_) GLO.DEVICE = GLO.DEVICE.str().substr(1);
   if (screen_ && window_) window_->blank(1, 1, ui::kRows, ui::kCols);
   if (report_ && !report_->close() && failure_.empty()) failure_ = report_->error();
   if (!failure_.empty()) message(failure_);

@@ -1,6 +1,6 @@
 // What every printed report does around its sections, once it is told its device: the
 // ready and progress windows (or the full screen for "CON"), the probe of the output, the
-// report with its append mark, the check after each section (screen pages, keyboard
+// report after the probe's CR, the check after each section (screen pages, keyboard
 // abort) and the finish that always completes the last page and restores the current
 // title.
 //
@@ -39,13 +39,15 @@ class ReportRun {
   ~ReportRun();
 
   // The report goes to device ("LPT1", "CON" or a file name, as GLO.DEVICE holds it from
-  // then on): the ready window and the progress window, or the full screen for "CON".
+  // then on; device names in any letter case): the ready window and the progress window,
+  // or the full screen for "CON".
   // False when the user gave up at the ready window.
   bool start(const std::string& device);
   // One CR to the device as named (creates or empties a file). A printer or a file stays
   // open for the report, so that a print is one job. False when it failed.
   bool probe();
-  // Puts the append mark on GLO.DEVICE and opens the report: the first page header.
+  // Opens the report after the probe's CR (GLO.DEVICE is left as it is): the first page
+  // header.
   void open(PageLayout layout);
   // Prints a section and runs the page check.
   void print(const Section& s);
@@ -65,7 +67,6 @@ class ReportRun {
   int wait(const std::string& text);
 
   bool screen_ = false;
-  bool marked_ = false;
   int32_t current_ = 0;      // record number of the title current at the start
   data::TitleRecord saved_;  // and its contents, for a title that is not stored
   long long on_file_ = 0, reviewed_ = 0, printed_ = 0;

@@ -11,6 +11,7 @@
 #include "engine/prompt.hpp"
 #include "engine/session.hpp"
 #include "reports/reports.hpp"
+#include "ui/report.hpp"
 #include "ui/screen.hpp"
 #include "ui/window.hpp"
 
@@ -61,6 +62,12 @@ void refuse_pdf_append() {
   refuse(ui::text(3, 3, "A PDF cannot be added to:"), ui::text(4, 6, "leave out the '+'."));
 }
 
+// text without the blanks around it.
+std::string_view trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  return first == std::string_view::npos ? std::string_view() : data::trim_right(text.substr(first));
+}
+
 // True when the file can be opened; a failure other than "not found" counts as existing.
 bool exists(const std::string& name) {
   const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
@@ -95,10 +102,12 @@ bool replace_allowed() {
   return answer == "Y";
 }
 
-// The check of the file name: true when the report may write to it.
+// The check of the file name: true when the report may write to it. The name is trimmed
+// once, here, and that one name is tested, asked about and written to.
 bool accept_file_name() {
-  const std::string name(data::trim_right(GLO.DEVICE.str()));
-  if (name.find_first_not_of(' ') == std::string::npos) return false;
+  const std::string name(trimmed(GLO.DEVICE.str()));
+  GLO.DEVICE = name;
+  if (name.empty()) return false;
   if (extension(name) == "DAT") {
     refuse_data_file();
     return false;
@@ -106,6 +115,17 @@ bool accept_file_name() {
   if (name.starts_with("+") && engine::is_pdf_name(name)) {
     refuse_pdf_append();
     return false;
+  }
+  // A device typed as a name ("con", "+lpt1") is that device, in its own spelling.
+  switch (ui::device_of(name)) {
+    case ui::Device::Printer:
+      GLO.DEVICE = "LPT1";
+      return true;
+    case ui::Device::Screen:
+      GLO.DEVICE = "CON";
+      return true;
+    case ui::Device::File:
+      break;
   }
   if (name.starts_with("+")) return true;  // appended to, never replaced
   if (!exists(name)) return true;

@@ -259,6 +259,16 @@ std::unique_ptr<Output> open_printer(std::string& error) {
   return CommandOutput::start(argv, error);
 }
 
+// The name without the blanks around it and without a "+" in front; marked tells whether
+// it had one.
+std::string plain_name(std::string_view device, bool* marked = nullptr) {
+  std::string name = trim(device);
+  const bool plus = name.starts_with("+");
+  if (plus) name = trim(name.substr(1));
+  if (marked) *marked = plus;
+  return name;
+}
+
 }  // namespace
 
 std::string ini_setting(std::string_view name) {
@@ -281,19 +291,30 @@ PrinterFormat printer_format() {
   return PrinterFormat::Raw;
 }
 
+Device device_of(std::string_view name) {
+  const std::string dev = upper(plain_name(name));
+  if (dev == "LPT1") return Device::Printer;
+  if (dev == "CON") return Device::Screen;
+  return Device::File;
+}
+
 std::unique_ptr<Output> open_output(const std::string& device, std::string& error) {
   error.clear();
-  std::string name = trim(device);
-  const bool append = name.starts_with("+");
-  if (append) name = trim(name.substr(1));
+  bool marked = false;
+  const std::string name = plain_name(device, &marked);
   if (name.empty()) {
     error = "No output device or file name was given";
     return nullptr;
   }
-  const std::string dev = upper(name);
-  if (dev == "LPT1") return open_printer(error);
-  if (dev == "CON") return std::make_unique<ConsoleOutput>();
-  return open_file(name, append, "Cannot Write " + name, error);
+  switch (device_of(name)) {
+    case Device::Printer:
+      return open_printer(error);
+    case Device::Screen:
+      return std::make_unique<ConsoleOutput>();
+    case Device::File:
+      break;
+  }
+  return open_file(name, marked, "Cannot Write " + name, error);
 }
 
 }  // namespace kv::ui

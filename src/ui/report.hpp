@@ -34,6 +34,11 @@ class Output {
   std::string error_;
 };
 
+// What a device name names: "LPT1" the printer and "CON" the screen, in any letter case,
+// with blanks around it or a "+" in front; any other name a file.
+enum class Device { Printer, Screen, File };
+Device device_of(std::string_view name);
+
 // Opens a device for writing; on failure returns nullptr and sets error to a message
 // for the user.
 std::unique_ptr<Output> open_output(const std::string& device, std::string& error);

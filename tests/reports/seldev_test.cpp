@@ -159,6 +159,36 @@ TEST_F(SelDevTest, F1ShowsWhichPrinterSettingFitsWhichPrinter) {
   ui::help_file("");
 }
 
+// One name for the test, the question and the report: the name without the blanks
+// around it. An existing file typed with a blank in front is asked about as well.
+TEST_F(SelDevTest, ANameWithBlanksAroundItIsTestedAndKeptWithoutThem) {
+  { std::ofstream("old.txt") << "keep"; }
+  choose_file("  old.txt");
+  vt->keys({VT::kSnapshot, 'Y', k::Enter});
+  ASSERT_TRUE(run(SELDEV));
+  ASSERT_EQ(vt->snapshots().size(), 1u) << "the replace question was asked";
+  EXPECT_EQ(VT::text(vt->snapshots().back(), 18, 21 + 8, 20), "Replace File? (Y/N):");
+  EXPECT_EQ(GLO.ACTION, 1);
+  EXPECT_EQ(GLO.DEVICE.str(), "old.txt");
+  EXPECT_EQ(content("old.txt"), "keep");
+}
+
+// "con" and "lpt1" typed as a file name are the screen and the printer, in any letter
+// case and with a "+" in front, and are never asked about as files.
+TEST_F(SelDevTest, DeviceNamesTypedAsAFileNameAreTheDevicesInAnyLetterCase) {
+  { std::ofstream("con") << "a file named con"; }
+  const std::pair<const char*, const char*> cases[] = {
+      {"con", "CON"}, {"+CON", "CON"}, {"Con ", "CON"}, {"lpt1", "LPT1"}, {"+ Lpt1", "LPT1"}};
+  for (const auto& [typed, device] : cases) {
+    const int beeps = vt->beeps();
+    choose_file(typed);
+    ASSERT_TRUE(run(SELDEV)) << typed;
+    EXPECT_EQ(GLO.ACTION, 1) << typed;
+    EXPECT_EQ(GLO.DEVICE.str(), device) << typed;
+    EXPECT_EQ(vt->beeps(), beeps) << typed << ": no question";
+  }
+}
+
 TEST_F(SelDevTest, BlankFileNameStaysOnTheEntry) {
   vt->keys({k::Right, k::Right, k::Enter, k::Enter, VT::kSnapshot});
   EXPECT_FALSE(run(SELDEV));

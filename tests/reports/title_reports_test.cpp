@@ -2,6 +2,7 @@
 // byte with pages laid out by hand.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -345,6 +346,36 @@ TEST_F(TitleReportTest, PlusNameAppendsAndKeepsItsPlus) {
   EXPECT_EQ(GLO.DEVICE.str(), "+log.txt");
   EXPECT_EQ(content("log.txt"), "before\r" + header() + category("") + artist("") + "\r\r" +
                                     total("    0") + footer(6));
+}
+
+// A name of the full 30 characters is written whole: the report's append mode is not put
+// in front of the name, where it pushed the last character out.
+TEST_F(TitleReportTest, AFullThirtyCharacterNameGetsTheWholeReport) {
+  const std::string name = std::string(26, 'r') + ".txt";
+  const std::string want = "\r" + header() + category("") + artist("") + "\r\r" + total("    0") + footer(6);
+  to_file(name);
+  vt->keys({' '});
+  ASSERT_TRUE(run(RPT_CAT));
+  EXPECT_EQ(GLO.DEVICE.str(), name);
+  EXPECT_EQ(content(name), want);
+  EXPECT_FALSE(std::filesystem::exists(name.substr(0, 29)));
+  // Again, onto the file that now exists: asked about, then replaced, not appended to.
+  vt->keys({k::Right, k::Right, k::Enter}).type(name).keys({k::Enter, 'Y', k::Enter, ' ', VT::kPause, ' '});
+  ASSERT_TRUE(run(RPT_CAT));
+  EXPECT_EQ(content(name), want);
+}
+
+// "con" typed as the file name is the screen: no ready window, the report on the screen,
+// and no file named con.
+TEST_F(TitleReportTest, ConInSmallLettersIsTheScreen) {
+  title("Abbey Road", "Beatles", "Rock", "CD");
+  vt->keys({k::Right, k::Right, k::Enter}).type("con").keys({k::Enter, VT::kPause, VT::kSnapshot, ' '});
+  ASSERT_TRUE(run(RPT_CAT));
+  const auto& g = vt->snapshots().back();
+  EXPECT_EQ(VT::text(g, 2, 28, 20), "Report by Categories");
+  EXPECT_EQ(VT::text(g, 25, 1, 80).find("Press any key to continue."), 27u);
+  EXPECT_FALSE(std::filesystem::exists("con"));
+  EXPECT_EQ(GLO.DEVICE.str(), "CON");
 }
 
 TEST_F(TitleReportTest, EscWhilePrintingStopsAndCompletesThePage) {

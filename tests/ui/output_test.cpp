@@ -61,6 +61,16 @@ TEST_F(OutputTest, FileGetsTheBytesExactlyAndPlusAppends) {
   EXPECT_EQ(read("REPORT.TXT"), "new");
 }
 
+TEST(DeviceNames, CompareWithoutRegardToLetterCase) {
+  const std::pair<const char*, Device> cases[] = {
+      {"LPT1", Device::Printer}, {"lpt1", Device::Printer}, {" +Lpt1 ", Device::Printer},
+      {"CON", Device::Screen},   {"con", Device::Screen},   {"+CON", Device::Screen},
+      {"+ con", Device::Screen}, {"CON1", Device::File},    {"con.txt", Device::File},
+      {"./con", Device::File},   {"LPT", Device::File},
+  };
+  for (const auto& [name, device] : cases) EXPECT_EQ(device_of(name), device) << name;
+}
+
 TEST_F(OutputTest, FailuresAreReportedNotLost) {
   EXPECT_EQ(print("no/such/dir/R.TXT", {"x"}).second,
             "Cannot Write no/such/dir/R.TXT - Error: No such file or directory");
