@@ -453,4 +453,6 @@ int64_t Table::records() {
   return result;
 }
 
+const char* anchor_file() { return detail::Connection::kAnchor; }
+
 }  // namespace kv::data

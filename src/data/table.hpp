@@ -119,6 +119,11 @@ class Table {
   std::string text_;
 };
 
+// The file the store keeps beside the record files in the catalogue directory: the anchor
+// that makes a change to several files one unit ("KORVEN.LCK"); its journals are named
+// after it ("KORVEN.LCK-journal").
+const char* anchor_file();
+
 // Makes the writes of several files one atomic unit: after a crash at any moment either
 // all of them are on disk or none. Units nest; only the outermost commits. A unit that is
 // destroyed without commit() is rolled back, and so is one in which any record operation

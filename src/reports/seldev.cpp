@@ -1,16 +1,20 @@
 // SELDEV: the window that asks where a report goes, the printer, the screen or a file.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include "base/fold.hpp"
+#include "data/records.hpp"
 #include "data/text.hpp"
 #include "engine/print_output.hpp"
 #include "engine/prompt.hpp"
 #include "engine/session.hpp"
 #include "reports/reports.hpp"
+#include "ui/help.hpp"
 #include "ui/report.hpp"
 #include "ui/screen.hpp"
 #include "ui/window.hpp"
@@ -62,10 +66,48 @@ void refuse_pdf_append() {
   refuse(ui::text(3, 3, "A PDF cannot be added to:"), ui::text(4, 6, "leave out the '+'."));
 }
 
+void refuse_catalogue_file() {
+  refuse(ui::text(3, 3, "The catalogue's own file"), ui::text(4, 8, "is NOT allowed."));
+}
+
 // text without the blanks around it.
 std::string_view trimmed(std::string_view text) {
   const auto first = text.find_first_not_of(' ');
   return first == std::string_view::npos ? std::string_view() : data::trim_right(text.substr(first));
+}
+
+// The name of a file as given, without the blanks around it and a "+" in front.
+std::string file_path(std::string_view name) {
+  std::string_view path = trimmed(name);
+  if (path.starts_with('+')) path = trimmed(path.substr(1));
+  return std::string(path);
+}
+
+// A file the catalogue keeps besides its data files (which their extension refuses): the
+// store's anchor and its journals, the printer setting, the help file; by its own name in
+// any directory and letter case, or by another name of the same file (a link).
+bool catalogue_file(std::string_view name) {
+  const std::string path = file_path(name);
+  const auto slash = path.rfind('/');
+  const std::string own = base::upper(slash == std::string::npos ? path : path.substr(slash + 1));
+  const std::string anchor = base::upper(data::anchor_file());
+  if (own == anchor || own.starts_with(anchor + "-")) return true;
+  if (own == "KORVEN.INI" || own == "KORVEN.HLP") return true;
+  struct stat target {};
+  if (::stat(path.c_str(), &target) != 0) return false;
+  std::vector<std::string> kept{data::anchor_file(), "KORVEN.INI", ui::help_path()};
+  for (data::Table* t : {&data::KVDEF.table(), &data::KVTITLE.table(), &data::KVCUT.table(),
+                         &data::KVART.table(), &data::KVCAT.table(), &data::KVMEDIA.table()}) {
+    kept.push_back(t->layout().path());
+  }
+  for (const std::string& file : kept) {
+    struct stat st {};
+    if (!file.empty() && ::stat(file.c_str(), &st) == 0 && st.st_dev == target.st_dev &&
+        st.st_ino == target.st_ino) {
+      return true;
+    }
+  }
+  return false;
 }
 
 // True when the file can be opened; a failure other than "not found" counts as existing.
@@ -110,6 +152,10 @@ bool accept_file_name() {
   if (name.empty()) return false;
   if (extension(name) == "DAT") {
     refuse_data_file();
+    return false;
+  }
+  if (catalogue_file(name)) {
+    refuse_catalogue_file();
     return false;
   }
   if (name.starts_with("+") && engine::is_pdf_name(name)) {

@@ -159,6 +159,38 @@ TEST_F(SelDevTest, F1ShowsWhichPrinterSettingFitsWhichPrinter) {
   ui::help_file("");
 }
 
+// The catalogue's own files (the store's anchor and journals, the printer setting, the help
+// file) are refused like the data files, by any name that reaches them.
+TEST_F(SelDevTest, TheCataloguesOwnFilesAreRefused) {
+  ASSERT_TRUE(std::filesystem::exists("KORVEN.LCK"));
+  std::filesystem::create_symlink("KVTITLE.DAT", "titles.txt");
+  std::filesystem::create_hard_link("KORVEN.LCK", "anchor.txt");
+  { std::ofstream("KORVEN.INI") << "printer = lp\n"; }
+  std::filesystem::create_symlink("KORVEN.INI", "ini.txt");
+  const NameCase cases[] = {
+      {"KORVEN.LCK", false},   {"korven.lck", false},         {"./KORVEN.LCK", false},
+      {"+KORVEN.LCK", false},  {" KORVEN.LCK", false},        {"KORVEN.LCK-journal", false},
+      {"KORVEN.INI", false},   {"../other/Korven.Hlp", false}, {"titles.txt", false},
+      {"anchor.txt", false},   {"ini.txt", false},            {"KORVEN.TXT", true},
+      {"LCK.txt", true},
+  };
+  for (const auto& c : cases) {
+    const int beeps = vt->beeps();
+    choose_file(c.typed);
+    if (!c.accepted) vt->keys({VT::kSnapshot, 'q', k::Esc, k::Esc});
+    ASSERT_TRUE(run(SELDEV)) << c.typed;
+    EXPECT_EQ(GLO.ACTION, c.accepted ? 1 : 0) << c.typed;
+    if (!c.accepted) {
+      EXPECT_EQ(vt->beeps(), beeps + 1) << c.typed;
+      const std::size_t s = vt->snapshots().size() - 1;
+      EXPECT_EQ(snap(s, 16, 27 + 11, 6), "ERROR!") << c.typed;
+      EXPECT_EQ(snap(s, 17, 27 + 2, 24), "The catalogue's own file") << c.typed;
+      EXPECT_EQ(snap(s, 18, 27 + 7, 15), "is NOT allowed.") << c.typed;
+    }
+  }
+  EXPECT_GT(std::filesystem::file_size("KORVEN.LCK"), 0u) << "nothing was written to it";
+}
+
 // One name for the test, the question and the report: the name without the blanks
 // around it. An existing file typed with a blank in front is asked about as well.
 TEST_F(SelDevTest, ANameWithBlanksAroundItIsTestedAndKeptWithoutThem) {
