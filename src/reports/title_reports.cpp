@@ -158,17 +158,19 @@ class TitleReport {
   // The key ignores letter case, and so does the filter: a category typed in small
   // letters finds its titles.
   bool same_group(const std::string& chosen) const {
-    return base::fold(group_of(f_)) == base::fold(chosen);
+    return same_key(group_of(f_), chosen);
   }
   void restore(const std::string& chosen) {
     KVTITLE.clear(Fill::Lowest);
     set_group(f_, chosen);
   }
 
+  // The groups follow the key: values that differ only in letter case are one group, and
+  // its header shows the first title's spelling.
   void group_break() {
-    if (group_of(f_) != saved_group_) {
+    if (!same_key(group_of(f_), saved_group_)) {
       level_ = 1;
-    } else if (TIT.ARTIST.str() != saved_artist_) {
+    } else if (!same_key(TIT.ARTIST.str(), saved_artist_)) {
       level_ = 2;
     } else {
       return;

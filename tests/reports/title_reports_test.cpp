@@ -248,6 +248,42 @@ TEST_F(TitleReportTest, ByMediaUsesItsOwnColumns) {
   EXPECT_EQ(content(), want);
 }
 
+// Groups follow the keys: values that differ only in letter case are one group, shown as
+// the first title of the group spells it.
+TEST_F(TitleReportTest, GroupsCompareAsTheKeysDoAndShowTheFirstSpelling) {
+  title("Abbey", "abba", "Rock", "CASSETTE");
+  title("Bravo", "ABBA", "rock", "cassette");
+  title("Charlie", "abba", "Rock", "Cassette");
+  title("Delta", "Beatles", "ROCK", "CD");
+  to_file();
+  vt->keys({' '});
+  ASSERT_TRUE(run(RPT_CAT));
+  EXPECT_EQ(content(), "\r" + header() + category("Rock") + artist("abba") +
+                           detail("Abbey", "CASSETTE") + detail("Bravo", "cassette") +
+                           detail("Charlie", "Cassette") + "\r" + artist("Beatles") +
+                           detail("Delta", "CD") + "\r\r" + total("    4") + footer(12));
+
+  const auto media_group = [](const std::string& m) {
+    return "\n\r " + P("[B]", 10) + "\rMedia:  " + P(m, 10) + "\r\n\r";
+  };
+  const auto artist_line = [](const std::string& a) {
+    return "\n\r " + P("[b]", 10) + "\r" + P(a, 30) + "\r\n\r";
+  };
+  const auto media_detail = [](const std::string& t, const std::string& c) {
+    return B(2) + P(t, 40) + " " + P(c, 20) + " " + P("Dbx", 5) + "  " + B(8) + "\r\n\r";
+  };
+  to_file("media.txt");
+  vt->keys({' '});
+  ASSERT_TRUE(run(RPT_MEDIA));
+  const std::string body = media_group("CASSETTE") + artist_line("abba") +
+                           media_detail("Abbey", "Rock") + media_detail("Bravo", "rock") +
+                           media_detail("Charlie", "Rock") + "\r\r" + media_group("CD") +
+                           artist_line("Beatles") + media_detail("Delta", "ROCK") + "\r\r";
+  const std::string text = content("media.txt");
+  ASSERT_GT(text.size(), body.size());
+  EXPECT_NE(text.find(body + total("    4")), std::string::npos) << text;
+}
+
 TEST_F(TitleReportTest, OneMediumPrintsOnlyItsTitles) {
   add_media("CD");
   add_media("Vinyl");
