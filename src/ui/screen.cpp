@@ -115,14 +115,27 @@ int put_chars(int row, int col, std::u32string_view chars, int first, int last,
   first = std::max(first, 1);
   last = std::min(last, kCols);
   if (row < 1 || row > kRows || first > last) return col + cells(chars);
+  auto& line = screen().grid[row - 1];
+  // The common case, in one plain loop: narrow characters that all lie inside the columns.
+  const int n = static_cast<int>(chars.size());
+  if (col >= first && col + n - 1 <= last &&
+      std::all_of(chars.begin(), chars.end(), [](char32_t ch) { return ch < 0x1100; })) {
+    for (int i = 0; i < n; ++i) {
+      Cell& cl = line[static_cast<std::size_t>(col - 1 + i)];
+      cl.ch = chars[static_cast<std::size_t>(i)];
+      if (drawn) cl.colors = *drawn;
+    }
+    if (n > 0) mend(row, col, col + n - 1);
+    return col + n;
+  }
   auto set = [&](int c, char32_t ch) {
-    Cell& cl = cell(row, c);
+    Cell& cl = line[c - 1];
     cl.ch = ch;
     if (drawn) cl.colors = *drawn;
   };
   int from = kCols + 1, to = 0;  // the columns written
   for (char32_t ch : chars) {
-    const int w = cell_width(ch);
+    const int w = ch < 0x1100 ? 1 : cell_width(ch);  // no wide character comes before U+1100
     const int end = col + w - 1;
     if (end >= first && col <= last) {
       const int a = std::max(col, first), b = std::min(end, last);
