@@ -46,13 +46,13 @@ TEST_F(WideCells, AWindowCuttingAWideCharacterGivesItBackWhenItCloses) {
   show(4, 1, "一二三四五六七八九十一二三四五六七八九十");  // 40 cells
   const Grid before = grid();
   {
-    WindowSpec spec;
-    spec.rows = 4;
-    spec.cols = 10;
-    spec.row = 3;
-    spec.col = 4;  // its edges cut the characters at 3-4 and 13-14
-    spec.add(text(2, 2, "中文字幕中"));  // 10 cells from the window's second: the fifth straddles
-    Window w(std::move(spec));
+    WindowSpec shape;
+    shape.rows = 4;
+    shape.cols = 10;
+    shape.row = 3;
+    shape.col = 4;  // its edges cut the characters at 3-4 and 13-14
+    shape.add(text(2, 2, "中文字幕中"));  // 10 cells from the window's second: the fifth straddles
+    Window w(std::move(shape));
     // The window's own cells, and beside them the halves left of the characters it cut
     // (二 at 3-4 and 七 at 13-14), as blanks.
     EXPECT_EQ(cells_of(4, 1, 16), U"一\uFFFF  中\uFFFF文\uFFFF字\uFFFF幕\uFFFF  八\uFFFF");
@@ -70,16 +70,16 @@ TEST_F(WideCells, ScrollingARectangleThatCutsWideCharactersLeavesNoHalves) {
 
 TEST_F(WideCells, ShowFieldsFillTheirCellsWithWholeCharacters) {
   std::string title = "中島みゆき";
-  WindowSpec spec;
-  spec.rows = 3;
-  spec.cols = 20;
-  spec.row = 1;
-  spec.col = 1;
-  spec.add(show(1, 1, 5, [&] { return title; }))
+  WindowSpec shape;
+  shape.rows = 3;
+  shape.cols = 20;
+  shape.row = 1;
+  shape.col = 1;
+  shape.add(show(1, 1, 5, [&] { return title; }))
       .add(text(1, 6, "|"))
       .add(show(2, 1, 6, [&] { return std::string("ab中c"); }))
       .add(text(2, 7, "|"));
-  Window w(std::move(spec));
+  Window w(std::move(shape));
   EXPECT_EQ(cells_of(1, 1, 6), U"中\uFFFF島\uFFFF |");
   EXPECT_EQ(cells_of(2, 1, 7), U"ab中\uFFFFc |");
 }
@@ -90,18 +90,18 @@ class WideEntry : public UiTest {
   std::string value;
   std::unique_ptr<Window> w;
   void open(int width = 5, bool memo = false) {
-    WindowSpec spec;
-    spec.rows = 5;
-    spec.cols = 20;
-    spec.row = 1;
-    spec.col = 1;
+    WindowSpec shape;
+    shape.rows = 5;
+    shape.cols = 20;
+    shape.row = 1;
+    shape.col = 1;
     if (memo) {
-      spec.add(ui::memo(2, 2, 2, width, bind_text(value)));
+      shape.add(ui::memo(2, 2, 2, width, bind_text(value)));
     } else {
-      spec.add(entry(2, 2, width, bind_text(value)));
+      shape.add(entry(2, 2, width, bind_text(value)));
     }
-    spec.add(text(2, 2 + width, "|"));
-    w = std::make_unique<Window>(std::move(spec));
+    shape.add(text(2, 2 + width, "|"));
+    w = std::make_unique<Window>(std::move(shape));
   }
 };
 
