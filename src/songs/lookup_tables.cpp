@@ -21,8 +21,12 @@ constexpr ui::Colors kLabel{11, 1};    // light cyan on blue
 constexpr ui::Colors kMessage{14, 1};  // yellow on blue
 
 // Everything that differs between the three tables.
+// Where a rename is recorded while renames_while() runs a screen; null otherwise.
+std::vector<EntryRenamed>* g_renames = nullptr;
+
 template <class R, int N>
 struct Table {
+  LookupTable table;
   File<R>& file;
   KeyId key;
   Str<N> R::*field;
@@ -138,15 +142,17 @@ class LookupForm : public Form<R> {
   // rewrite, so that no title is left naming a value no table holds.
   std::string after_change() override {
     renamed_ = 0;
-    const std::string to = (t_.file.buffer().*t_.field).str();
-    if (to == old_) return {};
-    const Renamed r = t_.rename(old_, to);
+    to_ = (t_.file.buffer().*t_.field).str();
+    if (to_ == old_) return {};
+    const Renamed r = t_.rename(old_, to_);
     renamed_ = r.titles;
     return r.error;
   }
 
   // How many titles the rename changed, on the message line until a key is pressed.
   void written() override {
+    if (g_renames != nullptr && this->mode() == action::Change && to_ != old_)
+      g_renames->push_back({t_.table, old_, to_});
     if (renamed_ == 0) return;
     GLO.MESSAGE = std::to_string(renamed_) + (renamed_ == 1 ? " Title Changed" : " Titles Changed");
     this->window().display();
@@ -156,10 +162,12 @@ class LookupForm : public Form<R> {
 
   const Table<R, N>& t_;
   const std::string old_;  // the entry as stored when the form opened
+  std::string to_;         // the entry as rewritten
   long long renamed_ = 0;
 };
 
 const Table<ArtistRecord, 30> kArtists{
+    .table = LookupTable::Artists,
     .file = KVART, .key = ART.ARTIST_KEY, .field = &ArtistRecord::ARTIST,
     .form = ADD_ARTIST, .in_use = KVART_RD, .rename = rename_artist,
     .list_rows = 21, .list_cols = 44, .heading = "Artists", .heading_col = 20,
@@ -171,6 +179,7 @@ const Table<ArtistRecord, 30> kArtists{
     .form_help_col = 18, .form_memory_col = 40};
 
 const Table<CategoryRecord, 20> kCategories{
+    .table = LookupTable::Categories,
     .file = KVCAT, .key = CAT.CATEGORY_KEY, .field = &CategoryRecord::CATEGORY,
     .form = ADD_CAT, .in_use = KVCAT_RD, .rename = rename_category,
     .list_rows = 15, .list_cols = 33, .heading = "Categories", .heading_col = 12,
@@ -182,6 +191,7 @@ const Table<CategoryRecord, 20> kCategories{
     .form_help_col = 15, .form_memory_col = 33};
 
 const Table<MediaRecord, 10> kMedia{
+    .table = LookupTable::Media,
     .file = KVMEDIA, .key = MED.MEDIA_KEY, .field = &MediaRecord::MEDIA,
     .form = ADD_MEDIA, .in_use = KVMEDIA_RD, .rename = rename_media,
     .list_rows = 11, .list_cols = 22, .heading = "Media", .heading_col = 9,
@@ -205,6 +215,24 @@ void run_form(const Table<R, N>& t) {
 }
 
 }  // namespace
+
+std::vector<EntryRenamed> renames_while(void (*screen)()) {
+  std::vector<EntryRenamed> renames;
+  struct Recording {
+    std::vector<EntryRenamed>* outer = g_renames;
+    std::vector<EntryRenamed>& mine;
+    explicit Recording(std::vector<EntryRenamed>& r) : mine(r) { g_renames = &mine; }
+    ~Recording() {
+      g_renames = outer;
+      if (outer != nullptr) outer->insert(outer->end(), mine.begin(), mine.end());
+    }
+  };
+  {
+    const Recording recording(renames);
+    screen();
+  }
+  return renames;
+}
 
 void LIST_ARTIST() { run_list(kArtists); }
 void LIST_CAT() { run_list(kCategories); }

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kv::songs {
 
@@ -38,5 +39,16 @@ struct Renamed {
 Renamed rename_artist(std::string_view from, std::string_view to);
 Renamed rename_category(std::string_view from, std::string_view to);
 Renamed rename_media(std::string_view from, std::string_view to);
+
+// An entry renamed through its lookup form, once the rename is on disk.
+enum class LookupTable { Artists, Categories, Media };
+struct EntryRenamed {
+  LookupTable table;
+  std::string from, to;
+};
+// Runs screen and returns the entries renamed while it ran, in the order they were
+// written: a caller holding values taken from these tables (a form being edited) makes
+// them follow, as the stored titles did. Runs may nest; an outer one sees the inner's.
+std::vector<EntryRenamed> renames_while(void (*screen)());
 
 }  // namespace kv::songs

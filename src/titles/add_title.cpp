@@ -100,12 +100,37 @@ class TitleForm : public Form<TitleRecord> {
 
   // Runs a screen that may read titles into the title buffer (the song form reads its
   // title again; a delete tried in a picker reads the stored title back after its in-use
-  // test), keeping what the form holds: the fields as typed and the title number.
+  // test), keeping what the form holds: the fields as typed and the title number. An
+  // entry renamed there is renamed on the form too, in every field that names it, as it
+  // was in the stored titles: the medium picker opened for one medium field may rename
+  // the other field's medium.
   void keeping_form(void (*screen)()) {
     window().update();
     const TitleRecord typed = TIT;
-    screen();
+    const auto renames = songs::renames_while(screen);
     TIT = typed;
+    for (const songs::EntryRenamed& r : renames) {
+      switch (r.table) {
+        case songs::LookupTable::Artists:
+          follow(kArtist, TIT.ARTIST, r);
+          break;
+        case songs::LookupTable::Categories:
+          follow(kCategory, TIT.CATEGORY, r);
+          break;
+        case songs::LookupTable::Media:
+          follow(kMedia, TIT.MEDIA, r);
+          follow(kSource, TIT.TAPE_SOURCE, r);
+          break;
+      }
+    }
+  }
+
+  // The field takes the entry's new name when it named the old one (as the key compares).
+  template <int N>
+  void follow(int field, Str<N>& value, const songs::EntryRenamed& r) {
+    if (!same_key(value.str(), r.from)) return;
+    value = r.to;
+    window().display(field);
   }
 
   // F2: the song list of the title, unless it is being added.

@@ -383,5 +383,75 @@ TEST_F(TitleFormTest, TypedValuesSurviveAnAbandonedPickerAfterARefusedDelete) {
   EXPECT_EQ(KVART.records(), 2) << "nothing was deleted";
 }
 
+// A medium renamed in the medium picker that one medium field opened is renamed on the
+// open form too, in both medium fields, as it is in the stored titles: the final check
+// then finds both and writes without opening the picker again.
+TEST_F(TitleFormTest, AMediumRenamedInEitherMediumPickerShowsRenamedInBothFields) {
+  // Each case starts from the same media: CD, Cassete and LP.
+  const auto fresh_media = [this] {
+    for (const char* m : {"Cassete", "Cassette", "LP", "Vinyl"}) {
+      MED.MEDIA = m;
+      KVMEDIA.get(MED.MEDIA_KEY);
+      if (KVMEDIA.error_code() == 0) KVMEDIA.remove();
+    }
+    add_media("Cassete");
+    add_media("LP");
+  };
+  const struct {
+    const char* name;
+    bool adding;       // a new title: no stored title is renamed, so no count to confirm
+    bool from_source;  // the picker opens for the source medium, else for the medium
+    const char* from;  // the entry renamed in the picker
+    const char* to;
+    const char* chosen;  // the entry then picked, found by the locator
+    const char* media;   // the form and the stored title afterwards
+    const char* source;
+  } cases[] = {
+      {"the medium renamed from the source picker", false, true, "Cassete", "Cassette", "LP",
+       "Cassette", "LP"},
+      {"the source renamed from the medium picker", false, false, "LP", "Vinyl", "Cas",
+       "Cassete", "Vinyl"},
+      {"a new title's medium renamed from the source picker", true, true, "Cassete",
+       "Cassette", "LP", "Cassette", "LP"},
+  };
+  int32_t number = 0;
+  for (const auto& c : cases) {
+    fresh_media();
+    ++number;
+    if (c.adding) {
+      new_title(number);
+      vt->type("New").keys({k::Enter}).type("Artist").keys({k::Enter}).type("Rock");
+      vt->keys({k::Enter}).type("Cassete").keys({k::Enter, k::Enter, k::Enter});
+    } else {
+      const int32_t recno = add_title("Stored", number, "Artist", "Rock", "Cassete");
+      KVTITLE.get(recno);
+      TIT.TAPE_SOURCE = "LP";
+      KVTITLE.put();
+      load(recno, action::Change);
+      for (int i = 0; i < (c.from_source ? 6 : 3); ++i) vt->keys({k::Enter});
+    }
+    // A value the table does not hold opens the picker; there the bar goes to the entry
+    // by the locator, Ctrl-Enter opens it and the new name replaces the old one.
+    vt->type("Cas").keys({k::Enter}).type(std::string(c.from).substr(0, 2));
+    vt->keys({k::CtrlEnter, k::End});
+    for (std::size_t i = 0; i < std::string(c.from).size(); ++i) vt->keys({k::Backspace});
+    vt->type(c.to).keys({k::Enter});
+    if (!c.adding) vt->keys({' '});  // the count of titles changed waits a key
+    vt->type(c.chosen).keys({k::Enter, VT::kSnapshot});
+    for (int i = 0; i < (c.from_source ? 3 : 6); ++i) vt->keys({k::Enter});
+    ASSERT_TRUE(run(ADD_TITLE)) << c.name << ": the final check opened a picker again";
+    EXPECT_EQ(GLO.ACTION, action::Done) << c.name;
+
+    const int top = find_row("Titles") - 1;  // in the snapshot taken back on the form
+    ASSERT_GT(top, 0) << c.name;
+    const int left = find_col(top + 1, "Titles") - 27;
+    EXPECT_EQ(trim_right(cells(top + 9, left + 45, 10)), c.media) << c.name;
+    EXPECT_EQ(trim_right(cells(top + 13, left + 43, 10)), c.source) << c.name;
+    const TitleRecord t = stored(number);
+    EXPECT_EQ(t.MEDIA.str(), c.media) << c.name;
+    EXPECT_EQ(t.TAPE_SOURCE.str(), c.source) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace kv::titles
