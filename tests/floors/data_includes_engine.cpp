@@ -1,0 +1,4 @@
+// The store reaching up into the engines: must not compile.
+#include "engine/session.hpp"
+
+int probe() { return 0; }

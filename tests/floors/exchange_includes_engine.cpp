@@ -1,0 +1,4 @@
+// Import and export reaching into the screens' engines: must not compile.
+#include "engine/session.hpp"
+
+int probe() { return 0; }
