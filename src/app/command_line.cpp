@@ -36,6 +36,8 @@ CommandLine read_command_line(int argc, char** argv, const ProgramInfo& info, st
   if (static_cast<int>(line.operands.size()) > info.max_operands) {
     const std::string& extra = line.operands[static_cast<std::size_t>(info.max_operands)];
     line.exit_status = bad_usage(info.name, "unexpected argument '" + extra + "'", info.usage, err);
+  } else if (static_cast<int>(line.operands.size()) < info.min_operands) {
+    line.exit_status = bad_usage(info.name, "missing operand", info.usage, err);
   }
   return line;
 }

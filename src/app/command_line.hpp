@@ -3,9 +3,9 @@
 //
 // Every program takes --help (its help on standard output, status 0) and --version (its
 // name and version on standard output, status 0). An option it does not know, a missing
-// value or a surplus argument is bad usage: "program: what is wrong", the usage line where
-// the program gives one, and where to read more, on standard error; status 2. Nothing else
-// is done then.
+// value, a surplus argument or a missing one is bad usage: "program: what is wrong", the
+// usage line where the program gives one, and where to read more, on standard error;
+// status 2. Nothing else is done then.
 #pragma once
 
 #include <getopt.h>
@@ -47,6 +47,7 @@ struct ProgramInfo {
   const char* help;     // the rest of --help: what the program does, its options, ...
   const char* version;  // "0.1"
   int max_operands;     // operands (arguments that are not options) the program takes
+  int min_operands = 0;  // operands it needs
 };
 
 struct CommandLine {

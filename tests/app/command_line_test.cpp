@@ -14,6 +14,8 @@ namespace {
 const ProgramInfo kNoOperands{"korven", "korven [OPTION]...", "What it does.\n", "1.2", 0};
 const ProgramInfo kOneOperand{"korven-init", "korven-init [OPTION]... [DIR]", "Prepares.\n",
                               "1.2", 1};
+const ProgramInfo kTwoOperands{"korven-demo", "korven-demo [OPTION]... CSV DIR", "Fills.\n",
+                               "1.2", 2, 2};
 
 struct Parsed {
   CommandLine line;
@@ -79,16 +81,19 @@ TEST(CommandLine, AnythingElseIsAnErrorWithTheUsageOnStandardError) {
       {&kOneOperand, {"--version2"}, "korven-init: unknown option '--version2'"},
       {&kOneOperand, {"a", "b"}, "korven-init: unexpected argument 'b'"},
       {&kOneOperand, {"-q", "dir"}, "korven-init: unknown option '-q'"},
+      {&kTwoOperands, {}, "korven-demo: missing operand"},
+      {&kTwoOperands, {"tracks.csv"}, "korven-demo: missing operand"},
+      {&kTwoOperands, {"tracks.csv", "demo", "more"}, "korven-demo: unexpected argument 'more'"},
   };
   for (const auto& c : cases) {
     const Parsed r = parse(*c.info, c.args);
     const std::string name = c.info->name;
-    ASSERT_TRUE(r.line.exit_status) << c.args[0];
-    EXPECT_EQ(*r.line.exit_status, 2) << c.args[0];
-    EXPECT_EQ(r.out, "") << c.args[0];
+    ASSERT_TRUE(r.line.exit_status) << c.first_line;
+    EXPECT_EQ(*r.line.exit_status, 2) << c.first_line;
+    EXPECT_EQ(r.out, "") << c.first_line;
     EXPECT_EQ(r.err, c.first_line + "\nUsage: " + c.info->usage + "\nTry '" + name +
                          " --help' for more information.\n")
-        << c.args[0];
+        << c.first_line;
   }
 }
 
@@ -113,6 +118,14 @@ TEST(CommandLine, OperandsUpToTheLimitAreHandedOn) {
   ASSERT_TRUE(late.line.exit_status);
   EXPECT_EQ(*late.line.exit_status, 0);
   EXPECT_TRUE(late.out.starts_with("Usage: korven-init"));
+  // Help needs none of the operands a program requires.
+  const Parsed help = parse(kTwoOperands, {"--help"});
+  ASSERT_TRUE(help.line.exit_status);
+  EXPECT_EQ(*help.line.exit_status, 0);
+  EXPECT_EQ(help.out, "Usage: korven-demo [OPTION]... CSV DIR\nFills.\n");
+  const Parsed both = parse(kTwoOperands, {"tracks.csv", "demo"});
+  EXPECT_FALSE(both.line.exit_status);
+  EXPECT_EQ(both.line.operands, (std::vector<std::string>{"tracks.csv", "demo"}));
 }
 
 }  // namespace

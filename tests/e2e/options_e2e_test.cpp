@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -32,7 +33,7 @@ TEST_F(CommandLines, OptionsAreHandledFirstAndAWrongLineTouchesNothing) {
     int status;
     std::string out_start, err_start;
   };
-  const std::string korven = KORVEN_BIN, init = KORVEN_INIT_BIN;
+  const std::string korven = KORVEN_BIN, init = KORVEN_INIT_BIN, demo = KORVEN_DEMO_BIN;
   const Case cases[] = {
       {{korven, "--help"}, 0, "Usage: korven [OPTION]...\n", ""},
       {{korven, "-h"}, 0, "Usage: korven [OPTION]...\n", ""},
@@ -44,6 +45,12 @@ TEST_F(CommandLines, OptionsAreHandledFirstAndAWrongLineTouchesNothing) {
       {{init, "-x"}, 2, "", "korven-init: unknown option '-x'\nUsage: korven-init"},
       {{init, "--force"}, 2, "", "korven-init: unknown option '--force'\nUsage: korven-init"},
       {{init, "one", "two"}, 2, "", "korven-init: unexpected argument 'two'\nUsage: korven-init"},
+      {{demo, "--help"}, 0, "Usage: korven-demo [OPTION]... CSV DIR\n", ""},
+      {{demo, "--version"}, 0, "korven-demo ", ""},
+      {{demo, "-x", "tracks.csv", "."}, 2, "", "korven-demo: unknown option '-x'\nUsage: korven-demo"},
+      {{demo, "tracks.csv"}, 2, "", "korven-demo: missing operand\nUsage: korven-demo"},
+      {{demo, "tracks.csv", ".", "more"}, 2, "",
+       "korven-demo: unexpected argument 'more'\nUsage: korven-demo"},
   };
   for (const auto& c : cases) {
     const std::string line = c.argv[0].substr(c.argv[0].rfind('/') + 1) + " " + c.argv[1];
@@ -66,6 +73,40 @@ TEST_F(CommandLines, KorvenInitTakesADirectoryWithADashAfterTwoDashes) {
   const Finished f = run_program({KORVEN_INIT_BIN, "--", "-odd"}, {.workdir = dir.string()});
   EXPECT_EQ(f.status, 0) << f.err;
   EXPECT_TRUE(fs::exists(dir / "-odd" / "KVDEF.DAT"));
+}
+
+// korven-demo fills an empty catalogue once; whatever stops it is said on standard error
+// with status 1, and a catalogue that holds titles is left as it is.
+TEST_F(CommandLines, KorvenDemoFillsAnEmptyCatalogueAndSaysWhyItCannot) {
+  ASSERT_EQ(run_program({KORVEN_INIT_BIN, dir.string()}).status, 0);
+  const fs::path csv = dir / "tracks.csv";
+  std::ofstream(csv) << "album_id,album,artist,genre,track_no,track,composer,milliseconds\n"
+                        "1,First,AC/DC,Rock,1,Opening,Someone,343719\n";
+  const std::string demo = KORVEN_DEMO_BIN;
+  const Finished filled = run_program({demo, csv.string(), dir.string()});
+  EXPECT_EQ(filled.status, 0) << filled.err;
+  EXPECT_EQ(filled.out + filled.err, "");
+  ASSERT_TRUE(fs::exists(dir / "KVTITLE.DAT"));
+  const auto size = fs::file_size(dir / "KVTITLE.DAT");
+
+  struct Case {
+    std::vector<std::string> argv;
+    std::string err_start;
+  };
+  const Case cases[] = {
+      {{demo, csv.string(), dir.string()}, "korven-demo: the catalogue already holds titles\n"},
+      {{demo, csv.string(), (dir / "missing").string()}, "korven-demo: cannot enter "},
+      {{demo, (dir / "none.csv").string(), (dir / "empty").string()}, "korven-demo: cannot read "},
+  };
+  fs::create_directory(dir / "empty");
+  for (const auto& c : cases) {
+    const Finished f = run_program(c.argv);
+    EXPECT_EQ(f.status, 1) << c.err_start;
+    EXPECT_EQ(f.out, "") << c.err_start;
+    EXPECT_TRUE(f.err.starts_with(c.err_start)) << f.err;
+  }
+  EXPECT_EQ(fs::file_size(dir / "KVTITLE.DAT"), size) << "the filled catalogue is untouched";
+  EXPECT_TRUE(fs::is_empty(dir / "empty")) << "no file is made without a track list";
 }
 
 std::string make_run(const std::vector<std::string>& extra, const fs::path& dir, Finished& f) {
