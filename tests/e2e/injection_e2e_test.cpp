@@ -163,6 +163,20 @@ TEST_F(Injection, StoredControlsNeverReachTheTerminalOnAnyScreen) {
   step({"Enter"}, "Artists");
   step({"PageDown"}, "Artists");
   step({"Escape"}, "Record will be Added");
+  // The artist picked this time; then the category and medium pickers on their own.
+  step({"Enter"}, "Artists");
+  step({"C-Home", "Enter"}, "Record will be Added");
+  type("zzz");
+  step({"Enter"}, "Categories");
+  step({"PageDown"}, "Categories");
+  step({"C-Home"}, "Categories");
+  step({"Enter"}, "Record will be Added");
+  type("zzz");
+  const std::string media = "\u2551       Media        \u2551";  // the media list's heading row
+  step({"Enter"}, media);
+  step({"PageDown"}, media);
+  step({"C-Home"}, media);
+  step({"Escape"}, "Record will be Added");
   for (int i = 0; i < 8 && screen().find("Record will be Added") != std::string::npos; ++i) {
     keys({"Escape"});
     wait("Find by Title:");
