@@ -1,5 +1,6 @@
 // The artist, category and medium tables: one family of pick lists and one-field forms.
 #include <string>
+#include <utility>
 
 #include "data/records.hpp"
 #include "engine/browse.hpp"
@@ -20,10 +21,10 @@ constexpr ui::Colors kForm{15, 1};     // white on blue
 constexpr ui::Colors kLabel{11, 1};    // light cyan on blue
 constexpr ui::Colors kMessage{14, 1};  // yellow on blue
 
-// Everything that differs between the three tables.
 // Where a rename is recorded while renames_while() runs a screen; null otherwise.
 std::vector<EntryRenamed>* g_renames = nullptr;
 
+// Everything that differs between the three tables.
 template <class R, int N>
 struct Table {
   LookupTable table;
@@ -218,17 +219,17 @@ void run_form(const Table<R, N>& t) {
 
 std::vector<EntryRenamed> renames_while(void (*screen)()) {
   std::vector<EntryRenamed> renames;
+  // Restores the outer recording, handing it these renames, however the screen ends.
   struct Recording {
-    std::vector<EntryRenamed>* outer = g_renames;
     std::vector<EntryRenamed>& mine;
-    explicit Recording(std::vector<EntryRenamed>& r) : mine(r) { g_renames = &mine; }
+    std::vector<EntryRenamed>* outer;
     ~Recording() {
       g_renames = outer;
       if (outer != nullptr) outer->insert(outer->end(), mine.begin(), mine.end());
     }
   };
   {
-    const Recording recording(renames);
+    const Recording recording{renames, std::exchange(g_renames, &renames)};
     screen();
   }
   return renames;
