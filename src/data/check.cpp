@@ -35,8 +35,7 @@
 // sequence, or as an SQLite corruption error on the step that meets them (reported as
 // 46 on next/previous). build_keys() repairs all of these as long as the records table
 // itself can still be read.
-#include <sys/stat.h>
-
+#include "data/disk.hpp"
 #include "data/table.hpp"
 #include "data/table_impl.hpp"
 
@@ -60,28 +59,10 @@ int corrupt_or(int rc, int otherwise) {
 
 int Table::Impl::verify() {
   const std::string& s = schema;
-  // A file cut short (its pages end before the end its header gives).
-  {
-    Stmt count, size;
-    int rc = prepare(count, "PRAGMA " + s + ".page_count");
-    if (rc == SQLITE_OK) rc = prepare(size, "PRAGMA " + s + ".page_size");
-    if (rc != SQLITE_OK) return corrupt_or(rc, INVALID_DATA_FILE);
-    if (sqlite3_step(count.get()) != SQLITE_ROW || sqlite3_step(size.get()) != SQLITE_ROW)
-      return corrupt_or(sqlite3_errcode(db()), INVALID_DATA_FILE);
-    const sqlite3_int64 need = sqlite3_column_int64(count.get(), 0) * sqlite3_column_int64(size.get(), 0);
-    struct stat st {};
-    const char* file = sqlite3_db_filename(db(), s.c_str());
-    if (!file || ::stat(file, &st) != 0 || st.st_size < need) return INVALID_DATA_FILE;
-  }
-  // application_id
-  {
-    Stmt st;
-    int rc = prepare(st, "PRAGMA " + s + ".application_id");
-    if (rc != SQLITE_OK) return corrupt_or(rc, INVALID_DATA_FILE);
-    rc = sqlite3_step(st.get());
-    if (rc != SQLITE_ROW) return corrupt_or(rc, INVALID_DATA_FILE);
-    if (sqlite3_column_int64(st.get(), 0) != detail::kApplicationId) return INVALID_DATA_FILE;
-  }
+  // The header as the file stands now, under its lock and after any rollback: ours (its
+  // application_id), and not cut short (its pages end before the end its header gives).
+  // Read through SQLite's own handle: no statement to prepare, no path to look up.
+  if (const int code = detail::check_header(os_file); code != OK) return code;
   // meta, and the records table with exactly our indexes on it, in one statement
   bool keys_differ = false;
   bool schema_differs = false;

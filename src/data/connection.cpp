@@ -34,7 +34,7 @@ Connection* Connection::acquire(int& code, bool* held) {
     return true;
   }();
   (void)configured;
-  code = prepare_anchor(kAnchor);
+  code = check_anchor(kAnchor);
   if (code != OK) return nullptr;
   std::unique_ptr<Connection> c(new Connection);
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
@@ -48,6 +48,20 @@ Connection* Connection::acquire(int& code, bool* held) {
     code = ACCESS_DENIED;
     return nullptr;
   }
+  sqlite3_file* anchor = nullptr;
+  rc = sqlite3_file_control(c->db_, "main", SQLITE_FCNTL_FILE_POINTER, &anchor);
+  if (rc != SQLITE_OK) {
+    code = ACCESS_DENIED;
+    return nullptr;
+  }
+  bool anchor_held = false;
+  code = claim_anchor(anchor, kAnchor, anchor_held);
+  if (code != OK) {
+    if (held) *held = anchor_held;
+    return nullptr;
+  }
+  // What crashed commits left: looked for once, while nothing can add to them.
+  c->super_journals_ = super_journals(kAnchor);
   rc = sqlite3_extended_result_codes(c->db_, 1);
   // A copy of the program killed a moment ago may still hold its locks.
   if (rc == SQLITE_OK)
@@ -157,6 +171,10 @@ int Connection::end(bool commit) {
   if (!commit || rc != SQLITE_OK) forget_counts();
   if (depth_ == 0) detach_pending();
   return rc;
+}
+
+void Connection::remove_stale_super_journals() {
+  detail::remove_stale_super_journals(db_, super_journals_);
 }
 
 void Connection::detach_later(const std::string& schema) {

@@ -69,6 +69,11 @@ class Connection {
   }
   int fault() const { return fault_; }
 
+  // Removes the super-journals of crashed commits once every file they name is attached
+  // (rolled back as it was attached); the folder is looked at once, when the connection
+  // opens and holds the anchor, so that no other copy can be adding to them.
+  void remove_stale_super_journals();
+
   // A schema that could not be detached inside a transaction; detached later.
   void detach_later(const std::string& schema);
 
@@ -86,6 +91,7 @@ class Connection {
   std::vector<bool> savepoint_;  // per level: true when that level is a savepoint
   std::vector<Table::Impl*> tables_;
   std::vector<std::string> pending_detach_;
+  std::vector<std::string> super_journals_;  // left by crashed commits, not yet removed
 };
 
 }  // namespace kv::data::detail

@@ -88,61 +88,20 @@ bool empty_database(const unsigned char* head, std::size_t size) {
   return size == page && head[100] == 0x0D && head[103] == 0 && head[104] == 0;
 }
 
-// The anchor's file as SQLite's own locking sees it, for the exclusive lock the check
-// needs (shared with every connection of this process, unlike a plain fcntl lock).
-class AnchorLock {
- public:
-  explicit AnchorLock(const char* anchor) : anchor_(anchor) {
-    rc_ = sqlite3_open_v2(anchor, &db_, SQLITE_OPEN_READWRITE, store_vfs());
-    if (rc_ != SQLITE_OK) {
-      errno_ = system_error(db_);
-      return;
-    }
-    if (sqlite3_db_readonly(db_, "main") == 1) {
-      rc_ = SQLITE_READONLY;
-      return;
-    }
-    rc_ = sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file_);
-    if (rc_ == SQLITE_OK && (!file_ || !file_->pMethods)) rc_ = SQLITE_CANTOPEN;
-  }
-  ~AnchorLock() {
-    if (locked_) file_->pMethods->xUnlock(file_, SQLITE_LOCK_NONE);
-    if (db_) sqlite3_close(db_);
-  }
-  AnchorLock(const AnchorLock&) = delete;
-  AnchorLock& operator=(const AnchorLock&) = delete;
-
-  // Takes the exclusive lock, waiting a little for a holder that is ending.
-  int lock() {
-    if (rc_ != SQLITE_OK) return rc_;
-    const auto until = std::chrono::steady_clock::now() + kHolderWait;
-    const auto* m = file_->pMethods;
-    for (;;) {
-      int rc = m->xLock(file_, SQLITE_LOCK_SHARED);
-      if (rc == SQLITE_OK) rc = m->xLock(file_, SQLITE_LOCK_RESERVED);
-      if (rc == SQLITE_OK) rc = m->xLock(file_, SQLITE_LOCK_EXCLUSIVE);
-      if (rc == SQLITE_OK) {
-        locked_ = true;
-        return rc;
-      }
-      m->xUnlock(file_, SQLITE_LOCK_NONE);
-      if (rc != SQLITE_BUSY || std::chrono::steady_clock::now() >= until ||
-          lock_holders(anchor_.c_str()) != Holders::Ending)
-        return rc;
-      std::this_thread::sleep_for(kRetry);
-    }
-  }
-  int code(int rc) const { return error_of(rc, errno_); }
-  sqlite3_file* file() const { return file_; }
-
- private:
-  std::string anchor_;
-  sqlite3* db_ = nullptr;
-  sqlite3_file* file_ = nullptr;
-  int rc_ = SQLITE_OK;
-  int errno_ = 0;
-  bool locked_ = false;
-};
+// The first 100 bytes of a record file of `size` bytes: 0 when it may be ours, 36 when it
+// cannot be (not an SQLite database, another program's, cut short).
+int judge_header(const unsigned char* h, sqlite3_int64 size) {
+  if (std::memcmp(h, kDatabaseMagic, 16) != 0) return INVALID_DATA_FILE;
+  if (static_cast<int32_t>(be32(h + 68)) != kApplicationId) return INVALID_DATA_FILE;
+  uint32_t page = (uint32_t{h[16]} << 8) | h[17];
+  if (page == 1) page = 65536;
+  const uint32_t pages = be32(h + 28);
+  // The page count is valid when written by the version that last changed the file.
+  const bool count_valid = be32(h + 92) == be32(h + 24) && pages > 0;
+  if (count_valid && static_cast<uint64_t>(size) < uint64_t{page} * pages)
+    return INVALID_DATA_FILE;  // cut short
+  return OK;
+}
 
 // Copies the anchor's bytes to a new file beside it; 0 or a store code.
 int save_aside(const char* anchor, sqlite3_file* f, sqlite3_int64 size) {
@@ -262,7 +221,23 @@ int wait_for_ending_holders(void* anchor, int count) {
   return 1;
 }
 
-int prepare_anchor(const char* anchor) {
+int lock_exclusively(sqlite3_file* f, const char* anchor) {
+  if (!f || !f->pMethods) return SQLITE_CANTOPEN;
+  const auto* m = f->pMethods;
+  for (int tries = 0;; ++tries) {
+    int rc = m->xLock(f, SQLITE_LOCK_SHARED);
+    if (rc == SQLITE_OK) rc = m->xLock(f, SQLITE_LOCK_RESERVED);
+    if (rc == SQLITE_OK) rc = m->xLock(f, SQLITE_LOCK_EXCLUSIVE);
+    if (rc == SQLITE_OK) return rc;
+    // Back to the lock the file had: none, or the shared lock SQLite holds to read it.
+    m->xUnlock(f, SQLITE_LOCK_SHARED);
+    // Waited for as SQLite's busy handler waits for a transaction's locks.
+    if (rc != SQLITE_BUSY || wait_for_ending_holders(const_cast<char*>(anchor), tries) == 0)
+      return rc;
+  }
+}
+
+int check_anchor(const char* anchor) {
   struct stat st {};
   if (::stat(anchor, &st) != 0) {
     if (errno == ENOENT) return OK;  // made when the connection opens it
@@ -271,21 +246,24 @@ int prepare_anchor(const char* anchor) {
   if (!S_ISREG(st.st_mode)) return INVALID_DATA_FILE;
   // The journals of every commit are made in the folder.
   if (::access(folder_of(std::string(anchor)).c_str(), W_OK | X_OK) != 0) return error_of_system(errno);
-  if (st.st_size == 0) return OK;
+  return OK;
+}
 
-  AnchorLock lock(anchor);
-  int rc = lock.lock();
-  // Held by another copy: left alone; the first record file then tells it is held.
-  if (rc == SQLITE_BUSY) return OK;
-  if (rc != SQLITE_OK) return lock.code(rc);
-  sqlite3_file* f = lock.file();
+int claim_anchor(sqlite3_file* f, const char* anchor, bool& held) {
+  held = false;
+  const int rc = lock_exclusively(f, anchor);
+  if (rc != SQLITE_OK) {
+    held = (rc & 0xFF) == SQLITE_BUSY;
+    return error_of(rc, take_system_error());
+  }
   sqlite3_int64 size = 0;
   if (f->pMethods->xFileSize(f, &size) != SQLITE_OK) return IO_ERROR;
+  if (size == 0) return OK;
   unsigned char head[108] = {};
   const int n = static_cast<int>(std::min<sqlite3_int64>(size, sizeof head));
-  rc = n > 0 ? f->pMethods->xRead(f, head, n, 0) : SQLITE_OK;
-  if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ) return IO_ERROR;
-  if (size == 0 || empty_database(head, static_cast<std::size_t>(size))) return OK;
+  const int read = f->pMethods->xRead(f, head, n, 0);
+  if (read != SQLITE_OK && read != SQLITE_IOERR_SHORT_READ) return IO_ERROR;
+  if (empty_database(head, static_cast<std::size_t>(size))) return OK;
 
   const int saved = save_aside(anchor, f, size);
   if (saved != OK) return saved;
@@ -301,20 +279,23 @@ int check_header(const std::string& path) {
   if (::fstat(fd.fd, &st) != 0) return IO_ERROR;
   unsigned char h[100];
   if (st.st_size < 100 || !read_at(fd.fd, h, sizeof h, 0)) return INVALID_DATA_FILE;
-  if (std::memcmp(h, kDatabaseMagic, 16) != 0) return INVALID_DATA_FILE;
-  if (static_cast<int32_t>(be32(h + 68)) != kApplicationId) return INVALID_DATA_FILE;
-  uint32_t page = (uint32_t{h[16]} << 8) | h[17];
-  if (page == 1) page = 65536;
-  const uint32_t pages = be32(h + 28);
-  const bool count_valid = be32(h + 92) == be32(h + 24) && pages > 0;
-  if (count_valid && static_cast<uint64_t>(st.st_size) < uint64_t{page} * pages)
-    return INVALID_DATA_FILE;  // cut short
-  return OK;
+  return judge_header(h, st.st_size);
 }
 
-bool hot_journal(const std::string& path) {
-  struct stat db {};
-  if (::stat(path.c_str(), &db) != 0 || db.st_size == 0) return false;
+int check_header(sqlite3_file* f) {
+  sqlite3_int64 size = 0;
+  if (!f || !f->pMethods) return INVALID_DATA_FILE;
+  if (f->pMethods->xFileSize(f, &size) != SQLITE_OK) return IO_ERROR;
+  unsigned char h[100];
+  if (size < 100) return INVALID_DATA_FILE;
+  const int rc = f->pMethods->xRead(f, h, sizeof h, 0);
+  if (rc == SQLITE_IOERR_SHORT_READ) return INVALID_DATA_FILE;
+  if (rc != SQLITE_OK) return IO_ERROR;
+  return judge_header(h, size);
+}
+
+bool hot_journal(const std::string& path, off_t size) {
+  if (size == 0) return false;
   Fd fd(::open((path + "-journal").c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.fd < 0) return false;
   struct stat st {};
@@ -328,32 +309,49 @@ bool hot_journal(const std::string& path) {
   return super.empty() || ::access(super.c_str(), F_OK) == 0;
 }
 
-void remove_stale_super_journals(sqlite3* db, const char* anchor) {
+std::vector<std::string> super_journals(const char* anchor) {
   const std::string path = anchor;
   const std::string folder = folder_of(path);
   const std::string prefix = path.substr(path.rfind('/') + 1) + "-mj";
-  DIR* d = ::opendir(folder.c_str());
-  if (!d) return;
   std::vector<std::string> found;
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return found;
   while (const dirent* e = ::readdir(d)) {
     const std::string name = e->d_name;
     if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0)
       found.push_back(folder == "." ? name : folder + "/" + name);
   }
   ::closedir(d);
+  return found;
+}
+
+void remove_stale_super_journals(sqlite3* db, std::vector<std::string>& found) {
   if (found.empty()) return;
   std::set<std::string> open_journals;
   for (int i = 2; const char* schema = sqlite3_db_name(db, i); ++i) {
     const char* file = sqlite3_db_filename(db, schema);
     if (file && *file) open_journals.insert(std::string(file) + "-journal");
   }
+  std::vector<std::string> kept;
   for (const std::string& mj : found) {
     Fd fd(::open(mj.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.fd < 0) continue;
+    if (fd.fd < 0) {
+      // Gone (SQLite removes one once it has rolled back the journals it names), or to be
+      // tried again at the next file.
+      if (errno != ENOENT) kept.push_back(mj);
+      continue;
+    }
     struct stat st {};
-    if (::fstat(fd.fd, &st) != 0 || st.st_size > (1 << 20)) continue;
+    if (::fstat(fd.fd, &st) != 0) {
+      kept.push_back(mj);
+      continue;
+    }
+    if (st.st_size > (1 << 20)) continue;  // not one SQLite wrote
     std::string text(static_cast<std::size_t>(st.st_size), '\0');
-    if (st.st_size > 0 && !read_at(fd.fd, text.data(), text.size(), 0)) continue;
+    if (st.st_size > 0 && !read_at(fd.fd, text.data(), text.size(), 0)) {
+      kept.push_back(mj);
+      continue;
+    }
     // Its files: NUL-terminated journal names. One that is not open may still need it.
     bool all_open = true;
     for (std::size_t at = 0; at < text.size() && all_open;) {
@@ -363,8 +361,13 @@ void remove_stale_super_journals(sqlite3* db, const char* anchor) {
       if (end == std::string::npos) break;
       at = end + 1;
     }
-    if (all_open) ::unlink(mj.c_str());
+    if (all_open) {
+      ::unlink(mj.c_str());
+    } else {
+      kept.push_back(mj);
+    }
   }
+  found = std::move(kept);
 }
 
 int move_into_place(const std::string& from, const std::string& to) {

@@ -13,8 +13,11 @@
 
 #include <sqlite3.h>
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace kv::data::detail {
 
@@ -34,22 +37,40 @@ Holders lock_holders(const char* anchor);
 // kHolderWait; gives up at once on a holder that is running.
 int wait_for_ending_holders(void* anchor, int count);
 
-// Makes the anchor usable before the connection opens it: 0, or the store's code for
-// what is wrong with it or with the catalogue folder (the failure is the anchor's).
-int prepare_anchor(const char* anchor);
+// Takes the exclusive lock of a file SQLite has open (kept until the file is closed: the
+// connection's exclusive locking mode never gives it back), waiting up to kHolderWait while
+// its holders are ending: an SQLite result code, SQLITE_BUSY for a holder that is running.
+// Taken on the file directly, it costs a few system calls where a transaction over every
+// attached file would take them all again.
+int lock_exclusively(sqlite3_file* f, const char* anchor);
+
+// Whether the anchor can be used, before the connection opens it: 0, or the store's code
+// for what is wrong with it or with the catalogue folder (the failure is the anchor's).
+int check_anchor(const char* anchor);
+
+// Makes the anchor usable once the connection has opened it as f, before anything is read
+// from it: takes its exclusive lock, kept while the connection lives (no other copy of the
+// program can then open the catalogue), and empties it when it holds anything. 0, or the
+// store's code, with held set when another copy holds the catalogue.
+int claim_anchor(sqlite3_file* f, const char* anchor, bool& held);
 
 // The header of a record file that has no journal to roll back: 0 when it may be ours,
 // 36 when it cannot be (empty, not an SQLite database, another program's, cut short).
 // Nothing is written to the file.
 int check_header(const std::string& path);
+// The same of a file SQLite has open (read through its handle, under its lock), or 31 when
+// the header cannot be read.
+int check_header(sqlite3_file* f);
 
-// True when the journal beside the file holds a change that opening the file will roll
-// back (a crash interrupted a commit).
-bool hot_journal(const std::string& path);
+// True when the journal beside the file of `size` bytes holds a change that opening the
+// file will roll back (a crash interrupted a commit).
+bool hot_journal(const std::string& path, off_t size);
 
-// Removes the anchor's super-journals left by crashed commits once every file they name
-// is attached (and so recovered) on db.
-void remove_stale_super_journals(sqlite3* db, const char* anchor);
+// The super-journals of the anchor's commits found in its folder.
+std::vector<std::string> super_journals(const char* anchor);
+// Removes those of `found` that crashed commits left, once every file they name is
+// attached (and so recovered) on db; `found` keeps the rest.
+void remove_stale_super_journals(sqlite3* db, std::vector<std::string>& found);
 
 // Moves a finished file from `from` to `to`, never replacing anything at `to`, and makes
 // the new name durable: 0, or 5 when `to` exists, or the code of the system error.

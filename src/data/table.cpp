@@ -65,36 +65,20 @@ int Table::Impl::attach(const std::string& path) {
   if (sqlite3_db_readonly(db(), schema.c_str()) == 1) return fail_attached(ACCESS_DENIED);
   // Take the file's lock now (kept: exclusive locking mode), so that a file another
   // program holds fails at once instead of at the first write.
-  int rc = take_locks();
+  int rc = sqlite3_file_control(db(), schema.c_str(), SQLITE_FCNTL_FILE_POINTER, &os_file);
+  if (rc == SQLITE_OK) rc = detail::lock_exclusively(os_file, detail::Connection::kAnchor);
   if (rc != SQLITE_OK) {
+    os_file = nullptr;
     int c = detail::error_of(rc);
     return fail_attached(c == OK ? ACCESS_DENIED : c);
   }
-  // Synchronous FULL was set again by take_locks(); no memory map (the connection's).
+  // No memory map (the connection's).
   std::string p = "PRAGMA " + schema + ".journal_mode=DELETE; PRAGMA " + schema +
-                  ".cache_size=-" + std::to_string(detail::Connection::kCacheKiB);
+                  ".synchronous=FULL; PRAGMA " + schema + ".cache_size=-" +
+                  std::to_string(detail::Connection::kCacheKiB);
   rc = detail::exec(db(), p.c_str());
   if (rc != SQLITE_OK) return fail_attached(detail::error_of(rc));
   return OK;
-}
-
-// The locks come from an empty write transaction, which takes every attached file's
-// lock at once. Nothing in it changes, so it is committed with the syncs off: a commit
-// over several files writes, syncs and deletes a super-journal even when it holds no
-// change (three syncs for every file opened, eighteen for a catalogue). It ends with
-// synchronous FULL on every file, this one too.
-int Table::Impl::take_locks() {
-  std::string off, full;
-  for (int i = 0; const char* name = sqlite3_db_name(db(), i); ++i) {
-    if (i == 1) continue;  // temp: nothing of ours
-    off += "PRAGMA \"" + std::string(name) + "\".synchronous=OFF;";
-    full += "PRAGMA \"" + std::string(name) + "\".synchronous=FULL;";
-  }
-  detail::exec(db(), off.c_str());
-  int rc = detail::exec(db(), "BEGIN EXCLUSIVE; COMMIT");
-  if (rc != SQLITE_OK) detail::exec(db(), "ROLLBACK");
-  const int restored = detail::exec(db(), full.c_str());
-  return rc != SQLITE_OK ? rc : restored;
 }
 
 void Table::Impl::detach() {
@@ -112,6 +96,7 @@ void Table::Impl::detach() {
   if (!done) conn->detach_later(schema);
   conn->release();
   conn = nullptr;
+  os_file = nullptr;
   schema.clear();
   current = 0;
   count = -1;
@@ -193,8 +178,9 @@ void Table::open() {
       [&] {
         if (is_open()) return;
         impl_->anchor_failed = impl_->rolled_back = false;
+        const std::string path = layout_.path();
         struct stat st {};
-        if (::stat(layout_.path().c_str(), &st) != 0) {
+        if (::stat(path.c_str(), &st) != 0) {
           code = errno == ENOENT || errno == ENOTDIR ? FILE_NOT_FOUND : ACCESS_DENIED;
           return;
         }
@@ -204,9 +190,9 @@ void Table::open() {
         }
         // A file is looked at before SQLite may write to it; one with a crashed commit
         // to roll back is recovered first and judged afterwards.
-        const bool hot = detail::hot_journal(layout_.path());
-        if (!hot && (code = detail::check_header(layout_.path())) != OK) return;
-        code = impl_->attach(layout_.path());
+        const bool hot = detail::hot_journal(path, st.st_size);
+        if (!hot && (code = detail::check_header(path)) != OK) return;
+        code = impl_->attach(path);
         if (code != OK) return;
         code = impl_->verify();
         // A file whose keys must be rebuilt stays open, for build_keys().
@@ -215,7 +201,7 @@ void Table::open() {
           return;
         }
         impl_->rolled_back = hot;
-        detail::remove_stale_super_journals(impl_->db(), detail::Connection::kAnchor);
+        impl_->conn->remove_stale_super_journals();
       },
       code);
   fail(code);

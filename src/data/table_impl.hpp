@@ -94,6 +94,7 @@ struct Table::Impl {
   const Layout& layout;
   detail::Connection* conn = nullptr;
   std::string schema;  // "kv3": the schema the file is attached as
+  sqlite3_file* os_file = nullptr;  // SQLite's handle of the file while it is attached
   std::vector<detail::KeyStmts> keys;
   detail::Stmt get_rec, insert, update, del, count_all;
 
@@ -147,7 +148,6 @@ struct Table::Impl {
   // Attach the file at path as schema and take its locks: an error code. A failure of
   // the connection itself (the anchor file) sets anchor_failed.
   int attach(const std::string& path);
-  int take_locks();  // every attached file's lock, writing nothing: an SQLite code
   void detach();
   int make_schema();   // lay out a new, empty file
   int verify();        // 0, 36 not ours, 46 keys out of step (see check.cpp)
