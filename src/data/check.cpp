@@ -68,17 +68,22 @@ int Table::Impl::verify() {
   bool schema_differs = false;
   {
     Stmt st;
-    int rc = prepare(st, "SELECT 'meta', name, value FROM " + s +
-                             ".meta UNION ALL SELECT type, name, sql FROM " + s +
-                             ".sqlite_schema WHERE tbl_name = 'records' AND type IN ('table', 'index')");
+    // The schema's few rows are sorted out here: a statement without a WHERE clause is
+    // cheaper to prepare.
+    int rc = prepare(st, "SELECT type, name, tbl_name, sql FROM " + s +
+                             ".sqlite_schema UNION ALL SELECT 'meta', name, NULL, value FROM " + s +
+                             ".meta");
     if (rc != SQLITE_OK) return corrupt_or(rc, INVALID_DATA_FILE);
     std::string format, file, fields, keysdef, foldrule, keyform;
     bool have_table = false;
     std::vector<bool> have_index(layout.keys.size(), false);
     while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
       const std::string_view type = detail::column_bytes(st.get(), 0);
+      if (type != "meta" && ((type != "table" && type != "index") ||
+                             detail::column_bytes(st.get(), 2) != "records"))
+        continue;
       std::string name(detail::column_bytes(st.get(), 1));
-      std::string value(detail::column_bytes(st.get(), 2));
+      std::string value(detail::column_bytes(st.get(), 3));
       if (type == "meta") {
         if (name == "format") format = value;
         if (name == "file") file = value;

@@ -69,12 +69,14 @@ Connection* Connection::acquire(int& code, bool* held) {
   // A double-quoted name of a missing column must be an error, not a string literal.
   if (rc == SQLITE_OK) rc = sqlite3_db_config(c->db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_db_config(c->db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+  // As PRAGMA trusted_schema=OFF and foreign_keys=OFF, without statements to prepare.
+  if (rc == SQLITE_OK) rc = sqlite3_db_config(c->db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_db_config(c->db_, SQLITE_DBCONFIG_ENABLE_FKEY, 0, nullptr);
   if (rc == SQLITE_OK) {
     // Applies to the main database and to every database attached later.
     rc = exec(c->db_,
               "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=DELETE; "
-              "PRAGMA synchronous=FULL; PRAGMA trusted_schema=OFF; PRAGMA foreign_keys=OFF; "
-              "PRAGMA mmap_size=0");
+              "PRAGMA synchronous=FULL; PRAGMA mmap_size=0");
   }
   if (rc != SQLITE_OK) {
     code = error_of(rc, system_error(c->db_));

@@ -308,6 +308,21 @@ TEST_F(Errors, DamagedKeysAre46AndBuildKeysRepairs) {
   }
 }
 
+// Only the records table and its indexes are held against the layout: what else the
+// schema holds (an index on meta, a table of notes and its index, a view, a trigger on
+// records) leaves the file usable, and its keys as they are.
+TEST_F(Errors, SchemaObjectsBesideTheKeysLeaveTheFileUsable) {
+  make_titles(5);
+  raw("KVTITLE.DAT",
+      "CREATE INDEX meta_values ON meta (value); CREATE TABLE notes (t TEXT);"
+      "CREATE INDEX notes_t ON notes (t); CREATE VIEW titles_seen AS SELECT recno FROM records;"
+      "CREATE TRIGGER counted AFTER INSERT ON records BEGIN INSERT INTO notes VALUES ('x'); END");
+  titles.open();
+  EXPECT_EQ(titles.error_code(), 0) << titles.error_text();
+  EXPECT_EQ(titles.records(), 5);
+  expect_title_order(5);
+}
+
 // The keys of a file written by an older program: folded under the Latin-1 rule (a to z
 // and à to þ to capitals), which put É after Z, and recorded under that rule's name.
 void fold_keys_the_old_way(const std::string& path, const std::string& key_column) {
