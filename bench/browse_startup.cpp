@@ -1,8 +1,9 @@
 // Start-up to the drawn main menu (KORVEN on the virtual terminal: the six files opened
 // and checked, the settings read, the menu drawn) beside its floor: six raw SQLite
 // connections opened with the store's exclusive locking and one row read from each.
-// Neither side's closing is timed. At 100,000 titles with 1,000,000 songs and at
-// 1,000,000 with 10,000,000.
+// Start-up ends when the menu first waits for a key; neither side's closing is timed (nor
+// the menu's, when the script of keys runs out). At 100,000 titles with 1,000,000 songs
+// and at 1,000,000 with 10,000,000.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -36,7 +37,8 @@ void BM_StartUpToTheMainMenu(benchmark::State& state) {
   InDir in(c.dir);
   double ours = 0, floor = 0;
   for (auto _ : state) {
-    const double t_ours = session(kv::app::KORVEN, {});
+    const double whole = session(kv::app::KORVEN, {});
+    const double t_ours = whole - seconds(backend().first_wait());
     kv::app::close_files();
     const auto f = Clock::now();
     auto open = raw_start();

@@ -13,6 +13,7 @@ namespace kvbench {
 
 int ScriptBackend::read_key() {
   if (!measured_) {
+    first_wait_ = Clock::now();
     measured_ = true;
     held_ = static_cast<long long>(mallinfo2().uordblks) - base_;
   }

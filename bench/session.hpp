@@ -21,11 +21,14 @@ class ScriptBackend : public kv::ui::VirtualTerminal {
   // The heap in use as the session starts is the base of what it holds at its first wait.
   void script(const std::vector<int>& keys);
   long long held() const { return held_; }
+  // When the session first waited for a key: its screen was drawn then.
+  Clock::time_point first_wait() const { return first_wait_; }
 
  private:
   bool measured_ = false;
   long long base_ = 0;
   long long held_ = 0;
+  Clock::time_point first_wait_{};
 };
 
 // The backend of the screen, installed on first use.
