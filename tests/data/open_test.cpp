@@ -79,11 +79,17 @@ TEST_F(Open, OpeningAndReadingSixFilesWritesAndSyncsNothing) {
 TEST_F(Open, FilesOpenedStillKeepAnotherProgramOut) {
   make();
   open_all();
-  // The lock taken at open: another connection can neither write nor take the file.
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open_v2("KVTITLE.DAT", &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-  EXPECT_NE(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-  sqlite3_close(db);
+  // The lock taken at open: another connection can neither write nor take the file, nor
+  // read it, nor take the anchor that keeps out a second copy of the program.
+  for (const char* file : {"KVTITLE.DAT", "KVDEF.DAT", "KORVEN.LCK"}) {
+    SCOPED_TRACE(file);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file, &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    EXPECT_NE(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_NE(sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  }
   // Writes go on as before, each durable.
   ftit.clear();
   tit.TITLE = "New";
