@@ -37,28 +37,36 @@ Connection* Connection::acquire(int& code, bool* held) {
   code = check_anchor(kAnchor);
   if (code != OK) return nullptr;
   std::unique_ptr<Connection> c(new Connection);
-  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-  int rc = sqlite3_open_v2(kAnchor, &c->db_, flags, store_vfs());
-  if (rc != SQLITE_OK) {
-    code = error_of(rc, system_error(c->db_));
-    return nullptr;
-  }
-  // Without the right to write it, the anchor cannot be locked.
-  if (sqlite3_db_readonly(c->db_, "main") == 1) {
-    code = ACCESS_DENIED;
-    return nullptr;
-  }
-  sqlite3_file* anchor = nullptr;
-  rc = sqlite3_file_control(c->db_, "main", SQLITE_FCNTL_FILE_POINTER, &anchor);
-  if (rc != SQLITE_OK) {
-    code = ACCESS_DENIED;
-    return nullptr;
-  }
-  bool anchor_held = false;
-  code = claim_anchor(anchor, kAnchor, anchor_held);
-  if (code != OK) {
-    if (held) *held = anchor_held;
-    return nullptr;
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+  int rc = SQLITE_OK;
+  // An anchor that had to be emptied is opened again, so that nothing SQLite read from what
+  // it held (its page size, for one) stays with the connection.
+  bool emptied = true;
+  for (int round = 0; emptied && round < 3; ++round) {
+    if (c->db_) sqlite3_close_v2(c->db_);
+    c->db_ = nullptr;
+    rc = sqlite3_open_v2(kAnchor, &c->db_, flags, store_vfs());
+    if (rc != SQLITE_OK) {
+      code = error_of(rc, system_error(c->db_));
+      return nullptr;
+    }
+    // Without the right to write it, the anchor cannot be locked.
+    if (sqlite3_db_readonly(c->db_, "main") == 1) {
+      code = ACCESS_DENIED;
+      return nullptr;
+    }
+    sqlite3_file* anchor = nullptr;
+    rc = sqlite3_file_control(c->db_, "main", SQLITE_FCNTL_FILE_POINTER, &anchor);
+    if (rc != SQLITE_OK) {
+      code = ACCESS_DENIED;
+      return nullptr;
+    }
+    bool anchor_held = false;
+    code = claim_anchor(anchor, kAnchor, anchor_held, emptied);
+    if (code != OK) {
+      if (held) *held = anchor_held;
+      return nullptr;
+    }
   }
   // What crashed commits left: looked for once, while nothing can add to them.
   c->super_journals_ = super_journals(kAnchor);

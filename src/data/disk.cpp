@@ -249,8 +249,8 @@ int check_anchor(const char* anchor) {
   return OK;
 }
 
-int claim_anchor(sqlite3_file* f, const char* anchor, bool& held) {
-  held = false;
+int claim_anchor(sqlite3_file* f, const char* anchor, bool& held, bool& emptied) {
+  held = emptied = false;
   const int rc = lock_exclusively(f, anchor);
   if (rc != SQLITE_OK) {
     held = (rc & 0xFF) == SQLITE_BUSY;
@@ -269,6 +269,7 @@ int claim_anchor(sqlite3_file* f, const char* anchor, bool& held) {
   if (saved != OK) return saved;
   if (f->pMethods->xTruncate(f, 0) != SQLITE_OK) return IO_ERROR;
   if (f->pMethods->xSync(f, SQLITE_SYNC_FULL) != SQLITE_OK) return IO_ERROR;
+  emptied = true;
   return OK;
 }
 

@@ -99,6 +99,49 @@ TEST_F(Open, FilesOpenedStillKeepAnotherProgramOut) {
   EXPECT_GT(io.counts().syncs, 0);
 }
 
+// An anchor that held something else is saved aside and emptied; nothing of what it held
+// (here a header of small pages that keep most of each page in reserve) shapes the anchor
+// the store goes on with, nor the next start.
+TEST_F(Open, AnAnchorEmptiedOfAForeignFileKeepsNothingOfIt) {
+  std::string foreign(1024, '\0');
+  foreign.replace(0, 16, std::string("SQLite format 3") + '\0');
+  foreign[16] = 2;    // pages of 512 bytes
+  foreign[18] = foreign[19] = 1;
+  foreign[20] = 100;  // bytes reserved at the end of every page
+  foreign[21] = 64;
+  foreign[22] = 32;
+  foreign[23] = 32;
+  {
+    FILE* f = std::fopen("KORVEN.LCK", "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fwrite(foreign.data(), 1, foreign.size(), f), foreign.size());
+    std::fclose(f);
+  }
+  for (int start = 1; start <= 2; ++start) {
+    SCOPED_TRACE(start);
+    if (start == 1) {
+      make();  // creates every file: a transaction that takes the anchor too
+    } else {
+      open_all();
+      ftit.clear();
+      tit.TITLE = "Added";
+      tit.TITLE_NO = 31;
+      ftit.add();  // a commit over the files
+      EXPECT_EQ(ftit.error_code(), 0) << ftit.error_text();
+      for (Table* t : all) t->close();
+    }
+    std::FILE* f = std::fopen("KORVEN.LCK.old", "rb");
+    ASSERT_NE(f, nullptr);
+    std::string saved(2048, '\0');
+    saved.resize(std::fread(saved.data(), 1, saved.size(), f));
+    std::fclose(f);
+    EXPECT_EQ(saved, foreign);
+    EXPECT_FALSE(std::filesystem::exists("KORVEN.LCK.old1")) << "saved aside only once";
+  }
+  open_all();
+  EXPECT_EQ(ftit.records(), 31);
+}
+
 TEST_F(Open, ACreationOrARebuildDoesWrite) {
   ftit.create();
   ASSERT_EQ(ftit.error_code(), 0);
