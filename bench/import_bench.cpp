@@ -98,10 +98,10 @@ fs::path fresh_catalogue(const std::string& name) {
 
 // ---------------------------------------------------------------- the raw insert
 
-// A record as the store lays it out: its field values, then its key columns.
+// A record as the store lays it out: its field values (SQLite computes its index entries).
 struct RawRecord {
   std::vector<Value> values;
-  std::string kinds;  // per value: 't' text, 'n' number, 'b' blob (a folded key)
+  std::string kinds;  // per value: 't' text, 'n' number
 };
 
 bool is_text(const Column& c) { return c.kind == Kind::Text || c.kind == Kind::Memo; }
@@ -110,21 +110,6 @@ RawRecord raw_record(const Layout& l, const Row& fields) {
   RawRecord r;
   r.values = fields;
   for (const auto& c : l.columns) r.kinds += is_text(c) ? 't' : 'n';
-  for (const auto& k : l.keys) {
-    for (int part : k.parts) {
-      const Column& c = l.columns[static_cast<std::size_t>(part)];
-      const Value& v = fields[static_cast<std::size_t>(part)];
-      Value key;
-      if (is_text(c)) {
-        key.text = kv::data::detail::key_text(v.text, c.width);
-        r.kinds += 'b';
-      } else {
-        key.num = v.num;
-        r.kinds += 'n';
-      }
-      r.values.push_back(key);
-    }
-  }
   return r;
 }
 
@@ -137,11 +122,6 @@ std::string insert_sql(const std::string& schema, const Layout& l) {
     ++n;
   };
   for (const auto& c : l.columns) add("\"" + c.name + "\"");
-  for (std::size_t k = 0; k < l.keys.size(); ++k) {
-    for (std::size_t j = 0; j < l.keys[k].parts.size(); ++j) {
-      add("\"K" + std::to_string(k) + "_" + std::to_string(j) + "\"");
-    }
-  }
   return "INSERT INTO " + schema + ".records (" + cols + ") VALUES (" + params + ")";
 }
 
@@ -212,9 +192,6 @@ void bind_and_step(sqlite3_stmt* s, const RawRecord& r) {
     const int at = static_cast<int>(i) + 1;
     const int size = static_cast<int>(v.text.size());
     switch (r.kinds[i]) {
-      case 'b':
-        sqlite3_bind_blob(s, at, v.text.data(), size, SQLITE_STATIC);
-        break;
       case 't':
         sqlite3_bind_text(s, at, v.text.data(), size, SQLITE_STATIC);
         break;
@@ -243,6 +220,7 @@ double raw_insert(const fs::path& d, bool deferred) {
   const auto start = std::chrono::steady_clock::now();
   sqlite3* db = nullptr;
   sqlite3_open_v2("KORVEN.LCK", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  kv::data::detail::register_key_function(db);  // the key indexes are built on kv_key()
   sqlite3_exec(db,
                "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;"
                "ATTACH 'KVTITLE.DAT' AS t; ATTACH 'KVCUT.DAT' AS c; ATTACH 'KVART.DAT' AS a;"
@@ -264,12 +242,14 @@ double raw_insert(const fs::path& d, bool deferred) {
   run("a", ArtistRecord::layout(), p.artists);
   run("g", CategoryRecord::layout(), p.categories);
   if (deferred) {
-    sqlite3_exec(db, "CREATE INDEX c.\"CUT_KEY\" ON records (\"K1_0\"); "
-                     "CREATE INDEX t.\"ARTIST_KEY\" ON records (\"K1_0\"); "
-                     "CREATE INDEX t.\"CAT_KEY\" ON records (\"K3_0\", \"K3_1\"); "
-                     "CREATE INDEX t.\"MEDIA_KEY\" ON records (\"K4_0\", \"K4_1\"); "
-                     "CREATE INDEX t.\"REF_NO_KEY\" ON records (\"K5_0\", \"K5_1\")",
-                 nullptr, nullptr, nullptr);
+    using kv::data::detail::index_tail;
+    const Layout& tl = TitleRecord::layout();
+    const std::string sql = "CREATE INDEX c." + index_tail(CutRecord::layout(), CutRecord::CUT_KEY.index) +
+                            "; CREATE INDEX t." + index_tail(tl, TitleRecord::ARTIST_KEY.index) +
+                            "; CREATE INDEX t." + index_tail(tl, TitleRecord::CAT_KEY.index) +
+                            "; CREATE INDEX t." + index_tail(tl, TitleRecord::MEDIA_KEY.index) +
+                            "; CREATE INDEX t." + index_tail(tl, TitleRecord::REF_NO_KEY.index);
+    sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
   }
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
   sqlite3_close(db);

@@ -4,6 +4,7 @@
 // Both figures are the peak resident set (VmHWM) each process reads from its own
 // /proc/<pid>/status at its end (the rusage of a child spawned by a large process would
 // count the parent's pages it shared until it ran its program).
+#include <algorithm>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -64,24 +65,25 @@ std::string self_dir() {
                : ".";
 }
 
-// The shell's walk: the same pages, searches, song list and report rows, written to
-// nowhere. Key columns are those of the store (K0 TITLE_KEY, K1 ARTIST_KEY, K3 CAT_KEY).
+// The shell's walk: as many pages, searches, song list and report rows, written to
+// nowhere. The shell has no kv_key(), the function the text keys are indexed on: it
+// walks those indexes in their order by naming them (INDEXED BY), the last pages by an
+// offset from the start, and stands a seek by record number in for each search.
 std::string shell_script(const Catalogue& c) {
   std::string s = ".output /dev/null\n";
   s += "ATTACH '" + (c.dir / "KVCUT.DAT").string() + "' AS cut;\n";
-  s += "SELECT * FROM records ORDER BY K0_0, recno LIMIT 5213;\n";
-  s += "SELECT * FROM records ORDER BY K0_0 DESC, recno DESC LIMIT 1313;\n";
-  std::string typed;
+  s += "SELECT * FROM records INDEXED BY \"TITLE_KEY\" LIMIT 5213;\n";
+  s += "SELECT * FROM records INDEXED BY \"TITLE_KEY\" LIMIT 1313 OFFSET " +
+       std::to_string(std::max(0, c.titles - 1313)) + ";\n";
   for (int i = 0; i < 200; ++i) {
-    if (typed.size() == 3) typed.pop_back();
-    typed += static_cast<char>('A' + (i * 7) % 26);
-    s += "SELECT * FROM records WHERE K0_0 >= CAST('" + typed +
-         "' AS BLOB) ORDER BY K0_0, recno LIMIT 13;\n";
+    s += "SELECT * FROM records WHERE recno >= " +
+         std::to_string(1 + static_cast<long long>(i) * 7919 % std::max(1, c.titles)) +
+         " ORDER BY recno LIMIT 13;\n";
   }
-  s += "SELECT * FROM cut.records WHERE K0_0 = " + std::to_string(c.titles / 2) +
-       " ORDER BY K0_0, K0_1 LIMIT 99;\n";
-  s += "SELECT * FROM records ORDER BY K1_0, recno LIMIT 1313;\n";
-  s += "SELECT * FROM records ORDER BY K3_0, K3_1, recno;\n";
+  s += "SELECT * FROM cut.records WHERE \"TITLE_NO\" = " + std::to_string(c.titles / 2) +
+       " ORDER BY \"TITLE_NO\", \"CUT_NO\" LIMIT 99;\n";
+  s += "SELECT * FROM records INDEXED BY \"ARTIST_KEY\" LIMIT 1313;\n";
+  s += "SELECT * FROM records INDEXED BY \"CAT_KEY\";\n";
   // The shell's own peak, read by a command it runs.
   s += ".output stdout\n.system sed -n 's/^VmHWM:[^0-9]*\\([0-9]*\\).*/VmHWM_kB \\1/p' /proc/$PPID/status\n";
   return s;

@@ -39,9 +39,10 @@ long long floor_run(std::uintmax_t bytes) {
   const std::string schema = schema_of(db, "KVTITLE.DAT");
   const int key = kv::data::TitleRecord::CAT_KEY.index;
   sqlite3_stmt* s = nullptr;
-  const std::string sql = "SELECT " + title_columns(key) + " FROM " + schema +
-                          ".records ORDER BY " + kv::data::detail::key_column(key, 0) + ", " +
-                          kv::data::detail::key_column(key, 1) + ", recno";
+  const kv::data::Layout& l = kv::data::TitleRecord::layout();
+  const std::string sql = "SELECT " + title_columns() + " FROM " + schema + ".records ORDER BY " +
+                          kv::data::detail::key_expr(l, key, 0) + ", " +
+                          kv::data::detail::key_expr(l, key, 1) + ", recno";
   sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr);
   const int fd = ::open(kOut, O_WRONLY | O_CREAT | O_TRUNC, 0644);
   std::string buffer;

@@ -45,16 +45,11 @@ std::string words(std::mt19937& rng, int n) {
 
 }  // namespace
 
-std::string title_columns(int key) {
+std::string title_columns() {
   const Layout& l = TitleRecord::layout();
   std::string s = "recno";
   for (std::size_t i = 0; i < l.columns.size(); ++i)
     s += ", " + detail::field_column(l, static_cast<int>(i));
-  if (key >= 0) {
-    for (std::size_t j = 0; j < l.keys[static_cast<std::size_t>(key)].parts.size(); ++j) {
-      s += ", " + detail::key_column(key, static_cast<int>(j));
-    }
-  }
   return s;
 }
 

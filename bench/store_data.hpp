@@ -16,6 +16,7 @@
 
 #include "data/file.hpp"
 #include "data/records.hpp"
+#include "data/schema.hpp"
 
 namespace kvbench {
 
@@ -62,6 +63,7 @@ struct Raw {
   explicit Raw(const char* path) {
     sqlite3_open_v2(path, &db, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
+    detail::register_key_function(db);  // the key indexes are built on kv_key()
   }
   ~Raw() { sqlite3_close(db); }
   sqlite3_stmt* prepare(const std::string& sql) const {
@@ -92,8 +94,8 @@ inline void read_all(sqlite3_stmt* s, RawRow& out) {
   }
 }
 
-// The select list of TitleRecord's records table with the columns of key k.
-std::string title_columns(int key);
+// The select list of TitleRecord's records table: the record number and the fields.
+std::string title_columns();
 
 // The schema a record file is attached as on the store's connection ("kv1", ...).
 std::string schema_of(sqlite3* db, const std::string& file);

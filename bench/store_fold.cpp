@@ -57,8 +57,9 @@ void RebuildTitleKeys(benchmark::State& state) {
     sb.raw([&] {
       Raw r("KVTITLE.DAT");
       std::string sql = "BEGIN; CREATE TABLE copy AS SELECT * FROM records;";
-      const char* keys[] = {"\"K0_0\"", "\"K1_0\"", "\"K2_0\"", "\"K3_0\", \"K3_1\"",
-                            "\"K4_0\", \"K4_1\"", "\"K5_0\", \"K5_1\""};
+      const char* keys[] = {"kv_key(\"TITLE\")",    "kv_key(\"ARTIST\")",
+                            "\"TITLE_NO\"",           "kv_key(\"CATEGORY\"), kv_key(\"ARTIST\")",
+                            "kv_key(\"MEDIA\"), kv_key(\"ARTIST\")", "kv_key(\"REF_NO\"), kv_key(\"TITLE\")"};
       for (int k = 0; k < 6; ++k)
         sql += "CREATE INDEX copy_" + std::to_string(k) + " ON copy (" + keys[k] + ");";
       sql += "DROP TABLE copy; COMMIT;";

@@ -35,10 +35,10 @@ struct Connection {
     const std::string p = "PRAGMA mmap_size=" + std::to_string(s.map_bytes) +
                           "; PRAGMA cache_size=-" + std::to_string(s.cache_kib);
     sqlite3_exec(raw.db, p.c_str(), nullptr, nullptr, nullptr);
-    page = raw.prepare("SELECT " + title_columns(0) +
-                       " FROM records WHERE \"K0_0\" >= ?1 ORDER BY \"K0_0\", recno LIMIT 13");
-    scan = raw.prepare("SELECT " + title_columns(3) +
-                       " FROM records ORDER BY \"K3_0\", \"K3_1\", recno");
+    page = raw.prepare("SELECT " + title_columns() +
+                       " FROM records WHERE kv_key(\"TITLE\") >= ?1 ORDER BY kv_key(\"TITLE\"), recno LIMIT 13");
+    scan = raw.prepare("SELECT " + title_columns() +
+                       " FROM records ORDER BY kv_key(\"CATEGORY\"), kv_key(\"ARTIST\"), recno");
   }
   ~Connection() {
     sqlite3_finalize(page);

@@ -22,9 +22,9 @@ struct Titles {
     table = schema_of(db, "KVTITLE.DAT") + ".records";
   }
   ~Titles() { f.close(); }
-  sqlite3_stmt* raw(const std::string& where_order, int key = 0) const {
+  sqlite3_stmt* raw(const std::string& where_order) const {
     sqlite3_stmt* s = nullptr;
-    std::string sql = "SELECT " + title_columns(key) + " FROM " + table + " " + where_order;
+    std::string sql = "SELECT " + title_columns() + " FROM " + table + " " + where_order;
     if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) !=
         SQLITE_OK) {
       std::fprintf(stderr, "%s: %s\n", sql.c_str(), sqlite3_errmsg(db));
@@ -52,7 +52,7 @@ void step(benchmark::State& state, bool back) {
   const Catalogue& c = catalogue(size_of(state));
   Titles t(c);
   const char* d = back ? " DESC" : "";
-  sqlite3_stmt* s = t.raw(std::string("ORDER BY \"K0_0\"") + d + ", recno" + d);
+  sqlite3_stmt* s = t.raw(std::string("ORDER BY kv_key(\"TITLE\")") + d + ", recno" + d);
   RawRow row;
   SideBySide sb;
   // The raw statement walks from the middle: reading the very rows the store just read
@@ -89,34 +89,12 @@ void Previous(benchmark::State& state) {
 
 // ---------------------------------------------------------------- positioning
 
-// Times a row-value statement now and then: `(k, recno) >= (?, ?)` seeks on k only and
-// scans the group of equal values from there (reported as raw_rowvalue_ns).
-struct RowValue {
-  sqlite3_stmt* s = nullptr;
-  double ns = 0;
-  int runs = 0;
-  void sample(const std::string& key, int32_t recno, int limit_rows, RawRow& row) {
-    auto t0 = std::chrono::steady_clock::now();
-    bind_blob(s, 1, key);
-    sqlite3_bind_int64(s, 2, recno);
-    for (int k = 0; k < limit_rows && sqlite3_step(s) == SQLITE_ROW; ++k) read_all(s, row);
-    sqlite3_reset(s);
-    ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
-    ++runs;
-  }
-  void report(benchmark::State& state) {
-    state.counters["raw_rowvalue_ns"] = runs ? ns / runs : 0;
-    sqlite3_finalize(s);
-  }
-};
-
 // At a sampled title's value and record number, reading that entry. The raw statement
 // is the form that seeks inside a group of equal values.
 void SetAtRecord(benchmark::State& state) {
   const Catalogue& c = catalogue(size_of(state));
   Titles t(c);
-  sqlite3_stmt* s = t.raw("WHERE \"K0_0\" = ?1 AND recno >= ?2 ORDER BY \"K0_0\", recno LIMIT 1");
-  RowValue rv{t.raw("WHERE (\"K0_0\", recno) >= (?1, ?2) ORDER BY \"K0_0\", recno LIMIT 1")};
+  sqlite3_stmt* s = t.raw("WHERE kv_key(\"TITLE\") = ?1 AND recno >= ?2 ORDER BY recno LIMIT 1");
   RawRow row;
   SideBySide sb;
   std::size_t i = 0;
@@ -138,10 +116,8 @@ void SetAtRecord(benchmark::State& state) {
       read_all(s, row);
       sqlite3_reset(s);
     });
-    if (i % 16 == 0) rv.sample(key_text(y.title, 40), y.recno, 1, row);
   }
   sb.report(state);
-  rv.report(state);
   sqlite3_finalize(s);
 }
 
@@ -149,7 +125,7 @@ void SetAtRecord(benchmark::State& state) {
 void SetAtValue(benchmark::State& state) {
   const Catalogue& c = catalogue(size_of(state));
   Titles t(c);
-  sqlite3_stmt* s = t.raw("WHERE \"K0_0\" >= ?1 ORDER BY \"K0_0\", recno LIMIT 1");
+  sqlite3_stmt* s = t.raw("WHERE kv_key(\"TITLE\") >= ?1 ORDER BY kv_key(\"TITLE\"), recno LIMIT 1");
   RawRow row;
   SideBySide sb;
   std::size_t i = 0;
@@ -179,8 +155,7 @@ void SetAtValue(benchmark::State& state) {
 void SetAtRecordInGroup(benchmark::State& state) {
   const Catalogue& c = catalogue(size_of(state));
   Titles t(c);
-  sqlite3_stmt* s = t.raw("WHERE \"K0_0\" = ?1 AND recno >= ?2 ORDER BY \"K0_0\", recno LIMIT 1");
-  RowValue rv{t.raw("WHERE (\"K0_0\", recno) >= (?1, ?2) ORDER BY \"K0_0\", recno LIMIT 1")};
+  sqlite3_stmt* s = t.raw("WHERE kv_key(\"TITLE\") = ?1 AND recno >= ?2 ORDER BY recno LIMIT 1");
   RawRow row;
   SideBySide sb;
   std::size_t i = 0;
@@ -202,10 +177,8 @@ void SetAtRecordInGroup(benchmark::State& state) {
       read_all(s, row);
       sqlite3_reset(s);
     });
-    if (i % 16 == 0) rv.sample(key, m, 1, row);
   }
   sb.report(state);
-  rv.report(state);
   sqlite3_finalize(s);
 }
 
@@ -219,9 +192,8 @@ void SetAtCompositeInGroup(benchmark::State& state) {
     at.push_back({t.tit.CATEGORY.str(), n});
   }
   sqlite3_stmt* s = t.raw(
-      "WHERE \"K3_0\" = ?1 AND \"K3_1\" = ?2 AND recno >= ?3 ORDER BY \"K3_0\", \"K3_1\", recno "
-      "LIMIT 1",
-      3);
+      "WHERE kv_key(\"CATEGORY\") = ?1 AND kv_key(\"ARTIST\") = ?2 AND recno >= ?3 ORDER BY recno "
+      "LIMIT 1");
   RawRow row;
   SideBySide sb;
   std::size_t i = 0;
@@ -256,9 +228,8 @@ void SetAtCompositeInGroup(benchmark::State& state) {
 void Page13(benchmark::State& state) {
   const Catalogue& c = catalogue(size_of(state));
   Titles t(c);
-  sqlite3_stmt* s1 = t.raw("WHERE \"K0_0\" = ?1 AND recno >= ?2 ORDER BY \"K0_0\", recno LIMIT 13");
-  sqlite3_stmt* s2 = t.raw("WHERE \"K0_0\" > ?1 ORDER BY \"K0_0\", recno LIMIT ?2");
-  RowValue rv{t.raw("WHERE (\"K0_0\", recno) >= (?1, ?2) ORDER BY \"K0_0\", recno LIMIT 13")};
+  sqlite3_stmt* s1 = t.raw("WHERE kv_key(\"TITLE\") = ?1 AND recno >= ?2 ORDER BY recno LIMIT 13");
+  sqlite3_stmt* s2 = t.raw("WHERE kv_key(\"TITLE\") > ?1 ORDER BY kv_key(\"TITLE\"), recno LIMIT ?2");
   RawRow row;
   SideBySide sb;
   std::size_t i = 0;
@@ -290,10 +261,8 @@ void Page13(benchmark::State& state) {
         sqlite3_reset(s2);
       }
     });
-    if (i % 16 == 0) rv.sample(key_text(y.title, 40), y.recno, 13, row);
   }
   sb.report(state);
-  rv.report(state);
   sqlite3_finalize(s1);
   sqlite3_finalize(s2);
 }
@@ -302,7 +271,7 @@ void Page13(benchmark::State& state) {
 void WholeKey(benchmark::State& state) {
   const Catalogue& c = catalogue(size_of(state));
   Titles t(c);
-  sqlite3_stmt* s = t.raw("ORDER BY \"K0_0\", recno");
+  sqlite3_stmt* s = t.raw("ORDER BY kv_key(\"TITLE\"), recno");
   RawRow row;
   SideBySide sb;
   int64_t rows = 0;
@@ -335,10 +304,9 @@ void SongSetAt(benchmark::State& state) {
   sqlite3* db = store_db();
   std::string sql =
       "SELECT recno, \"TITLE_NO\", \"CUT_NO\", \"SONG_TITLE\", \"AUTHOR\", \"LENGTH\", "
-      "\"COUNTER\", "
-      "\"K0_0\", \"K0_1\" FROM " +
+      "\"COUNTER\" FROM " +
       schema_of(db, "KVCUT.DAT") +
-      ".records WHERE (\"K0_0\", \"K0_1\") >= (?1, ?2) ORDER BY \"K0_0\", \"K0_1\", recno LIMIT 1";
+      ".records WHERE (\"TITLE_NO\", \"CUT_NO\") >= (?1, ?2) ORDER BY \"TITLE_NO\", \"CUT_NO\", recno LIMIT 1";
   sqlite3_stmt* s = nullptr;
   sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr);
   RawRow row;

@@ -83,13 +83,11 @@ void RawDurableInsert(benchmark::State& state) {
   InDir in(big().dir);
   Raw r("KVART.DAT");
   sqlite3_exec(r.db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-  sqlite3_stmt* s = r.prepare("INSERT INTO records (\"ARTIST\", \"K0_0\") VALUES (?1, ?2)");
+  sqlite3_stmt* s = r.prepare("INSERT INTO records (\"ARTIST\") VALUES (?1)");
   int i = 0;
   for (auto _ : state) {
     std::string a = "Raw artist " + std::to_string(i++);
-    std::string k = detail::key_text(a, 30);
     sqlite3_bind_text(s, 1, a.data(), static_cast<int>(a.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_blob(s, 2, k.data(), static_cast<int>(k.size()), SQLITE_TRANSIENT);
     sqlite3_step(s);
     sqlite3_reset(s);
   }
@@ -204,11 +202,6 @@ void add_beside_raw(benchmark::State& state) {
     params += (n ? ", ?" : "?") + std::to_string(n + 1);
     ++n;
   }
-  for (std::size_t k = 0; k < l.keys.size(); ++k)
-    for (std::size_t j = 0; j < l.keys[k].parts.size(); ++j) {
-      cols += ", " + detail::key_column(static_cast<int>(k), static_cast<int>(j));
-      params += ", ?" + std::to_string(++n);
-    }
   sqlite3_stmt* raw = nullptr;
   sqlite3_prepare_v3(db, ("INSERT INTO " + table + " (" + cols + ") VALUES (" + params + ")").c_str(),
                      -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
@@ -234,7 +227,8 @@ void add_beside_raw(benchmark::State& state) {
       break;
     }
     ours.push_back(f.pointer());
-    // The same kind of row, raw: the fields as stored and the key values, bound beforehand.
+    // The same kind of row, raw: the fields as stored, bound beforehand (SQLite computes
+    // the index entries from them, as it does for the store).
     f.clear();
     fill(rec, i, ++number);
     Row row;
@@ -248,14 +242,6 @@ void add_beside_raw(benchmark::State& state) {
         sqlite3_bind_int64(raw, p, row[k].num);
       }
     }
-    for (std::size_t k = 0; k < l.keys.size(); ++k)
-      for (const auto& part : detail::key_of(l, static_cast<int>(k), row, false)) {
-        if (part.text) {
-          sqlite3_bind_blob(raw, p++, part.blob.data(), static_cast<int>(part.blob.size()), SQLITE_TRANSIENT);
-        } else {
-          sqlite3_bind_int64(raw, p++, part.num);
-        }
-      }
     w = std::chrono::steady_clock::now();
     c = thread_cpu_ns();
     const int rc = sqlite3_step(raw);

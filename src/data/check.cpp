@@ -18,18 +18,22 @@
 //     the Unicode version of its data changed), or the recorded key form is not
 //     kKeyForm (keys stored in another form: a file of an earlier version, converted by
 //     the rebuild);
-//   - the records table's definition is not the expected one (key columns missing,
-//     added or of another type) while every field column is there;
+//   - the records table's definition is not the expected one (columns added, such as
+//     the key columns earlier versions kept in the row, or of another type) while every
+//     field column is there;
 //   - an expected index is missing, or its stored definition (sqlite_schema.sql) is not
 //     exactly the expected one (other columns, order, collation, a WHERE clause: also
 //     when it was altered through writable_schema), or records has an index of its own
 //     that is not one of ours;
-//   - for any key, one of the first three or last three entries in index order has a
-//     key value (type and bytes) that differs from the one recomputed from its record's
-//     fields by key_text(), or names a record that does not exist;
+//   - for any key, one of the first three or last three entries in index order names a
+//     record that does not exist, or a record whose fields are not in their stored form,
+//     or holds a key value (type and bytes) other than the one recomputed from its
+//     record's fields by key_text(): the index is searched for exactly that value and
+//     record number, which finds no entry then;
 //   - SQLite reports corruption (SQLITE_CORRUPT) while doing any of the above.
-// Not caught at open: a wrong key value in the middle of an index (stored column
-// rewritten by raw SQL to a value that still sorts among the middle entries), index
+// Not caught at open: a wrong key value in the middle of an index (entries written by
+// a connection with another kv_key(), or pages edited, to values that still sort among
+// the middle entries), index
 // entries missing or left over in the middle of the index, and damaged pages that none
 // of the reads above touch. Those show later as entries out of order, missing from a
 // sequence, or as an SQLite corruption error on the step that meets them (reported as
@@ -41,7 +45,6 @@
 
 namespace kv::data {
 
-using detail::KeyVals;
 using detail::Stmt;
 
 namespace {
@@ -125,58 +128,30 @@ int Table::Impl::verify() {
     return KEY_FILE_MUST_BE_REBUILT;
   }
   if (keys_differ) return KEY_FILE_MUST_BE_REBUILT;
-  // The first and last entries of every index against their records. The entries are
-  // read from the index alone (record number and key columns, the index named: a
-  // statement that is cheap to prepare, where one that returns every field costs a
-  // microsecond a column), their records by record number.
+  // The first and last entries of every index against their records, in one statement
+  // for the whole file (see key_sample_sql): a statement per key and direction made
+  // most of the cost of opening a catalogue.
   if (layout.keys.empty()) return OK;
-  int rc = SQLITE_OK;
-  sqlite3_stmt* get = get_stmt(rc);
-  if (!get) return corrupt_or(rc, KEY_FILE_MUST_BE_REBUILT);
+  Stmt ends;
+  int rc = prepare(ends, detail::key_sample_sql(layout, s, kSample));
+  if (rc != SQLITE_OK) return corrupt_or(rc, KEY_FILE_MUST_BE_REBUILT);
+  sqlite3_stmt* e = ends.get();
   const std::size_t nfields = layout.columns.size();
-  Row row, fields(nfields);
-  for (int k = 0; k < static_cast<int>(layout.keys.size()); ++k) {
-    std::string cols;
-    for (std::size_t j = 0; j < layout.keys[static_cast<std::size_t>(k)].parts.size(); ++j)
-      cols += ", " + detail::key_column(k, static_cast<int>(j));
-    for (int dir = 0; dir < 2; ++dir) {
-      Stmt ends;
-      rc = prepare(ends, "SELECT recno" + cols + " FROM " + table() + " INDEXED BY " +
-                             detail::index_name(layout, k) + order_by(k, dir == 1) + " LIMIT " +
-                             std::to_string(kSample));
-      if (rc != SQLITE_OK) return corrupt_or(rc, KEY_FILE_MUST_BE_REBUILT);
-      sqlite3_stmt* e = ends.get();
-      while ((rc = sqlite3_step(e)) == SQLITE_ROW) {
-        sqlite3_bind_int64(get, 1, sqlite3_column_int64(e, 0));
-        rc = sqlite3_step(get);
-        if (rc != SQLITE_ROW) {
-          sqlite3_reset(get);
-          return rc == SQLITE_DONE ? KEY_FILE_MUST_BE_REBUILT
-                                   : corrupt_or(rc, KEY_FILE_MUST_BE_REBUILT);
-        }
-        read_row(get, row);
-        sqlite3_reset(get);
-        for (std::size_t f = 0; f < nfields; ++f) {
-          fields[f] = detail::stored_value(layout.columns[f], row[f]);
-          // A field stored in another form than ours (cut, trimmed, in range) is damage too.
-          const bool same = detail::is_text(layout.columns[f].kind)
-                                ? fields[f].text == row[f].text
-                                : fields[f].num == row[f].num;
-          if (!same) return KEY_FILE_MUST_BE_REBUILT;
-        }
-        const KeyVals expect = detail::key_of(layout, k, fields, false);
-        for (std::size_t j = 0; j < expect.size(); ++j) {
-          const int c = 1 + static_cast<int>(j);
-          const int type = sqlite3_column_type(e, c);
-          const bool same =
-              expect[j].text ? type == SQLITE_BLOB && expect[j].blob == detail::column_bytes(e, c)
-                             : type == SQLITE_INTEGER && expect[j].num == sqlite3_column_int64(e, c);
-          if (!same) return KEY_FILE_MUST_BE_REBUILT;
-        }
-      }
-      if (rc != SQLITE_DONE) return corrupt_or(rc, KEY_FILE_MUST_BE_REBUILT);
+  const int held = static_cast<int>(nfields) + 1;
+  Row row;
+  while ((rc = sqlite3_step(e)) == SQLITE_ROW) {
+    // No such record, or no entry of its key value and record number.
+    if (sqlite3_column_int(e, held) != 1) return KEY_FILE_MUST_BE_REBUILT;
+    read_row(e, row);
+    for (std::size_t f = 0; f < nfields; ++f) {
+      // A field stored in another form than ours (cut, trimmed, in range) is damage too.
+      const Value v = detail::stored_value(layout.columns[f], row[f]);
+      const bool same = detail::is_text(layout.columns[f].kind) ? v.text == row[f].text
+                                                                : v.num == row[f].num;
+      if (!same) return KEY_FILE_MUST_BE_REBUILT;
     }
   }
+  if (rc != SQLITE_DONE) return corrupt_or(rc, KEY_FILE_MUST_BE_REBUILT);
   return OK;
 }
 
@@ -198,15 +173,9 @@ int Table::Impl::rebuild_keys() {
   if (rc == SQLITE_OK) {
     Stmt read, write;
     std::string params = "?1";
-    int total = 1 + static_cast<int>(layout.columns.size());
-    for (const auto& k : layout.keys) total += static_cast<int>(k.parts.size());
+    const int total = 1 + static_cast<int>(layout.columns.size());
     for (int i = 2; i <= total; ++i) params += ", ?" + std::to_string(i);
-    std::string wcols = "recno" + cols;
-    for (std::size_t k = 0; k < layout.keys.size(); ++k) {
-      for (std::size_t j = 0; j < layout.keys[k].parts.size(); ++j) {
-        wcols += ", " + detail::key_column(static_cast<int>(k), static_cast<int>(j));
-      }
-    }
+    const std::string wcols = "recno" + cols;
     rc = prepare(read, "SELECT recno" + cols + " FROM temp.kv_rebuild ORDER BY recno");
     if (rc == SQLITE_OK)
       rc = prepare(write, "INSERT INTO " + s + ".records (" + wcols + ") VALUES (" + params + ")");
@@ -229,15 +198,6 @@ int Table::Impl::rebuild_keys() {
           detail::bind_text(w, i, fields[f].text);
         } else {
           sqlite3_bind_int64(w, i, fields[f].num);
-        }
-      }
-      for (std::size_t k = 0; k < layout.keys.size(); ++k) {
-        for (const auto& p : detail::key_of(layout, static_cast<int>(k), fields, false)) {
-          if (p.text) {
-            detail::bind_blob(w, i++, p.blob);
-          } else {
-            sqlite3_bind_int64(w, i++, p.num);
-          }
         }
       }
       r = sqlite3_step(w);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "data/disk.hpp"
+#include "data/schema.hpp"
 #include "data/sql.hpp"
 #include "data/vfs.hpp"
 #include "data/table_impl.hpp"
@@ -71,6 +72,8 @@ Connection* Connection::acquire(int& code, bool* held) {
   // What crashed commits left: looked for once, while nothing can add to them.
   c->super_journals_ = super_journals(kAnchor);
   rc = sqlite3_extended_result_codes(c->db_, 1);
+  // The function the key indexes are built on.
+  if (rc == SQLITE_OK) rc = register_key_function(c->db_);
   // A copy of the program killed a moment ago may still hold its locks.
   if (rc == SQLITE_OK)
     rc = sqlite3_busy_handler(c->db_, wait_for_ending_holders, const_cast<char*>(kAnchor));

@@ -34,7 +34,7 @@ int Table::Impl::peek(int d) {
       c.stage = m;  // terminal
     } else {
       c.cur = stage_stmt(seq, d, 0, rc);
-      if (c.cur) bind_key(c.cur, pos, d == 0 ? fr : br);
+      if (c.cur) bind_key(c.cur, position(), d == 0 ? fr : br);
     }
     if (!c.cur) {
       c = Cursor{};
@@ -67,7 +67,7 @@ int Table::Impl::peek(int d) {
       c = Cursor{};
       return detail::error_of(rc);
     }
-    bind_key(c.cur, pos, 0);
+    bind_key(c.cur, position(), 0);
   }
   return OK;
 }
@@ -75,7 +75,7 @@ int Table::Impl::peek(int d) {
 void Table::Impl::take(int d) {
   Cursor& c = cur[d];
   int64_t r = sqlite3_column_int64(c.cur, 0);
-  read_key(c.cur, seq, pos);
+  hold_key(c.cur);
   fb = bb = Bound::At;
   fr = br = r;
   c.peeked = false;
@@ -90,6 +90,7 @@ void Table::set(KeyId key) {
   impl_->drop_cursors();
   impl_->seq = key.index;
   impl_->pos.clear();
+  impl_->pos_held = false;
   impl_->fb = impl_->bb = Bound::Open;
   fail(OK);
 }
@@ -99,6 +100,7 @@ namespace {
 int position_at(Table::Impl& impl, KeyId key, const Row& value, bool exact, int32_t recno) {
   try {
     impl.pos = detail::key_of(impl.layout, key.index, value, true);
+    impl.pos_held = false;
   } catch (...) {
     return TOO_MANY_OPEN_FILES;
   }
@@ -133,6 +135,8 @@ void Table::set_record_order() {
   impl_->drop_cursors();
   impl_->seq = impl_->record_order();
   impl_->pos.clear();
+  impl_->pos_held = false;
+  impl_->pos_held = false;
   impl_->fb = impl_->bb = Bound::Open;
   fail(OK);
 }

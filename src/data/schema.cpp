@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <new>
 
 #include "base/fold.hpp"
 #include "data/text.hpp"
@@ -78,8 +79,32 @@ std::string field_column(const Layout& l, int field) {
   return quoted(l.columns[static_cast<std::size_t>(field)].name);
 }
 
-std::string key_column(int key, int part) {
-  return "\"K" + std::to_string(key) + "_" + std::to_string(part) + "\"";
+std::string key_expr(const Layout& l, int key, int part, const std::string& table) {
+  const int f = l.keys[static_cast<std::size_t>(key)].parts[static_cast<std::size_t>(part)];
+  const std::string col = (table.empty() ? "" : table + ".") + field_column(l, f);
+  return is_text(l.columns[static_cast<std::size_t>(f)].kind)
+             ? std::string(kKeyFunction) + "(" + col + ")"
+             : col;
+}
+
+namespace {
+void key_function(sqlite3_context* ctx, int /*argc*/, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+  const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+  const int n = sqlite3_value_bytes(argv[0]);
+  try {
+    const std::string k = key_text(std::string_view(t ? t : "", static_cast<std::size_t>(n)), 0);
+    sqlite3_result_blob(ctx, k.data(), static_cast<int>(k.size()), SQLITE_TRANSIENT);
+  } catch (const std::bad_alloc&) {
+    sqlite3_result_error_nomem(ctx);
+  }
+}
+}  // namespace
+
+int register_key_function(sqlite3* db) {
+  return sqlite3_create_function_v2(db, kKeyFunction, 1,
+                                    SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                    nullptr, key_function, nullptr, nullptr, nullptr);
 }
 
 std::string table_tail(const Layout& l) {
@@ -87,14 +112,6 @@ std::string table_tail(const Layout& l) {
   for (std::size_t i = 0; i < l.columns.size(); ++i) {
     s += ", " + field_column(l, static_cast<int>(i));
     s += is_text(l.columns[i].kind) ? " TEXT NOT NULL DEFAULT ''" : " INTEGER NOT NULL DEFAULT 0";
-  }
-  for (std::size_t k = 0; k < l.keys.size(); ++k) {
-    const auto& parts = l.keys[k].parts;
-    for (std::size_t j = 0; j < parts.size(); ++j) {
-      bool text = is_text(l.columns[static_cast<std::size_t>(parts[j])].kind);
-      s += ", " + key_column(static_cast<int>(k), static_cast<int>(j));
-      s += text ? " BLOB NOT NULL DEFAULT x''" : " INTEGER NOT NULL DEFAULT 0";
-    }
   }
   return s + ")";
 }
@@ -108,9 +125,34 @@ std::string index_tail(const Layout& l, int key) {
   std::string s = index_name(l, key) + " ON records (";
   for (std::size_t j = 0; j < kd.parts.size(); ++j) {
     if (j) s += ", ";
-    s += key_column(key, static_cast<int>(j));
+    s += key_expr(l, key, static_cast<int>(j));
   }
   return s + ")";
+}
+
+std::string key_sample_sql(const Layout& l, const std::string& schema, int n) {
+  const std::string records = schema + ".records";
+  std::string fields;
+  for (std::size_t i = 0; i < l.columns.size(); ++i)
+    fields += ", r." + field_column(l, static_cast<int>(i));
+  std::string sql;
+  for (std::size_t k = 0; k < l.keys.size(); ++k) {
+    const int key = static_cast<int>(k);
+    const int m = static_cast<int>(l.keys[k].parts.size());
+    const std::string indexed = records + " INDEXED BY " + index_name(l, key);
+    std::string probe = "EXISTS (SELECT 1 FROM " + indexed + " WHERE ";
+    for (int j = 0; j < m; ++j) probe += key_expr(l, key, j) + " = " + key_expr(l, key, j, "r") + " AND ";
+    probe += "recno = e.recno)";
+    for (const char* d : {"", " DESC"}) {
+      std::string order;
+      for (int j = 0; j < m; ++j) order += key_expr(l, key, j) + d + ", ";
+      if (!sql.empty()) sql += " UNION ALL ";
+      sql += "SELECT e.recno" + fields + ", " + probe + " FROM (SELECT recno FROM " + indexed +
+             " ORDER BY " + order + "recno" + d + " LIMIT " + std::to_string(n) + ") AS e LEFT JOIN " +
+             records + " AS r ON r.recno = e.recno";
+    }
+  }
+  return sql;
 }
 
 std::string fields_text(const Layout& l) {

@@ -4,18 +4,24 @@
 //   meta     (name TEXT PRIMARY KEY, value TEXT): format, file, fields, keys, fold rule,
 //            key form
 //   records  recno INTEGER PRIMARY KEY (the record number), one column per field named
-//            after the field, and per key one column per component, K<key>_<part>,
-//            holding the folded key value: text components as BLOB key_text(text,
-//            width), numeric components as INTEGER
-//   one index per key, named after the key, on its key columns (the record number is
-//            the index's implicit last column)
+//            after the field; nothing else: key values are not kept in the row
+//   one index per key, named after the key, on one expression per component: a text
+//            component as kv_key(<field>), the SQL function that returns key_text() of
+//            the field as a BLOB, a numeric one as the field's column itself (the
+//            record number is the index's implicit last column)
 // The file carries PRAGMA application_id = kApplicationId.
+//
+// kv_key() is registered on the store's connection (register_key_function). SQLite
+// writes the index entries through it, so only a connection that has it can change
+// the records: the sqlite3 shell can read the files, but not write their records.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <sqlite3.h>
 
 #include "data/layout.hpp"
 
@@ -26,10 +32,17 @@ inline constexpr const char* kFormat = "1";
 // The folding rule of the keys with the Unicode version of its data: files keyed under
 // another rule report 46 and are rebuilt.
 std::string fold_rule();
-// The stored form of key values (key_text), recorded beside the folding rule: files of
-// another form report 46 and are rebuilt, which converts them. Files without it hold
-// their text keys blank-padded to their full width.
-inline constexpr const char* kKeyForm = "trimmed-units/v3";
+// The stored form of key values, recorded beside the folding rule: files of another form
+// report 46 and are rebuilt, which converts them. Files without it hold their text keys
+// blank-padded to their full width; "trimmed-units/v3" in key columns of the row, beside
+// the fields; this form only in the indexes, on kv_key() of the fields.
+inline constexpr const char* kKeyForm = "indexed-units/v4";
+
+// The SQL function of the key indexes: kv_key(text) is key_text(text) as a BLOB,
+// deterministic and innocuous (usable in a schema under trusted_schema=OFF).
+inline constexpr const char* kKeyFunction = "kv_key";
+// Registers kv_key() on a connection: an SQLite result code.
+int register_key_function(sqlite3* db);
 
 // A text component's key value: the folded text (base::fold) without its trailing
 // blanks, ending in one byte. It is not cut at the width: folding may lengthen a text (ß
@@ -53,13 +66,26 @@ using KeyVals = std::vector<KeyPart>;
 bool is_text(Kind k);
 
 std::string field_column(const Layout& l, int field);  // "TITLE" (quoted)
-std::string key_column(int key, int part);             // "K3_1" (quoted)
-std::string index_name(const Layout& l, int key);      // "CAT_KEY" (quoted)
+// The expression of component `part` of key `key`, as its index has it:
+// kv_key("CATEGORY") for text, "TITLE_NO" for numbers.
+// With `table` ("r"), the field is named through that table: kv_key(r."CATEGORY").
+std::string key_expr(const Layout& l, int key, int part, const std::string& table = "");
+std::string index_name(const Layout& l, int key);  // "CAT_KEY" (quoted)
 
 // Statement tails after "CREATE TABLE " / "CREATE INDEX ", as SQLite keeps them in
 // sqlite_schema; run them as "CREATE TABLE <schema>." + tail.
 std::string table_tail(const Layout& l);
 std::string index_tail(const Layout& l, int key);
+
+// The statement that samples the ends of every key of the file attached as `schema`:
+// for the first and the last `n` entries in index order of each key, one row of the
+// entry's record number, its record's fields (NULL when there is no such record) and
+// whether the index holds an entry of exactly that record number and the key value
+// recomputed from those fields by kv_key() (1 or 0). The entries are read from each
+// index alone, the records by record number, and each entry is found again by a seek
+// on its index (not compared through an expression, which SQLite may compute from the
+// row instead of reading it from the index).
+std::string key_sample_sql(const Layout& l, const std::string& schema, int n);
 
 // Meta values describing the layout.
 std::string fields_text(const Layout& l);

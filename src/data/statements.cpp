@@ -37,7 +37,6 @@ void Table::Impl::finish() {
     ks.dup.finalize();
     ks.entry.finalize();
     ks.count_before.finalize();
-    ks.values_of.finalize();
   }
   get_rec.finalize();
   insert.finalize();
@@ -50,23 +49,23 @@ int Table::Impl::prepare(Stmt& s, const std::string& sql) {
   return s.prepare(db(), sql);
 }
 
-std::string Table::Impl::select_list(int k) const {
+std::string Table::Impl::select_list() const {
   std::string s = "recno";
   for (std::size_t i = 0; i < layout.columns.size(); ++i) {
     s += ", " + detail::field_column(layout, static_cast<int>(i));
   }
-  const auto& ks = keys[static_cast<std::size_t>(k)];
-  for (std::size_t j = 0; j < ks.parts.size(); ++j)
-    s += ", " + detail::key_column(ks.key, static_cast<int>(j));
   return s;
 }
 
-std::string Table::Impl::order_by(int k, bool back) const {
+std::string Table::Impl::key_expr(int k, int part) const {
+  return detail::key_expr(layout, keys[static_cast<std::size_t>(k)].key, part);
+}
+
+std::string Table::Impl::order_by(int k, bool back, int from) const {
   const auto& ks = keys[static_cast<std::size_t>(k)];
   const char* d = back ? " DESC" : "";
   std::string s = " ORDER BY ";
-  for (std::size_t j = 0; j < ks.parts.size(); ++j)
-    s += detail::key_column(ks.key, static_cast<int>(j)) + d + ", ";
+  for (int j = from; j < static_cast<int>(ks.parts.size()); ++j) s += key_expr(k, j) + d + ", ";
   return s + "recno" + d;
 }
 
@@ -78,15 +77,16 @@ sqlite3_stmt* Table::Impl::stage_stmt(int k, int dir, int stage, int& rc) {
     const char* op = dir == 0 ? " > " : " < ";
     std::string w;
     int eq = m - stage;  // leading components held equal
-    for (int j = 0; j < eq; ++j)
-      w += detail::key_column(ks.key, j) + " = ?" + std::to_string(j + 1) + " AND ";
+    for (int j = 0; j < eq; ++j) w += key_expr(k, j) + " = ?" + std::to_string(j + 1) + " AND ";
     if (stage == 0) {
       w += std::string("recno") + op + "?" + std::to_string(m + 1);
     } else {
-      w += detail::key_column(ks.key, eq) + op + "?" + std::to_string(eq + 1);
+      w += key_expr(k, eq) + op + "?" + std::to_string(eq + 1);
     }
-    rc = prepare(st, "SELECT " + select_list(k) + " FROM " + table() + " WHERE " + w +
-                         order_by(k, dir == 1));
+    // The order names only the components not held equal: SQLite does not see that an
+    // expression held equal is constant, and would sort the rows of the group.
+    rc = prepare(st, "SELECT " + select_list() + " FROM " + table() + " WHERE " + w +
+                         order_by(k, dir == 1, eq));
     if (rc != SQLITE_OK) return nullptr;
   }
   rc = SQLITE_OK;
@@ -95,7 +95,7 @@ sqlite3_stmt* Table::Impl::stage_stmt(int k, int dir, int stage, int& rc) {
 
 sqlite3_stmt* Table::Impl::get_stmt(int& rc) {
   rc = get_rec.ready() ? SQLITE_OK
-                       : prepare(get_rec, "SELECT " + select_list(record_order()) + " FROM " +
+                       : prepare(get_rec, "SELECT " + select_list() + " FROM " +
                                               table() + " WHERE recno = ?1");
   return rc == SQLITE_OK ? get_rec.get() : nullptr;
 }
@@ -104,34 +104,32 @@ sqlite3_stmt* Table::Impl::all_stmt(int k, int dir, int& rc) {
   Stmt& st = keys[static_cast<std::size_t>(k)].all[dir];
   rc = st.ready()
            ? SQLITE_OK
-           : prepare(st, "SELECT " + select_list(k) + " FROM " + table() + order_by(k, dir == 1));
+           : prepare(st, "SELECT " + select_list() + " FROM " + table() + order_by(k, dir == 1));
   return rc == SQLITE_OK ? st.get() : nullptr;
 }
 
-namespace {
-std::string equal_all(const detail::KeyStmts& ks) {
+std::string Table::Impl::equal_all(int k, int n) const {
   std::string w;
-  for (std::size_t j = 0; j < ks.parts.size(); ++j) {
+  for (int j = 0; j < n; ++j) {
     if (j) w += " AND ";
-    w += detail::key_column(ks.key, static_cast<int>(j)) + " = ?" + std::to_string(j + 1);
+    w += key_expr(k, j) + " = ?" + std::to_string(j + 1);
   }
   return w;
 }
-}  // namespace
 
 sqlite3_stmt* Table::Impl::find_stmt(int k, int& rc) {
   auto& ks = keys[static_cast<std::size_t>(k)];
   rc = ks.find.ready()
            ? SQLITE_OK
-           : prepare(ks.find, "SELECT " + select_list(k) + " FROM " + table() + " WHERE " +
-                                  equal_all(ks) + " ORDER BY recno LIMIT 1");
+           : prepare(ks.find, "SELECT " + select_list() + " FROM " + table() + " WHERE " +
+                                  equal_all(k) + " ORDER BY recno LIMIT 1");
   return rc == SQLITE_OK ? ks.find.get() : nullptr;
 }
 
 sqlite3_stmt* Table::Impl::dup_stmt(int k, int& rc) {
   auto& ks = keys[static_cast<std::size_t>(k)];
   rc = ks.dup.ready() ? SQLITE_OK
-                      : prepare(ks.dup, "SELECT recno FROM " + table() + " WHERE " + equal_all(ks) +
+                      : prepare(ks.dup, "SELECT recno FROM " + table() + " WHERE " + equal_all(k) +
                                             " AND recno <> ?" +
                                             std::to_string(ks.parts.size() + 1) + " LIMIT 1");
   return rc == SQLITE_OK ? ks.dup.get() : nullptr;
@@ -140,7 +138,7 @@ sqlite3_stmt* Table::Impl::dup_stmt(int k, int& rc) {
 sqlite3_stmt* Table::Impl::entry_stmt(int k, int& rc) {
   auto& ks = keys[static_cast<std::size_t>(k)];
   rc = ks.entry.ready() ? SQLITE_OK
-                        : prepare(ks.entry, "SELECT " + select_list(k) + " FROM " + table() +
+                        : prepare(ks.entry, "SELECT " + select_list() + " FROM " + table() +
                                                 order_by(k, false) + " LIMIT 1 OFFSET ?" +
                                                 std::to_string(ks.parts.size() + 1));
   return rc == SQLITE_OK ? ks.entry.get() : nullptr;
@@ -149,40 +147,23 @@ sqlite3_stmt* Table::Impl::entry_stmt(int k, int& rc) {
 sqlite3_stmt* Table::Impl::count_before_stmt(int k, int& rc) {
   auto& ks = keys[static_cast<std::size_t>(k)];
   if (!ks.count_before.ready()) {
-    int m = static_cast<int>(ks.parts.size());
-    std::string sql;
-    std::string r = "?" + std::to_string(m + 1);
-    if (m == 0) {
-      sql = "SELECT count(*) FROM " + table() + " WHERE recno < " + r;
-    } else {
-      std::string cols, params;
-      for (int j = 0; j < m; ++j) {
-        cols += (j ? ", " : "") + detail::key_column(ks.key, j);
-        params += (j ? ", ?" : "?") + std::to_string(j + 1);
-      }
-      std::string less = m == 1 ? cols + " < " + params : "(" + cols + ") < (" + params + ")";
-      sql = "SELECT (SELECT count(*) FROM " + table() + " WHERE " + less +
-            ") + (SELECT count(*) FROM " + table() + " WHERE " + equal_all(ks) + " AND recno < " +
-            r + ")";
+    // The entries before (v1..vm, r): those below v1, those equal to v1 and below v2, ...,
+    // and those equal to all of v1..vm below r. Each count is one seek: a row-value
+    // comparison on the index expressions would scan.
+    const int m = static_cast<int>(ks.parts.size());
+    const std::string r = "?" + std::to_string(m + 1);
+    std::string sql = "SELECT 0";
+    for (int eq = 0; eq <= m; ++eq) {
+      std::string w = equal_all(k, eq);
+      if (eq) w += " AND ";
+      w += eq < m ? key_expr(k, eq) + " < ?" + std::to_string(eq + 1) : "recno < " + r;
+      sql += " + (SELECT count(*) FROM " + table() + " WHERE " + w + ")";
     }
     rc = prepare(ks.count_before, sql);
     if (rc != SQLITE_OK) return nullptr;
   }
   rc = SQLITE_OK;
   return ks.count_before.get();
-}
-
-sqlite3_stmt* Table::Impl::values_of_stmt(int k, int& rc) {
-  auto& ks = keys[static_cast<std::size_t>(k)];
-  if (!ks.values_of.ready()) {
-    std::string cols = "recno";
-    for (std::size_t j = 0; j < ks.parts.size(); ++j)
-      cols += ", " + detail::key_column(ks.key, static_cast<int>(j));
-    rc = prepare(ks.values_of, "SELECT " + cols + " FROM " + table() + " WHERE recno = ?1");
-    if (rc != SQLITE_OK) return nullptr;
-  }
-  rc = SQLITE_OK;
-  return ks.values_of.get();
 }
 
 void Table::Impl::bind_key(sqlite3_stmt* s, const KeyVals& kv, int64_t r) {
@@ -224,17 +205,44 @@ void Table::Impl::read_row(sqlite3_stmt* s, Row& row) const {
 void Table::Impl::read_key(sqlite3_stmt* s, int k, KeyVals& kv) const {
   const auto& ks = keys[static_cast<std::size_t>(k)];
   kv.resize(ks.parts.size());
-  int base = static_cast<int>(layout.columns.size()) + 1;
   for (std::size_t j = 0; j < ks.parts.size(); ++j) {
+    const auto f = static_cast<std::size_t>(ks.parts[j]);
+    const int c = static_cast<int>(f) + 1;
     auto& p = kv[j];
-    int c = base + static_cast<int>(j);
-    p.text = detail::is_text(layout.columns[static_cast<std::size_t>(ks.parts[j])].kind);
+    p.text = detail::is_text(layout.columns[f].kind);
     if (p.text) {
-      p.blob.assign(detail::column_bytes(s, c));
+      p.blob = detail::key_text(detail::column_bytes(s, c), layout.columns[f].width);
     } else {
       p.num = sqlite3_column_int64(s, c);
     }
   }
+}
+
+void Table::Impl::hold_key(sqlite3_stmt* s) {
+  const auto& ks = keys[static_cast<std::size_t>(seq)];
+  pos_src.resize(ks.parts.size());
+  for (std::size_t j = 0; j < ks.parts.size(); ++j) {
+    const auto f = static_cast<std::size_t>(ks.parts[j]);
+    const int c = static_cast<int>(f) + 1;
+    if (detail::is_text(layout.columns[f].kind)) {
+      pos_src[j].text.assign(detail::column_bytes(s, c));
+    } else {
+      pos_src[j].num = sqlite3_column_int64(s, c);
+    }
+  }
+  pos_held = true;
+}
+
+const KeyVals& Table::Impl::position() {
+  if (pos_held) {
+    const auto& ks = keys[static_cast<std::size_t>(seq)];
+    pos.resize(ks.parts.size());
+    for (std::size_t j = 0; j < ks.parts.size(); ++j)
+      pos[j] = detail::stored_key_part(layout.columns[static_cast<std::size_t>(ks.parts[j])],
+                                       pos_src[j]);
+    pos_held = false;
+  }
+  return pos;
 }
 
 }  // namespace kv::data

@@ -342,7 +342,7 @@ void Table::get_entry(KeyId key, int64_t n, Row& row) {
           impl_->drop_cursors();
           impl_->seq = key.index;
           int64_t r = sqlite3_column_int64(s, 0);
-          impl_->read_key(s, key.index, impl_->pos);
+          impl_->hold_key(s);
           impl_->fb = impl_->bb = Bound::At;
           impl_->fr = impl_->br = r;
           impl_->current = static_cast<int32_t>(r);
@@ -371,7 +371,7 @@ int64_t Table::key_pointer(KeyId key) {
           return;
         }
         int rc = SQLITE_OK;
-        sqlite3_stmt* v = impl_->values_of_stmt(key.index, rc);
+        sqlite3_stmt* v = impl_->get_stmt(rc);
         sqlite3_stmt* c = v ? impl_->count_before_stmt(key.index, rc) : nullptr;
         if (!c) {
           code = detail::error_of(rc);
@@ -384,16 +384,8 @@ int64_t Table::key_pointer(KeyId key) {
           code = rc == SQLITE_DONE ? RECORD_NOT_AVAILABLE : detail::error_of(rc);
           return;
         }
-        KeyVals kv(impl_->keys[static_cast<std::size_t>(key.index)].parts.size());
-        for (std::size_t j = 0; j < kv.size(); ++j) {
-          int col = static_cast<int>(j) + 1;
-          kv[j].text = sqlite3_column_type(v, col) == SQLITE_BLOB;
-          if (kv[j].text) {
-            kv[j].blob.assign(detail::column_bytes(v, col));
-          } else {
-            kv[j].num = sqlite3_column_int64(v, col);
-          }
-        }
+        KeyVals kv;
+        impl_->read_key(v, key.index, kv);
         sqlite3_reset(v);
         Impl::bind_key(c, kv, impl_->current);
         rc = sqlite3_step(c);

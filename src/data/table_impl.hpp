@@ -13,14 +13,16 @@
 // Steps. A bounded step is split into stages, each a single seek that stays a seek
 // inside any group of equal key values (a row-value comparison with the record number
 // as its last member does not: it scans the group). For a key (c1, c2):
-//   stage 0: c1 = ? AND c2 = ? AND recno > ?   ORDER BY c1, c2, recno
-//   stage 1: c1 = ? AND c2 > ?                 ORDER BY c1, c2, recno
+//   stage 0: c1 = ? AND c2 = ? AND recno > ?   ORDER BY recno
+//   stage 1: c1 = ? AND c2 > ?                 ORDER BY c2, recno
 //   stage 2: c1 > ?                            ORDER BY c1, c2, recno
+// where each ci is the expression of the key's index (kv_key("TITLE"), "TITLE_NO")
 // and the mirror for previous(). Each stage is prepared once and kept. The statement
 // that produced the current entry stays live: the next step in the same direction is
 // one sqlite3_step() on it. Any write or transaction boundary on the connection resets
 // every live cursor (Connection::quiesce); the position itself survives, and the next
-// step seeks again from it.
+// step seeks again from it. A step keeps the key fields of the entry it read; their key
+// value is computed only when a seek needs it (position()).
 #pragma once
 
 #include <optional>
@@ -80,7 +82,7 @@ struct KeyStmts {
   std::vector<int> parts;      // field indexes of the components
   std::vector<Stmt> stage[2];  // [0] forward, [1] backward; parts.size()+1 each
   Stmt all[2];
-  Stmt find, dup, entry, count_before, values_of;
+  Stmt find, dup, entry, count_before;
 };
 
 }  // namespace kv::data::detail
@@ -99,7 +101,9 @@ struct Table::Impl {
   detail::Stmt get_rec, insert, update, del, count_all;
 
   int seq = 0;  // index into keys
-  detail::KeyVals pos;
+  detail::KeyVals pos;       // the key value of the position, unless pos_held
+  Row pos_src;               // while pos_held: the key fields it is computed from
+  bool pos_held = false;
   detail::Bound fb = detail::Bound::Open, bb = detail::Bound::Open;
   int64_t fr = 0, br = 0;
   detail::Cursor cur[2];
@@ -116,8 +120,15 @@ struct Table::Impl {
   std::string table() const { return schema + ".records"; }
 
   // SQL pieces.
-  std::string select_list(int k) const;  // recno, fields..., key columns of k
-  std::string order_by(int k, bool back) const;
+  std::string select_list() const;  // recno, fields...
+  std::string key_expr(int k, int part) const;
+  // ORDER BY the components of key k from `from` on, and recno.
+  std::string order_by(int k, bool back, int from = 0) const;
+  // "c1 = ?1 AND ... cn = ?n" over the first n components of key k.
+  std::string equal_all(int k, int n) const;
+  std::string equal_all(int k) const {
+    return equal_all(k, static_cast<int>(keys[static_cast<std::size_t>(k)].parts.size()));
+  }
   int prepare(detail::Stmt& s, const std::string& sql);  // SQLite result code
 
   // The record with record number ?1, prepared on first use; nullptr with rc on failure.
@@ -129,14 +140,17 @@ struct Table::Impl {
   sqlite3_stmt* dup_stmt(int k, int& rc);
   sqlite3_stmt* entry_stmt(int k, int& rc);
   sqlite3_stmt* count_before_stmt(int k, int& rc);
-  sqlite3_stmt* values_of_stmt(int k, int& rc);
 
   // Binds key value kv to ?1..?m and r to ?m+1, as far as the statement has parameters.
   static void bind_key(sqlite3_stmt* s, const detail::KeyVals& kv, int64_t r);
   // Reads the fields (columns 1..N) of a result row.
   void read_row(sqlite3_stmt* s, Row& row) const;
-  // Reads the key value of key k (the columns after the fields) of a result row.
+  // Computes the key value of key k from the fields (columns 1..N) of a result row.
   void read_key(sqlite3_stmt* s, int k, detail::KeyVals& kv) const;
+  // Keeps the key fields of the sequence's key from a result row as the position's.
+  void hold_key(sqlite3_stmt* s);
+  // The key value of the position.
+  const detail::KeyVals& position();
 
   // Cursor machinery (cursor.cpp).
   void drop_cursors();  // reset live statements, forget their state
@@ -151,7 +165,7 @@ struct Table::Impl {
   void detach();
   int make_schema();   // lay out a new, empty file
   int verify();        // 0, 36 not ours, 46 keys out of step (see check.cpp)
-  int rebuild_keys();  // recompute every key column and index
+  int rebuild_keys();  // rewrite the records table in the current form, and its indexes
   void compact();      // rewrites the file when much of it is free pages
 };
 

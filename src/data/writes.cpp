@@ -32,7 +32,7 @@ Row stored_row(const Layout& l, const Row& row) {
 
 }  // namespace
 
-// Binds fields to ?1..?N and key columns after them, in table order.
+// Binds fields to ?1..?N, in table order (SQLite computes the index entries from them).
 static int bind_record(Table::Impl& t, sqlite3_stmt* s, const Row& stored) {
   const Layout& l = t.layout;
   int i = 1;
@@ -43,15 +43,6 @@ static int bind_record(Table::Impl& t, sqlite3_stmt* s, const Row& stored) {
       sqlite3_bind_int64(s, i, stored[f].num);
     }
   }
-  for (std::size_t k = 0; k < l.keys.size(); ++k) {
-    for (const auto& p : detail::key_of(l, static_cast<int>(k), stored, false)) {
-      if (p.text) {
-        detail::bind_blob(s, i++, p.blob);
-      } else {
-        sqlite3_bind_int64(s, i++, p.num);
-      }
-    }
-  }
   return i;  // next parameter
 }
 
@@ -59,18 +50,11 @@ static std::string record_columns(const Layout& l) {
   std::string cols;
   for (std::size_t f = 0; f < l.columns.size(); ++f)
     cols += (f ? ", " : "") + detail::field_column(l, static_cast<int>(f));
-  for (std::size_t k = 0; k < l.keys.size(); ++k) {
-    for (std::size_t j = 0; j < l.keys[k].parts.size(); ++j) {
-      cols += ", " + detail::key_column(static_cast<int>(k), static_cast<int>(j));
-    }
-  }
   return cols;
 }
 
 static int column_total(const Layout& l) {
-  int n = static_cast<int>(l.columns.size());
-  for (const auto& k : l.keys) n += static_cast<int>(k.parts.size());
-  return n;
+  return static_cast<int>(l.columns.size());
 }
 
 // 40 when a unique key of `stored` is held by a record other than `self`; else 0 or an error.
@@ -144,12 +128,6 @@ void Table::put(const Row& row) {
           for (std::size_t f = 0; f < layout_.columns.size(); ++f, ++i) {
             set += (f ? ", " : "") + detail::field_column(layout_, static_cast<int>(f)) + " = ?" +
                    std::to_string(i);
-          }
-          for (std::size_t k = 0; k < layout_.keys.size(); ++k) {
-            for (std::size_t j = 0; j < layout_.keys[k].parts.size(); ++j, ++i) {
-              set += ", " + detail::key_column(static_cast<int>(k), static_cast<int>(j)) + " = ?" +
-                     std::to_string(i);
-            }
           }
           rc = impl_->prepare(impl_->update, "UPDATE " + impl_->table() + " SET " + set +
                                                  " WHERE recno = ?" + std::to_string(i));

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,6 +12,7 @@
 #include "app/app.hpp"
 #include "app/settings_defaults.hpp"
 #include "data/records.hpp"
+#include "data/schema.hpp"
 #include "engine/session.hpp"
 #include "ui/keys.hpp"
 #include "ui/stop.hpp"
@@ -72,9 +74,26 @@ class StartupTest : public ::testing::Test {
     }
     return false;
   }
-  void raw(const char* file, const char* sql) {
+  // Runs sql over a plain connection whose kv_key() (the function the text keys are
+  // indexed on) is the store's, or `key` of each text: index entries it writes hold that.
+  using KeyFn = std::string (*)(const std::string&);
+  void raw(const char* file, const char* sql, KeyFn key = nullptr) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(file, &db), SQLITE_OK);
+    if (key) {
+      auto call = [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+        const std::string k = reinterpret_cast<KeyFn>(sqlite3_user_data(ctx))(p ? p : "");
+        sqlite3_result_blob(ctx, k.data(), static_cast<int>(k.size()), SQLITE_TRANSIENT);
+      };
+      ASSERT_EQ(sqlite3_create_function_v2(db, data::detail::kKeyFunction, 1,
+                                           SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                           reinterpret_cast<void*>(key), call, nullptr, nullptr,
+                                           nullptr),
+                SQLITE_OK);
+    } else {
+      ASSERT_EQ(data::detail::register_key_function(db), SQLITE_OK);
+    }
     ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     sqlite3_close(db);
   }
@@ -225,14 +244,16 @@ TEST_F(StartupTest, DamagedTitleKeysAreRebuiltAndStartUpGoesOn) {
 }
 
 // Keys as the program wrote them before every script was folded: a to z and the
-// Latin-1 letters to capitals (SQLite's upper() does the ASCII part), blank-padded.
-std::string old_keys(const std::string& field, const std::string& column, int width) {
-  return "UPDATE records SET \"" + column + "\" = CAST(replace(upper(\"" + field +
-         "\"), '\u00e9', '\u00c9') || substr('" + std::string(static_cast<std::size_t>(width), ' ') +
-         "', 1, " + std::to_string(width) + " - length(\"" + field +
-         "\")) AS BLOB); UPDATE meta SET value = 'ascii+latin1-upper/pad-utf8/v1' WHERE name = "
-         "'fold';";
+// Latin-1 letters to capitals (é is the one used here).
+std::string old_key(const std::string& text) {
+  std::string k = text;
+  for (char& c : k) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (std::size_t at; (at = k.find("\u00e9")) != std::string::npos;) k.replace(at, 2, "\u00c9");
+  return k;
 }
+// Rewrites the file's indexes with those keys, recorded under that rule's name.
+constexpr const char* kOldKeys =
+    "REINDEX records; UPDATE meta SET value = 'ascii+latin1-upper/pad-utf8/v1' WHERE name = 'fold'";
 
 TEST_F(StartupTest, KeysFoldedUnderTheOldLatin1RuleAreRebuiltAtStartInTheNewOrder) {
   ASSERT_EQ(prepare_catalogue("."), "");
@@ -246,11 +267,10 @@ TEST_F(StartupTest, KeysFoldedUnderTheOldLatin1RuleAreRebuiltAtStartInTheNewOrde
   ART.ARTIST = "Edith Piaf";
   KVART.add();
   close_files();
-  raw("KVTITLE.DAT", old_keys("TITLE", "K0_0", 40).c_str());
+  raw("KVTITLE.DAT", kOldKeys, old_key);
   // The old rule told these two apart; the new one folds them alike. Both are kept.
-  raw("KVART.DAT",
-      "INSERT INTO records (\"ARTIST\", \"K0_0\") VALUES ('\u00c9dith Piaf', x'');");
-  raw("KVART.DAT", old_keys("ARTIST", "K0_0", 30).c_str());
+  raw("KVART.DAT", "INSERT INTO records (\"ARTIST\") VALUES ('\u00c9dith Piaf');", old_key);
+  raw("KVART.DAT", kOldKeys, old_key);
   vt->record_frames();
   EXPECT_EQ(open_files(), End::Returned);
   std::vector<std::string> rebuilt;

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -20,10 +21,48 @@ namespace {
 
 using testing::StoreTest;
 
-// Runs SQL on a record file with a plain SQLite connection of its own.
-void raw(const std::string& path, const std::string& sql) {
+// What kv_key() of a raw connection returns: the store's key of every text, except for
+// `text` (when set), whose key is `value`, stored as a BLOB or, with as_text, as TEXT.
+struct KeyRule {
+  std::string text;
+  std::string value;
+  bool as_text = false;
+  bool old_latin1 = false;  // every key folded as an older program did (see below)
+};
+
+void raw_key(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  const auto* rule = static_cast<const KeyRule*>(sqlite3_user_data(ctx));
+  const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+  const std::string t(p ? p : "", static_cast<std::size_t>(sqlite3_value_bytes(argv[0])));
+  std::string k = detail::key_text(t, 0);
+  if (rule->old_latin1) {
+    // a to z and à to þ to capitals (é and à are the ones the tests use): É after Z.
+    k = t;
+    for (char& c : k) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (auto [from, to] : {std::pair{"\u00e9", "\u00c9"}, std::pair{"\u00e0", "\u00c0"}}) {
+      for (std::size_t at; (at = k.find(from)) != std::string::npos;) k.replace(at, 2, to);
+    }
+  } else if (!rule->text.empty() && t == rule->text) {
+    k = rule->value;
+  }
+  if (rule->as_text && t == rule->text) {
+    sqlite3_result_text(ctx, k.data(), static_cast<int>(k.size()), SQLITE_TRANSIENT);
+  } else {
+    sqlite3_result_blob(ctx, k.data(), static_cast<int>(k.size()), SQLITE_TRANSIENT);
+  }
+}
+
+// Runs SQL on a record file with a plain SQLite connection of its own, whose kv_key()
+// follows `rule` (by default the store's own): index entries it writes (REINDEX, say)
+// hold the keys that rule gives.
+void raw(const std::string& path, const std::string& sql, const KeyRule& rule = {}) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_create_function_v2(db, detail::kKeyFunction, 1,
+                                       SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                       const_cast<KeyRule*>(&rule), raw_key, nullptr, nullptr,
+                                       nullptr),
+            SQLITE_OK);
   char* err = nullptr;
   int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
   EXPECT_EQ(rc, SQLITE_OK) << (err ? err : "") << " in " << sql;
@@ -44,12 +83,13 @@ class Errors : public StoreTest {
  protected:
   TitleRecord tit;
   File<TitleRecord> titles{tit};
+  static std::string title_of(int i) { return "Title " + std::to_string(1000 + (i * 7919) % 1000); }
   void make_titles(int n) {
     titles.create();
     ASSERT_EQ(titles.error_code(), 0);
     for (int i = 1; i <= n; ++i) {
       titles.clear();
-      tit.TITLE = "Title " + std::to_string(1000 + (i * 7919) % 1000);
+      tit.TITLE = title_of(i);
       tit.TITLE_NO = i;
       tit.ARTIST = "Artist " + std::to_string(i % 5);
       tit.CATEGORY = i % 2 ? "Rock" : "Jazz";
@@ -258,37 +298,45 @@ TEST_F(Errors, TooManyOpenFilesIs4) {
 struct Damage {
   const char* name;
   std::string sql;
+  KeyRule rule;  // kv_key() of the connection that runs sql
 };
 
 TEST_F(Errors, DamagedKeysAre46AndBuildKeysRepairs) {
   const Damage cases[] = {
       {"index dropped", "DROP INDEX \"ARTIST_KEY\""},
       {"index of a composite key dropped", "DROP INDEX \"CAT_KEY\""},
-      {"stored key value rewritten (first entry)",
-       "UPDATE records SET \"K0_0\" = x'00' WHERE recno = 7"},
-      {"stored key value rewritten (last entry)",
-       "UPDATE records SET \"K2_0\" = 999999 WHERE recno = 7"},
-      {"stored key value rewritten as text",
-       "UPDATE records SET \"K1_0\" = 'ARTIST 1' WHERE recno = 1"},
+      {"stored key value wrong (first entry)", "REINDEX \"TITLE_KEY\"",
+       {.text = title_of(7), .value = std::string(1, '\0')}},
+      {"stored key value wrong (last entry)", "REINDEX \"REF_NO_KEY\"",
+       {.text = title_of(7), .value = std::string(200, '\xFF')}},
+      {"stored key value of another type", "REINDEX \"ARTIST_KEY\"",
+       {.text = "Artist 1", .value = detail::key_text("Artist 1", 0), .as_text = true}},
+      {"numeric key value wrong",
+       "DROP INDEX \"TITLE_NO_KEY\"; CREATE INDEX \"TITLE_NO_KEY\" ON records (-\"TITLE_NO\"); "
+       "PRAGMA writable_schema=ON; UPDATE sqlite_schema SET sql = replace(sql, '-', '') "
+       "WHERE name = 'TITLE_NO_KEY'; PRAGMA writable_schema=OFF"},
       {"index definition altered",
-       "PRAGMA writable_schema=ON; UPDATE sqlite_schema SET sql = replace(sql, '\"K0_0\")', "
-       "'\"K0_0\" DESC)') "
+       "PRAGMA writable_schema=ON; UPDATE sqlite_schema SET sql = replace(sql, '\"TITLE\"))', "
+       "'\"TITLE\") DESC)') "
        "WHERE name = 'TITLE_KEY'; PRAGMA writable_schema=OFF"},
       {"index moved to another column",
-       "DROP INDEX \"MEDIA_KEY\"; CREATE INDEX \"MEDIA_KEY\" ON records (\"K4_1\", \"K4_0\")"},
+       "DROP INDEX \"MEDIA_KEY\"; CREATE INDEX \"MEDIA_KEY\" ON records (kv_key(\"ARTIST\"), "
+       "kv_key(\"MEDIA\"))"},
+      {"index on another function",
+       "DROP INDEX \"TITLE_KEY\"; CREATE INDEX \"TITLE_KEY\" ON records (upper(\"TITLE\"))"},
       {"extra index", "CREATE INDEX extra ON records (\"TITLE\")"},
       {"folding rule changed", "UPDATE meta SET value = 'older rule' WHERE name = 'fold'"},
       {"key form of an earlier version", "DELETE FROM meta WHERE name = 'keyform'"},
       {"key definitions changed",
        "UPDATE meta SET value = 'TITLE_KEY(0):DUP;' WHERE name = 'keys'"},
-      {"key column dropped", "DROP INDEX \"REF_NO_KEY\"; ALTER TABLE records DROP COLUMN \"K5_1\""},
+      {"key column of an earlier version", "ALTER TABLE records ADD COLUMN \"K0_0\" BLOB"},
   };
   for (const auto& d : cases) {
     SCOPED_TRACE(d.name);
     {
       testing::TempDir sub;
       make_titles(40);
-      raw("KVTITLE.DAT", d.sql);
+      raw("KVTITLE.DAT", d.sql, d.rule);
       titles.open();
       EXPECT_EQ(titles.error_code(), 46);
       EXPECT_EQ(titles.error_text(), "KEY FILE MUST BE REBUILT");
@@ -325,12 +373,11 @@ TEST_F(Errors, SchemaObjectsBesideTheKeysLeaveTheFileUsable) {
 
 // The keys of a file written by an older program: folded under the Latin-1 rule (a to z
 // and à to þ to capitals), which put É after Z, and recorded under that rule's name.
-void fold_keys_the_old_way(const std::string& path, const std::string& key_column) {
-  raw(path, "UPDATE records SET \"" + key_column +
-                "\" = CAST(replace(replace(upper(\"TITLE\"), '\u00e9', '\u00c9'), '\u00e0', "
-                "'\u00c0') || substr('" + std::string(40, ' ') +
-                "', 1, 40 - length(\"TITLE\")) AS BLOB);"
-                "UPDATE meta SET value = 'ascii+latin1-upper/pad-utf8/v1' WHERE name = 'fold'");
+void fold_keys_the_old_way(const std::string& path, const std::string& index) {
+  raw(path,
+      "REINDEX \"" + index +
+          "\"; UPDATE meta SET value = 'ascii+latin1-upper/pad-utf8/v1' WHERE name = 'fold'",
+      {.old_latin1 = true});
 }
 
 TEST_F(Errors, KeysFoldedUnderTheOldRuleAre46AndRebuildInTheNewOrder) {
@@ -344,7 +391,7 @@ TEST_F(Errors, KeysFoldedUnderTheOldRuleAre46AndRebuildInTheNewOrder) {
     ASSERT_EQ(titles.error_code(), 0);
   }
   titles.close();
-  fold_keys_the_old_way("KVTITLE.DAT", "K0_0");
+  fold_keys_the_old_way("KVTITLE.DAT", "TITLE_KEY");
   auto order = [&] {
     std::vector<std::string> out;
     titles.set(TitleRecord::TITLE_KEY);

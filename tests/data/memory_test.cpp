@@ -32,9 +32,9 @@ TEST_F(Memory, ReadingAWholeFileAlongEveryKeyKeepsTheResidentSetFlat) {
   f.create();
   ASSERT_EQ(f.error_code(), 0);
   f.stream();
-  for (int i = 1; i <= 40000; ++i) {
+  for (int i = 1; i <= 60000; ++i) {
     f.clear();
-    tit.TITLE = "Title number " + std::to_string(i * 7919 % 40000);
+    tit.TITLE = "Title number " + std::to_string(i * 7919 % 60000);
     tit.TITLE_NO = i;
     tit.ARTIST = "Artist " + std::to_string(i % 997);
     tit.CATEGORY = "Category " + std::to_string(i % 13);
@@ -64,7 +64,7 @@ TEST_F(Memory, ReadingAWholeFileAlongEveryKeyKeepsTheResidentSetFlat) {
     for (f.next(); f.error_code() == 0; f.next()) ++read;
   }
   const long long after = resident_kb();
-  EXPECT_EQ(read, 5 * 40000);
+  EXPECT_EQ(read, 5 * 60000);
   EXPECT_LT(after - before, kAllowedKb) << "of a file of " << file_kb << " KiB";
 }
 
