@@ -233,9 +233,9 @@ int Table::Impl::rebuild_keys() {
 }
 
 // A rebuild leaves the pages of the old table and indexes free inside the file; when they
-// are a good part of it (the keys were converted to a shorter form, say), the file is
-// rewritten without them. Its outcome changes nothing else: the rebuilt file is sound
-// either way.
+// are more than an eighth of it (the keys were converted to a shorter form, say: the
+// songs of the key-column form lose a fifth), the file is rewritten without them. Its
+// outcome changes nothing else: the rebuilt file is sound either way.
 void Table::Impl::compact() {
   if (conn->depth() > 0) return;  // VACUUM runs outside transactions only
   auto pragma = [&](const char* name) -> long long {
@@ -244,7 +244,7 @@ void Table::Impl::compact() {
     return sqlite3_step(st.get()) == SQLITE_ROW ? sqlite3_column_int64(st.get(), 0) : 0;
   };
   const long long free_pages = pragma("freelist_count");
-  if (free_pages * 4 <= pragma("page_count")) return;
+  if (free_pages * 8 <= pragma("page_count")) return;
   conn->quiesce();
   detail::exec(db(), ("VACUUM " + schema).c_str());
 }
