@@ -39,12 +39,17 @@
 // sequence, or as an SQLite corruption error on the step that meets them (reported as
 // 46 on next/previous). build_keys() repairs all of these as long as the records table
 // itself can still be read.
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "data/disk.hpp"
 #include "data/table.hpp"
 #include "data/table_impl.hpp"
 
 namespace kv::data {
 
+using detail::KeyVals;
 using detail::Stmt;
 
 namespace {
@@ -128,30 +133,81 @@ int Table::Impl::verify() {
     return KEY_FILE_MUST_BE_REBUILT;
   }
   if (keys_differ) return KEY_FILE_MUST_BE_REBUILT;
-  // The first and last entries of every index against their records, in one statement
-  // for the whole file (see key_sample_sql): a statement per key and direction made
-  // most of the cost of opening a catalogue.
+  // The first and last entries of every index against their records: the entries read
+  // in one statement for the whole file, each record by record number, the expected key
+  // computed from its fields and looked for in the index, one entry of each key at a
+  // time. Three prepares per file: one per key and direction made most of the cost of
+  // opening a catalogue.
   if (layout.keys.empty()) return OK;
-  Stmt ends;
+  Stmt ends, probe;
   int rc = prepare(ends, detail::key_sample_sql(layout, s, kSample));
+  if (rc == SQLITE_OK) rc = prepare(probe, detail::key_probe_sql(layout, s));
   if (rc != SQLITE_OK) return corrupt_or(rc, KEY_FILE_MUST_BE_REBUILT);
+  sqlite3_stmt* get = get_stmt(rc);
+  if (!get) return corrupt_or(rc, KEY_FILE_MUST_BE_REBUILT);
+  const std::size_t nkeys = layout.keys.size(), nfields = layout.columns.size();
+  // Per key, the sampled entries: record number and the key its record gives.
+  std::vector<std::vector<std::pair<int64_t, KeyVals>>> sampled(nkeys);
+  Row row, fields(nfields);
   sqlite3_stmt* e = ends.get();
-  const std::size_t nfields = layout.columns.size();
-  const int held = static_cast<int>(nfields) + 1;
-  Row row;
   while ((rc = sqlite3_step(e)) == SQLITE_ROW) {
-    // No such record, or no entry of its key value and record number.
-    if (sqlite3_column_int(e, held) != 1) return KEY_FILE_MUST_BE_REBUILT;
-    read_row(e, row);
+    const auto k = static_cast<std::size_t>(sqlite3_column_int(e, 0));
+    const int64_t recno = sqlite3_column_int64(e, 1);
+    if (k >= nkeys) return KEY_FILE_MUST_BE_REBUILT;
+    sqlite3_bind_int64(get, 1, recno);
+    const int g = sqlite3_step(get);
+    if (g != SQLITE_ROW) {
+      sqlite3_reset(get);
+      return g == SQLITE_DONE ? KEY_FILE_MUST_BE_REBUILT : corrupt_or(g, KEY_FILE_MUST_BE_REBUILT);
+    }
+    read_row(get, row);
+    sqlite3_reset(get);
     for (std::size_t f = 0; f < nfields; ++f) {
+      fields[f] = detail::stored_value(layout.columns[f], row[f]);
       // A field stored in another form than ours (cut, trimmed, in range) is damage too.
-      const Value v = detail::stored_value(layout.columns[f], row[f]);
-      const bool same = detail::is_text(layout.columns[f].kind) ? v.text == row[f].text
-                                                                : v.num == row[f].num;
+      const bool same = detail::is_text(layout.columns[f].kind) ? fields[f].text == row[f].text
+                                                                : fields[f].num == row[f].num;
       if (!same) return KEY_FILE_MUST_BE_REBUILT;
     }
+    sampled[k].emplace_back(recno, detail::key_of(layout, static_cast<int>(k), fields, false));
   }
   if (rc != SQLITE_DONE) return corrupt_or(rc, KEY_FILE_MUST_BE_REBUILT);
+  std::size_t most = 0;
+  for (const auto& v : sampled) most = std::max(most, v.size());
+  sqlite3_stmt* p = probe.get();
+  for (std::size_t i = 0; i < most; ++i) {
+    sqlite3_clear_bindings(p);
+    int at = 1;
+    for (std::size_t k = 0; k < nkeys; ++k) {
+      const int m = static_cast<int>(layout.keys[k].parts.size());
+      if (i < sampled[k].size()) {
+        const auto& [recno, key] = sampled[k][i];
+        for (int j = 0; j < m; ++j) {
+          const auto& part = key[static_cast<std::size_t>(j)];
+          if (part.text) {
+            detail::bind_blob(p, at + j, part.blob);
+          } else {
+            sqlite3_bind_int64(p, at + j, part.num);
+          }
+        }
+        sqlite3_bind_int64(p, at + m, recno);
+      }
+      at += m + 1;
+    }
+    rc = sqlite3_step(p);
+    if (rc != SQLITE_ROW) {
+      sqlite3_reset(p);
+      return corrupt_or(rc, KEY_FILE_MUST_BE_REBUILT);
+    }
+    for (std::size_t k = 0; k < nkeys; ++k) {
+      // No entry of the key its record gives, at that record number.
+      if (i < sampled[k].size() && sqlite3_column_int(p, static_cast<int>(k)) != 1) {
+        sqlite3_reset(p);
+        return KEY_FILE_MUST_BE_REBUILT;
+      }
+    }
+    sqlite3_reset(p);
+  }
   return OK;
 }
 

@@ -131,26 +131,32 @@ std::string index_tail(const Layout& l, int key) {
 }
 
 std::string key_sample_sql(const Layout& l, const std::string& schema, int n) {
-  const std::string records = schema + ".records";
-  std::string fields;
-  for (std::size_t i = 0; i < l.columns.size(); ++i)
-    fields += ", r." + field_column(l, static_cast<int>(i));
   std::string sql;
   for (std::size_t k = 0; k < l.keys.size(); ++k) {
     const int key = static_cast<int>(k);
-    const int m = static_cast<int>(l.keys[k].parts.size());
-    const std::string indexed = records + " INDEXED BY " + index_name(l, key);
-    std::string probe = "EXISTS (SELECT 1 FROM " + indexed + " WHERE ";
-    for (int j = 0; j < m; ++j) probe += key_expr(l, key, j) + " = " + key_expr(l, key, j, "r") + " AND ";
-    probe += "recno = e.recno)";
     for (const char* d : {"", " DESC"}) {
       std::string order;
-      for (int j = 0; j < m; ++j) order += key_expr(l, key, j) + d + ", ";
+      for (int j = 0; j < static_cast<int>(l.keys[k].parts.size()); ++j)
+        order += key_expr(l, key, j) + d + ", ";
       if (!sql.empty()) sql += " UNION ALL ";
-      sql += "SELECT e.recno" + fields + ", " + probe + " FROM (SELECT recno FROM " + indexed +
-             " ORDER BY " + order + "recno" + d + " LIMIT " + std::to_string(n) + ") AS e LEFT JOIN " +
-             records + " AS r ON r.recno = e.recno";
+      sql += "SELECT " + std::to_string(key) + ", recno FROM (SELECT recno FROM " + schema +
+             ".records INDEXED BY " + index_name(l, key) + " ORDER BY " + order + "recno" + d +
+             " LIMIT " + std::to_string(n) + ")";
     }
+  }
+  return sql;
+}
+
+std::string key_probe_sql(const Layout& l, const std::string& schema) {
+  std::string sql = "SELECT ";
+  int p = 0;
+  for (std::size_t k = 0; k < l.keys.size(); ++k) {
+    const int key = static_cast<int>(k);
+    if (k) sql += ", ";
+    sql += "(SELECT count(*) FROM " + schema + ".records INDEXED BY " + index_name(l, key) + " WHERE ";
+    for (int j = 0; j < static_cast<int>(l.keys[k].parts.size()); ++j)
+      sql += key_expr(l, key, j) + " = ?" + std::to_string(++p) + " AND ";
+    sql += "recno = ?" + std::to_string(++p) + ")";
   }
   return sql;
 }

@@ -78,14 +78,16 @@ std::string table_tail(const Layout& l);
 std::string index_tail(const Layout& l, int key);
 
 // The statement that samples the ends of every key of the file attached as `schema`:
-// for the first and the last `n` entries in index order of each key, one row of the
-// entry's record number, its record's fields (NULL when there is no such record) and
-// whether the index holds an entry of exactly that record number and the key value
-// recomputed from those fields by kv_key() (1 or 0). The entries are read from each
-// index alone, the records by record number, and each entry is found again by a seek
-// on its index (not compared through an expression, which SQLite may compute from the
-// row instead of reading it from the index).
+// rows (key index, record number) of the first and the last `n` entries in index order
+// of each key, read from each index alone, key by key, first entries before last.
 std::string key_sample_sql(const Layout& l, const std::string& schema, int n);
+// The statement that finds sampled entries again, one of each key at a time: column k
+// is 1 when the index of key k holds an entry of exactly the key value bound to its
+// components and the record number bound after them, 0 when not (or when they are
+// NULL). Parameters run key by key, each key's components then its record number. A
+// seek on the index named, so that the entry's stored key is what is compared (an
+// expression compared in SQL may be computed from the row instead).
+std::string key_probe_sql(const Layout& l, const std::string& schema);
 
 // Meta values describing the layout.
 std::string fields_text(const Layout& l);

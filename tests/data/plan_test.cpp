@@ -134,7 +134,7 @@ std::string schema_of(sqlite3* db, const std::string& file) {
   return "";
 }
 
-TEST_F(Plans, TheKeySampleOfTheOpenCheckReadsOnlyTheEndsOfEachIndex) {
+TEST_F(Plans, TheKeySampleOfTheOpenCheckReadsTheEndsOfEachIndexAndSeeksEachEntry) {
   CutRecord cut;
   File<CutRecord> songs(cut);
   songs.create();
@@ -148,23 +148,30 @@ TEST_F(Plans, TheKeySampleOfTheOpenCheckReadsOnlyTheEndsOfEachIndex) {
     ASSERT_FALSE(schema.empty());
     const std::vector<std::string> p = plan(db, detail::key_sample_sql(*l, schema, 3));
     EXPECT_FALSE(has(p, "TEMP B-TREE")) << joined(p);
-    int scans = 0, probes = 0;
+    EXPECT_FALSE(has(p, "SEARCH")) << joined(p);
+    int scans = 0;
     for (const auto& line : p) {
-      // The sampled entries are read through a co-routine ("SCAN e"); any other scan is
-      // one of an index.
-      if (line.find("SCAN") != std::string::npos && line != "SCAN e") {
+      // Each arm reads its subquery's rows ("SCAN (subquery-1)"); any other scan is one of
+      // an index.
+      if (line.find("SCAN") != std::string::npos && line.find("SCAN (subquery-") != 0) {
         ++scans;
         EXPECT_NE(line.find(" INDEX "), std::string::npos) << "a scan of the table: " << line;
       }
-      if (line.find("SEARCH") != std::string::npos && line.find("rowid=?") != std::string::npos &&
-          line.find("INDEX") != std::string::npos) {
+    }
+    // Each key read from its two ends.
+    EXPECT_EQ(scans, 2 * static_cast<int>(l->keys.size())) << joined(p);
+    // Each sampled entry found again by a seek on its index for its key and record number.
+    const std::vector<std::string> q = plan(db, detail::key_probe_sql(*l, schema));
+    int probes = 0;
+    for (const auto& line : q) {
+      EXPECT_TRUE(line.find("SCAN") == std::string::npos || line == "SCAN CONSTANT ROW") << joined(q);
+      if (line.find("SEARCH") != std::string::npos) {
         ++probes;
+        EXPECT_NE(line.find(" INDEX "), std::string::npos) << line;
+        EXPECT_NE(line.find("rowid=?"), std::string::npos) << line;
       }
     }
-    // Each key read from its two ends and probed for the entry at each.
-    const int ends = 2 * static_cast<int>(l->keys.size());
-    EXPECT_EQ(scans, ends) << joined(p);
-    EXPECT_EQ(probes, ends) << joined(p);
+    EXPECT_EQ(probes, static_cast<int>(l->keys.size())) << joined(q);
   }
 }
 
