@@ -27,20 +27,16 @@
 //     that is not one of ours;
 //   - for any key, one of the first three or last three entries in index order names a
 //     record that does not exist, or a record whose fields are not in their stored form,
-//     or holds a key value (type and bytes) other than the one recomputed from its
-//     record's fields by key_text(): the index is searched for exactly that value and
-//     record number, which finds no entry then;
+//     or holds a key value (type and bytes, as stored in the index entry) other than
+//     the one recomputed from its record's fields by key_text();
 //   - SQLite reports corruption (SQLITE_CORRUPT) while doing any of the above.
 // Not caught at open: a wrong key value in the middle of an index (entries written by
 // a connection with another kv_key(), or pages edited, to values that still sort among
-// the middle entries), index
-// entries missing or left over in the middle of the index, and damaged pages that none
+// the middle entries), index entries missing or left over in the middle of the index, and damaged pages that none
 // of the reads above touch. Those show later as entries out of order, missing from a
 // sequence, or as an SQLite corruption error on the step that meets them (reported as
 // 46 on next/previous). build_keys() repairs all of these as long as the records table
 // itself can still be read.
-#include <algorithm>
-#include <utility>
 #include <vector>
 
 #include "data/disk.hpp"
@@ -134,20 +130,17 @@ int Table::Impl::verify() {
   }
   if (keys_differ) return KEY_FILE_MUST_BE_REBUILT;
   // The first and last entries of every index against their records: the entries read
-  // in one statement for the whole file, each record by record number, the expected key
-  // computed from its fields and looked for in the index, one entry of each key at a
-  // time. Three prepares per file: one per key and direction made most of the cost of
-  // opening a catalogue.
+  // with their stored key values in one statement for the whole file, each record by
+  // record number, its key computed from its fields and compared with the stored one.
+  // Two prepares per file: one per key and direction made most of the cost of opening a
+  // catalogue.
   if (layout.keys.empty()) return OK;
-  Stmt ends, probe;
+  Stmt ends;
   int rc = prepare(ends, detail::key_sample_sql(layout, s, kSample));
-  if (rc == SQLITE_OK) rc = prepare(probe, detail::key_probe_sql(layout, s));
   if (rc != SQLITE_OK) return corrupt_or(rc, KEY_FILE_MUST_BE_REBUILT);
   sqlite3_stmt* get = get_stmt(rc);
   if (!get) return corrupt_or(rc, KEY_FILE_MUST_BE_REBUILT);
   const std::size_t nkeys = layout.keys.size(), nfields = layout.columns.size();
-  // Per key, the sampled entries: record number and the key its record gives.
-  std::vector<std::vector<std::pair<int64_t, KeyVals>>> sampled(nkeys);
   Row row, fields(nfields);
   sqlite3_stmt* e = ends.get();
   while ((rc = sqlite3_step(e)) == SQLITE_ROW) {
@@ -169,45 +162,17 @@ int Table::Impl::verify() {
                                                                 : fields[f].num == row[f].num;
       if (!same) return KEY_FILE_MUST_BE_REBUILT;
     }
-    sampled[k].emplace_back(recno, detail::key_of(layout, static_cast<int>(k), fields, false));
+    const KeyVals expect = detail::key_of(layout, static_cast<int>(k), fields, false);
+    for (std::size_t j = 0; j < expect.size(); ++j) {
+      const int c = 2 + static_cast<int>(j);
+      const int type = sqlite3_column_type(e, c);
+      const bool same =
+          expect[j].text ? type == SQLITE_BLOB && expect[j].blob == detail::column_bytes(e, c)
+                         : type == SQLITE_INTEGER && expect[j].num == sqlite3_column_int64(e, c);
+      if (!same) return KEY_FILE_MUST_BE_REBUILT;
+    }
   }
   if (rc != SQLITE_DONE) return corrupt_or(rc, KEY_FILE_MUST_BE_REBUILT);
-  std::size_t most = 0;
-  for (const auto& v : sampled) most = std::max(most, v.size());
-  sqlite3_stmt* p = probe.get();
-  for (std::size_t i = 0; i < most; ++i) {
-    sqlite3_clear_bindings(p);
-    int at = 1;
-    for (std::size_t k = 0; k < nkeys; ++k) {
-      const int m = static_cast<int>(layout.keys[k].parts.size());
-      if (i < sampled[k].size()) {
-        const auto& [recno, key] = sampled[k][i];
-        for (int j = 0; j < m; ++j) {
-          const auto& part = key[static_cast<std::size_t>(j)];
-          if (part.text) {
-            detail::bind_blob(p, at + j, part.blob);
-          } else {
-            sqlite3_bind_int64(p, at + j, part.num);
-          }
-        }
-        sqlite3_bind_int64(p, at + m, recno);
-      }
-      at += m + 1;
-    }
-    rc = sqlite3_step(p);
-    if (rc != SQLITE_ROW) {
-      sqlite3_reset(p);
-      return corrupt_or(rc, KEY_FILE_MUST_BE_REBUILT);
-    }
-    for (std::size_t k = 0; k < nkeys; ++k) {
-      // No entry of the key its record gives, at that record number.
-      if (i < sampled[k].size() && sqlite3_column_int(p, static_cast<int>(k)) != 1) {
-        sqlite3_reset(p);
-        return KEY_FILE_MUST_BE_REBUILT;
-      }
-    }
-    sqlite3_reset(p);
-  }
   return OK;
 }
 

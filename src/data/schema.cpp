@@ -131,32 +131,25 @@ std::string index_tail(const Layout& l, int key) {
 }
 
 std::string key_sample_sql(const Layout& l, const std::string& schema, int n) {
+  std::size_t widest = 0;
+  for (const auto& k : l.keys) widest = std::max(widest, k.parts.size());
   std::string sql;
   for (std::size_t k = 0; k < l.keys.size(); ++k) {
     const int key = static_cast<int>(k);
+    const int parts = static_cast<int>(l.keys[k].parts.size());
     for (const char* d : {"", " DESC"}) {
-      std::string order;
-      for (int j = 0; j < static_cast<int>(l.keys[k].parts.size()); ++j)
+      std::string order, values, outer;
+      for (int j = 0; j < parts; ++j) {
         order += key_expr(l, key, j) + d + ", ";
+        values += ", " + key_expr(l, key, j) + " AS v" + std::to_string(j);
+        outer += ", v" + std::to_string(j);
+      }
+      for (std::size_t j = static_cast<std::size_t>(parts); j < widest; ++j) outer += ", NULL";
       if (!sql.empty()) sql += " UNION ALL ";
-      sql += "SELECT " + std::to_string(key) + ", recno FROM (SELECT recno FROM " + schema +
-             ".records INDEXED BY " + index_name(l, key) + " ORDER BY " + order + "recno" + d +
-             " LIMIT " + std::to_string(n) + ")";
+      sql += "SELECT " + std::to_string(key) + ", recno" + outer + " FROM (SELECT recno" + values +
+             " FROM " + schema + ".records INDEXED BY " + index_name(l, key) + " ORDER BY " + order +
+             "recno" + d + " LIMIT " + std::to_string(n) + ")";
     }
-  }
-  return sql;
-}
-
-std::string key_probe_sql(const Layout& l, const std::string& schema) {
-  std::string sql = "SELECT ";
-  int p = 0;
-  for (std::size_t k = 0; k < l.keys.size(); ++k) {
-    const int key = static_cast<int>(k);
-    if (k) sql += ", ";
-    sql += "(SELECT count(*) FROM " + schema + ".records INDEXED BY " + index_name(l, key) + " WHERE ";
-    for (int j = 0; j < static_cast<int>(l.keys[k].parts.size()); ++j)
-      sql += key_expr(l, key, j) + " = ?" + std::to_string(++p) + " AND ";
-    sql += "recno = ?" + std::to_string(++p) + ")";
   }
   return sql;
 }

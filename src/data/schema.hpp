@@ -78,16 +78,12 @@ std::string table_tail(const Layout& l);
 std::string index_tail(const Layout& l, int key);
 
 // The statement that samples the ends of every key of the file attached as `schema`:
-// rows (key index, record number) of the first and the last `n` entries in index order
-// of each key, read from each index alone, key by key, first entries before last.
+// rows (key index, record number, the entry's key components, NULL past a key's last)
+// of the first and the last `n` entries in index order of each key, read from each
+// index alone, key by key, first entries before last. The components are the values
+// stored in the index (the ordering expressions, read from the index entry), not ones
+// computed again from the row: the open check compares them with the record's key.
 std::string key_sample_sql(const Layout& l, const std::string& schema, int n);
-// The statement that finds sampled entries again, one of each key at a time: column k
-// is 1 when the index of key k holds an entry of exactly the key value bound to its
-// components and the record number bound after them, 0 when not (or when they are
-// NULL). Parameters run key by key, each key's components then its record number. A
-// seek on the index named, so that the entry's stored key is what is compared (an
-// expression compared in SQL may be computed from the row instead).
-std::string key_probe_sql(const Layout& l, const std::string& schema);
 
 // Meta values describing the layout.
 std::string fields_text(const Layout& l);

@@ -29,6 +29,18 @@ std::vector<std::string> plan(sqlite3* db, const std::string& sql) {
   return out;
 }
 
+// The opcodes of the statement's program, one per line.
+std::vector<std::string> opcodes(sqlite3* db, const std::string& sql) {
+  std::vector<std::string> out;
+  sqlite3_stmt* s = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(db, ("EXPLAIN " + sql).c_str(), -1, &s, nullptr), SQLITE_OK)
+      << sqlite3_errmsg(db) << " in " << sql;
+  while (s && sqlite3_step(s) == SQLITE_ROW)
+    out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
+  sqlite3_finalize(s);
+  return out;
+}
+
 std::string joined(const std::vector<std::string>& lines) {
   std::string s;
   for (const auto& l : lines) s += l + "\n";
@@ -134,7 +146,7 @@ std::string schema_of(sqlite3* db, const std::string& file) {
   return "";
 }
 
-TEST_F(Plans, TheKeySampleOfTheOpenCheckReadsTheEndsOfEachIndexAndSeeksEachEntry) {
+TEST_F(Plans, TheKeySampleOfTheOpenCheckReadsTheEndsOfEachIndexWithTheirStoredValues) {
   CutRecord cut;
   File<CutRecord> songs(cut);
   songs.create();
@@ -160,18 +172,11 @@ TEST_F(Plans, TheKeySampleOfTheOpenCheckReadsTheEndsOfEachIndexAndSeeksEachEntry
     }
     // Each key read from its two ends.
     EXPECT_EQ(scans, 2 * static_cast<int>(l->keys.size())) << joined(p);
-    // Each sampled entry found again by a seek on its index for its key and record number.
-    const std::vector<std::string> q = plan(db, detail::key_probe_sql(*l, schema));
-    int probes = 0;
-    for (const auto& line : q) {
-      EXPECT_TRUE(line.find("SCAN") == std::string::npos || line == "SCAN CONSTANT ROW") << joined(q);
-      if (line.find("SEARCH") != std::string::npos) {
-        ++probes;
-        EXPECT_NE(line.find(" INDEX "), std::string::npos) << line;
-        EXPECT_NE(line.find("rowid=?"), std::string::npos) << line;
-      }
-    }
-    EXPECT_EQ(probes, static_cast<int>(l->keys.size())) << joined(q);
+    // The sampled key values are the ones stored in the index entries: the statement
+    // reads them from the index cursors and calls no function (a value computed again
+    // from the row would always agree with the record, and the check would see nothing).
+    const std::vector<std::string> code = opcodes(db, detail::key_sample_sql(*l, schema, 3));
+    EXPECT_FALSE(has(code, "Function")) << joined(code);
   }
 }
 
