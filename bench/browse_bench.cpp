@@ -40,20 +40,21 @@ std::vector<int> repeat(std::vector<int> prefix, int key, int n) {
   return prefix;
 }
 
-// One browse key, K times per session, beside the store reads it makes.
+// One browse key, K times per session, beside the store reads it makes. Every session
+// starts from the same place, so the store side reads the same rows in every iteration
+// too: start() (untimed) puts it where the keys start, store_reads() is one key's reads.
 void browse_key(benchmark::State& state, const std::vector<int>& prefix, int key,
-                const std::function<void()>& store_reads) {
+                const std::function<void()>& start, const std::function<void()>& store_reads) {
   const Catalogue& c = catalogue(1000000);
   Opened files(c);
   constexpr int K = 400;
   const std::vector<int> with = repeat(prefix, key, K);
   double browse = 0, store = 0;
-  long long held = 0;
   for (auto _ : state) {
     const double base = session(kv::titles::LIST_TITLE, prefix);
     const double full = session(kv::titles::LIST_TITLE, with);
-    held = backend().held();
     const double per_key = (full - base) / K;
+    start();
     const auto t = Clock::now();
     for (int i = 0; i < K; ++i) store_reads();
     const double per_read = seconds(t) / K;
@@ -61,6 +62,10 @@ void browse_key(benchmark::State& state, const std::vector<int>& prefix, int key
     store += per_read;
     state.SetIterationTime(per_key);
   }
+  // What a browse holds while it waits, from a session of its own, untimed, once the
+  // store's statements and caches are set up.
+  session(kv::titles::LIST_TITLE, prefix, Measure::Held);
+  const long long held = backend().held();
   const double n = static_cast<double>(state.iterations());
   state.counters["browse_ns"] = browse / n * 1e9;
   state.counters["store_ns"] = store / n * 1e9;
@@ -96,60 +101,44 @@ Position step(const Position& from, bool forward, int n) {
   return {TIT, KVTITLE.pointer()};
 }
 
+// The keys start on the 13th entry (the bottom row of the first page), and each Down
+// reads the entry after the page.
 void BM_BrowseDownOnTheBottomRow(benchmark::State& state) {
   Position last;
-  bool started = false;
-  browse_key(state, repeat({}, k::Down, 12), k::Down, [&] {
-    if (!started) {
-      last = step(top_entry(), true, 12);
-      started = true;
-    }
-    last = step(last, true, 1);
-  });
+  browse_key(
+      state, repeat({}, k::Down, 12), k::Down, [&] { last = step(top_entry(), true, 12); },
+      [&] { last = step(last, true, 1); });
 }
 
 void BM_BrowseUpOnTheTopRow(benchmark::State& state) {
   Position first;
-  bool started = false;
-  browse_key(state, repeat({k::CtrlPgDn}, k::Up, 12), k::Up, [&] {
-    if (!started) {
-      first = step(end_entry(), false, 12);
-      started = true;
-    }
-    first = step(first, false, 1);
-  });
+  browse_key(
+      state, repeat({k::CtrlPgDn}, k::Up, 12), k::Up,
+      [&] { first = step(end_entry(), false, 12); }, [&] { first = step(first, false, 1); });
 }
 
 void BM_BrowsePgDn(benchmark::State& state) {
   Position last;
-  bool started = false;
-  browse_key(state, {}, k::PgDn, [&] {
-    if (!started) {
-      last = step(top_entry(), true, 12);
-      started = true;
-    }
-    last = step(last, true, 13);
-  });
+  browse_key(
+      state, {}, k::PgDn, [&] { last = step(top_entry(), true, 12); },
+      [&] { last = step(last, true, 13); });
 }
 
 void BM_BrowsePgUp(benchmark::State& state) {
   Position first;
-  bool started = false;
-  browse_key(state, {k::CtrlPgDn}, k::PgUp, [&] {
-    if (!started) {
-      first = step(end_entry(), false, 12);
-      started = true;
-    }
-    first = step(first, false, 13);
-  });
+  browse_key(
+      state, {k::CtrlPgDn}, k::PgUp, [&] { first = step(end_entry(), false, 12); },
+      [&] { first = step(first, false, 13); });
 }
 
 void BM_BrowseCtrlPgDn(benchmark::State& state) {
-  browse_key(state, {}, k::CtrlPgDn, [] {
-    KVTITLE.clear(Fill::Highest);
-    KVTITLE.set(TIT.TITLE_KEY);
-    for (int i = 0; i < 13; ++i) KVTITLE.previous();
-  });
+  browse_key(
+      state, {}, k::CtrlPgDn, [] {},
+      [] {
+        KVTITLE.clear(Fill::Highest);
+        KVTITLE.set(TIT.TITLE_KEY);
+        for (int i = 0; i < 13; ++i) KVTITLE.previous();
+      });
 }
 
 // A locator search: each typed character followed by a pause causes one search.

@@ -23,10 +23,10 @@ int ScriptBackend::read_key() {
   return VirtualTerminal::read_key();
 }
 
-void ScriptBackend::script(const std::vector<int>& keys) {
-  measured_ = false;
+void ScriptBackend::script(const std::vector<int>& keys, bool measure) {
+  measured_ = !measure;
   this->keys(keys);
-  base_ = static_cast<long long>(mallinfo2().uordblks);
+  if (measure) base_ = static_cast<long long>(mallinfo2().uordblks);
 }
 
 ScriptBackend& backend() {
@@ -54,8 +54,8 @@ Opened::Opened(const Catalogue& c) : in_(c.dir) {
 
 Opened::~Opened() { kv::app::close_files(); }
 
-double session(void (*procedure)(), const std::vector<int>& keys) {
-  backend().script(keys);
+double session(void (*procedure)(), const std::vector<int>& keys, Measure m) {
+  backend().script(keys, m == Measure::Held);
   kv::GLO.ACTION = 0;
   const auto t = Clock::now();
   try {

@@ -18,14 +18,15 @@ using Clock = std::chrono::steady_clock;
 class ScriptBackend : public kv::ui::VirtualTerminal {
  public:
   int read_key() override;
-  // The heap in use as the session starts is the base of what it holds at its first wait.
-  void script(const std::vector<int>& keys);
+  // The heap in use as the session starts is the base of what it holds at its first wait
+  // (measured only when asked: reading the heap's figures takes time of its own).
+  void script(const std::vector<int>& keys, bool measure);
   long long held() const { return held_; }
   // When the session first waited for a key: its screen was drawn then.
   Clock::time_point first_wait() const { return first_wait_; }
 
  private:
-  bool measured_ = false;
+  bool measured_ = true;
   long long base_ = 0;
   long long held_ = 0;
   Clock::time_point first_wait_{};
@@ -47,7 +48,9 @@ class Opened {
 };
 
 // Runs the procedure with keys until it returns or they are used up; returns the seconds
-// it took.
-double session(void (*procedure)(), const std::vector<int>& keys);
+// it took. Measure::Held notes what it holds at its first wait (backend().held()); its
+// time then includes reading the heap's figures.
+enum class Measure { Time, Held };
+double session(void (*procedure)(), const std::vector<int>& keys, Measure m = Measure::Time);
 
 }  // namespace kvbench
