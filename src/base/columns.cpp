@@ -4,6 +4,8 @@
 #include <utf8proc.h>
 #include <wchar.h>
 
+#include <cstdint>
+
 #include "base/utf8.hpp"
 
 namespace kv::base {
@@ -43,11 +45,8 @@ std::size_t line_width(char32_t c) {
   }
 }
 
-}  // namespace
-
-int columns(char32_t c) {
-  if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c > 0x10FFFF || format_control(c)) return 0;
-  if (c < 0x300) return 1;  // ASCII, Latin-1 and the Latin, IPA and modifier letters after it
+// A character's columns from the C library (or utf8proc when no UTF-8 locale exists).
+int library_columns(char32_t c) {
   int width = 0;
   if (const locale_t loc = utf8_locale(); loc != static_cast<locale_t>(nullptr)) {
     const locale_t old = uselocale(loc);
@@ -57,6 +56,24 @@ int columns(char32_t c) {
     width = utf8proc_charwidth(static_cast<utf8proc_int32_t>(c));
   }
   return width == 1 || width == 2 ? width : 0;
+}
+
+// The columns of the characters from U+0300 to the end of plane 3, each asked of the
+// library once (a lookup switches the thread's locale twice): 0 not yet known, else the
+// columns plus one. Only the pages of the table that are used are ever touched.
+constexpr char32_t kKnownFrom = 0x300;
+constexpr char32_t kKnownTo = 0x40000;
+int8_t known[kKnownTo - kKnownFrom];
+
+}  // namespace
+
+int columns(char32_t c) {
+  if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c > 0x10FFFF || format_control(c)) return 0;
+  if (c < kKnownFrom) return 1;  // ASCII, Latin-1 and the Latin, IPA and modifier letters after it
+  if (c >= kKnownTo) return library_columns(c);
+  int8_t& k = known[c - kKnownFrom];
+  if (k == 0) k = static_cast<int8_t>(library_columns(c) + 1);
+  return k - 1;
 }
 
 bool wide(char32_t c) { return c >= 0x1100 && columns(c) == 2; }

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 namespace kv::base {
 namespace {
 
@@ -19,6 +22,23 @@ TEST(Columns, WideZeroAndSingleCharacters) {
       {U'\x9b', 0},    {U'\u0378', 0},  // unassigned
   };
   for (const auto& c : cases) EXPECT_EQ(columns(c.c), c.cols) << std::hex << unsigned(c.c);
+}
+
+// Widths are remembered once asked: every code point, asked again, keeps the width it had
+// the first time, whatever was asked in between.
+TEST(Columns, EveryCodePointKeepsItsWidthWhenAskedAgain) {
+  std::vector<int8_t> first;
+  first.reserve(0x110000 + 2);
+  for (char32_t c = 0; c <= 0x110001; ++c) first.push_back(static_cast<int8_t>(columns(c)));
+  int wide_ones = 0;
+  for (char32_t c = 0x110001;; --c) {
+    const int again = columns(c);
+    ASSERT_EQ(again, first[c]) << std::hex << unsigned(c);
+    if (again == 2) ++wide_ones;
+    EXPECT_EQ(wide(c), again == 2) << std::hex << unsigned(c);
+    if (c == 0) break;
+  }
+  EXPECT_GT(wide_ones, 10000) << "the CJK blocks are wide";
 }
 
 TEST(Columns, OnAPrintedLineACharacterCountsOneAWideOneTwoAndAMarkNone) {
