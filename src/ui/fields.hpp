@@ -112,6 +112,17 @@ class DisplayField : public Kind<DisplayField, Piece> {
   bool shows_variable() const override { return true; }
   int width;
   std::function<std::string()> getter;
+
+ private:
+  // What the last draw wrote: a draw of the same text in the same colours at the same
+  // place, over cells that still hold what it wrote, would write them again unchanged.
+  struct Drawn {
+    std::string text;
+    std::optional<Colors> colors;
+    int top = 0, left = 0;
+    std::vector<Cell> cells;
+  };
+  std::optional<Drawn> drawn_;
 };
 
 // ---- input fields ----

@@ -47,8 +47,20 @@ DisplayField::DisplayField(int row, int col, int width, std::function<std::strin
     : Kind(row, col, c), width(width), getter(std::move(getter)) {}
 
 void DisplayField::draw(Surface& s) {
-  s.put_field(row, col, width, getter ? screen_chars(getter()) : std::u32string(),
-              drawn_colors(colors));
+  std::string text = getter ? getter() : std::string();
+  const std::optional<Colors> c = drawn_colors(colors);
+  if (drawn_ && drawn_->text == text && drawn_->colors == c && drawn_->top == s.top &&
+      drawn_->left == s.left && s.holds(row, col, width, drawn_->cells))
+    return;
+  static std::u32string chars;  // kept between draws: drawing allocates nothing
+  screen_chars(text, chars);
+  s.put_field(row, col, width, chars, c);
+  if (!drawn_) drawn_.emplace();
+  drawn_->text = std::move(text);
+  drawn_->colors = c;
+  drawn_->top = s.top;
+  drawn_->left = s.left;
+  s.copy_cells(row, col, width, drawn_->cells);
 }
 
 FixedText text(int row, int col, std::string t, std::optional<Colors> c) {

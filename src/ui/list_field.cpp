@@ -35,6 +35,7 @@ void ListField::draw(Surface& s) {
   while (c0 < c1 && (s.scol(col + c0) < 1 || s.scol(col + c0) > kCols || col + c0 > s.cols)) ++c0;
   while (c1 > c0 && (s.scol(col + c1 - 1) < 1 || s.scol(col + c1 - 1) > kCols || col + c1 - 1 > s.cols))
     --c1;
+  const std::optional<Colors> own = drawn_colors(bar_);  // the bar's own colours, translated
   for (int r = 0; r < rows_; ++r) {
     if (!redraw_ && r + 1 != bar && r + 1 != drawn_bar_) continue;
     const int sr = s.srow(row + r);
@@ -42,10 +43,12 @@ void ListField::draw(Surface& s) {
     const Colors* under = &under_[static_cast<std::size_t>(r) * width_];
     auto& line = g[sr - 1];
     const int base = s.scol(col) - 1;  // line[base + c] is column c of the list
-    if (r + 1 == bar) {
-      for (int c = c0; c < c1; ++c) line[base + c].colors = bar_colors(bar_, under[c]);
-    } else {
+    if (r + 1 != bar) {
       for (int c = c0; c < c1; ++c) line[base + c].colors = under[c];
+    } else if (own) {
+      for (int c = c0; c < c1; ++c) line[base + c].colors = *own;
+    } else {
+      for (int c = c0; c < c1; ++c) line[base + c].colors = bar_colors(std::nullopt, under[c]);
     }
   }
   drawn_bar_ = bar;

@@ -72,6 +72,8 @@ Backend& backend();
 bool printable(char32_t c);
 // The characters of UTF-8 text as they enter the grid (placeholders included).
 std::u32string screen_chars(std::string_view utf8);
+// The same into out (its storage kept, so that drawing allocates nothing).
+void screen_chars(std::string_view utf8, std::u32string& out);
 // UTF-8 of a character string.
 std::string to_utf8(std::u32string_view s);
 // Cells a character of the grid takes (2 for a wide one, else 1), and a string of them.

@@ -17,12 +17,23 @@ int cells(std::u32string_view chars) {
 
 std::u32string screen_chars(std::string_view text) {
   std::u32string out;
+  screen_chars(text, out);
+  return out;
+}
+
+void screen_chars(std::string_view text, std::u32string& out) {
+  out.clear();
   out.reserve(text.size());
   for (std::size_t pos = 0; pos < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    if (byte >= 0x20 && byte < 0x7F) {  // printable ASCII, the usual text
+      out += static_cast<char32_t>(byte);
+      ++pos;
+      continue;
+    }
     const char32_t c = base::utf8::next(text, pos);
     out += (c != base::utf8::kInvalid && printable(c)) ? c : kPlaceholder;
   }
-  return out;
 }
 
 std::string to_utf8(std::u32string_view s) {

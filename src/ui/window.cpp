@@ -36,8 +36,10 @@ void Surface::put_field(int row, int col, int width, std::u32string_view t,
   const int last = std::min(scol(col + width - 1), scol(cols));
   const int end = put_chars(srow(row), scol(col), t, first, last, drawn);
   if (end <= last) {
-    const std::u32string blanks(static_cast<std::size_t>(last - std::max(end, first) + 1), U' ');
-    put_chars(srow(row), std::max(end, first), blanks, first, last, drawn);
+    static const std::u32string blanks(kCols, U' ');
+    const auto n = static_cast<std::size_t>(last - std::max(end, first) + 1);
+    put_chars(srow(row), std::max(end, first), std::u32string_view(blanks).substr(0, n), first,
+              last, drawn);
   }
 }
 
@@ -53,6 +55,36 @@ Colors Surface::colors_at(int row, int col) const {
   const int r = std::clamp(srow(row), 1, kRows);
   const int c = std::clamp(scol(col), 1, kCols);
   return grid()[r - 1][c - 1].colors;
+}
+
+namespace {
+// Calls f(cell) for the cells of width columns from window position (row, col) that lie
+// inside the window and on the screen, left to right.
+template <class F>
+void each_cell_of(const Surface& s, int row, int col, int width, F f) {
+  if (row < 1 || row > s.rows) return;
+  const int sr = s.srow(row);
+  if (sr < 1 || sr > kRows) return;
+  const int c0 = std::max({col, 1, 2 - s.left});
+  const int c1 = std::min({col + width - 1, s.cols, kCols + 1 - s.left});
+  auto& line = grid()[sr - 1];
+  for (int c = c0; c <= c1; ++c) f(line[s.scol(c) - 1]);
+}
+}  // namespace
+
+void Surface::copy_cells(int row, int col, int width, std::vector<Cell>& out) const {
+  out.clear();
+  each_cell_of(*this, row, col, width, [&](const Cell& c) { out.push_back(c); });
+}
+
+bool Surface::holds(int row, int col, int width, const std::vector<Cell>& cells) const {
+  std::size_t i = 0;
+  bool same = true;
+  each_cell_of(*this, row, col, width, [&](const Cell& c) {
+    same = same && i < cells.size() && cells[i] == c;
+    ++i;
+  });
+  return same && i == cells.size();
 }
 
 // ---- the window ----
@@ -162,14 +194,23 @@ void Window::update(int f) {
   if (f >= 1 && f <= impl_->count()) impl_->input(f).take();
 }
 
-void Window::show(int row, int col, std::string_view t) { impl_->put(row, col, screen_chars(t), {}); }
+namespace {
+// The characters of a text being drawn, in one buffer kept for every call.
+std::u32string_view chars_of(std::string_view t) {
+  static std::u32string chars;
+  screen_chars(t, chars);
+  return chars;
+}
+}  // namespace
+
+void Window::show(int row, int col, std::string_view t) { impl_->put(row, col, chars_of(t), {}); }
 
 void Window::show(int row, int col, std::string_view t, Colors c) {
-  impl_->put(row, col, screen_chars(t), translated(c));
+  impl_->put(row, col, chars_of(t), translated(c));
 }
 
 void Window::show(int row, int col, int width, std::string_view t) {
-  impl_->put_field(row, col, width, screen_chars(t), {});
+  impl_->put_field(row, col, width, chars_of(t), {});
 }
 
 void Window::blank(int row, int col, int rows, int cols) {

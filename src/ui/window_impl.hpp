@@ -27,6 +27,10 @@ class Surface {
                  std::optional<Colors> drawn);
   void paint_cells(int row, int col, int rows, int cols, Colors drawn);
   Colors colors_at(int row, int col) const;
+  // The cells of width columns from (row, col) that lie inside the window and on the
+  // screen, and whether the grid still holds the cells such a copy took.
+  void copy_cells(int row, int col, int width, std::vector<Cell>& out) const;
+  bool holds(int row, int col, int width, const std::vector<Cell>& cells) const;
   void cursor_at(int row, int col) { ui::cursor_at(srow(row), scol(col)); }
 
   // One key for the field being edited: F1 shows help and is never returned.

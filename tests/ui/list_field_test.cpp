@@ -83,5 +83,54 @@ TEST_F(UiTest, ListDrawsOnlyItsBar) {
   EXPECT_EQ(w.keycode(), key::F3);
 }
 
+// After a scroll of its rows every row of the list has the colours it had under the bar
+// again, and the bar row the bar's: its own colours or the reverse of the cells', through
+// the colour table when one is on.
+TEST_F(UiTest, AfterAScrollEveryListRowHasItsColoursAndTheBarRowTheBars) {
+  const Colors left{0, 7}, gap{15, 4}, right{0, 3};
+  auto beneath = [&](int col) { return col <= 7 ? left : col == 8 ? gap : right; };
+  for (const bool own : {true, false}) {
+    for (const bool mono : {false, true}) {
+      SCOPED_TRACE(std::string(own ? "own bar colours" : "reversed cells") +
+                   (mono ? ", monochrome" : ""));
+      mono ? translate(monochrome()) : translate_off();
+      int bar = 5;
+      WindowSpec layout;
+      layout.row = 1;
+      layout.col = 1;
+      layout.colors = gap;
+      layout.add(area(3, 2, 5, 6, left))
+          .add(area(3, 9, 5, 5, right))
+          .add(list(3, 2, 5, 12, &bar, [] { return 5; },
+                    own ? std::optional<Colors>(Colors{15, 0}) : std::nullopt));
+      Window w(std::move(layout));
+      auto check = [&](const char* after) {
+        for (int r = 1; r <= 5; ++r)
+          for (int c = 2; c <= 13; ++c) {
+            const Colors under = translated(beneath(c));
+            const Colors want = r != bar ? under
+                                : own    ? translated(Colors{15, 0})
+                                         : Colors{under.bg, under.fg & 7, false};
+            ASSERT_EQ(grid()[r + 1][c - 1].colors, want) << after << ": row " << r << " col " << c;
+          }
+      };
+      check("opened");
+      for (int i = 0; i < 3; ++i) {
+        w.scroll(3, 2, 5, 12, 1);  // Down on the bottom row
+        w.display();
+        check("scrolled up");
+      }
+      bar = 1;
+      w.scroll(3, 2, 5, 12, -1);  // Up on the top row
+      w.display();
+      check("scrolled down");
+      bar = 3;
+      w.display();
+      check("the bar moved inside the page");
+    }
+  }
+  translate_off();
+}
+
 }  // namespace
 }  // namespace kv::ui::test

@@ -1,6 +1,8 @@
 // Windows: drawing rules, display and update, and what they restore when they close.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "ui_fixture.hpp"
 
 namespace kv::ui::test {
@@ -84,6 +86,95 @@ TEST_F(WindowDraw, DisplayAndUpdateMoveValuesBetweenVariablesAndFields) {
   EXPECT_EQ(w.field_row(2), 3);
   EXPECT_EQ(w.field_col(2), 1);
   EXPECT_EQ(w.fields(), 2);
+}
+
+// Where two grids differ first, as "row r col c: ..." (empty when they are the same).
+std::string first_difference(const Grid& a, const Grid& b) {
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kCols; ++c) {
+      const Cell &x = a[r][c], &y = b[r][c];
+      if (x == y) continue;
+      return "row " + std::to_string(r + 1) + " col " + std::to_string(c + 1) + ": U+" +
+             std::to_string(static_cast<unsigned>(x.ch)) + " " + std::to_string(x.colors.fg) + "/" +
+             std::to_string(x.colors.bg) + " against U+" + std::to_string(static_cast<unsigned>(y.ch)) +
+             " " + std::to_string(y.colors.fg) + "/" + std::to_string(y.colors.bg);
+    }
+  return "";
+}
+
+// A display field shows its variable on every display(), whatever was drawn over it since
+// the last one: the screen is then as if the field were written anew, by Window::show.
+TEST_F(WindowDraw, DisplayShowsTheVariableAgainOverWhateverCoveredIt) {
+  std::string value = "Abba";
+  WindowSpec layout;
+  layout.rows = 6;
+  layout.cols = 30;
+  layout.row = 2;
+  layout.col = 3;
+  layout.colors = Colors{15, 4};
+  layout.add(show(2, 5, 10, [&] { return value; }))                  // the colours beneath
+      .add(show(3, 5, 6, [&] { return value; }, Colors{14, 1}));  // its own
+  Window w(std::move(layout));
+  const Grid shown = grid();
+  ASSERT_EQ(at(3, 7, 10), "Abba      ");
+  // Both fields written the plain way, over whatever the screen holds.
+  auto written = [&] {
+    w.show(2, 5, 10, value);
+    w.show(3, 5, (value + "      ").substr(0, 6), Colors{14, 1});
+    return grid();
+  };
+
+  struct Cover {
+    const char* what;
+    std::function<void()> draw;
+  };
+  const Cover covers[] = {
+      {"text written over both", [] { show(3, 8, "xy"), show(4, 8, "xy"); }},
+      {"blanks over both", [] { ui::blank(3, 7, 2, 10); }},
+      {"a wide character straddling the first cell", [] { show(3, 6, "中"), show(4, 6, "中"); }},
+      {"a wide character straddling the last cell", [] { show(3, 16, "中"), show(4, 12, "中"); }},
+      {"a wide character inside", [] { show(3, 9, "中"), show(4, 9, "中"); }},
+      {"other colours painted over both", [] { paint(3, 7, 2, 10, Colors{0, 7}); }},
+      {"the window's rows scrolled under them", [] { ui::scroll(3, 4, 4, 28, 1); }},
+      {"the cells moved down and back", [] { ui::scroll(3, 4, 4, 28, -1); }},
+  };
+  for (const Cover& c : covers) {
+    grid() = shown;
+    c.draw();
+    const Grid covered = grid();
+    const Grid expected = written();
+    ASSERT_NE(first_difference(covered, expected), "") << c.what << " leaves the fields as they were";
+    grid() = covered;
+    w.display();
+    EXPECT_EQ(first_difference(grid(), expected), "") << c.what;
+  }
+  grid() = shown;
+  {
+    WindowSpec over;
+    over.rows = 3;
+    over.cols = 8;
+    over.row = 3;
+    over.col = 9;
+    Window top(std::move(over));
+    w.display();  // the fields are drawn under the window on top, which it then restores
+  }
+  w.display();
+  EXPECT_EQ(first_difference(grid(), shown), "") << "a window opened over them and closed";
+
+  value = "Queen";
+  w.display();
+  EXPECT_EQ(at(3, 7, 10), "Queen     ");
+  EXPECT_EQ(at(4, 7, 6), "Queen ");
+  value = "Abba";
+  w.display();
+  EXPECT_EQ(first_difference(grid(), shown), "") << "the first value again";
+
+  translate(monochrome());
+  w.display();
+  EXPECT_EQ(grid()[3][6].colors, (Colors{7, 0})) << "its own colours, translated";
+  translate_off();
+  w.display();
+  EXPECT_EQ(first_difference(grid(), shown), "") << "the colour table switched off again";
 }
 
 TEST_F(WindowDraw, WindowOutputIsRelativeAndClippedToTheWindow) {
