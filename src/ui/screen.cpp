@@ -83,9 +83,10 @@ void translate_off() { screen().table.reset(); }
 Colors translated(Colors c) {
   const auto& t = screen().table;
   if (!t) return c;
-  const int fg = std::clamp(c.fg, 0, 15);
-  const int bg = std::clamp(c.bg, 0, 15);
-  return Colors{(*t)[fg] & 15, (*t)[16 + bg] & 7, c.blink};
+  const int fg = std::clamp<int>(c.fg, 0, 15);
+  const int bg = std::clamp<int>(c.bg, 0, 15);
+  return Colors{static_cast<std::uint8_t>((*t)[fg] & 15),
+                static_cast<std::uint8_t>((*t)[16 + bg] & 7), c.blink};
 }
 
 const std::array<int, 32>& monochrome() {

@@ -27,9 +27,11 @@ constexpr int kCols = 80;
 constexpr char32_t kPlaceholder = U'\u00B7';
 constexpr char32_t kWideTail = 0x110000;  // the second cell of a wide character (no character)
 
+// A byte per colour keeps a cell at 8 bytes: the grid, the windows' saved cells and every
+// copy of the screen are moved in cells.
 struct Colors {
-  int fg = 7;  // 0 to 15
-  int bg = 0;  // 0 to 7
+  std::uint8_t fg = 7;  // 0 to 15
+  std::uint8_t bg = 0;  // 0 to 7
   bool blink = false;
   friend bool operator==(const Colors&, const Colors&) = default;
 };

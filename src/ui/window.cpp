@@ -14,7 +14,7 @@ std::optional<Colors> drawn_colors(const std::optional<Colors>& c) {
 
 Colors bar_colors(const std::optional<Colors>& bar, Colors under) {
   if (bar) return translated(*bar);
-  return Colors{under.bg, under.fg & 7, false};
+  return Colors{under.bg, static_cast<std::uint8_t>(under.fg & 7), false};
 }
 
 WindowSpec boxed(WindowSpec s) {

@@ -110,7 +110,7 @@ TEST_F(UiTest, AfterAScrollEveryListRowHasItsColoursAndTheBarRowTheBars) {
             const Colors under = translated(beneath(c));
             const Colors want = r != bar ? under
                                 : own    ? translated(Colors{15, 0})
-                                         : Colors{under.bg, under.fg & 7, false};
+                                         : Colors{under.bg, static_cast<std::uint8_t>(under.fg & 7)};
             ASSERT_EQ(grid()[r + 1][c - 1].colors, want) << after << ": row " << r << " col " << c;
           }
       };
