@@ -12,7 +12,6 @@
 
 #include <climits>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "data/file.hpp"
+#include "engine/page_table.hpp"
 #include "engine/session.hpp"
 #include "ui/keys.hpp"
 #include "ui/screen.hpp"
@@ -58,10 +58,7 @@ struct ListFields {
 template <class R>
 class Browse {
  public:
-  struct Entry {
-    R rec;
-    int32_t recno = 0;
-  };
+  using Entry = typename PageTable<R>::Entry;
 
   // The list's first page: shown on entry, or built once field 1 has completed, after the
   // opening() hook (the song list totals its songs there first).
@@ -138,7 +135,6 @@ class Browse {
   // Runs the form in the mode of action; true when it did its work.
   bool run_form(int16_t mode);
   void paint_row(int i);  // entry i (1 up) on its row
-  void blank_area();
   void show_locator();
   std::u32string_view locator_shown() const;
   void clear_locator();
@@ -149,7 +145,13 @@ class Browse {
   data::File<R>& file_;
   R& buf_;
   std::optional<ui::Window> window_;
-  std::deque<Entry> table_;
+  PageTable<R> table_;
+  // The runs of list-area columns that no column covers, blanked on a row with an entry.
+  struct Gap {
+    int col;
+    int cols;
+  };
+  std::vector<Gap> gaps_;
   int bar_ = 1;
   int32_t target_ = 0;
   int found_ = 0;

@@ -24,6 +24,18 @@ void Browse<R>::run() {
   rows.highlight = [this](int) { clear_locator(); };
   layout.add(std::move(rows));
   window_.emplace(std::move(layout));
+  gaps_.clear();
+  for (int c = d_.area.col; c < d_.area.col + d_.area.cols; ++c) {
+    const bool covered = std::any_of(d_.columns.begin(), d_.columns.end(), [c](const auto& l) {
+      return c >= l.col && c < l.col + l.width;
+    });
+    if (covered) continue;
+    if (!gaps_.empty() && gaps_.back().col + gaps_.back().cols == c) {
+      ++gaps_.back().cols;
+    } else {
+      gaps_.push_back({c, 1});
+    }
+  }
   window_->cursor_off();
   bar_ = 1;
   records_ = 1;
@@ -49,7 +61,7 @@ void Browse<R>::run() {
     }
     if (key == ui::key::CtrlEsc) {
       file_.release_cache();
-      table_.clear();
+      table_.release();
       break;
     }
     if (key == ui::key::CtrlEnter && !list_has_control) {
@@ -94,7 +106,7 @@ void Browse<R>::run() {
         break;
     }
   }
-  table_.clear();
+  table_.release();
   file_.release_cache();
   window_.reset();
 }
@@ -336,14 +348,8 @@ void Browse<R>::position_end() {
 }
 
 template <class R>
-void Browse<R>::blank_area() {
-  window_->blank(d_.area.row, d_.area.col, d_.area.rows, d_.area.cols);
-}
-
-template <class R>
 void Browse<R>::TOP_PAGE() {
-  blank_area();
-  table_.clear();
+  table_.clear();  // PAINT_PAGE blanks every row the page does not fill
   position_start();
   for (int i = 0; i < page(); ++i) {
     STEP_FORWARD();
@@ -356,7 +362,6 @@ void Browse<R>::TOP_PAGE() {
 template <class R>
 void Browse<R>::END_PAGE() {
   const int bar = bar_;
-  blank_area();
   table_.clear();
   position_end();
   for (int i = 0; i < page(); ++i) {
@@ -398,9 +403,8 @@ void Browse<R>::REFRESH_PAGE() {
     TOP_PAGE();
     return;
   }
-  const Entry first = table_.front();
-  buf_ = first.rec;
-  file_.set_at(d_.key, first.recno);
+  buf_ = table_.front().rec;
+  file_.set_at(d_.key, table_.front().recno);
   table_.clear();
   PAGE_FORWARD();
 }
@@ -422,7 +426,7 @@ void Browse<R>::LOCATE_PAGE() {
 template <class R>
 void Browse<R>::read_past(bool forward) {
   if (table_.empty()) return;
-  const Entry edge = forward ? table_.back() : table_.front();
+  const Entry& edge = forward ? table_.back() : table_.front();
   buf_ = edge.rec;
   file_.set_at(d_.key, edge.recno);
   forward ? file_.next() : file_.previous();
@@ -437,16 +441,20 @@ void Browse<R>::step(bool forward) {
   forward ? file_.next() : file_.previous();
   if (file_.error_code() != 0 || !belongs()) return;
   found_ = 1;
-  const Entry e{buf_, file_.pointer()};
-  forward ? table_.push_back(e) : table_.push_front(e);
+  forward ? table_.push_back(buf_, file_.pointer()) : table_.push_front(buf_, file_.pointer());
   if (static_cast<int>(table_.size()) > page()) forward ? table_.pop_front() : table_.pop_back();
 }
 
+// A row without an entry is blanked; a row with one gets its columns, each of which
+// writes all its cells, and blanks in the cells of the area between them.
 template <class R>
 void Browse<R>::paint_row(int i) {
   const int row = d_.area.row + i - 1;
-  window_->blank(row, d_.area.col, 1, d_.area.cols);
-  if (i < 1 || i > static_cast<int>(table_.size())) return;
+  if (i < 1 || i > static_cast<int>(table_.size())) {
+    window_->blank(row, d_.area.col, 1, d_.area.cols);
+    return;
+  }
+  for (const Gap& g : gaps_) window_->blank(row, g.col, 1, g.cols);
   const Entry& e = table_[i - 1];
   for (const auto& c : d_.columns) {
     const std::string text = c.text(e.rec);

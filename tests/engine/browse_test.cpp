@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/columns.hpp"
 #include "engine_fixture.hpp"
 
 namespace kv::engine::test {
@@ -245,6 +246,56 @@ TEST_F(BrowseTest, TheFirstPageCanWaitForTheListsOpening) {
   EXPECT_EQ(list.openings, 1) << "once, however often the list comes back to field 1";
   EXPECT_EQ(numbers(vt->snapshots()[0]), (std::vector<int>{1, 2, 3, 4, 5}));
   EXPECT_EQ(numbers(vt->snapshots()[1]), (std::vector<int>{6, 7, 8, 9, 10}));
+}
+
+// Every row of the list shows its entry laid out in its columns, whatever the row held
+// before: names of wide characters that fill their column, straddle its edge or stop
+// short of it, scrolled in from either end, paged, and drawn over rows that held other
+// text (a form, here one that draws wide characters over the whole list and is left).
+TEST_F(BrowseTest, EveryRowShowsItsEntryInItsColumnsAfterEveryKey) {
+  const std::string wide[] = {"中文字幕中文字幕中文字幕", "a中文字幕中文字幕中文字",
+                              "ab中文字幕中文", "中x", "abcdefghijkl", "z"};
+  std::vector<std::string> names(31);
+  for (int i = 1; i <= 30; ++i) {
+    names[i] = wide[i % std::size(wide)];
+    add(names[i], i);
+  }
+  ItemList list;
+  list.form_does = [] {
+    // Over the list area (columns 2 to 23) only, every other row a column further right.
+    for (int r = kFirstRow; r < kFirstRow + kPage; ++r)
+      ui::show(r, r % 2 ? 2 : 3, r % 2 ? "中文字幕中文字幕中文字" : "中文字幕中文字幕中文x");
+  };
+  const struct {
+    int key;
+    bool drawn;  // the key draws the page's rows (a form left over them draws nothing)
+  } keys[] = {{k::End, true},  {k::Down, true},     {k::Down, true}, {k::Ins, false},
+              {k::PgDn, true}, {k::Home, true},     {k::Up, true},   {k::Up, true},
+              {k::PgUp, true}, {k::Ins, false},     {k::CtrlPgDn, true}, {k::Up, true},
+              {k::Home, true}, {k::Up, true},       {k::Ins, false}, {k::CtrlPgUp, true}};
+  vt->keys({VT::kSnapshot});
+  for (const auto& k : keys) vt->keys({k.key, VT::kSnapshot});
+  run([&] { list.run(); });
+  ASSERT_EQ(vt->snapshots().size(), std::size(keys) + 2);
+  for (std::size_t i = 0; i + 1 < vt->snapshots().size(); ++i) {
+    if (i > 0 && !keys[i - 1].drawn) continue;
+    const ui::Grid& g = vt->snapshots()[i];
+    SCOPED_TRACE("after key " + std::to_string(i));
+    ASSERT_EQ(numbers(g).size(), static_cast<std::size_t>(kPage));
+    for (int r = kFirstRow; r < kFirstRow + kPage; ++r) {
+      const int no = std::stoi(std::string(data::trim_right(VT::text(g, r, 17, 4))));
+      const std::string n = std::to_string(no);
+      EXPECT_EQ(VT::text(g, r, 1, 24), "║ " + base::fit_columns(names[no], 12) + "  " +
+                                           base::fit_columns(n, 4) + "   ║")
+          << "row " << r;
+      for (int c = 1; c <= ui::kCols; ++c) {
+        const bool tail = g[r - 1][c - 1].ch == ui::kWideTail;
+        const bool lead_before = c > 1 && g[r - 1][c - 2].ch != ui::kWideTail &&
+                                 ui::cell_width(g[r - 1][c - 2].ch) == 2;
+        EXPECT_EQ(tail, lead_before) << "row " << r << " col " << c << ": half a character";
+      }
+    }
+  }
 }
 
 }  // namespace
