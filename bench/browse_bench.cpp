@@ -199,7 +199,8 @@ void BM_SongListOpen(benchmark::State& state) {
     title = title % 10000 + 1;
     TIT.TITLE_NO = title;
     KVTITLE.get(TIT.TITLE_NO_KEY);
-    const double t_list = session(kv::songs::LIST_CUT, {});
+    // Esc leaves it as a user does (a script that runs out would end it by unwinding).
+    const double t_list = session(kv::songs::LIST_CUT, {k::Esc});
     const auto t = Clock::now();
     for (int pass : {99 + 1, 12}) {
       KVCUT.clear(Fill::Lowest);

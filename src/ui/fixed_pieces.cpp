@@ -31,8 +31,13 @@ FillLine::FillLine(int row, int col, int count, std::string ch, bool down, std::
 
 void FillLine::draw(Surface& s) {
   const std::u32string one = screen_chars(ch).substr(0, 1);
-  for (int i = 0; i < count; ++i)
-    s.put(row + (down ? i : 0), col + (down ? 0 : i), one, drawn_colors(colors));
+  const std::optional<Colors> drawn = drawn_colors(colors);
+  if (!down && count > 0 && !one.empty() && cell_width(one[0]) == 1) {
+    // Across, a narrow character fills its cells in one write.
+    s.put(row, col, std::u32string(static_cast<std::size_t>(count), one[0]), drawn);
+    return;
+  }
+  for (int i = 0; i < count; ++i) s.put(row + (down ? i : 0), col + (down ? 0 : i), one, drawn);
 }
 
 ColourArea::ColourArea(int row, int col, int rows, int cols, Colors c)

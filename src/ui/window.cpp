@@ -133,14 +133,17 @@ Window::Window(WindowSpec layout) : impl_(std::make_unique<Impl>()) {
   m.saved_cursor = cursor();
   Grid& g = grid();
   const Cell background{U' ', translated(m.layout.colors)};
-  m.saved.reserve(static_cast<std::size_t>(m.rows) * static_cast<std::size_t>(m.cols));
-  for (int r = 1; r <= m.rows; ++r)
-    for (int c = 1; c <= m.cols; ++c) {
-      const int sr = m.srow(r), sc = m.scol(c);
-      const bool on = sr >= 1 && sr <= kRows && sc >= 1 && sc <= kCols;
-      m.saved.push_back(on ? g[sr - 1][sc - 1] : Cell{});
-      if (on) g[sr - 1][sc - 1] = background;
-    }
+  // What lies under the window, row by row (a cell off the screen saved as a blank), and
+  // the window's rectangle filled with its background.
+  m.saved.assign(static_cast<std::size_t>(m.rows) * static_cast<std::size_t>(m.cols), Cell{});
+  const auto [c0, c1] = m.on_screen_cols();
+  for (int r = 1; r <= m.rows && c0 <= c1; ++r) {
+    const int sr = m.srow(r);
+    if (sr < 1 || sr > kRows) continue;
+    auto from = g[sr - 1].begin() + (m.scol(c0) - 1), to = g[sr - 1].begin() + m.scol(c1);
+    std::copy(from, to, m.saved.begin() + (r - 1) * m.cols + (c0 - 1));
+    std::fill(from, to, background);
+  }
   m.save_beside();
   for (const Element& e : m.layout.elements) {
     Piece* p = e.get();
@@ -161,13 +164,14 @@ Window::Window(WindowSpec layout) : impl_(std::make_unique<Impl>()) {
 
 Window::~Window() {
   Impl& m = *impl_;
-  std::size_t i = 0;
   Grid& g = grid();
-  for (int r = 1; r <= m.rows; ++r)
-    for (int c = 1; c <= m.cols; ++c, ++i) {
-      const int sr = m.srow(r), sc = m.scol(c);
-      if (sr >= 1 && sr <= kRows && sc >= 1 && sc <= kCols) g[sr - 1][sc - 1] = m.saved[i];
-    }
+  const auto [c0, c1] = m.on_screen_cols();
+  for (int r = 1; r <= m.rows && c0 <= c1; ++r) {
+    const int sr = m.srow(r);
+    if (sr < 1 || sr > kRows) continue;
+    const auto from = m.saved.begin() + (r - 1) * m.cols;
+    std::copy(from + (c0 - 1), from + c1, g[sr - 1].begin() + (m.scol(c0) - 1));
+  }
   m.restore_beside();
   set_cursor(m.saved_cursor);
 }

@@ -2,9 +2,11 @@
 // state of its accept loop.
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ui/window.hpp"
@@ -18,6 +20,10 @@ class Surface {
   // Screen position of window position (row, col).
   int srow(int row) const { return top + row - 1; }
   int scol(int col) const { return left + col - 1; }
+  // The first and last window columns that lie on the screen (first > last: none).
+  std::pair<int, int> on_screen_cols() const {
+    return {std::max(1, 2 - left), std::min(cols, kCols + 1 - left)};
+  }
 
   // Window-relative text, clipped to the window. drawn: the cells' final colours
   // (already translated); none keeps the colours of the cells.

@@ -191,6 +191,39 @@ TEST_F(WindowDraw, WindowOutputIsRelativeAndClippedToTheWindow) {
   EXPECT_EQ(cursor().col, 11);
 }
 
+// A window that reaches past the screen's edges fills and saves only the cells on the
+// screen, and gives back exactly what lay under it.
+TEST_F(WindowDraw, AWindowPastTheScreensEdgesRestoresWhatLayUnderIt) {
+  for (int r = 1; r <= kRows; ++r) show(r, 1, std::string(kCols, static_cast<char>('a' + r % 26)), Colors{static_cast<std::uint8_t>(r % 16), 1});
+  const Grid before = grid();
+  const struct {
+    int row, col, rows, cols;
+  } places[] = {{20, 75, 10, 10}, {1, 1, 25, 80}, {24, 1, 5, 80}, {3, 79, 4, 6}};
+  for (const auto& p : places) {
+    {
+      WindowSpec layout;
+      layout.row = p.row;
+      layout.col = p.col;
+      layout.rows = p.rows;
+      layout.cols = p.cols;
+      layout.colors = Colors{14, 4};
+      layout.add(frame(1, 1, p.rows, p.cols));
+      Window w(std::move(layout));
+      for (int r = 1; r <= kRows; ++r)
+        for (int c = 1; c <= kCols; ++c) {
+          const bool inside = r >= p.row && r < p.row + p.rows && c >= p.col && c < p.col + p.cols;
+          const Cell& cell = grid()[r - 1][c - 1];
+          if (inside) {
+            ASSERT_EQ(cell.colors, (Colors{14, 4})) << r << "," << c;
+          } else {
+            ASSERT_EQ(cell, before[r - 1][c - 1]) << r << "," << c;
+          }
+        }
+    }
+    EXPECT_EQ(first_difference(grid(), before), "") << p.row << "," << p.col;
+  }
+}
+
 TEST_F(UiTest, ColourTranslationAppliesAsCellsAreDrawn) {
   translate(monochrome());
   show(1, 1, "menu", Colors{15, 1});
