@@ -58,25 +58,22 @@ int library_columns(char32_t c) {
   return width == 1 || width == 2 ? width : 0;
 }
 
-// The columns of the characters from U+0300 to the end of plane 3, each asked of the
-// library once (a lookup switches the thread's locale twice): 0 not yet known, else the
-// columns plus one. Only the pages of the table that are used are ever touched.
-constexpr char32_t kKnownFrom = 0x300;
-constexpr char32_t kKnownTo = 0x40000;
-int8_t known[kKnownTo - kKnownFrom];
-
 }  // namespace
 
-int columns(char32_t c) {
-  if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c > 0x10FFFF || format_control(c)) return 0;
-  if (c < kKnownFrom) return 1;  // ASCII, Latin-1 and the Latin, IPA and modifier letters after it
-  if (c >= kKnownTo) return library_columns(c);
-  int8_t& k = known[c - kKnownFrom];
-  if (k == 0) k = static_cast<int8_t>(library_columns(c) + 1);
-  return k - 1;
+namespace detail {
+
+std::int8_t known_columns[kKnownTo - kKnownFrom];  // only the pages used are ever touched
+
+int columns_asked(char32_t c) {
+  if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c > 0x10FFFF) return 0;
+  if (c < kKnownFrom) return c == 0x00AD ? 0 : 1;  // Latin-1, the Latin, IPA and modifier letters
+  // A lookup of the library switches the thread's locale twice: done once per character.
+  const int width = format_control(c) ? 0 : library_columns(c);
+  if (c < kKnownTo) known_columns[c - kKnownFrom] = static_cast<std::int8_t>(width + 1);
+  return width;
 }
 
-bool wide(char32_t c) { return c >= 0x1100 && columns(c) == 2; }
+}  // namespace detail
 
 std::size_t line_columns(std::string_view text) {
   std::size_t n = 0;

@@ -16,13 +16,32 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace kv::base {
 
-int columns(char32_t c);
-bool wide(char32_t c);
+namespace detail {
+// The columns of U+0300 up to the end of plane 3, kept as they are first asked: 0 not yet
+// known, else the columns plus one.
+inline constexpr char32_t kKnownFrom = 0x300;
+inline constexpr char32_t kKnownTo = 0x40000;
+extern std::int8_t known_columns[kKnownTo - kKnownFrom];
+int columns_asked(char32_t c);  // works it out (and keeps it when it is in the table)
+}  // namespace detail
+
+// Drawing asks this for every character it puts on the screen: ASCII and characters
+// already asked are answered here, without a call.
+inline int columns(char32_t c) {
+  if (c >= 0x20 && c < 0x7F) return 1;
+  if (c >= detail::kKnownFrom && c < detail::kKnownTo) {
+    const std::int8_t k = detail::known_columns[c - detail::kKnownFrom];
+    if (k != 0) return k - 1;
+  }
+  return detail::columns_asked(c);
+}
+inline bool wide(char32_t c) { return c >= 0x1100 && columns(c) == 2; }
 
 // The columns text takes on a printed line.
 std::size_t line_columns(std::string_view utf8);

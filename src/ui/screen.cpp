@@ -22,9 +22,16 @@ struct Screen {
   int last_key = 0;
 };
 
-Screen& screen() {
+Screen& made_screen() {
   static Screen s;
   return s;
+}
+
+// Every cell drawn asks for the screen: a pointer, once it is made, instead of a call.
+Screen* the_screen = nullptr;
+inline Screen& screen() {
+  if (!the_screen) the_screen = &made_screen();
+  return *the_screen;
 }
 
 bool on_screen(int row, int col) { return row >= 1 && row <= kRows && col >= 1 && col <= kCols; }

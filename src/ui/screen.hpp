@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/columns.hpp"
+
 namespace kv::ui {
 
 constexpr int kRows = 25;
@@ -28,11 +30,13 @@ constexpr char32_t kPlaceholder = U'\u00B7';
 constexpr char32_t kWideTail = 0x110000;  // the second cell of a wide character (no character)
 
 // A byte per colour keeps a cell at 8 bytes: the grid, the windows' saved cells and every
-// copy of the screen are moved in cells.
+// copy of the screen are moved in cells. The spare byte makes the colours one whole word
+// (and a cell two), which a copy moves at once instead of in overlapping pieces.
 struct Colors {
   std::uint8_t fg = 7;  // 0 to 15
   std::uint8_t bg = 0;  // 0 to 7
   bool blink = false;
+  std::uint8_t spare = 0;  // always 0
   friend bool operator==(const Colors&, const Colors&) = default;
 };
 
@@ -71,7 +75,7 @@ void use_backend(std::unique_ptr<Backend> backend);
 Backend& backend();
 
 // Characters that may enter the grid: printable, one or two columns wide.
-bool printable(char32_t c);
+inline bool printable(char32_t c) { return base::columns(c) > 0; }
 // The characters of UTF-8 text as they enter the grid (placeholders included).
 std::u32string screen_chars(std::string_view utf8);
 // The same into out (its storage kept, so that drawing allocates nothing).
@@ -79,7 +83,7 @@ void screen_chars(std::string_view utf8, std::u32string& out);
 // UTF-8 of a character string.
 std::string to_utf8(std::u32string_view s);
 // Cells a character of the grid takes (2 for a wide one, else 1), and a string of them.
-int cell_width(char32_t c);
+inline int cell_width(char32_t c) { return base::wide(c) ? 2 : 1; }
 int cells(std::u32string_view chars);
 
 // Writes characters as screen_chars() gives them on row `row` from column `col`, each in

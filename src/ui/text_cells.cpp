@@ -5,10 +5,6 @@
 
 namespace kv::ui {
 
-bool printable(char32_t c) { return base::columns(c) > 0; }
-
-int cell_width(char32_t c) { return base::wide(c) ? 2 : 1; }
-
 int cells(std::u32string_view chars) {
   int n = 0;
   for (char32_t c : chars) n += cell_width(c);
@@ -22,18 +18,19 @@ std::u32string screen_chars(std::string_view text) {
 }
 
 void screen_chars(std::string_view text, std::u32string& out) {
-  out.clear();
-  out.reserve(text.size());
+  out.resize(text.size());  // a character takes a byte at least
+  char32_t* o = out.data();
   for (std::size_t pos = 0; pos < text.size();) {
     const auto byte = static_cast<unsigned char>(text[pos]);
     if (byte >= 0x20 && byte < 0x7F) {  // printable ASCII, the usual text
-      out += static_cast<char32_t>(byte);
+      *o++ = byte;
       ++pos;
       continue;
     }
     const char32_t c = base::utf8::next(text, pos);
-    out += (c != base::utf8::kInvalid && printable(c)) ? c : kPlaceholder;
+    *o++ = (c != base::utf8::kInvalid && printable(c)) ? c : kPlaceholder;
   }
+  out.resize(static_cast<std::size_t>(o - out.data()));
 }
 
 std::string to_utf8(std::u32string_view s) {

@@ -45,10 +45,13 @@ void Surface::put_field(int row, int col, int width, std::u32string_view t,
 
 void Surface::paint_cells(int row, int col, int nrows, int ncols, Colors drawn) {
   Grid& g = grid();
-  for (int r = std::max(row, 1); r < row + nrows && r <= rows; ++r)
-    for (int c = std::max(col, 1); c < col + ncols && c <= cols; ++c)
-      if (srow(r) >= 1 && srow(r) <= kRows && scol(c) >= 1 && scol(c) <= kCols)
-        g[srow(r) - 1][scol(c) - 1].colors = drawn;
+  // The rectangle inside the window and on the screen.
+  const int r0 = std::max({row, 1, 2 - top}), r1 = std::min({row + nrows - 1, rows, kRows + 1 - top});
+  const int c0 = std::max({col, 1, 2 - left}), c1 = std::min({col + ncols - 1, cols, kCols + 1 - left});
+  for (int r = r0; r <= r1; ++r) {
+    auto& line = g[srow(r) - 1];
+    for (int c = c0; c <= c1; ++c) line[scol(c) - 1].colors = drawn;
+  }
 }
 
 Colors Surface::colors_at(int row, int col) const {
