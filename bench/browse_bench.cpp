@@ -199,16 +199,24 @@ void BM_SongListOpen(benchmark::State& state) {
     title = title % 10000 + 1;
     TIT.TITLE_NO = title;
     KVTITLE.get(TIT.TITLE_NO_KEY);
-    // Esc leaves it as a user does (a script that runs out would end it by unwinding).
+    // The reads of the store side, timed.
+    auto reads = [&] {
+      const auto t = Clock::now();
+      for (int pass : {99 + 1, 12}) {
+        KVCUT.clear(Fill::Lowest);
+        kv::data::CUT.TITLE_NO = title;
+        KVCUT.set_at(kv::data::CUT.TITLE_NO_KEY, 0);
+        for (int i = 0; i < pass && !KVCUT.at_end(); ++i) KVCUT.next();
+      }
+      return seconds(t);
+    };
+    // Each title is new to the run: whichever side comes first reads its songs cold and
+    // the other warm, so the two take turns at coming first. Esc leaves the list as a
+    // user does (a script that runs out would end it by unwinding).
+    const bool reads_first = title % 2 == 0;
+    const double t_store_first = reads_first ? reads() : 0;
     const double t_list = session(kv::songs::LIST_CUT, {k::Esc});
-    const auto t = Clock::now();
-    for (int pass : {99 + 1, 12}) {
-      KVCUT.clear(Fill::Lowest);
-      kv::data::CUT.TITLE_NO = title;
-      KVCUT.set_at(kv::data::CUT.TITLE_NO_KEY, 0);
-      for (int i = 0; i < pass && !KVCUT.at_end(); ++i) KVCUT.next();
-    }
-    const double t_store = seconds(t);
+    const double t_store = reads_first ? t_store_first : reads();
     list += t_list;
     store += t_store;
     state.SetIterationTime(t_list);
