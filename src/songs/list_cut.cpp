@@ -1,6 +1,6 @@
 // LIST_CUT: the songs of one title in song-number order, with their total length.
 #include <climits>
-#include <cstdio>
+#include <string>
 
 #include "base/playing_time.hpp"
 #include "data/records.hpp"
@@ -19,10 +19,10 @@ constexpr ui::Colors kWindow{15, 3};  // white on cyan
 constexpr ui::Colors kShaded{0, 7};   // black on light grey
 constexpr int kHighestNumber = 99;    // the song number entry takes two digits
 
+// A song number right-aligned in two characters (a larger one takes what it needs).
 std::string number_text(int n) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%2d", n);
-  return text;
+  if (n >= 0 && n < 10) return {' ', static_cast<char>('0' + n)};
+  return std::to_string(n);
 }
 
 // The running total of the list's songs, in hundredths of a second (the time values of

@@ -244,8 +244,17 @@ void beep() { backend().beep(); }
 std::chrono::steady_clock::time_point now() { return backend().now(); }
 
 long long free_memory() {
-  const struct mallinfo2 info = mallinfo2();
-  return static_cast<long long>(info.fordblks);
+  // Reading the figure walks the allocator's free lists, which costs more than drawing a
+  // key's screen: it is read again at most ten times a second, as a person reads it.
+  using std::chrono::steady_clock;
+  static long long figure = 0;
+  static steady_clock::time_point read{};
+  const auto at = steady_clock::now();
+  if (read == steady_clock::time_point{} || at - read >= std::chrono::milliseconds(100)) {
+    figure = static_cast<long long>(mallinfo2().fordblks);
+    read = at;
+  }
+  return figure;
 }
 
 std::string memory_text(int width) {

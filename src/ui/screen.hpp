@@ -160,7 +160,8 @@ std::chrono::steady_clock::time_point now();
 // The figure is the free space inside the program's own heap (what the allocator holds
 // ready for new records, pages and windows), not the free memory of the machine, which
 // cannot fit the screens' five or six columns. A figure too large for the width shows as
-// the largest one that fits (999.9 in five columns).
+// the largest one that fits (999.9 in five columns). It is read afresh at most ten times
+// a second.
 long long free_memory();
 std::string memory_text(int width);
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace kv::base {
 namespace {
 
@@ -42,6 +44,8 @@ TEST(PlayingTime, SongTimeTakesTheFirstFourDigitsAsMinutesAndSeconds) {
   } cases[] = {
       {0, 0},         {5, 501},       {345, 22501},   {1000, 60001},
       {375, 25501},   {9959, 599901}, {1205, 72501},  {123456, 75401},  // "1234": 12:34
+      {-5, 501},      {-1234, 8301},  // "00-5" and "-123": a sign is no digit
+      {INT32_MIN, 13401},             // "-214"
   };
   for (const auto& c : cases) EXPECT_EQ(song_time(c.length), c.value) << c.length;
 }
