@@ -43,6 +43,23 @@ void Surface::put_field(int row, int col, int width, std::u32string_view t,
   }
 }
 
+// The usual field, printable ASCII that fits inside the window and the screen, written
+// straight into its cells: what put_field() would write for its characters.
+bool Surface::put_plain_field(int row, int col, int width, std::string_view t) {
+  if (row < 1 || row > rows || col < 1 || width <= 0 || col + width - 1 > cols) return false;
+  if (t.size() > static_cast<std::size_t>(width)) return false;
+  const int sr = srow(row), first = scol(col), last = scol(col + width - 1);
+  if (sr < 1 || sr > kRows || first < 1 || last > kCols) return false;
+  for (const char ch : t)
+    if (ch < 0x20 || ch > 0x7E) return false;
+  auto& line = grid()[sr - 1];
+  std::size_t i = 0;
+  for (; i < t.size(); ++i) line[first - 1 + i].ch = static_cast<unsigned char>(t[i]);
+  for (int c = first + static_cast<int>(i); c <= last; ++c) line[c - 1].ch = U' ';
+  mend(sr, first, last);
+  return true;
+}
+
 void Surface::paint_cells(int row, int col, int nrows, int ncols, Colors drawn) {
   Grid& g = grid();
   // The rectangle inside the window and on the screen.
@@ -217,6 +234,7 @@ void Window::show(int row, int col, std::string_view t, Colors c) {
 }
 
 void Window::show(int row, int col, int width, std::string_view t) {
+  if (impl_->put_plain_field(row, col, width, t)) return;
   impl_->put_field(row, col, width, chars_of(t), {});
 }
 

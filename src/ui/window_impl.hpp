@@ -31,6 +31,10 @@ class Surface {
   // The same in exactly width cells from col: whole characters, blanks after them.
   void put_field(int row, int col, int width, std::u32string_view text,
                  std::optional<Colors> drawn);
+  // put_field() of UTF-8 text keeping the cells' colours, done at once when the text is
+  // printable ASCII that fits whole inside the window and the screen; false otherwise
+  // (nothing written).
+  bool put_plain_field(int row, int col, int width, std::string_view utf8);
   void paint_cells(int row, int col, int rows, int cols, Colors drawn);
   Colors colors_at(int row, int col) const;
   // The cells of width columns from (row, col) that lie inside the window and on the
