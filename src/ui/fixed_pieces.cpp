@@ -24,7 +24,11 @@ constexpr LineSet kSingle{"┌", "┐", "└", "┘", "─", "│"};
 FixedText::FixedText(int row, int col, std::string t, std::optional<Colors> c)
     : Kind(row, col, c), text(std::move(t)) {}
 
-void FixedText::draw(Surface& s) { s.put(row, col, screen_chars(text), drawn_colors(colors)); }
+void FixedText::draw(Surface& s) {
+  static std::u32string chars;  // kept between draws: drawing allocates nothing
+  screen_chars(text, chars);
+  s.put(row, col, chars, drawn_colors(colors));
+}
 
 FillLine::FillLine(int row, int col, int count, std::string ch, bool down, std::optional<Colors> c)
     : Kind(row, col, c), count(count), ch(std::move(ch)), down(down) {}

@@ -155,13 +155,19 @@ Window::Window(WindowSpec layout) : impl_(std::make_unique<Impl>()) {
   const Cell background{U' ', translated(m.layout.colors)};
   // What lies under the window, row by row (a cell off the screen saved as a blank), and
   // the window's rectangle filled with its background.
-  m.saved.assign(static_cast<std::size_t>(m.rows) * static_cast<std::size_t>(m.cols), Cell{});
+  m.saved.clear();
+  m.saved.reserve(static_cast<std::size_t>(m.rows) * static_cast<std::size_t>(m.cols));
   const auto [c0, c1] = m.on_screen_cols();
-  for (int r = 1; r <= m.rows && c0 <= c1; ++r) {
+  for (int r = 1; r <= m.rows; ++r) {
     const int sr = m.srow(r);
-    if (sr < 1 || sr > kRows) continue;
+    if (sr < 1 || sr > kRows || c0 > c1) {
+      m.saved.insert(m.saved.end(), static_cast<std::size_t>(m.cols), Cell{});
+      continue;
+    }
     auto from = g[sr - 1].begin() + (m.scol(c0) - 1), to = g[sr - 1].begin() + m.scol(c1);
-    std::copy(from, to, m.saved.begin() + (r - 1) * m.cols + (c0 - 1));
+    m.saved.insert(m.saved.end(), static_cast<std::size_t>(c0 - 1), Cell{});
+    m.saved.insert(m.saved.end(), from, to);
+    m.saved.insert(m.saved.end(), static_cast<std::size_t>(m.cols - c1), Cell{});
     std::fill(from, to, background);
   }
   m.save_beside();
