@@ -95,10 +95,7 @@ TEST_F(UiTest, AfterAScrollEveryListRowHasItsColoursAndTheBarRowTheBars) {
                    (mono ? ", monochrome" : ""));
       mono ? translate(monochrome()) : translate_off();
       int bar = 5;
-      WindowSpec layout;
-      layout.row = 1;
-      layout.col = 1;
-      layout.colors = gap;
+      WindowSpec layout{.row = 1, .col = 1, .colors = gap};
       layout.add(area(3, 2, 5, 6, left))
           .add(area(3, 9, 5, 5, right))
           .add(list(3, 2, 5, 12, &bar, [] { return 5; },

@@ -201,12 +201,8 @@ TEST_F(WideCells, AFieldOfTextLeavesTheScreenAsTheGeneralLayoutDoes) {
       for (const std::string& t : texts) {
         blank();
         for (int r = 1; r <= kRows; ++r) show(r, 1 + (r + offset) % 2, std::string(20, 'x') + "中文字幕中文字幕中文字幕中文字幕中文字幕中文字幕中文字幕");
-        WindowSpec shape;
-        shape.rows = 6;
-        shape.cols = 30;
-        shape.row = 3;
-        shape.col = 5 + offset;  // its columns 1 to 30: screen columns 5 (6) to 34 (35)
-        Window w(std::move(shape));
+        // Its columns 1 to 30 are screen columns 5 (6) to 34 (35).
+        Window w(WindowSpec{.rows = 6, .cols = 30, .row = 3, .col = 5 + offset});
         for (int r = 1; r <= 6; ++r) show(2 + r, 1, std::string(19, 'x') + "中文字幕中文字幕中文字幕中文字幕中文字幕");
         const Grid before = grid();
         // The general layout, by the screen's own primitives.

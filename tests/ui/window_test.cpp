@@ -106,12 +106,7 @@ std::string first_difference(const Grid& a, const Grid& b) {
 // the last one: the screen is then as if the field were written anew, by Window::show.
 TEST_F(WindowDraw, DisplayShowsTheVariableAgainOverWhateverCoveredIt) {
   std::string value = "Abba";
-  WindowSpec layout;
-  layout.rows = 6;
-  layout.cols = 30;
-  layout.row = 2;
-  layout.col = 3;
-  layout.colors = Colors{15, 4};
+  WindowSpec layout{.rows = 6, .cols = 30, .row = 2, .col = 3, .colors = Colors{15, 4}};
   layout.add(show(2, 5, 10, [&] { return value; }))                  // the colours beneath
       .add(show(3, 5, 6, [&] { return value; }, Colors{14, 1}));  // its own
   Window w(std::move(layout));
@@ -150,12 +145,7 @@ TEST_F(WindowDraw, DisplayShowsTheVariableAgainOverWhateverCoveredIt) {
   }
   grid() = shown;
   {
-    WindowSpec over;
-    over.rows = 3;
-    over.cols = 8;
-    over.row = 3;
-    over.col = 9;
-    Window top(std::move(over));
+    Window top(WindowSpec{.rows = 3, .cols = 8, .row = 3, .col = 9});
     w.display();  // the fields are drawn under the window on top, which it then restores
   }
   w.display();
@@ -201,12 +191,7 @@ TEST_F(WindowDraw, AWindowPastTheScreensEdgesRestoresWhatLayUnderIt) {
   } places[] = {{20, 75, 10, 10}, {1, 1, 25, 80}, {24, 1, 5, 80}, {3, 79, 4, 6}};
   for (const auto& p : places) {
     {
-      WindowSpec layout;
-      layout.row = p.row;
-      layout.col = p.col;
-      layout.rows = p.rows;
-      layout.cols = p.cols;
-      layout.colors = Colors{14, 4};
+      WindowSpec layout{.rows = p.rows, .cols = p.cols, .row = p.row, .col = p.col, .colors = Colors{14, 4}};
       layout.add(frame(1, 1, p.rows, p.cols));
       Window w(std::move(layout));
       for (int r = 1; r <= kRows; ++r)
