@@ -39,7 +39,8 @@ int32_t song_time(int32_t length) {
   if (length == 0) return 0;
   // The first four characters of the number as written, right-aligned in four with zeros.
   char written[16];
-  const auto n = static_cast<std::size_t>(std::to_chars(written, written + sizeof written, length).ptr - written);
+  const auto n = static_cast<std::size_t>(
+      std::to_chars(written, written + sizeof written, length).ptr - written);
   char text[4] = {'0', '0', '0', '0'};
   const std::size_t kept = std::min<std::size_t>(n, 4);
   std::memcpy(text + (4 - kept), written, kept);

@@ -59,7 +59,8 @@ class PageTable {
   // Twice the slots, the entries moved to the start in their order.
   void grow() {
     std::vector<Entry> more(slots_.empty() ? 4 : slots_.size() * 2);
-    for (std::size_t i = 0; i < count_; ++i) more[i] = std::move(slots_[(head_ + i) % slots_.size()]);
+    for (std::size_t i = 0; i < count_; ++i)
+      more[i] = std::move(slots_[(head_ + i) % slots_.size()]);
     slots_ = std::move(more);
     head_ = 0;
   }

@@ -19,8 +19,8 @@ ListField list(int row, int col, int rows, int width, int* bar_row, std::functio
 
 void ListField::opened(Surface& s) {
   under_.resize(static_cast<std::size_t>(std::max(rows_, 0)) * std::max(width_, 0));
-  const bool on_screen = s.srow(row) >= 1 && s.srow(row + rows_ - 1) <= kRows &&
-                         s.scol(col) >= 1 && s.scol(col + width_ - 1) <= kCols;
+  const bool on_screen = s.srow(row) >= 1 && s.srow(row + rows_ - 1) <= kRows && s.scol(col) >= 1 &&
+                         s.scol(col + width_ - 1) <= kCols;
   for (int r = 0; r < rows_; ++r) {
     Colors* out = &under_[static_cast<std::size_t>(r) * width_];
     if (on_screen) {  // the usual case: straight from the grid's row

@@ -63,8 +63,10 @@ bool Surface::put_plain_field(int row, int col, int width, std::string_view t) {
 void Surface::paint_cells(int row, int col, int nrows, int ncols, Colors drawn) {
   Grid& g = grid();
   // The rectangle inside the window and on the screen.
-  const int r0 = std::max({row, 1, 2 - top}), r1 = std::min({row + nrows - 1, rows, kRows + 1 - top});
-  const int c0 = std::max({col, 1, 2 - left}), c1 = std::min({col + ncols - 1, cols, kCols + 1 - left});
+  const int r0 = std::max({row, 1, 2 - top}),
+            r1 = std::min({row + nrows - 1, rows, kRows + 1 - top});
+  const int c0 = std::max({col, 1, 2 - left}),
+            c1 = std::min({col + ncols - 1, cols, kCols + 1 - left});
   for (int r = r0; r <= r1; ++r) {
     auto& line = g[srow(r) - 1];
     for (int c = c0; c <= c1; ++c) line[scol(c) - 1].colors = drawn;

@@ -253,8 +253,12 @@ TEST_F(BrowseTest, TheFirstPageCanWaitForTheListsOpening) {
 // short of it, scrolled in from either end, paged, and drawn over rows that held other
 // text (a form, here one that draws wide characters over the whole list and is left).
 TEST_F(BrowseTest, EveryRowShowsItsEntryInItsColumnsAfterEveryKey) {
-  const std::string wide[] = {"中文字幕中文字幕中文字幕", "a中文字幕中文字幕中文字",
-                              "ab中文字幕中文", "中x", "abcdefghijkl", "z"};
+  const std::string wide[] = {"中文字幕中文字幕中文字幕",
+                              "a中文字幕中文字幕中文字",
+                              "ab中文字幕中文",
+                              "中x",
+                              "abcdefghijkl",
+                              "z"};
   std::vector<std::string> names(31);
   for (int i = 1; i <= 30; ++i) {
     names[i] = wide[i % std::size(wide)];
@@ -269,10 +273,10 @@ TEST_F(BrowseTest, EveryRowShowsItsEntryInItsColumnsAfterEveryKey) {
   const struct {
     int key;
     bool drawn;  // the key draws the page's rows (a form left over them draws nothing)
-  } keys[] = {{k::End, true},  {k::Down, true},     {k::Down, true}, {k::Ins, false},
-              {k::PgDn, true}, {k::Home, true},     {k::Up, true},   {k::Up, true},
-              {k::PgUp, true}, {k::Ins, false},     {k::CtrlPgDn, true}, {k::Up, true},
-              {k::Home, true}, {k::Up, true},       {k::Ins, false}, {k::CtrlPgUp, true}};
+  } keys[] = {{k::End, true},  {k::Down, true}, {k::Down, true},     {k::Ins, false},
+              {k::PgDn, true}, {k::Home, true}, {k::Up, true},       {k::Up, true},
+              {k::PgUp, true}, {k::Ins, false}, {k::CtrlPgDn, true}, {k::Up, true},
+              {k::Home, true}, {k::Up, true},   {k::Ins, false},     {k::CtrlPgUp, true}};
   vt->keys({VT::kSnapshot});
   for (const auto& k : keys) vt->keys({k.key, VT::kSnapshot});
   run([&] { list.run(); });
@@ -285,13 +289,13 @@ TEST_F(BrowseTest, EveryRowShowsItsEntryInItsColumnsAfterEveryKey) {
     for (int r = kFirstRow; r < kFirstRow + kPage; ++r) {
       const int no = std::stoi(std::string(data::trim_right(VT::text(g, r, 17, 4))));
       const std::string n = std::to_string(no);
-      EXPECT_EQ(VT::text(g, r, 1, 24), "║ " + base::fit_columns(names[no], 12) + "  " +
-                                           base::fit_columns(n, 4) + "   ║")
+      EXPECT_EQ(VT::text(g, r, 1, 24),
+                "║ " + base::fit_columns(names[no], 12) + "  " + base::fit_columns(n, 4) + "   ║")
           << "row " << r;
       for (int c = 1; c <= ui::kCols; ++c) {
         const bool tail = g[r - 1][c - 1].ch == ui::kWideTail;
-        const bool lead_before = c > 1 && g[r - 1][c - 2].ch != ui::kWideTail &&
-                                 ui::cell_width(g[r - 1][c - 2].ch) == 2;
+        const bool lead_before =
+            c > 1 && g[r - 1][c - 2].ch != ui::kWideTail && ui::cell_width(g[r - 1][c - 2].ch) == 2;
         EXPECT_EQ(tail, lead_before) << "row " << r << " col " << c << ": half a character";
       }
     }

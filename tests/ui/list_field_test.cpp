@@ -98,8 +98,9 @@ TEST_F(UiTest, AfterAScrollEveryListRowHasItsColoursAndTheBarRowTheBars) {
       WindowSpec layout{.row = 1, .col = 1, .colors = gap};
       layout.add(area(3, 2, 5, 6, left))
           .add(area(3, 9, 5, 5, right))
-          .add(list(3, 2, 5, 12, &bar, [] { return 5; },
-                    own ? std::optional<Colors>(Colors{15, 0}) : std::nullopt));
+          .add(list(
+              3, 2, 5, 12, &bar, [] { return 5; },
+              own ? std::optional<Colors>(Colors{15, 0}) : std::nullopt));
       Window w(std::move(layout));
       auto check = [&](const char* after) {
         for (int r = 1; r <= 5; ++r)
@@ -107,7 +108,7 @@ TEST_F(UiTest, AfterAScrollEveryListRowHasItsColoursAndTheBarRowTheBars) {
             const Colors under = translated(beneath(c));
             const Colors want = r != bar ? under
                                 : own    ? translated(Colors{15, 0})
-                                         : Colors{under.bg, static_cast<std::uint8_t>(under.fg & 7)};
+                                      : Colors{under.bg, static_cast<std::uint8_t>(under.fg & 7)};
             ASSERT_EQ(grid()[r + 1][c - 1].colors, want) << after << ": row " << r << " col " << c;
           }
       };

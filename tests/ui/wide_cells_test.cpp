@@ -191,8 +191,8 @@ TEST_F(WideEntry, AMemoLineShowsWhatFitsInItsCells) {
 // whole into the field's cells, blanks after them, the halves left beside them mended),
 // whether or not the text is plain ASCII, fits, or reaches the window's edges.
 TEST_F(WideCells, AFieldOfTextLeavesTheScreenAsTheGeneralLayoutDoes) {
-  const std::string texts[] = {"", "a", "abc", "0123456789", "01234567890123456789", "a\tb",
-                               "é", "中文", std::string(40, 'x')};
+  const std::string texts[] = {"",     "a", "abc",  "0123456789",        "01234567890123456789",
+                               "a\tb", "é", "中文", std::string(40, 'x')};
   const struct {
     int col, width;
   } fields[] = {{1, 1}, {1, 10}, {2, 5}, {3, 3}, {20, 11}, {21, 10}, {29, 2}, {30, 1}, {25, 20}};
@@ -200,25 +200,29 @@ TEST_F(WideCells, AFieldOfTextLeavesTheScreenAsTheGeneralLayoutDoes) {
     for (const auto& f : fields) {
       for (const std::string& t : texts) {
         blank();
-        for (int r = 1; r <= kRows; ++r) show(r, 1 + (r + offset) % 2, std::string(20, 'x') + "中文字幕中文字幕中文字幕中文字幕中文字幕中文字幕中文字幕");
+        for (int r = 1; r <= kRows; ++r)
+          show(r, 1 + (r + offset) % 2,
+               std::string(20, 'x') + "中文字幕中文字幕中文字幕中文字幕中文字幕中文字幕中文字幕");
         // Its columns 1 to 30 are screen columns 5 (6) to 34 (35).
         Window w(WindowSpec{.rows = 6, .cols = 30, .row = 3, .col = 5 + offset});
-        for (int r = 1; r <= 6; ++r) show(2 + r, 1, std::string(19, 'x') + "中文字幕中文字幕中文字幕中文字幕中文字幕");
+        for (int r = 1; r <= 6; ++r)
+          show(2 + r, 1, std::string(19, 'x') + "中文字幕中文字幕中文字幕中文字幕中文字幕");
         const Grid before = grid();
         // The general layout, by the screen's own primitives.
         const int row = 4, first = w.left() + f.col - 1;
         const int last = std::min(first + f.width - 1, w.left() + 29);
         const int end = put_chars(row, first, screen_chars(t), first, last, std::nullopt);
         if (end <= last)
-          put_chars(row, std::max(end, first), std::u32string(last - std::max(end, first) + 1, U' '), first,
-                    last, std::nullopt);
+          put_chars(row, std::max(end, first),
+                    std::u32string(last - std::max(end, first) + 1, U' '), first, last,
+                    std::nullopt);
         const Grid expected = grid();
         grid() = before;
         w.show(row - w.top() + 1, f.col, f.width, t);
         for (int c = 1; c <= kCols; ++c)
           ASSERT_EQ(grid()[row - 1][c - 1], expected[row - 1][c - 1])
-              << "offset " << offset << " field " << f.col << "+" << f.width << " \"" << t << "\" col "
-              << c;
+              << "offset " << offset << " field " << f.col << "+" << f.width << " \"" << t
+              << "\" col " << c;
       }
     }
   }

@@ -96,8 +96,9 @@ std::string first_difference(const Grid& a, const Grid& b) {
       if (x == y) continue;
       return "row " + std::to_string(r + 1) + " col " + std::to_string(c + 1) + ": U+" +
              std::to_string(static_cast<unsigned>(x.ch)) + " " + std::to_string(x.colors.fg) + "/" +
-             std::to_string(x.colors.bg) + " against U+" + std::to_string(static_cast<unsigned>(y.ch)) +
-             " " + std::to_string(y.colors.fg) + "/" + std::to_string(y.colors.bg);
+             std::to_string(x.colors.bg) + " against U+" +
+             std::to_string(static_cast<unsigned>(y.ch)) + " " + std::to_string(y.colors.fg) + "/" +
+             std::to_string(y.colors.bg);
     }
   return "";
 }
@@ -107,8 +108,10 @@ std::string first_difference(const Grid& a, const Grid& b) {
 TEST_F(WindowDraw, DisplayShowsTheVariableAgainOverWhateverCoveredIt) {
   std::string value = "Abba";
   WindowSpec layout{.rows = 6, .cols = 30, .row = 2, .col = 3, .colors = Colors{15, 4}};
-  layout.add(show(2, 5, 10, [&] { return value; }))                  // the colours beneath
-      .add(show(3, 5, 6, [&] { return value; }, Colors{14, 1}));  // its own
+  layout
+      .add(show(2, 5, 10, [&] { return value; }))  // the colours beneath
+      .add(show(
+          3, 5, 6, [&] { return value; }, Colors{14, 1}));  // its own
   Window w(std::move(layout));
   const Grid shown = grid();
   ASSERT_EQ(at(3, 7, 10), "Abba      ");
@@ -129,7 +132,10 @@ TEST_F(WindowDraw, DisplayShowsTheVariableAgainOverWhateverCoveredIt) {
       {"a wide character straddling the first cell", [] { show(3, 6, "中"), show(4, 6, "中"); }},
       {"a wide character straddling the last cell", [] { show(3, 16, "中"), show(4, 12, "中"); }},
       {"a wide character inside", [] { show(3, 9, "中"), show(4, 9, "中"); }},
-      {"other colours painted over both", [] { paint(3, 7, 2, 10, Colors{0, 7}); }},
+      {"other colours painted over both",
+       [] {
+         paint(3, 7, 2, 10, Colors{0, 7});
+       }},
       {"the window's rows scrolled under them", [] { ui::scroll(3, 4, 4, 28, 1); }},
       {"the cells moved down and back", [] { ui::scroll(3, 4, 4, 28, -1); }},
   };
@@ -138,7 +144,8 @@ TEST_F(WindowDraw, DisplayShowsTheVariableAgainOverWhateverCoveredIt) {
     c.draw();
     const Grid covered = grid();
     const Grid expected = written();
-    ASSERT_NE(first_difference(covered, expected), "") << c.what << " leaves the fields as they were";
+    ASSERT_NE(first_difference(covered, expected), "")
+        << c.what << " leaves the fields as they were";
     grid() = covered;
     w.display();
     EXPECT_EQ(first_difference(grid(), expected), "") << c.what;
@@ -184,14 +191,17 @@ TEST_F(WindowDraw, WindowOutputIsRelativeAndClippedToTheWindow) {
 // A window that reaches past the screen's edges fills and saves only the cells on the
 // screen, and gives back exactly what lay under it.
 TEST_F(WindowDraw, AWindowPastTheScreensEdgesRestoresWhatLayUnderIt) {
-  for (int r = 1; r <= kRows; ++r) show(r, 1, std::string(kCols, static_cast<char>('a' + r % 26)), Colors{static_cast<std::uint8_t>(r % 16), 1});
+  for (int r = 1; r <= kRows; ++r)
+    show(r, 1, std::string(kCols, static_cast<char>('a' + r % 26)),
+         Colors{static_cast<std::uint8_t>(r % 16), 1});
   const Grid before = grid();
   const struct {
     int row, col, rows, cols;
   } places[] = {{20, 75, 10, 10}, {1, 1, 25, 80}, {24, 1, 5, 80}, {3, 79, 4, 6}};
   for (const auto& p : places) {
     {
-      WindowSpec layout{.rows = p.rows, .cols = p.cols, .row = p.row, .col = p.col, .colors = Colors{14, 4}};
+      WindowSpec layout{
+          .rows = p.rows, .cols = p.cols, .row = p.row, .col = p.col, .colors = Colors{14, 4}};
       layout.add(frame(1, 1, p.rows, p.cols));
       Window w(std::move(layout));
       for (int r = 1; r <= kRows; ++r)
