@@ -12,10 +12,10 @@
 namespace kvbench {
 
 int ScriptBackend::read_key() {
-  if (!measured_) {
+  if (!waited_) {
     first_wait_ = Clock::now();
-    measured_ = true;
-    held_ = static_cast<long long>(mallinfo2().uordblks) - base_;
+    waited_ = true;
+    if (measure_) held_ = static_cast<long long>(mallinfo2().uordblks) - base_;
   }
   // The end of a session: the tests' terminal would keep a snapshot of the screen (and
   // keep them all, a copy of the grid for every session of the run).
@@ -24,7 +24,8 @@ int ScriptBackend::read_key() {
 }
 
 void ScriptBackend::script(const std::vector<int>& keys, bool measure) {
-  measured_ = !measure;
+  waited_ = false;
+  measure_ = measure;
   this->keys(keys);
   if (measure) base_ = static_cast<long long>(mallinfo2().uordblks);
 }

@@ -13,8 +13,9 @@ namespace kvbench {
 
 using Clock = std::chrono::steady_clock;
 
-// The virtual terminal, with a script per session; it notes the heap in use at the
-// session's first wait. A session ends when its script is used up (no snapshot kept).
+// The virtual terminal, with a script per session; it notes when the session first waits
+// and, when asked, the heap in use then. A session ends when its script is used up (no
+// snapshot kept).
 class ScriptBackend : public kv::ui::VirtualTerminal {
  public:
   int read_key() override;
@@ -26,7 +27,8 @@ class ScriptBackend : public kv::ui::VirtualTerminal {
   Clock::time_point first_wait() const { return first_wait_; }
 
  private:
-  bool measured_ = true;
+  bool waited_ = false;   // the session has waited for a key
+  bool measure_ = false;  // the heap is read at its first wait
   long long base_ = 0;
   long long held_ = 0;
   Clock::time_point first_wait_{};
