@@ -189,7 +189,8 @@ TEST_F(WindowDraw, WindowOutputIsRelativeAndClippedToTheWindow) {
 }
 
 // A window that reaches past the screen's edges fills and saves only the cells on the
-// screen, and gives back exactly what lay under it.
+// screen, and gives back exactly what lay under it; a colour area that reaches past the
+// window's edges paints only the window's cells.
 TEST_F(WindowDraw, AWindowPastTheScreensEdgesRestoresWhatLayUnderIt) {
   for (int r = 1; r <= kRows; ++r)
     show(r, 1, std::string(kCols, static_cast<char>('a' + r % 26)),
@@ -197,19 +198,20 @@ TEST_F(WindowDraw, AWindowPastTheScreensEdgesRestoresWhatLayUnderIt) {
   const Grid before = grid();
   const struct {
     int row, col, rows, cols;
-  } places[] = {{20, 75, 10, 10}, {1, 1, 25, 80}, {24, 1, 5, 80}, {3, 79, 4, 6}};
+  } places[] = {{20, 75, 10, 10}, {1, 1, 25, 80}, {24, 1, 5, 80}, {3, 79, 4, 6}, {5, 10, 6, 20}};
   for (const auto& p : places) {
     {
       WindowSpec layout{
           .rows = p.rows, .cols = p.cols, .row = p.row, .col = p.col, .colors = Colors{14, 4}};
-      layout.add(frame(1, 1, p.rows, p.cols));
+      layout.add(frame(1, 1, p.rows, p.cols)).add(area(2, 2, p.rows + 5, p.cols + 5, Colors{0, 3}));
       Window w(std::move(layout));
       for (int r = 1; r <= kRows; ++r)
         for (int c = 1; c <= kCols; ++c) {
           const bool inside = r >= p.row && r < p.row + p.rows && c >= p.col && c < p.col + p.cols;
+          const bool shaded = inside && r > p.row && c > p.col;
           const Cell& cell = grid()[r - 1][c - 1];
           if (inside) {
-            ASSERT_EQ(cell.colors, (Colors{14, 4})) << r << "," << c;
+            ASSERT_EQ(cell.colors, (shaded ? Colors{0, 3} : Colors{14, 4})) << r << "," << c;
           } else {
             ASSERT_EQ(cell, before[r - 1][c - 1]) << r << "," << c;
           }
