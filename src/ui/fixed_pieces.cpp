@@ -61,9 +61,11 @@ void DisplayField::draw(Surface& s) {
   if (drawn_ && drawn_->text == text && drawn_->colors == c && drawn_->top == s.top &&
       drawn_->left == s.left && s.holds(row, col, width, drawn_->cells))
     return;
-  static std::u32string chars;  // kept between draws: drawing allocates nothing
-  screen_chars(text, chars);
-  s.put_field(row, col, width, chars, c);
+  if (c || !s.put_plain_field(row, col, width, text)) {
+    static std::u32string chars;  // kept between draws: drawing allocates nothing
+    screen_chars(text, chars);
+    s.put_field(row, col, width, chars, c);
+  }
   if (!drawn_) drawn_.emplace();
   drawn_->text = std::move(text);
   drawn_->colors = c;
