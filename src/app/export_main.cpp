@@ -3,7 +3,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +32,8 @@ void usage(std::FILE* out) {
                "                        (one row per song, for a spreadsheet)\n"
                "  -o, --output=FILE     write to FILE instead of standard output\n"
                "  -d, --dir=DIR         the catalogue's folder (default: the current one)\n"
+               "  -w, --wait=SECONDS    how long to go on while korven keeps writing, before\n"
+               "                        giving up (default 5; 0: one try)\n"
                "      --help            show this help and exit\n"
                "      --version         show the version and exit\n"
                "\n"
@@ -57,13 +62,15 @@ int main(int argc, char** argv) {
   enum { kHelp = 256, kVersion };
   static const option kOptions[] = {
       {"format", required_argument, nullptr, 'f'}, {"output", required_argument, nullptr, 'o'},
-      {"dir", required_argument, nullptr, 'd'},    {"help", no_argument, nullptr, kHelp},
+      {"dir", required_argument, nullptr, 'd'},    {"wait", required_argument, nullptr, 'w'},
+      {"help", no_argument, nullptr, kHelp},
       {"version", no_argument, nullptr, kVersion}, {nullptr, 0, nullptr, 0},
   };
   ExportFormat format = ExportFormat::Json;
   std::string output, dir = ".";
+  Patience patience;
   opterr = 0;
-  for (int c; (c = getopt_long(argc, argv, ":f:o:d:", kOptions, nullptr)) != -1;) {
+  for (int c; (c = getopt_long(argc, argv, ":f:o:d:w:", kOptions, nullptr)) != -1;) {
     switch (c) {
       case 'f':
         if (std::string(optarg) == "json") {
@@ -80,6 +87,17 @@ int main(int argc, char** argv) {
       case 'd':
         dir = optarg;
         break;
+      case 'w': {
+        char* end = nullptr;
+        const double seconds = std::strtod(optarg, &end);
+        if (end == optarg || *end != '\0' || !std::isfinite(seconds) || seconds < 0 ||
+            seconds > 86400) {
+          return kv::app::bad_usage(kProgram, std::string("bad wait '") + optarg +
+                                                  "' (seconds, from 0 to 86400)");
+        }
+        patience.wait = std::chrono::milliseconds(std::llround(seconds * 1000));
+        break;
+      }
       case kHelp:
         usage(stdout);
         return 0;
@@ -95,7 +113,7 @@ int main(int argc, char** argv) {
   const fs::path catalogue = fs::absolute(dir, ec);
   if (output.empty()) {
     std::ios::sync_with_stdio(false);
-    const ExportResult r = export_catalogue(catalogue, format, std::cout);
+    const ExportResult r = export_catalogue(catalogue, format, std::cout, patience);
     for (const auto& w : r.warnings) std::fprintf(stderr, "%s: %s\n", kProgram, w.c_str());
     return r.ok ? 0 : fail(r.error);
   }
@@ -109,7 +127,7 @@ int main(int argc, char** argv) {
     if (!out) return fail(output + ": cannot be written (" + std::strerror(errno) + ")");
     static char buffer[1 << 16];
     out.rdbuf()->pubsetbuf(buffer, sizeof buffer);
-    r = export_catalogue(catalogue, format, out);
+    r = export_catalogue(catalogue, format, out, patience);
     out.close();
     if (r.ok && !out) {
       r.ok = false;

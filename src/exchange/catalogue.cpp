@@ -116,10 +116,15 @@ bool same_bytes(const fs::path& a, const fs::path& b) {
 
 }  // namespace
 
-std::string snapshot(const fs::path& from, const fs::path& to) {
-  constexpr int kAttempts = 200;
-  for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(attempt < 10 ? 5 : 25));
+std::string snapshot(const fs::path& from, const fs::path& to, const Patience& patience) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point give_up = Clock::now() + patience.wait;
+  for (int attempt = 0;; ++attempt) {
+    if (attempt > 0) {
+      const auto pause = std::chrono::milliseconds(attempt < 10 ? 5 : 25);
+      if (Clock::now() + pause > give_up) return kAlwaysWritten;
+      std::this_thread::sleep_for(pause);
+    }
     if (writing(from)) continue;
     bool copied = true;
     std::vector<const char*> present;
@@ -133,6 +138,7 @@ std::string snapshot(const fs::path& from, const fs::path& to) {
       }
     }
     if (!copied) return "cannot copy the catalogue in " + from.string() + " to read it";
+    if (patience.between_reads) patience.between_reads();
     bool held = !writing(from);
     for (const char* name : present) {
       if (!held) break;
@@ -140,7 +146,6 @@ std::string snapshot(const fs::path& from, const fs::path& to) {
     }
     if (held && !writing(from)) return "";
   }
-  return "the catalogue was being written to all the time; try again";
 }
 
 std::string no_catalogue(const fs::path& dir) {
@@ -150,10 +155,11 @@ std::string no_catalogue(const fs::path& dir) {
          ": KVDEF.DAT is missing (korven-init prepares a catalogue folder)";
 }
 
-std::string in_copy(const fs::path& dir, const std::function<void()>& f) {
+std::string in_copy(const fs::path& dir, const std::function<void()>& f,
+                    const Patience& patience) {
   TempDir copy;
   if (!copy.ok()) return "cannot make a folder for a copy of the catalogue";
-  if (std::string e = snapshot(dir, copy.path()); !e.empty()) return e;
+  if (std::string e = snapshot(dir, copy.path(), patience); !e.empty()) return e;
   InDirectory there(copy.path());
   if (!there.ok()) return "cannot enter the copy of the catalogue";
   f();

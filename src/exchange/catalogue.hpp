@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -28,15 +29,25 @@ void remove_created(const std::vector<data::Table*>& created);
 // Copies the record files of the catalogue in from (those that exist) into the empty
 // directory to, without taking any lock that could keep korven waiting: the files are
 // read twice and compared, with no write in progress before, between or after, and read
-// again until a copy holds. Returns "" or a message.
-std::string snapshot(const std::filesystem::path& from, const std::filesystem::path& to);
+// again until a copy holds, for as long as patience allows (one read at least). Returns ""
+// or a message.
+struct Patience {
+  std::chrono::milliseconds wait = std::chrono::seconds(5);  // then it gives up
+  // Called on every attempt between the copy and its second read (a test writes there).
+  std::function<void()> between_reads;
+};
+inline constexpr const char* kAlwaysWritten =
+    "the catalogue was being written to all the time; try again";
+std::string snapshot(const std::filesystem::path& from, const std::filesystem::path& to,
+                     const Patience& patience = {});
 
 // "" when dir holds a catalogue (its KVDEF.DAT), or the message that it does not.
 std::string no_catalogue(const std::filesystem::path& dir);
 
 // Runs f in a private copy of the catalogue in dir (see snapshot()), removed afterwards;
 // "" or why no copy could be made.
-std::string in_copy(const std::filesystem::path& dir, const std::function<void()>& f);
+std::string in_copy(const std::filesystem::path& dir, const std::function<void()>& f,
+                    const Patience& patience = {});
 
 // A private directory under the system's temporary one, removed with the object.
 class TempDir {

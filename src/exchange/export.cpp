@@ -230,7 +230,7 @@ ExportResult write_catalogue(ExportFormat format, std::ostream& out) {
 }
 
 ExportResult export_catalogue(const std::filesystem::path& dir, ExportFormat format,
-                              std::ostream& out) {
+                              std::ostream& out, const Patience& patience) {
   ExportResult result;
   if (std::string e = no_catalogue(dir); !e.empty()) {
     result.error = e;
@@ -244,7 +244,7 @@ ExportResult export_catalogue(const std::filesystem::path& dir, ExportFormat for
     for (Table* t : data_files()) t->cache(KeyId{0}, 0.25);
     result = write_catalogue(format, out);
     close_data_files();
-  });
+  }, patience);
   if (!copied.empty()) result.error = copied;
   return result;
 }

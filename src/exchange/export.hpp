@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "exchange/catalogue.hpp"
+
 namespace kv::exchange {
 
 enum class ExportFormat { Json, Csv };
@@ -28,9 +30,10 @@ struct ExportResult {
 ExportResult write_catalogue(ExportFormat format, std::ostream& out);
 
 // Writes the catalogue in dir, read from a private copy (so that korven, running or
-// starting meanwhile, is never kept waiting), to out.
+// starting meanwhile, is never kept waiting), to out. While korven keeps writing, the copy
+// is read again for as long as patience allows.
 ExportResult export_catalogue(const std::filesystem::path& dir, ExportFormat format,
-                              std::ostream& out);
+                              std::ostream& out, const Patience& patience = {});
 
 // The CSV header of the export, which korven-import reads back.
 extern const std::vector<std::string> kCsvColumns;

@@ -131,5 +131,33 @@ TEST_F(Commands, AFailedExportLeavesAnEarlierBackupAlone) {
   EXPECT_NE(unwritable.err.find("cannot be written"), std::string::npos) << unwritable.err;
 }
 
+TEST_F(Commands, AnExportThatNeverFindsTheCatalogueAtRestGivesUpAndWritesNothing) {
+  ASSERT_TRUE(import({write("in.csv", "title,artist\nOne,A\n")}).ok);
+  // A rollback journal that holds a transaction: korven is in the middle of a commit.
+  std::ofstream(dir / "KVTITLE.DAT-journal", std::ios::binary)
+      << std::string("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8) << std::string(512, '\0');
+  for (const char* args : {" --wait=0 -o backup.json", " -w 0.02 -f csv --output=backup.json"}) {
+    const Outcome r = run(export_bin + args);
+    EXPECT_EQ(r.status, 1) << args;
+    EXPECT_EQ(r.err, "korven-export: the catalogue was being written to all the time; try again\n")
+        << args;
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_FALSE(fs::exists(dir / "backup.json")) << args;
+    EXPECT_FALSE(fs::exists(dir / "backup.json.partial")) << args;
+  }
+  const Outcome to_stdout = run(export_bin + " --wait 0");
+  EXPECT_EQ(to_stdout.status, 1);
+  EXPECT_TRUE(to_stdout.out.empty()) << "nothing of an export that gave up";
+  for (const char* bad : {"-1", "soon", "1e9", "nan", ""}) {
+    const Outcome r = run(export_bin + " --wait='" + bad + "'");
+    EXPECT_EQ(r.status, 2) << bad;
+    EXPECT_NE(r.err.find("bad wait"), std::string::npos) << r.err;
+  }
+  fs::remove(dir / "KVTITLE.DAT-journal");
+  const Outcome once = run(export_bin + " --wait=0 -o backup.json");
+  EXPECT_EQ(once.status, 0) << once.err;
+  EXPECT_EQ(read(dir / "backup.json"), export_text(ExportFormat::Json));
+}
+
 }  // namespace
 }  // namespace kv::exchange::test

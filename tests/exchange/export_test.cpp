@@ -63,6 +63,23 @@ class Export : public ExchangeTest {
       KVCUT.add();
     });
   }
+  // A writer that adds a title between the copy and its second read, on the first `times`
+  // attempts (on every one when times is negative), counting its writes.
+  std::function<void()> writer(int times, int& writes) {
+    return [this, times, &writes] {
+      if (times >= 0 && writes >= times) return;
+      ++writes;
+      const int n = 100 + ++added_;
+      with_files([n] {
+        KVTITLE.clear();
+        TIT.TITLE_NO = n;
+        TIT.TITLE = "Written meanwhile " + std::to_string(n);
+        KVTITLE.add();
+        ASSERT_EQ(KVTITLE.error_code(), 0) << KVTITLE.error_text();
+      });
+    };
+  }
+  int added_ = 0;  // titles the writers added
 };
 
 TEST_F(Export, JsonByteForByte) {
@@ -228,6 +245,39 @@ TEST_F(Export, WaitsWhileAWriteIsUnderWayInsteadOfReadingHalfOfIt) {
   EXPECT_TRUE(r.ok) << r.error;
   EXPECT_TRUE(waited) << "the copy was taken while the journal was live";
   EXPECT_EQ(r.titles, 2);
+}
+
+TEST_F(Export, ACatalogueChangedBetweenEveryTwoReadsMakesTheExportGiveUp) {
+  fill();
+  const std::string before = export_text(ExportFormat::Json);
+  for (const int wait_ms : {0, 30}) {
+    int writes = 0;
+    const Patience patience{.wait = std::chrono::milliseconds(wait_ms),
+                            .between_reads = writer(-1, writes)};
+    std::ostringstream out;
+    const ExportResult r = export_catalogue(dir, ExportFormat::Json, out, patience);
+    EXPECT_FALSE(r.ok) << wait_ms;
+    EXPECT_EQ(r.error, kAlwaysWritten) << wait_ms;
+    EXPECT_TRUE(out.str().empty()) << "nothing of a copy that did not hold is written";
+    EXPECT_GE(writes, 1) << "the files were read at least once";
+    if (wait_ms == 0) {
+      EXPECT_EQ(writes, 1) << "no patience: one try";
+    }
+  }
+  EXPECT_NE(export_text(ExportFormat::Json), before) << "the writer's titles are stored";
+}
+
+TEST_F(Export, ACopyIsReadAgainUntilItHoldsAndHasTheLastChange) {
+  fill();
+  int writes = 0;
+  const Patience patience{.between_reads = writer(3, writes)};
+  std::ostringstream out;
+  const ExportResult r = export_catalogue(dir, ExportFormat::Csv, out, patience);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(writes, 3);
+  EXPECT_EQ(r.titles, 5) << "the two titles and the three written meanwhile";
+  EXPECT_NE(out.str().find("Written meanwhile 103"), std::string::npos);
+  EXPECT_EQ(out.str(), export_text(ExportFormat::Csv)) << "the copy is the catalogue as it is now";
 }
 
 TEST_F(Export, AFolderWithoutACatalogueIsRefused) {
