@@ -15,4 +15,7 @@ std::u32string nfc(std::u32string_view text);
 // A combining mark (Unicode general category M): it belongs with the character before it.
 bool combining_mark(char32_t c);
 
+// The one character that base followed by the combining mark composes to, or 0.
+char32_t composed(char32_t base, char32_t mark);
+
 }  // namespace kv::base

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/nfc.hpp"
 #include "print/codes.hpp"
 
 namespace kv::print {
@@ -39,8 +40,7 @@ class Listener {
   virtual void mode(const Mode& m) = 0;  // after a code changed it
 };
 
-// The one character that base followed by the combining mark composes to, or 0.
-char32_t composed(char32_t base, char32_t mark);
+using base::composed;  // what a mark over a letter prints as
 
 class Stream {
  public:

@@ -4,8 +4,10 @@
 // the next line in the same column, FF blanks the screen and starts at row 1, column 1.
 // Below row 25 the screen scrolls up one line, without waiting: the reports pause on
 // their own before a screen page is full. Other control codes, bytes that are not
-// UTF-8 and text beyond column 80 are not shown; a wide character takes two cells, as
-// on every screen. Cells keep their colours.
+// UTF-8 and text beyond column 80 are not shown. Every character takes the columns the
+// report's layout counted for it, so that columns never shift: a wide one two cells, as
+// on every screen; a combining mark none (it goes over the cell before it, see
+// console_output.cpp), nor a zero-width or bidirectional control. Cells keep their colours.
 #pragma once
 
 #include <string>

@@ -84,6 +84,23 @@ TEST_F(WideCells, ShowFieldsFillTheirCellsWithWholeCharacters) {
   EXPECT_EQ(cells_of(2, 1, 7), U"ab中\uFFFFc |");
 }
 
+// On the screens a mark is shown as the placeholder in a cell of its own, and a field
+// keeps to its cells: the element after it stays in its column.
+TEST_F(WideCells, ALoneCombiningMarkInAShowFieldKeepsTheNextColumnInPlace) {
+  WindowSpec shape;
+  shape.rows = 3;
+  shape.cols = 20;
+  shape.row = 1;
+  shape.col = 1;
+  shape.add(show(1, 1, 5, [] { return std::string("\u0301Name!"); }))
+      .add(text(1, 6, "|"))
+      .add(show(2, 1, 5, [] { return std::string("\u4e2d\u0301\u0302x"); }))
+      .add(text(2, 6, "|"));
+  Window w(std::move(shape));
+  EXPECT_EQ(cells_of(1, 1, 6), U"\u00b7Name|");
+  EXPECT_EQ(cells_of(2, 1, 6), U"\u4e2d\uFFFF\u00b7\u00b7x|");
+}
+
 // One entry of width 5 at row 2, column 2 of a window in the top left corner.
 class WideEntry : public UiTest {
  protected:
