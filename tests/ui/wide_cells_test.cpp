@@ -68,13 +68,19 @@ TEST_F(WideCells, ScrollingARectangleThatCutsWideCharactersLeavesNoHalves) {
   EXPECT_EQ(cells_of(2, 1, 8), U"a 文\uFFFF fgh");
 }
 
-TEST_F(WideCells, ShowFieldsFillTheirCellsWithWholeCharacters) {
-  std::string title = "中島みゆき";
+// The shape of a window of rows x cols in the top left corner.
+WindowSpec corner(int rows, int cols) {
   WindowSpec shape;
-  shape.rows = 3;
-  shape.cols = 20;
+  shape.rows = rows;
+  shape.cols = cols;
   shape.row = 1;
   shape.col = 1;
+  return shape;
+}
+
+TEST_F(WideCells, ShowFieldsFillTheirCellsWithWholeCharacters) {
+  std::string title = "中島みゆき";
+  WindowSpec shape = corner(3, 20);
   shape.add(show(1, 1, 5, [&] { return title; }))
       .add(text(1, 6, "|"))
       .add(show(2, 1, 6, [&] { return std::string("ab中c"); }))
@@ -87,11 +93,7 @@ TEST_F(WideCells, ShowFieldsFillTheirCellsWithWholeCharacters) {
 // On the screens a mark is shown as the placeholder in a cell of its own, and a field
 // keeps to its cells: the element after it stays in its column.
 TEST_F(WideCells, ALoneCombiningMarkInAShowFieldKeepsTheNextColumnInPlace) {
-  WindowSpec shape;
-  shape.rows = 3;
-  shape.cols = 20;
-  shape.row = 1;
-  shape.col = 1;
+  WindowSpec shape = corner(3, 20);
   shape.add(show(1, 1, 5, [] { return std::string("\u0301Name!"); }))
       .add(text(1, 6, "|"))
       .add(show(2, 1, 5, [] { return std::string("\u4e2d\u0301\u0302x"); }))
@@ -107,11 +109,7 @@ class WideEntry : public UiTest {
   std::string value;
   std::unique_ptr<Window> w;
   void open(int width = 5, bool memo = false) {
-    WindowSpec shape;
-    shape.rows = 5;
-    shape.cols = 20;
-    shape.row = 1;
-    shape.col = 1;
+    WindowSpec shape = corner(5, 20);
     if (memo) {
       shape.add(ui::memo(2, 2, 2, width, bind_text(value)));
     } else {
