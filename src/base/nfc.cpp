@@ -63,8 +63,10 @@ bool combining_mark(char32_t c) {
 }
 
 char32_t composed(char32_t base, char32_t mark) {
-  utf8proc_int32_t buffer[2] = {static_cast<utf8proc_int32_t>(base), static_cast<utf8proc_int32_t>(mark)};
-  const auto n = utf8proc_normalize_utf32(buffer, 2, static_cast<utf8proc_option_t>(UTF8PROC_COMPOSE | UTF8PROC_STABLE));
+  utf8proc_int32_t buffer[2] = {static_cast<utf8proc_int32_t>(base),
+                                static_cast<utf8proc_int32_t>(mark)};
+  const auto n = utf8proc_normalize_utf32(
+      buffer, 2, static_cast<utf8proc_option_t>(UTF8PROC_COMPOSE | UTF8PROC_STABLE));
   return n == 1 ? static_cast<char32_t>(buffer[0]) : 0;
 }
 

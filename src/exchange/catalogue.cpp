@@ -155,8 +155,7 @@ std::string no_catalogue(const fs::path& dir) {
          ": KVDEF.DAT is missing (korven-init prepares a catalogue folder)";
 }
 
-std::string in_copy(const fs::path& dir, const std::function<void()>& f,
-                    const Patience& patience) {
+std::string in_copy(const fs::path& dir, const std::function<void()>& f, const Patience& patience) {
   TempDir copy;
   if (!copy.ok()) return "cannot make a folder for a copy of the catalogue";
   if (std::string e = snapshot(dir, copy.path(), patience); !e.empty()) return e;

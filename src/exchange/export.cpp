@@ -236,7 +236,7 @@ ExportResult export_catalogue(const std::filesystem::path& dir, ExportFormat for
     result.error = e;
     return result;
   }
-  std::string copied = in_copy(dir, [&] {
+  const auto write_copy = [&] {
     if (std::string e = open_data_files(); !e.empty()) {
       result.error = e;
       return;
@@ -244,7 +244,8 @@ ExportResult export_catalogue(const std::filesystem::path& dir, ExportFormat for
     for (Table* t : data_files()) t->cache(KeyId{0}, 0.25);
     result = write_catalogue(format, out);
     close_data_files();
-  }, patience);
+  };
+  const std::string copied = in_copy(dir, write_copy, patience);
   if (!copied.empty()) result.error = copied;
   return result;
 }

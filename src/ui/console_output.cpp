@@ -69,8 +69,9 @@ bool ConsoleOutput::write(std::string_view bytes) {
         if (base::combining_mark(c)) put_mark(row_, col_, c);
       } else {
         const char32_t shown = printable(c) ? c : kPlaceholder;
-        col_ = std::min(put_chars(row_, col_, std::u32string_view(&shown, 1), 1, kCols, std::nullopt),
-                        kCols + 1);
+        col_ =
+            std::min(put_chars(row_, col_, std::u32string_view(&shown, 1), 1, kCols, std::nullopt),
+                     kCols + 1);
       }
     }
   }

@@ -154,15 +154,18 @@ TEST_F(OutputTest, ConsoleGivesACombiningMarkNoColumnOfItsOwn) {
       {"two in a row after a letter", "e\u0301\u0323x|", "\u00e9x|"},
       {"two in a row after a blank", "a \u0301\u0302b|", "a\u00b7b|"},
       {"two in a row at the start", "\u0301\u0302ab|", "ab|"},
-      {"a field beginning with one", "A " + base::fit_columns("\u0301Name", 6) + "|", "A\u00b7Name  |"},
+      {"a field beginning with one", "A " + base::fit_columns("\u0301Name", 6) + "|",
+       "A\u00b7Name  |"},
       {"zero-width and bidirectional controls", "a\u200bb\u202ec|", "abc|"},
       {"a C1 control keeps its column", "a\u0085b|", "a\u00b7b|"},
   };
   for (const Case& c : cases) {
     set_cursor({1, 1, false});
     print("CON", {"\f" + c.bytes});
-    const auto bar = static_cast<int>(base::line_columns(c.bytes.substr(0, c.bytes.size() - 1))) + 1;
-    EXPECT_EQ(grid()[0][bar - 1].ch, U'|') << c.name << ": the layout puts the bar in column " << bar;
+    const auto bar =
+        static_cast<int>(base::line_columns(c.bytes.substr(0, c.bytes.size() - 1))) + 1;
+    EXPECT_EQ(grid()[0][bar - 1].ch, U'|')
+        << c.name << ": the layout puts the bar in column " << bar;
     EXPECT_EQ(at(1, 1, bar), c.shown) << c.name;
     EXPECT_EQ(at(1, bar + 1, 2), "  ") << c.name;
   }
