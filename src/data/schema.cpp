@@ -79,9 +79,9 @@ std::string field_column(const Layout& l, int field) {
   return quoted(l.columns[static_cast<std::size_t>(field)].name);
 }
 
-std::string key_expr(const Layout& l, int key, int part, const std::string& table) {
+std::string key_expr(const Layout& l, int key, int part) {
   const int f = l.keys[static_cast<std::size_t>(key)].parts[static_cast<std::size_t>(part)];
-  const std::string col = (table.empty() ? "" : table + ".") + field_column(l, f);
+  const std::string col = field_column(l, f);
   return is_text(l.columns[static_cast<std::size_t>(f)].kind)
              ? std::string(kKeyFunction) + "(" + col + ")"
              : col;

@@ -68,8 +68,7 @@ bool is_text(Kind k);
 std::string field_column(const Layout& l, int field);  // "TITLE" (quoted)
 // The expression of component `part` of key `key`, as its index has it:
 // kv_key("CATEGORY") for text, "TITLE_NO" for numbers.
-// With `table` ("r"), the field is named through that table: kv_key(r."CATEGORY").
-std::string key_expr(const Layout& l, int key, int part, const std::string& table = "");
+std::string key_expr(const Layout& l, int key, int part);
 std::string index_name(const Layout& l, int key);  // "CAT_KEY" (quoted)
 
 // Statement tails after "CREATE TABLE " / "CREATE INDEX ", as SQLite keeps them in

@@ -21,6 +21,7 @@
 #include "app/settings_defaults.hpp"
 #include "data/records.hpp"
 #include "faults/fault_vfs.hpp"
+#include "support/start_up.hpp"
 #include "ui/keys.hpp"
 #include "ui/stop.hpp"
 #include "ui/virtual_terminal.hpp"
@@ -208,17 +209,8 @@ class UsedCatalogue : public ::testing::Test {
     fs::remove_all(dir_);
   }
 
-  enum class End { Returned, Stopped, OutOfKeys };
-  End start() {
-    try {
-      G_OPENFILES();
-      return End::Returned;
-    } catch (const ui::ProgramEnd&) {
-      return End::Stopped;
-    } catch (const ui::InputExhausted&) {
-      return End::OutOfKeys;
-    }
-  }
+  using End = test::StartEnd;
+  static End start() { return test::open_catalogue(); }
   bool shows(const ui::Grid& g, const std::string& text) const {
     for (int r = 1; r <= ui::kRows; ++r)
       if (VT::text(g, r).find(text) != std::string::npos) return true;

@@ -16,6 +16,7 @@
 #include "data/records.hpp"
 #include "engine/session.hpp"
 #include "faults/integrity.hpp"
+#include "support/start_up.hpp"
 #include "titles/titles.hpp"
 #include "ui/keys.hpp"
 #include "ui/stop.hpp"
@@ -65,22 +66,8 @@ class FullDisk : public ::testing::Test {
     ::umount2(dir_.c_str(), MNT_DETACH);
     fs::remove(dir_);
   }
-  void fresh_terminal() {
-    auto t = std::make_unique<VT>();
-    vt = t.get();
-    ui::use_backend(std::move(t));
-    ui::translate_off();
-  }
-  bool start() {
-    try {
-      G_OPENFILES();
-      return true;
-    } catch (const ui::ProgramEnd&) {
-      return false;
-    } catch (const ui::InputExhausted&) {
-      return false;
-    }
-  }
+  void fresh_terminal() { vt = test::fresh_terminal(); }
+  static bool start() { return test::open_catalogue() == test::StartEnd::Returned; }
   // A title with a long comment, straight through the store; its error code.
   int add(int32_t no) {
     KVTITLE.clear();

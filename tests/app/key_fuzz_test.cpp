@@ -22,6 +22,7 @@
 #include "app/settings_defaults.hpp"
 #include "data/records.hpp"
 #include "engine/session.hpp"
+#include "support/start_up.hpp"
 #include "ui/keys.hpp"
 #include "ui/stop.hpp"
 #include "ui/virtual_terminal.hpp"
@@ -120,22 +121,8 @@ class KeyFuzz : public ::testing::TestWithParam<unsigned> {
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
-  void fresh_terminal() {
-    auto t = std::make_unique<VT>();
-    vt = t.get();
-    ui::use_backend(std::move(t));
-    ui::translate_off();
-  }
-  bool start() {
-    try {
-      G_OPENFILES();
-      return true;
-    } catch (const ui::ProgramEnd&) {
-      return false;
-    } catch (const ui::InputExhausted&) {
-      return false;
-    }
-  }
+  void fresh_terminal() { vt = test::fresh_terminal(); }
+  static bool start() { return test::open_catalogue() == test::StartEnd::Returned; }
 
   VT* vt = nullptr;
   fs::path home_, dir_;

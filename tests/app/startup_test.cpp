@@ -14,6 +14,7 @@
 #include "data/records.hpp"
 #include "data/schema.hpp"
 #include "engine/session.hpp"
+#include "support/start_up.hpp"
 #include "ui/keys.hpp"
 #include "ui/stop.hpp"
 #include "ui/virtual_terminal.hpp"
@@ -56,18 +57,6 @@ class StartupTest : public ::testing::Test {
     fs::current_path(home_);
     fs::remove_all(dir_);
   }
-  // Runs start-up; returns how it ended.
-  enum class End { Returned, Stopped, OutOfKeys };
-  End open_files() {
-    try {
-      G_OPENFILES();
-      return End::Returned;
-    } catch (const ui::ProgramEnd&) {
-      return End::Stopped;
-    } catch (const ui::InputExhausted&) {
-      return End::OutOfKeys;
-    }
-  }
   bool shows(const ui::Grid& g, const std::string& text) const {
     for (int r = 1; r <= ui::kRows; ++r) {
       if (VT::text(g, r).find(text) != std::string::npos) return true;
@@ -107,7 +96,7 @@ class StartupTest : public ::testing::Test {
 TEST_F(StartupTest, FirstStartCreatesTheFiveMissingFiles) {
   ASSERT_EQ(prepare_catalogue("."), "");
   vt->record_frames();
-  EXPECT_EQ(open_files(), End::Returned);
+  EXPECT_EQ(test::open_catalogue(), test::StartEnd::Returned);
   std::vector<std::string> order;
   for (const auto& g : vt->frames()) {
     const std::string bottom = VT::text(g, 25);
@@ -127,7 +116,7 @@ TEST_F(StartupTest, FirstStartCreatesTheFiveMissingFiles) {
 
 TEST_F(StartupTest, MissingSettingsStopBeforeAnyOtherFileAndEnterRepeats) {
   vt->keys({VT::kSnapshot, k::Enter, VT::kSnapshot, k::Esc});
-  EXPECT_EQ(open_files(), End::Stopped);
+  EXPECT_EQ(test::open_catalogue(), test::StartEnd::Stopped);
   ASSERT_EQ(vt->snapshots().size(), 2u);
   for (const auto& g : vt->snapshots()) {
     EXPECT_TRUE(shows(g, "Cannot Open KVDEF - Error: FILE NOT FOUND"));
@@ -141,7 +130,7 @@ TEST_F(StartupTest, AFileThatIsNotARecordFileStopsStartUpThere) {
   ASSERT_EQ(prepare_catalogue("."), "");
   std::ofstream("KVART.DAT") << "this is not a record file\n";
   vt->keys({VT::kSnapshot, k::Esc});
-  EXPECT_EQ(open_files(), End::Stopped);
+  EXPECT_EQ(test::open_catalogue(), test::StartEnd::Stopped);
   EXPECT_TRUE(shows(vt->snapshots().at(0), "Cannot Open KVART - Error: INVALID DATA FILE"));
   EXPECT_TRUE(shows(vt->snapshots().at(0), "OPENING FILE: KVART"));
   EXPECT_TRUE(fs::exists("KVTITLE.DAT"));
@@ -152,13 +141,13 @@ TEST_F(StartupTest, AFileThatIsNotARecordFileStopsStartUpThere) {
 
 TEST_F(StartupTest, AFileHeldByAnotherProgramStopsWithAccessDenied) {
   ASSERT_EQ(prepare_catalogue("."), "");
-  ASSERT_EQ(open_files(), End::Returned);
+  ASSERT_EQ(test::open_catalogue(), test::StartEnd::Returned);
   close_files();
   sqlite3* other = nullptr;  // another program holding the songs file
   ASSERT_EQ(sqlite3_open("KVCUT.DAT", &other), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
   vt->keys({VT::kSnapshot, k::Esc});
-  EXPECT_EQ(open_files(), End::Stopped);
+  EXPECT_EQ(test::open_catalogue(), test::StartEnd::Stopped);
   EXPECT_TRUE(shows(vt->snapshots().at(0), "Cannot Open KVCUT - Error: ACCESS DENIED"));
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(other);
@@ -202,7 +191,7 @@ TEST_F(StartupTest, TheProgramEndsWithZeroOnlyThroughQuitOrCtrlEsc) {
 
 TEST_F(StartupTest, DamagedTitleKeysAreRebuiltAndStartUpGoesOn) {
   ASSERT_EQ(prepare_catalogue("."), "");
-  ASSERT_EQ(open_files(), End::Returned);
+  ASSERT_EQ(test::open_catalogue(), test::StartEnd::Returned);
   for (int i = 1; i <= 3; ++i) {
     KVTITLE.clear();
     TIT.TITLE = "T" + std::to_string(i);
@@ -213,7 +202,7 @@ TEST_F(StartupTest, DamagedTitleKeysAreRebuiltAndStartUpGoesOn) {
   close_files();
   raw("KVTITLE.DAT", "DROP INDEX \"ARTIST_KEY\"");
   vt->record_frames();
-  EXPECT_EQ(open_files(), End::Returned);
+  EXPECT_EQ(test::open_catalogue(), test::StartEnd::Returned);
   // The rebuild was announced on row 25 in black on light grey; the bottom row was then
   // cleared and the next file opened.
   bool announced = false;
@@ -257,7 +246,7 @@ constexpr const char* kOldKeys =
 
 TEST_F(StartupTest, KeysFoldedUnderTheOldLatin1RuleAreRebuiltAtStartInTheNewOrder) {
   ASSERT_EQ(prepare_catalogue("."), "");
-  ASSERT_EQ(open_files(), End::Returned);
+  ASSERT_EQ(test::open_catalogue(), test::StartEnd::Returned);
   for (const char* t : {"Zoo", "\u00c9tude", "Eagle"}) {
     KVTITLE.clear();
     TIT.TITLE = t;
@@ -272,7 +261,7 @@ TEST_F(StartupTest, KeysFoldedUnderTheOldLatin1RuleAreRebuiltAtStartInTheNewOrde
   raw("KVART.DAT", "INSERT INTO records (\"ARTIST\") VALUES ('\u00c9dith Piaf');", old_key);
   raw("KVART.DAT", kOldKeys, old_key);
   vt->record_frames();
-  EXPECT_EQ(open_files(), End::Returned);
+  EXPECT_EQ(test::open_catalogue(), test::StartEnd::Returned);
   std::vector<std::string> rebuilt;
   for (const auto& g : vt->frames()) {
     for (const char* f : {"KVTITLE", "KVART"}) {
@@ -300,7 +289,7 @@ class MainMenuTest : public StartupTest {
   void SetUp() override {
     StartupTest::SetUp();
     ASSERT_EQ(prepare_catalogue("."), "");
-    ASSERT_EQ(open_files(), End::Returned);
+    ASSERT_EQ(test::open_catalogue(), test::StartEnd::Returned);
   }
   void set_colour_mode(const char* mode) {
     KVDEF.get(1);

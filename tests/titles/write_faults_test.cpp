@@ -20,6 +20,7 @@
 #include "faults/fault_vfs.hpp"
 #include "faults/integrity.hpp"
 #include "support/catalogue.hpp"
+#include "support/start_up.hpp"
 #include "titles/titles.hpp"
 #include "ui/stop.hpp"
 #include "ui/window.hpp"
@@ -128,23 +129,11 @@ class WriteFaults : public test::CatalogueTest, public ::testing::WithParamInter
     fresh_terminal();
     ASSERT_TRUE(start());
   }
-  void fresh_terminal() {
-    auto t = std::make_unique<VT>();
-    vt = t.get();
-    ui::use_backend(std::move(t));
-    ui::translate_off();
-  }
+  void fresh_terminal() { vt = test::fresh_terminal(); }
   // G_OPENFILES, answering the notice of a rolled-back change; false when it stopped.
   bool start() {
     vt->keys({'x'});  // answers the notice of a rolled-back change, if one is shown
-    try {
-      app::G_OPENFILES();
-      return true;
-    } catch (const ui::ProgramEnd&) {
-      return false;
-    } catch (const ui::InputExhausted&) {
-      return false;
-    }
+    return test::open_catalogue() == test::StartEnd::Returned;
   }
   // Every title and song, in record order, field by field.
   std::string dump() {
