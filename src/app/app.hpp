@@ -3,15 +3,21 @@
 
 #include <string>
 
+#include "data/catalogue.hpp"
+
 namespace kv::app {
 
-void KORVEN();       // the main procedure: prepares the screen, opens the files, runs MAIN
-void G_OPENFILES();  // opens the six files, creating and repairing them as needed
-void MAIN();         // the main menu
+// The program on an opened screen: prepares the screen, opens the files, runs the main
+// menu until the user quits.
+void run_program(data::Catalogue& cat);
+// Opens the six files, creating and repairing them as needed; a file that cannot be opened
+// stops the program in the stop box.
+void open_files(data::Catalogue& cat);
+void main_menu(data::Catalogue& cat);
 
-// Runs MAIN, and runs it again on a blank screen each time the colour setting restarts it
-// (engine::restart_main()) and after an unexpected failure shown in the stop box.
-void run_main();
+// Runs the main menu, and runs it again on a blank screen each time the colour setting
+// restarts it (engine::restart_main()) and after an unexpected failure shown in the stop box.
+void run_main(data::Catalogue& cat);
 
 // How the program ended: its exit status (0 only after Quit or Ctrl-Esc), one line for
 // standard error ("" for none) and a signal to end by once the terminal is given back
@@ -22,10 +28,8 @@ struct Outcome {
   int signal = 0;
 };
 
-// Runs KORVEN to its end, whichever way the program ends, and closes the files.
+// Runs the program on the catalogue of the current directory to its end, whichever way
+// it ends, and closes the files.
 Outcome run_korven();
-
-// Closes every record file (at the end of the program).
-void close_files();
 
 }  // namespace kv::app

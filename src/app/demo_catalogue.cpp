@@ -7,7 +7,7 @@
 
 #include "base/csv.hpp"
 #include "base/nfc.hpp"
-#include "data/records.hpp"
+#include "data/catalogue.hpp"
 
 namespace kv::app {
 
@@ -17,16 +17,15 @@ namespace {
 
 // Adds value to a lookup table unless the table holds it already.
 template <class R, class S>
-void add_lookup(File<R>& file, S& field, const std::string& value) {
-  file.clear();
-  field = value;
-  file.get(KeyId{0});
-  if (file.error_code() != 0) file.add();
+void add_lookup(File<R>& file, S R::*field, const std::string& value) {
+  R entry;
+  entry.*field = value;
+  if (!file.get(KeyId{0}, entry).ok()) (void)file.add(entry);
 }
 
 }  // namespace
 
-std::string import_tracks(const std::string& csv_path) {
+std::string import_tracks(Catalogue& cat, const std::string& csv_path) {
   std::ifstream in(csv_path, std::ios::binary);
   if (!in) return "cannot read " + csv_path;
   std::ostringstream whole;
@@ -66,26 +65,24 @@ std::string import_tracks(const std::string& csv_path) {
     return csv_path + ":" + std::to_string(reader.error()->line) + ":" +
            std::to_string(reader.error()->column) + ": " + reader.error()->message;
   }
-  KVTITLE.stream();
-  KVCUT.stream();
+  cat.titles.stream();
+  cat.songs.stream();
   for (auto& [id, a] : albums) {
     long total = 0;
     for (const auto& s : a.songs) total += (s.LENGTH / 100) * 60 + s.LENGTH % 100;
     a.title.TOTAL_LENGTH = static_cast<int32_t>(total * 100 + 1);
-    TIT = a.title;
-    KVTITLE.add();
+    (void)cat.titles.add(a.title);
     for (const auto& s : a.songs) {
-      CUT = s;
-      KVCUT.add();
+      (void)cat.songs.add(s);
     }
-    add_lookup(KVART, ART.ARTIST, a.title.ARTIST.str());
-    add_lookup(KVCAT, CAT.CATEGORY, a.title.CATEGORY.str());
+    add_lookup(cat.artists, &ArtistRecord::ARTIST, a.title.ARTIST.str());
+    add_lookup(cat.categories, &CategoryRecord::CATEGORY, a.title.CATEGORY.str());
   }
-  add_lookup(KVMEDIA, MED.MEDIA, "CD");
-  add_lookup(KVMEDIA, MED.MEDIA, "CASSETTE");
-  add_lookup(KVMEDIA, MED.MEDIA, "Vinyl");
-  KVCUT.flush();
-  KVTITLE.flush();
+  add_lookup(cat.media, &MediaRecord::MEDIA, "CD");
+  add_lookup(cat.media, &MediaRecord::MEDIA, "CASSETTE");
+  add_lookup(cat.media, &MediaRecord::MEDIA, "Vinyl");
+  (void)cat.songs.flush();
+  (void)cat.titles.flush();
   return "";
 }
 

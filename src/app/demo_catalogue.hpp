@@ -4,10 +4,12 @@
 
 #include <string>
 
+#include "data/catalogue.hpp"
+
 namespace kv::app {
 
-// Adds the titles, songs and lookup entries of the CSV file to the open files of the
-// current directory. Returns "" on success or a message.
-std::string import_tracks(const std::string& csv_path);
+// Adds the titles, songs and lookup entries of the CSV file to the catalogue's open files.
+// Returns "" on success or a message.
+std::string import_tracks(data::Catalogue& cat, const std::string& csv_path);
 
 }  // namespace kv::app

@@ -51,24 +51,25 @@ int main(int argc, char** argv) {
     return 1;
   }
   using namespace kv::data;
-  for (Table* t : {&KVTITLE.table(), &KVCUT.table(), &KVART.table(), &KVCAT.table(),
-                   &KVMEDIA.table()}) {
+  Catalogue cat;
+  for (Table* t : cat.tables()) {
+    if (t == &cat.settings_file.table()) continue;
     t->open();
     if (t->error_code() == FILE_NOT_FOUND) t->create();
     if (t->error_code() != 0) {
       std::fprintf(stderr, "korven-demo: %s: %s\n", t->layout().path().c_str(),
                    t->error_text().c_str());
-      kv::app::close_files();
+      cat.close();
       return 1;
     }
   }
-  if (KVTITLE.records() > 0) {
+  if (cat.titles.records() > 0) {
     std::fprintf(stderr, "korven-demo: the catalogue already holds titles\n");
-    kv::app::close_files();
+    cat.close();
     return 1;
   }
-  const std::string message = kv::app::import_tracks(csv);
-  kv::app::close_files();
+  const std::string message = kv::app::import_tracks(cat, csv);
+  cat.close();
   if (!message.empty()) {
     std::fprintf(stderr, "korven-demo: %s\n", message.c_str());
     return 1;

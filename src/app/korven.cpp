@@ -1,11 +1,10 @@
-// KORVEN and G_OPENFILES: program start-up.
+// Program start-up: the screen, the files, the main menu.
 #include <array>
 #include <exception>
 #include <string>
 
 #include "app/app.hpp"
 #include "base/centre.hpp"
-#include "data/records.hpp"
 #include "engine/session.hpp"
 #include "ui/help.hpp"
 #include "ui/screen.hpp"
@@ -17,12 +16,6 @@ namespace {
 
 constexpr ui::Colors kNormal{7, 0};   // light grey on black
 constexpr ui::Colors kRebuild{0, 7};  // black on light grey
-
-// The files in the order they are opened.
-std::array<data::Table*, 6> files() {
-  return {&data::KVDEF.table(),  &data::KVTITLE.table(), &data::KVCUT.table(),
-          &data::KVART.table(),  &data::KVCAT.table(),   &data::KVMEDIA.table()};
-}
 
 void bottom_row(const std::string& text) { ui::show(25, 1, base::centre(text, 80)); }
 
@@ -36,11 +29,11 @@ void tell_rolled_back(const std::string& names) {
   ui::blank(25, 1, 1, 80);
 }
 
-[[noreturn]] void cannot_open(const data::Table& file) {
+[[noreturn]] void cannot_open(data::Catalogue& cat, const data::Table& file) {
   const std::string text = "Cannot Open " + file.failed_file() + " - Error: " + file.error_text();
   // Said on standard error once the program has ended from the stop box.
   const std::string reason =
-      &file == &data::KVDEF.table() && file.error_code() == data::FILE_NOT_FOUND &&
+      &file == &cat.settings_file.table() && file.error_code() == data::FILE_NOT_FOUND &&
               file.failed_file() == file.layout().file
           ? "no catalogue in this folder (KVDEF.DAT missing); prepare one with: korven-init DIR"
           : text;
@@ -49,9 +42,9 @@ void tell_rolled_back(const std::string& names) {
 
 }  // namespace
 
-void G_OPENFILES() {
+void open_files(data::Catalogue& cat) {
   std::string rolled_back;
-  for (data::Table* file : files()) {
+  for (data::Table* file : cat.tables()) {
     const std::string& name = file->layout().file;
     bottom_row("OPENING FILE: " + name);
     ui::refresh();  // shown while a large file opens
@@ -69,46 +62,43 @@ void G_OPENFILES() {
       ui::blank(25, 1, 1, 80);
       continue;
     }
-    if (file->error_code() == data::FILE_NOT_FOUND && file != &data::KVDEF.table() &&
+    if (file->error_code() == data::FILE_NOT_FOUND && file != &cat.settings_file.table() &&
         file->failed_file() == name) {
       // A file that cannot be made stops here, as one that cannot be opened.
       file->create();
       if (file->error_code() == 0) continue;
     }
-    cannot_open(*file);
+    cannot_open(cat, *file);
   }
   tell_rolled_back(rolled_back);
   ui::blank();
 }
 
-void KORVEN() {
+void run_program(data::Catalogue& cat) {
   ui::set_colors(kNormal);
   ui::blank();
   ui::help_file("KORVEN.HLP");
-  G_OPENFILES();
+  open_files(cat);
   ui::default_colors();
-  run_main();
+  run_main(cat);
 }
 
-void run_main() { engine::run_restartable(MAIN); }
+void run_main(data::Catalogue& cat) {
+  engine::run_restartable([&cat] { main_menu(cat); });
+}
 
 Outcome run_korven() {
   Outcome outcome;
+  data::Catalogue cat;
   try {
-    KORVEN();
+    run_program(cat);
   } catch (const ui::ProgramEnd& end) {
     outcome = {end.status, end.reason, end.signal};
   } catch (const std::exception& e) {
     outcome = {1, e.what(), 0};
   }
-  close_files();
+  cat.close();
   return outcome;
-}
-
-void close_files() {
-  for (data::Table* file : files()) {
-    if (file->is_open()) file->close();
-  }
 }
 
 }  // namespace kv::app

@@ -1,6 +1,5 @@
-// MAIN: the main menu.
+// The main menu.
 #include "app/app.hpp"
-#include "data/records.hpp"
 #include "engine/menu.hpp"
 #include "reports/reports.hpp"
 #include "reports/settings.hpp"
@@ -11,20 +10,18 @@
 
 namespace kv::app {
 
-using data::DEF;
-
 namespace {
 
 constexpr ui::Colors kPanel{0, 7};   // black on light grey
 constexpr ui::Colors kShadow{15, 0};  // white on black
 
-engine::Menu main_menu() {
+engine::Menu describe_menu(data::Catalogue& cat) {
   engine::Menu m;
   ui::WindowSpec& s = m.screen =
       ui::boxed({.rows = 21, .cols = 49, .colors = {15, 1}, .help = "HLP_MENU"});  // white on blue
   s.add(ui::tee(4, 1, 49, ui::Line::Double))
       .add(ui::text(21, 19, "[ F1 - Help ]"))
-      .add(ui::show(2, 3, 45, [] { return DEF.HEADING.str(); }))
+      .add(ui::show(2, 3, 45, [&cat] { return cat.settings.HEADING.str(); }))
       .add(ui::show(3, 5, 8, [] { return ui::today(); }))
       .add(ui::show(3, 39, 6, [] { return ui::memory_text(6); }))
       .add(ui::text(3, 45, "k"))
@@ -33,11 +30,11 @@ engine::Menu main_menu() {
       .add(ui::area(7, 42, 13, 2, kShadow));
   m.before = {ui::invisible(3, 45), ui::invisible(3, 45)};
   m.items = {
-      {.row = 7, .col = 15, .text = " List Titles by Title ", .action = titles::LIST_TITLE},
-      {.row = 9, .col = 14, .text = " List Titles by Artist ", .action = titles::LIST_ART},
-      {.row = 11, .col = 16, .text = " Find by Song Title ", .action = songs::FIND_BY_CUT},
-      {.row = 13, .col = 18, .text = " Print Reports ", .action = reports::RPT_MENU},
-      {.row = 15, .col = 17, .text = " System Utilities ", .action = reports::UTIL_MENU},
+      {.row = 7, .col = 15, .text = " List Titles by Title ", .action = [&cat] { titles::title_list(cat, titles::TitleOrder::ByTitle); }},
+      {.row = 9, .col = 14, .text = " List Titles by Artist ", .action = [&cat] { titles::title_list(cat, titles::TitleOrder::ByArtist); }},
+      {.row = 11, .col = 16, .text = " Find by Song Title ", .action = [&cat] { songs::find_by_song(cat); }},
+      {.row = 13, .col = 18, .text = " Print Reports ", .action = [&cat] { reports::report_menu(cat); }},
+      {.row = 15, .col = 17, .text = " System Utilities ", .action = [&cat] { reports::utilities_menu(cat); }},
       {.row = 17, .col = 23, .text = " Quit "},
   };
   m.bar = {15, 1};         // white on blue
@@ -47,14 +44,14 @@ engine::Menu main_menu() {
 
 }  // namespace
 
-void MAIN() {
-  data::KVDEF.get(1);
-  if (DEF.COLOR_MODE == "M") {
+void main_menu(data::Catalogue& cat) {
+  (void)cat.read_settings();
+  if (cat.settings.COLOR_MODE == "M") {
     ui::translate(ui::monochrome());
   } else {
     ui::translate_off();
   }
-  engine::run_menu(main_menu());
+  engine::run_menu(describe_menu(cat));
 }
 
 }  // namespace kv::app

@@ -7,29 +7,28 @@
 #include <cstring>
 #include <filesystem>
 
-#include "data/records.hpp"
+#include "data/catalogue.hpp"
 
 namespace kv::app {
 
-using data::DEF;
-
-void default_settings() {
-  data::KVDEF.clear();
-  DEF.HEADING = "Korven - Audio Collection Catalogue";
-  DEF.COLOR_MODE = "C";
+data::SettingsRecord default_settings() {
+  data::SettingsRecord def;
+  def.HEADING = "Korven - Audio Collection Catalogue";
+  def.COLOR_MODE = "C";
   // Control codes of an ESC/P dot-matrix printer.
-  DEF.COMPRESS_ON = "\x0F";     // SI: condensed print on
-  DEF.COMPRESS_OFF = "\x12";    // DC2: condensed print off
-  DEF.BOLD_ON = "\x1B" "E";     // ESC E: emphasized on
-  DEF.BOLD_OFF = "\x1B" "F";    // ESC F: emphasized off
-  DEF.LPI6 = "\x1B" "2";        // ESC 2: 6 lines per inch
-  DEF.LPI8 = "\x1B" "0";        // ESC 0: 8 lines per inch
+  def.COMPRESS_ON = "\x0F";     // SI: condensed print on
+  def.COMPRESS_OFF = "\x12";    // DC2: condensed print off
+  def.BOLD_ON = "\x1B" "E";     // ESC E: emphasized on
+  def.BOLD_OFF = "\x1B" "F";    // ESC F: emphasized off
+  def.LPI6 = "\x1B" "2";        // ESC 2: 6 lines per inch
+  def.LPI8 = "\x1B" "0";        // ESC 0: 8 lines per inch
   // Labels are printed at 8 lines per inch: a small label of one inch, a large one the
   // height of a cassette insert (four inches).
-  DEF.SMALL_MARGIN = 2;
-  DEF.SMALL_LINES = 8;
-  DEF.LARGE_MARGIN = 2;
-  DEF.LARGE_LINES = 32;
+  def.SMALL_MARGIN = 2;
+  def.SMALL_LINES = 8;
+  def.LARGE_MARGIN = 2;
+  def.LARGE_LINES = 32;
+  return def;
 }
 
 std::string prepare_catalogue(const std::string& dir) {
@@ -44,16 +43,15 @@ std::string prepare_catalogue(const std::string& dir) {
   if (::stat("KVDEF.DAT", &st) == 0) {
     message = dir + "/KVDEF.DAT already exists; it is left as it is";
   } else {
-    data::KVDEF.create();
-    if (data::KVDEF.error_code() != 0) {
-      message = "cannot create " + dir + "/KVDEF.DAT: " + data::KVDEF.error_text();
+    data::File<data::SettingsRecord> file;
+    file.create();
+    if (const data::Status created = file.status(); !created.ok()) {
+      message = "cannot create " + dir + "/KVDEF.DAT: " + created.text();
     } else {
-      default_settings();
-      data::KVDEF.add();
-      if (data::KVDEF.error_code() != 0) {
-        message = "cannot write " + dir + "/KVDEF.DAT: " + data::KVDEF.error_text();
+      if (const data::Status s = file.add(default_settings()); !s.ok()) {
+        message = "cannot write " + dir + "/KVDEF.DAT: " + s.text();
       }
-      data::KVDEF.close();
+      file.close();
     }
   }
   std::filesystem::current_path(here, ec);

@@ -3,13 +3,15 @@
 
 #include <string>
 
+#include "data/records.hpp"
+
 namespace kv::app {
 
 // Prepares a catalogue directory: writes KVDEF.DAT with its settings record 1.
 // Returns "" on success, or a message for the user (nothing is overwritten).
 std::string prepare_catalogue(const std::string& dir);
 
-// Fills DEF with the settings of a new installation.
-void default_settings();
+// The settings of a new installation.
+data::SettingsRecord default_settings();
 
 }  // namespace kv::app

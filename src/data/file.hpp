@@ -1,6 +1,4 @@
-// A record file bound to its global record buffer: the operations the procedures use.
-//
-// Reads fill the buffer; a failed read leaves it untouched. Writes take the buffer.
+// A typed record file: the store's operations on records of one layout, passed as values.
 // See table.hpp for the sequence model and the error codes.
 #pragma once
 
@@ -11,6 +9,7 @@
 #include <type_traits>
 
 #include "data/layout.hpp"
+#include "data/status.hpp"
 #include "data/table.hpp"
 #include "data/text.hpp"
 
@@ -89,14 +88,27 @@ struct Clear {
 
 }  // namespace detail
 
+// A record with every field cleared: blank (zero), or filled with the lowest or highest
+// value a key compares (a start or end position for set_at()).
+template <class R>
+R cleared(Fill fill = Fill::Blank) {
+  R r;
+  r.fields(detail::Clear{fill});
+  return r;
+}
+
+// A record file of one layout. It holds no record of its own: reads fill the record the
+// caller passes (a failed read leaves it untouched), writes take the caller's record.
 template <class R>
 class File {
  public:
-  explicit File(R& buffer) : buffer_(buffer), table_(R::layout()) {}
+  using Record = R;
 
-  R& buffer() { return buffer_; }
+  File() : table_(R::layout()) {}
+
   const std::string& name() const { return table_.layout().file; }  // "KVTITLE"
   Table& table() { return table_; }
+  const Table& table() const { return table_; }
 
   void open() { table_.open(); }
   void create() { table_.create(); }
@@ -104,20 +116,26 @@ class File {
   bool is_open() const { return table_.is_open(); }
   void build_keys() { table_.build_keys(); }
 
-  void get(int32_t recno) { read([&](Row& r) { table_.get(recno, r); }); }
-  void get(KeyId key) {
-    Row& r = row();
+  // Reads. Each returns the store's status; the record is filled only on success.
+  Status get(int32_t recno, R& out) { return read(out, [&](Row& r) { table_.get(recno, r); }); }
+  // The record whose value of key is rec's: rec is both the probe and the result.
+  Status get(KeyId key, R& rec) {
+    Row& r = row(rec);
     table_.get(key, r);
-    if (table_.error_code() == 0) load(r);
+    if (table_.error_code() == 0) load(r, rec);
+    return status();
   }
-  void get_entry(KeyId key, int64_t n) { read([&](Row& r) { table_.get_entry(key, n, r); }); }
+  Status get_entry(KeyId key, int64_t n, R& out) {
+    return read(out, [&](Row& r) { table_.get_entry(key, n, r); });
+  }
 
+  // Positioning (see table.hpp for the sequence model).
   void set(KeyId key) { table_.set(key); }
-  void set_at(KeyId key) { table_.set_at(key, row()); }
-  void set_at(KeyId key, int32_t recno) { table_.set_at(key, row(), recno); }
+  void set_at(KeyId key, const R& value) { table_.set_at(key, row(value)); }
+  void set_at(KeyId key, const R& value, int32_t recno) { table_.set_at(key, row(value), recno); }
   void set_record_order() { table_.set_record_order(); }
-  void next() { read([&](Row& r) { table_.next(r); }); }
-  void previous() { read([&](Row& r) { table_.previous(r); }); }
+  Status next(R& out) { return read(out, [&](Row& r) { table_.next(r); }); }
+  Status previous(R& out) { return read(out, [&](Row& r) { table_.previous(r); }); }
   void skip(int n) { table_.skip(n); }
   bool at_end() const { return table_.at_end(); }
   bool at_start() const { return table_.at_start(); }
@@ -126,38 +144,72 @@ class File {
   int64_t key_pointer(KeyId key) { return table_.key_pointer(key); }
   int64_t records() { return table_.records(); }
 
-  void add() { table_.add(row()); }
-  void put() { table_.put(row()); }
-  void remove() { table_.remove(); }
-  bool duplicate(KeyId key) { return table_.duplicate(key, row()); }
-
-  void clear(Fill fill = Fill::Blank) { buffer_.fields(detail::Clear{fill}); }
+  // Writes, durable when they return.
+  Status add(const R& rec) {  // pointer() becomes the new record's number
+    table_.add(row(rec));
+    return status();
+  }
+  Status put(const R& rec) {  // rewrites the current record
+    table_.put(row(rec));
+    return status();
+  }
+  Status put(int32_t recno, const R& rec) {  // rewrites record recno
+    if (Status s = make_current(recno); !s.ok()) return s;
+    return put(rec);
+  }
+  Status remove() {  // deletes the current record
+    table_.remove();
+    return status();
+  }
+  Status remove(int32_t recno) {
+    if (Status s = make_current(recno); !s.ok()) return s;
+    return remove();
+  }
+  // Whether a record other than number recno (any record, for 0) holds rec's value of key.
+  bool duplicate(KeyId key, const R& rec, int32_t recno) {
+    if (recno == 0) {
+      table_.get(0, probe_);  // no current record: every record counts
+    } else if (!make_current(recno).ok()) {
+      return false;
+    }
+    return table_.duplicate(key, row(rec));
+  }
 
   void stream() { table_.stream(); }
-  void flush() { table_.flush(); }
+  Status flush() {
+    table_.flush();
+    return status();
+  }
   void cache(KeyId key, double share) { table_.cache(key, share); }
   void release_cache() { table_.release_cache(); }
 
-  int error_code() const { return table_.error_code(); }
-  const std::string& error_text() const { return table_.error_text(); }
+  // The status of the last operation.
+  Status status() const { return Status(table_.error_code(), table_.error_text()); }
 
  private:
-  // The buffer as a row, in a scratch row reused by every operation.
-  Row& row() {
+  // rec as a row, in a scratch row reused by every operation. The visit only reads rec.
+  Row& row(const R& rec) {
     scratch_.resize(table_.layout().columns.size());
-    buffer_.fields(detail::ToRowInto{scratch_});
+    const_cast<R&>(rec).fields(detail::ToRowInto{scratch_});
     return scratch_;
   }
-  void load(const Row& r) { buffer_.fields(detail::FromRow{r}); }
+  static void load(const Row& r, R& out) { out.fields(detail::FromRow{r}); }
   template <class F>
-  void read(F&& f) {
+  Status read(R& out, F&& f) {
     f(scratch_);  // reused between reads: no allocation per record read
-    if (table_.error_code() == 0) load(scratch_);
+    if (table_.error_code() == 0) load(scratch_, out);
+    return status();
+  }
+  // Makes recno the current record, as a write of it needs.
+  Status make_current(int32_t recno) {
+    if (table_.pointer() == recno && recno != 0) return Status();
+    table_.get(recno, probe_);
+    return status();
   }
 
-  R& buffer_;
   Table table_;
   Row scratch_;
+  Row probe_;
 };
 
 }  // namespace kv::data

@@ -62,18 +62,4 @@ const Layout& SettingsRecord::layout() {
   return l;
 }
 
-TitleRecord TIT;
-CutRecord CUT;
-ArtistRecord ART;
-CategoryRecord CAT;
-MediaRecord MED;
-SettingsRecord DEF;
-
-File<TitleRecord> KVTITLE(TIT);
-File<CutRecord> KVCUT(CUT);
-File<ArtistRecord> KVART(ART);
-File<CategoryRecord> KVCAT(CAT);
-File<MediaRecord> KVMEDIA(MED);
-File<SettingsRecord> KVDEF(DEF);
-
 }  // namespace kv::data

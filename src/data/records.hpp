@@ -1,13 +1,11 @@
-// The six record layouts of the catalogue and their global record buffers.
+// The six record layouts of the catalogue.
 //
-// A field TIT:TITLE of the record layout is TIT.TITLE here; a key TIT:TITLE_KEY is
-// TIT.TITLE_KEY. Each record lists its fields once, in order, in fields(); the store
-// derives everything else from that list and from layout().
+// Each record lists its fields once, in order, in fields(); the store derives everything
+// else from that list and from layout(). Records are plain values.
 #pragma once
 
 #include <cstdint>
 
-#include "data/file.hpp"
 #include "data/layout.hpp"
 #include "data/text.hpp"
 
@@ -116,21 +114,5 @@ struct SettingsRecord {
   }
   static const Layout& layout();
 };
-
-// The record buffers, global to the whole program.
-extern TitleRecord TIT;
-extern CutRecord CUT;
-extern ArtistRecord ART;
-extern CategoryRecord CAT;
-extern MediaRecord MED;
-extern SettingsRecord DEF;
-
-// The record files, each bound to its buffer.
-extern File<TitleRecord> KVTITLE;
-extern File<CutRecord> KVCUT;
-extern File<ArtistRecord> KVART;
-extern File<CategoryRecord> KVCAT;
-extern File<MediaRecord> KVMEDIA;
-extern File<SettingsRecord> KVDEF;
 
 }  // namespace kv::data

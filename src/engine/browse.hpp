@@ -6,8 +6,10 @@
 // record changes, and never counts its way to a position: every step is one read along
 // the key from a saved position (key value plus record number).
 //
-// The window has three input fields: two invisible ones and the list. The page routines
-// carry the names the procedures are described with (TOP_PAGE, PAGE_FORWARD, ...).
+// The window has three input fields: two invisible ones and the list. A list runs on its
+// own (run()) or as a picker for a caller (pick(): Enter chooses the highlighted entry,
+// which pick() returns). Records pass as values: the browse reads into a record of its
+// own, hands its form a copy and takes back the form's outcome.
 #pragma once
 
 #include <climits>
@@ -19,8 +21,8 @@
 #include <vector>
 
 #include "data/file.hpp"
+#include "engine/outcome.hpp"
 #include "engine/page_table.hpp"
-#include "engine/session.hpp"
 #include "ui/keys.hpp"
 #include "ui/screen.hpp"
 #include "ui/window.hpp"
@@ -72,18 +74,27 @@ class Browse {
     ListFields fields{};
     std::vector<ListColumn<R>> columns;
     std::optional<Locator> locator;
-    // Writes the locator text into the key's value field of the buffer.
+    // Writes the locator text into the key's value field of a record.
     std::function<void(R&, std::string_view)> locate_value;
     std::vector<int> keys;  // registered besides Ctrl-Esc and Ctrl-Enter (F-keys)
     bool has_form = true;   // Ins, Enter, Ctrl-Enter and Del open a form
     FirstPage first_page = FirstPage::OnEntry;
   };
 
-  explicit Browse(Description d) : d_(std::move(d)), file_(*d_.file), buf_(file_.buffer()) {}
+  explicit Browse(Description d) : d_(std::move(d)), file_(*d_.file) {}
   virtual ~Browse() = default;
+  Browse(const Browse&) = delete;
+  Browse& operator=(const Browse&) = delete;
 
-  // Runs the list until the user leaves it. Action code 4 at entry makes it a picker.
-  void run();
+  // Runs the list until the user leaves it.
+  void run() { loop(false, data::cleared<R>()); }
+  // Runs the list as a picker, opened at the first entry from near's key value on: the
+  // entry chosen with Enter, or none when the user left.
+  std::optional<R> pick(const R& near) {
+    picked_.reset();
+    loop(true, near);
+    return std::move(picked_);
+  }
 
  protected:
   // Hooks: what a list adds to the design. The defaults are those of the title browse.
@@ -91,30 +102,43 @@ class Browse {
   virtual void opening() {}                // FirstPage::AfterOpening: before the first page
   virtual void position_start();           // TOP_PAGE's positioning
   virtual void position_end();             // END_PAGE's positioning
-  virtual bool belongs() { return true; }  // the record just read belongs to the list
-  // What a new entry starts with, before the form adds it: fresh is a cleared buffer, and
-  // the hook may read the file to fill it (a new title's number); fresh is then the record
-  // buffer the form gets.
+  virtual bool belongs(const R& /*rec*/) { return true; }  // the record read belongs to the list
+  // What a new entry starts with, before the form adds it: fresh is a cleared record, and
+  // the hook may read the file to fill it (a new title's number).
   virtual void fill_new(R& /*fresh*/) {}
-  virtual void form() {}  // the record form of the list
+  // The record form of the list, on rec (number recno; 0 for an add).
+  virtual Outcome<R> form(Mode mode, const R& /*rec*/, int32_t /*recno*/) {
+    (void)mode;
+    return {};
+  }
   // A form of the list stored its work: before is the entry as the list showed it (none
   // for an add), after the entry as stored (none for a delete), once the page shows it.
   virtual void stored(const R* /*before*/, const R* /*after*/) {}
   virtual void on_key(int /*key*/, bool /*list_has_control*/) {}  // a registered F-key
 
   // What a hook may ask of the browse.
-  void LOAD_HIGHLIGHTED();  // the highlighted entry read into the record buffer
+  // The highlighted entry read again from the file; none without one or when the read
+  // failed (the failure is in status()).
+  std::optional<R> load_highlighted();
+  int32_t highlighted_recno() const {
+    const Entry* e = highlighted();
+    return e ? e->recno : 0;
+  }
   void REFRESH_PAGE();      // the page built again from its first entry
-  void locate(int32_t recno);  // the page built around a record, highlighted
+  // The page built around record recno (whose contents are rec), highlighted.
+  void locate(int32_t recno, const R& rec);
   const Entry* highlighted() const {
     return bar_ >= 1 && bar_ <= static_cast<int>(table_.size()) ? &table_[bar_ - 1] : nullptr;
   }
   data::File<R>& file() { return file_; }
+  data::KeyId key() const { return d_.key; }
+  bool picking() const { return picker_; }
 
  private:
   static constexpr int kListField = 3;
   int page() const { return d_.area.rows; }
 
+  void loop(bool picker, const R& near);
   // The page routines.
   void first_page();
   void TOP_PAGE();
@@ -131,9 +155,8 @@ class Browse {
   void step(bool forward);
   // The empty-list rule and Ins: add through the form.
   void add_entry(bool from_empty_list);
-  void prepare_add();
-  // Runs the form in the mode of action; true when it did its work.
-  bool run_form(int16_t mode);
+  // Runs the form on the highlighted entry; true when it did its work.
+  bool run_form(Mode mode, const R& rec, int32_t recno);
   void paint_row(int i);  // entry i (1 up) on its row
   void show_locator();
   std::u32string_view locator_shown() const;
@@ -143,7 +166,9 @@ class Browse {
 
   Description d_;
   data::File<R>& file_;
-  R& buf_;
+  // The record the page routines read into and position from: the key value of the entry
+  // a LOCATE_PAGE looks for.
+  R buf_{};
   std::optional<ui::Window> window_;
   PageTable<R> table_;
   // The runs of list-area columns that no column covers, blanked on a row with an entry.
@@ -158,10 +183,10 @@ class Browse {
   std::u32string locator_;
   int locator_length_ = 0;
   int records_ = 1;
-  int16_t saved_action_ = 0;
   bool picker_ = false;
   bool done_ = false;
   bool opened_ = false;
+  std::optional<R> picked_;
   // A stored add or change, told to stored() when PAINT_PAGE shows its target entry.
   struct Pending {
     std::optional<R> before;

@@ -10,9 +10,9 @@
 namespace kv::engine {
 
 template <class R>
-void Browse<R>::run() {
-  saved_action_ = GLO.ACTION;
-  picker_ = saved_action_ == action::Pick;
+void Browse<R>::loop(bool picker, const R& near) {
+  picker_ = picker;
+  buf_ = near;
   ui::WindowSpec layout = d_.screen;
   layout.add(ui::invisible(d_.fields.row, d_.fields.col));
   layout.add(ui::invisible(d_.fields.row, d_.fields.col));
@@ -47,7 +47,6 @@ void Browse<R>::run() {
   pending_.reset();
 
   while (!done_) {
-    GLO.ACTION = saved_action_;
     refresh();
     show_locator();
     window_->display();
@@ -168,11 +167,10 @@ bool Browse<R>::locator_key(int key) {
   if (ui::key::printable(waiting) || waiting == ui::key::Backspace) return true;
   if (locator_length_ > 0) {
     d_.locate_value(buf_, data::trim_right(text));
-    file_.set_at(d_.key);
-    file_.next();
-    if (file_.error_code() != 0) {
+    file_.set_at(d_.key, buf_);
+    if (!file_.next(buf_).ok()) {
       file_.set(d_.key);
-      file_.previous();
+      (void)file_.previous(buf_);
     }
     target_ = file_.pointer();
     file_.skip(-1);
@@ -188,33 +186,33 @@ void Browse<R>::dispatch(int key) {
   switch (key) {
     case k::Ins:
       if (!d_.has_form) {
-        file_.clear();
+        buf_ = data::cleared<R>();
         break;
       }
       add_entry(false);
       break;
     case k::Enter:
     case k::CtrlEnter: {
-      LOAD_HIGHLIGHTED();
-      const bool read = file_.error_code() == 0;
+      const int32_t recno = highlighted_recno();
+      const std::optional<R> rec = load_highlighted();
       if (picker_ && key == k::Enter) {
-        GLO.ACTION = action::Done;
-        saved_action_ = action::Done;
+        picked_ = rec;
         done_ = true;
         return;
       }
-      if (read) {
+      if (rec) {
         if (!d_.has_form) break;
-        if (!run_form(action::Change)) break;
+        if (!run_form(Mode::Change, *rec, recno)) break;
       }
       target_ = file_.pointer();
       LOCATE_PAGE();
       break;
     }
     case k::Del: {
-      LOAD_HIGHLIGHTED();
-      if (file_.error_code() != 0 || !d_.has_form) break;
-      if (run_form(action::Delete)) {
+      const int32_t recno = highlighted_recno();
+      const std::optional<R> rec = load_highlighted();
+      if (!rec || !d_.has_form) break;
+      if (run_form(Mode::Delete, *rec, recno)) {
         const int bar = bar_;
         REFRESH_PAGE();
         bar_ = bar;
@@ -269,43 +267,36 @@ void Browse<R>::add_entry(bool from_empty_list) {
     }
     return;
   }
-  prepare_add();
-  form();
-  if (GLO.ACTION == action::Done) pending_ = Pending{};
+  // A cleared record with the new entry's values.
+  R fresh = data::cleared<R>();
+  fill_new(fresh);
+  const Outcome<R> o = form(Mode::Add, fresh, 0);
+  if (!o.abandoned()) {
+    pending_ = Pending{};
+    buf_ = o.record;
+  }
   if (from_empty_list) {
-    target_ = file_.pointer();
+    target_ = o.recno;
     TOP_PAGE();
     if (table_.empty()) {
       records_ = 0;
       window_->select(1);
     }
-  } else if (GLO.ACTION == action::Done) {
-    target_ = file_.pointer();
+  } else if (!o.abandoned()) {
+    target_ = o.recno;
     LOCATE_PAGE();
   }
 }
 
-// The buffer cleared, the action code 1, the new entry's values, and no current record
-// (a read of record number 0, which fails and leaves the buffer as it is).
 template <class R>
-void Browse<R>::prepare_add() {
-  file_.clear();
-  GLO.ACTION = action::Add;
-  R fresh = buf_;
-  fill_new(fresh);
-  buf_ = fresh;
-  file_.get(0);
-}
-
-template <class R>
-bool Browse<R>::run_form(int16_t mode) {
+bool Browse<R>::run_form(Mode mode, const R& rec, int32_t recno) {
   const Entry* shown = highlighted();
   std::optional<R> before;
   if (shown) before = shown->rec;
-  GLO.ACTION = mode;
-  form();
-  if (GLO.ACTION != action::Done) return false;
-  if (mode == action::Delete) {
+  const Outcome<R> o = form(mode, rec, recno);
+  if (o.abandoned()) return false;
+  buf_ = o.record;
+  if (mode == Mode::Delete) {
     stored(before ? &*before : nullptr, nullptr);
   } else {
     pending_ = Pending{std::move(before)};
@@ -314,7 +305,8 @@ bool Browse<R>::run_form(int16_t mode) {
 }
 
 template <class R>
-void Browse<R>::locate(int32_t recno) {
+void Browse<R>::locate(int32_t recno, const R& rec) {
+  buf_ = rec;
   target_ = recno;
   LOCATE_PAGE();
 }
@@ -324,8 +316,8 @@ void Browse<R>::first_page() {
   if (picker_) {
     target_ = file_.pointer();
     if (target_ == 0) {
-      file_.set_at(d_.key);
-      file_.next();
+      file_.set_at(d_.key, buf_);
+      (void)file_.next(buf_);
       target_ = file_.pointer();
     }
     LOCATE_PAGE();
@@ -337,13 +329,11 @@ void Browse<R>::first_page() {
 
 template <class R>
 void Browse<R>::position_start() {
-  file_.clear(data::Fill::Lowest);
   file_.set(d_.key);
 }
 
 template <class R>
 void Browse<R>::position_end() {
-  file_.clear(data::Fill::Highest);
   file_.set(d_.key);
 }
 
@@ -404,16 +394,16 @@ void Browse<R>::REFRESH_PAGE() {
     return;
   }
   buf_ = table_.front().rec;
-  file_.set_at(d_.key, table_.front().recno);
+  file_.set_at(d_.key, buf_, table_.front().recno);
   table_.clear();
   PAGE_FORWARD();
 }
 
 template <class R>
 void Browse<R>::LOCATE_PAGE() {
-  file_.set_at(d_.key, target_);
+  file_.set_at(d_.key, buf_, target_);
   if (target_ == 0) {
-    file_.next();
+    (void)file_.next(buf_);
     target_ = file_.pointer();
     file_.skip(-1);
   }
@@ -428,8 +418,8 @@ void Browse<R>::read_past(bool forward) {
   if (table_.empty()) return;
   const Entry& edge = forward ? table_.back() : table_.front();
   buf_ = edge.rec;
-  file_.set_at(d_.key, edge.recno);
-  forward ? file_.next() : file_.previous();
+  file_.set_at(d_.key, buf_, edge.recno);
+  (void)(forward ? file_.next(buf_) : file_.previous(buf_));
 }
 
 // STEP_FORWARD and STEP_BACKWARD: one entry read and added at that end of the page table,
@@ -438,8 +428,8 @@ template <class R>
 void Browse<R>::step(bool forward) {
   found_ = 0;
   if (forward ? file_.at_end() : file_.at_start()) return;
-  forward ? file_.next() : file_.previous();
-  if (file_.error_code() != 0 || !belongs()) return;
+  const data::Status read = forward ? file_.next(buf_) : file_.previous(buf_);
+  if (!read.ok() || !belongs(buf_)) return;
   found_ = 1;
   forward ? table_.push_back(buf_, file_.pointer()) : table_.push_front(buf_, file_.pointer());
   if (static_cast<int>(table_.size()) > page()) forward ? table_.pop_front() : table_.pop_back();
@@ -479,13 +469,15 @@ void Browse<R>::PAINT_PAGE() {
   bar_ = bar;
   target_ = 0;
   pending_.reset();  // a target no page showed has nothing more to tell
-  file_.clear();
+  buf_ = data::cleared<R>();
 }
 
 template <class R>
-void Browse<R>::LOAD_HIGHLIGHTED() {
+std::optional<R> Browse<R>::load_highlighted() {
   const Entry* e = highlighted();
-  file_.get(e ? e->recno : 0);
+  R rec = e ? e->rec : data::cleared<R>();
+  if (!file_.get(e ? e->recno : 0, rec).ok()) return std::nullopt;
+  return rec;
 }
 
 }  // namespace kv::engine

@@ -1,12 +1,12 @@
 // The record form that every add/change/delete screen of the catalogue follows.
 //
-// Fields: an invisible first field, the entries, an invisible last field and a delete
-// confirmation that waits for one key. Reaching the last field starts a pass through
-// all fields (so every check runs once more on the final values); when that pass comes
-// back to the last field without a key being pressed, the record is written by the
-// action code (1 add, 2 change, 3 delete) and the form returns with action code 0.
-// Esc back to the first field, Esc or Up at the delete confirmation, or Ctrl-Esc, leaves
-// without writing (action unchanged).
+// A form is opened on a record of its own (a copy it owns until it writes) in a mode: add,
+// change or delete. Fields: an invisible first field, the entries, an invisible last field
+// and a delete confirmation that waits for one key. Reaching the last field starts a pass
+// through all fields (so every check runs once more on the final values); when that pass
+// comes back to the last field without a key being pressed, the record is written as the
+// mode says and the form returns what it did. Esc back to the first field, Esc or Up at
+// the delete confirmation, or Ctrl-Esc, leaves without writing (Abandoned).
 #pragma once
 
 #include <algorithm>
@@ -16,8 +16,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/centre.hpp"
 #include "data/file.hpp"
-#include "engine/session.hpp"
+#include "data/table.hpp"
+#include "engine/outcome.hpp"
 #include "engine/turn.hpp"
 #include "ui/keys.hpp"
 #include "ui/screen.hpp"
@@ -32,56 +34,92 @@ class Form {
   struct Description {
     ui::WindowSpec screen;             // texts, frames, display fields; the form adds its fields
     ui::Element first;                 // the invisible first field
-    std::vector<ui::Element> entries;  // fields 2 up
+    std::vector<ui::Element> entries;  // fields 2 up, bound to the form's record()
     ui::Element last;                  // the invisible last field
     ui::Element confirm;               // the delete confirmation
     std::vector<int> keys;             // registered besides Ctrl-Enter and Ctrl-Esc
-    data::File<R>* file = nullptr;
   };
 
-  explicit Form(Description d) : d_(std::move(d)) {}
+  // A form on record (number recno in file; 0 for an add). The derived form describes
+  // its screen with describe() once the record is in place.
+  Form(data::File<R>& file, Mode mode, R record, int32_t recno = 0)
+      : file_(file), record_(std::move(record)), recno_(recno), mode_(mode) {}
   virtual ~Form() = default;
+  Form(const Form&) = delete;
+  Form& operator=(const Form&) = delete;
 
-  void run();
+  Outcome<R> run();
 
  protected:
+  void describe(Description d) { d_ = std::move(d); }
+
   virtual void refresh() {}                 // before a wait, besides the display fields
   virtual void check(int /*field*/) {}      // an entry completed
   virtual void on_key(int /*key*/) {}       // a registered key of the form's own
   virtual void start_delete() { window().select(confirm_field()); }
-  virtual void after_delete() {}            // the record was deleted
+  // The record was deleted: what goes with it is deleted here, in the same atomic unit.
+  virtual void after_delete() {}
   // The record was rewritten: what goes with the change is written here, in the same
   // atomic unit. Returns the stop-box text of a failure (the unit then rolls back).
   virtual std::string after_change() { return {}; }
   virtual void written() {}                 // the write is on disk; the form closes next
 
+  R& record() { return record_; }
+  const R& record() const { return record_; }
+  int32_t recno() const { return recno_; }
+  data::File<R>& file() { return file_; }
   ui::Window& window() { return *window_; }
   // A check refuses the value of field: the message on the message line, a beep, and the
   // user goes on editing the field (a final pass stops there).
   void refuse(int field, std::string_view message) {
-    GLO.MESSAGE = message;
+    message_ = message;
     window_->select(field);
     ui::beep();
   }
+  // The message line: the mode's message, or what a check or the form said since.
+  void say(std::string_view message) { message_ = message; }
+  void say_mode() { message_ = mode_message(mode_); }
+  // The delete cannot go on (the entry is in use): the message stays, and the
+  // confirmation leaves the form.
+  void refuse_delete(std::string_view message) {
+    message_ = message;
+    delete_refused_ = true;
+  }
+  // The message line's display field: the message centred in its 30 characters.
+  ui::DisplayField message_field(int row, int col, ui::Colors colors) {
+    return ui::show(row, col, 30, [this] { return base::centre(message_, 30); }, colors);
+  }
+  // Whether another record of the file holds the record's value of key.
+  bool duplicate(data::KeyId key) { return file_.duplicate(key, record_, recno_); }
   int first_entry() const { return 2; }
   int last_field() const { return static_cast<int>(d_.entries.size()) + 2; }
   int confirm_field() const { return last_field() + 1; }
-  int mode() const { return mode_; }
+  Mode mode() const { return mode_; }
 
  private:
   void write();
+  void finish(Done done) {
+    outcome_.done = done;
+    finished_ = true;
+  }
 
+  data::File<R>& file_;
+  R record_;
+  int32_t recno_;
+  Mode mode_;
   Description d_;
   std::optional<ui::Window> window_;
+  std::string message_;
+  Outcome<R> outcome_;
   int validated_ = 0;
-  int mode_ = 0;
-  bool done_ = false;
+  bool delete_refused_ = false;
+  bool finished_ = false;
 };
 
 template <class R>
-void Form<R>::run() {
+Outcome<R> Form<R>::run() {
   validated_ = 0;
-  mode_ = GLO.ACTION;
+  message_ = mode_message(mode_);
   ui::WindowSpec layout = d_.screen;
   layout.add(d_.first);
   for (const auto& e : d_.entries) layout.add(e);
@@ -90,9 +128,10 @@ void Form<R>::run() {
   window_.emplace(std::move(layout));
   window_->cursor_off();
   window_->display();
-  done_ = false;
+  finished_ = false;
+  outcome_ = Outcome<R>{};
 
-  while (!done_) {
+  while (!finished_) {
     ui::Window& w = *window_;
     const bool stepping = w.field() > 1 && w.keycode() == 0 && w.next_field() > w.field();
     if (!stepping) {
@@ -108,21 +147,21 @@ void Form<R>::run() {
       continue;
     }
     if (key == ui::key::CtrlEsc) break;
-    SETMEMMSG();
+    if (!delete_refused_) message_ = mode_message(mode_);
     if (key == ui::key::CtrlEnter) {
       start_pass(w);
       continue;
     }
     if (field == 1) {
       if (key == ui::key::Esc) break;
-      if (mode_ == action::Delete) start_delete();
+      if (mode_ == Mode::Delete) start_delete();
     } else if (field == last_field()) {
       // A delete is written at once; anything else after a pass over every field.
-      if (mode_ == action::Delete || checked_all(w, first_entry(), validated_)) write();
+      if (mode_ == Mode::Delete || checked_all(w, first_entry(), validated_)) write();
     } else if (field == confirm_field()) {
       if (key == ui::key::Esc || key == ui::key::Up) break;  // leaves without deleting
       if (confirmed(key)) {
-        if (GLO.ACTION == action::Done) break;  // the entry is in use: nothing to delete
+        if (delete_refused_) break;  // the entry is in use: nothing to delete
         w.select(last_field());
       } else {
         w.select(confirm_field());
@@ -132,26 +171,33 @@ void Form<R>::run() {
     }
   }
   window_.reset();
+  outcome_.record = record_;
+  outcome_.recno = recno_;
+  return outcome_;
 }
 
 template <class R>
 void Form<R>::write() {
-  data::File<R>& f = *d_.file;
+  data::File<R>& f = file_;
   const char* op = "";
+  data::Status status;
+  Done done = Done::Abandoned;
   switch (mode_) {
-    case action::Add:
-      f.add();
+    case Mode::Add:
       op = "Adding to ";
+      status = f.add(record_);
+      if (status.ok()) recno_ = f.pointer();
+      done = Done::Added;
       break;
-    case action::Change: {
+    case Mode::Change: {
       // The record and what follows it (the titles naming a renamed lookup entry) change
       // together or not at all.
       op = "Changing ";
       std::string failure;
       {
         data::AtomicUnit unit;
-        f.put();
-        if (f.error_code() == 0) {
+        status = f.put(recno_, record_);
+        if (status.ok()) {
           failure = after_change();
           if (failure.empty() && !unit.commit()) {
             failure = "Error: " + unit.error_text() + " " + op + f.name();
@@ -160,43 +206,41 @@ void Form<R>::write() {
       }
       if (!failure.empty()) {
         ui::stop(failure);
-        GLO.ACTION = action::Done;
-        done_ = true;
+        finish(Done::Failed);
         return;
       }
+      done = Done::Changed;
       break;
     }
-    case action::Delete: {
+    case Mode::Delete: {
       // The record and whatever goes with it (a title's songs) leave together or not at all.
       op = "Deleting from ";
       data::AtomicUnit unit;
-      f.remove();
-      if (f.error_code() == 0) {
+      status = f.remove(recno_);
+      if (status.ok()) {
         after_delete();
         if (!unit.commit()) {
           ui::stop("Error: " + unit.error_text() + " " + op + f.name());
-          GLO.ACTION = action::Done;
-          done_ = true;
+          finish(Done::Failed);
           return;
         }
       }
+      done = Done::Deleted;
       break;
     }
-    default:
-      return;
   }
-  if (f.error_code() == data::CREATES_DUPLICATE_KEY) {
-    GLO.MESSAGE = f.error_text();
+  if (status.code() == data::CREATES_DUPLICATE_KEY) {
+    message_ = status.text();
     window_->select(first_entry());
     return;
   }
-  if (f.error_code() != 0) {
-    ui::stop("Error: " + f.error_text() + " " + op + f.name());
-  } else {
-    written();
+  if (!status.ok()) {
+    ui::stop("Error: " + status.text() + " " + op + f.name());
+    finish(Done::Failed);
+    return;
   }
-  GLO.ACTION = action::Done;
-  done_ = true;
+  written();
+  finish(done);
 }
 
 }  // namespace kv::engine

@@ -26,7 +26,7 @@ void run_menu(const Menu& m) {
     }
     const int choice = w.choice();
     if (choice >= 1 && choice <= static_cast<int>(m.items.size())) {
-      void (*action)() = m.items[choice - 1].action;
+      const std::function<void()>& action = m.items[choice - 1].action;
       if (!action) return;
       action();
     }

@@ -8,6 +8,7 @@
 // called screen cannot lead out of the menu.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@ struct MenuItem {
   int row;
   int col;
   std::string text;
-  void (*action)() = nullptr;  // none: the item leaves the menu
+  std::function<void()> action;  // none: the item leaves the menu
 };
 
 struct Menu {

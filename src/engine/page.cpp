@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "base/columns.hpp"
-#include "engine/session.hpp"
 #include "ui/screen.hpp"
 
 namespace kv::engine {
@@ -62,23 +61,23 @@ void Report::flush() {
 }
 
 void Report::open() {
-  GLO.LINE = 1;
-  GLO.PAGE = 0;
+  line_ = 1;
+  page_ = 0;
   page_header();
 }
 
 void Report::page_header() {
-  ++GLO.PAGE;
-  GLO.LINE = 1;
+  ++page_;
+  line_ = 1;
   write(layout_.header.fill(on_screen()));
-  GLO.LINE = static_cast<int16_t>(layout_.header.lines() + 1);
+  line_ = layout_.header.lines() + 1;
   body_ = 0;
 }
 
 void Report::page_footer() {
   const int fill = std::max(0, layout_.body - body_);
   write("\r" + std::string(static_cast<std::size_t>(fill), '\n') + layout_.footer.fill(on_screen()));
-  GLO.LINE = static_cast<int16_t>(GLO.LINE + fill + layout_.footer.lines());
+  line_ += fill + layout_.footer.lines();
 }
 
 void Report::print(const Section& s) {
@@ -88,7 +87,7 @@ void Report::print(const Section& s) {
     page_header();
   }
   write(s.fill(on_screen()));
-  GLO.LINE = static_cast<int16_t>(GLO.LINE + n);
+  line_ += n;
   body_ += n;
 }
 

@@ -11,7 +11,7 @@
 // its length first prints the page footer and a new page header. The footer is one CR,
 // as many LF bytes as the body lacks of its full length, then the footer section, so that
 // every page has the same length. close() prints the last footer.
-// GLO.PAGE counts page headers; GLO.LINE is the next line of the page: 1 at open, the
+// page() counts page headers; line() is the next line of the page: 1 at open, the
 // header's lines + 1 after a header, raised by every section's lines.
 //
 // The bytes go to the output through a buffer of kBuffer bytes, written when it is full,
@@ -79,6 +79,9 @@ class Report {
   bool failed() const;
   std::string error() const;
 
+  int page() const { return page_; }
+  int line() const { return line_; }
+
  private:
   void write(const std::string& bytes);
   bool on_screen() const { return out_ && out_->on_screen(); }
@@ -88,6 +91,8 @@ class Report {
   std::unique_ptr<ui::Output> out_;
   std::string pending_;  // bytes not yet written
   int body_ = 0;  // lines printed below the header on this page
+  int page_ = 0;
+  int line_ = 1;
   bool closed_ = false;
 };
 

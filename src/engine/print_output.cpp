@@ -1,7 +1,7 @@
 // Raw, PDF or text output of a print run.
 #include "engine/print_output.hpp"
 
-#include "data/records.hpp"
+#include "data/catalogue.hpp"
 #include "print/renderer.hpp"
 
 namespace kv::engine {
@@ -20,10 +20,9 @@ std::string upper(std::string s) {
   return s;
 }
 
-print::Codes settings_codes() {
-  using data::DEF;
-  return {DEF.COMPRESS_ON.str(), DEF.COMPRESS_OFF.str(), DEF.BOLD_ON.str(),
-          DEF.BOLD_OFF.str(),    DEF.LPI6.str(),         DEF.LPI8.str()};
+print::Codes settings_codes(const data::SettingsRecord& def) {
+  return {def.COMPRESS_ON.str(), def.COMPRESS_OFF.str(), def.BOLD_ON.str(),
+          def.BOLD_OFF.str(),    def.LPI6.str(),         def.LPI8.str()};
 }
 
 // The device's bytes go through a renderer, whose document goes to the device.
@@ -93,7 +92,8 @@ bool is_pdf_name(const std::string& name) {
   return n.size() > 4 && upper(n.substr(n.size() - 4)) == ".PDF";
 }
 
-std::unique_ptr<ui::Output> open_print_output(const std::string& device, Labels labels, std::string& error) {
+std::unique_ptr<ui::Output> open_print_output(data::Catalogue& cat, const std::string& device,
+                                              Labels labels, std::string& error) {
   error.clear();
   const std::string name = trimmed(device);
   const ui::Device kind = ui::device_of(name);
@@ -117,10 +117,10 @@ std::unique_ptr<ui::Output> open_print_output(const std::string& device, Labels 
   if (!out) return nullptr;
   auto rendered = std::make_unique<RenderedOutput>(std::move(out));
   if (format == ui::PrinterFormat::Text) {
-    rendered->render(print::text_renderer(settings_codes(), rendered->sink()));
+    rendered->render(print::text_renderer(settings_codes(cat.settings), rendered->sink()));
   } else {
     std::string why;
-    auto pdf = print::pdf_renderer(settings_codes(), layout, rendered->sink(), why);
+    auto pdf = print::pdf_renderer(settings_codes(cat.settings), layout, rendered->sink(), why);
     if (!pdf) {
       error = "Cannot Print - Error: " + why;
       return nullptr;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "data/catalogue.hpp"
 #include "ui/report.hpp"
 
 namespace kv::engine {
@@ -24,9 +25,10 @@ struct Labels {
 // True for a file name whose extension is .pdf.
 bool is_pdf_name(const std::string& name);
 
-// Opens the device (GLO.DEVICE's form: "LPT1", "CON" or a file name, "+" in front to
-// append). nullptr with error set when it cannot be opened, or when a PDF is to be
-// appended to.
-std::unique_ptr<ui::Output> open_print_output(const std::string& device, Labels labels, std::string& error);
+// Opens the device ("LPT1", "CON" or a file name, "+" in front to append), rendering with
+// the printer codes of the catalogue's settings. nullptr with error set when it cannot be
+// opened, or when a PDF is to be appended to.
+std::unique_ptr<ui::Output> open_print_output(data::Catalogue& cat, const std::string& device,
+                                              Labels labels, std::string& error);
 
 }  // namespace kv::engine

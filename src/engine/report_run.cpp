@@ -3,15 +3,12 @@
 
 #include "engine/print_output.hpp"
 #include "engine/print_windows.hpp"
-#include "engine/session.hpp"
 #include "ui/keys.hpp"
 #include "ui/screen.hpp"
 #include "ui/stop.hpp"
 
 namespace kv::engine {
 
-using data::KVTITLE;
-using data::TIT;
 namespace k = ui::key;
 
 namespace {
@@ -28,15 +25,15 @@ bool is_abort(int key) {
 
 }  // namespace
 
-ReportRun::ReportRun() = default;
+ReportRun::ReportRun(data::Catalogue& cat) : cat_(cat) {}
 ReportRun::~ReportRun() = default;
 
 bool ReportRun::start(const std::string& device) {
-  GLO.DEVICE = device;
+  device_ = device;
   screen_ = ui::device_of(device) == ui::Device::Screen;
   if (!screen_) {
     if (!ready_to_print(kReady)) return false;
-    on_file_ = KVTITLE.records();
+    on_file_ = cat_.titles.records();
     ui::WindowSpec s = ui::boxed({.rows = 9, .cols = 40, .row = 9, .col = 21, .colors = kProgress});
     s.add(ui::tee(3, 1, 40, ui::Line::Double))
         .add(ui::tee(7, 1, 40, ui::Line::Double))
@@ -60,8 +57,6 @@ bool ReportRun::start(const std::string& device) {
     window_->cursor_at(1, 1);
     window_->cursor_off();
   }
-  current_ = KVTITLE.pointer();
-  saved_ = TIT;
   return true;
 }
 
@@ -92,7 +87,7 @@ int ReportRun::wait(const std::string& text) {
 
 bool ReportRun::probe() {
   std::string error;
-  auto out = probe_output(GLO.DEVICE.str(), {}, error);
+  auto out = probe_output(cat_, device_, {}, error);
   // The screen starts afresh for the report; a printer or a file goes on with the same
   // output, so that the probe and the report are one print job and one PDF.
   if (out && screen_ && !out->close()) error = out->error();
@@ -106,7 +101,7 @@ void ReportRun::open(PageLayout layout) {
   // name is left as it is: an append mark put in front of it pushed the last character of
   // a name of the full 30 characters out.
   std::string error;
-  auto out = held_ ? std::move(held_) : engine::open_print_output(GLO.DEVICE.str(), {}, error);
+  auto out = held_ ? std::move(held_) : engine::open_print_output(cat_, device_, {}, error);
   const bool opened = out != nullptr;
   if (!opened) failure_ = error;
   report_ = std::make_unique<Report>(std::move(layout), std::move(out));
@@ -121,7 +116,7 @@ void ReportRun::print(const Section& s) {
 }
 
 void ReportRun::page_check() {
-  if (screen_ && GLO.LINE > 24 - kScreenReserve) {
+  if (screen_ && report_->line() > 24 - kScreenReserve) {
     if (is_abort(wait("Press any key to continue; ESC to abort."))) throw Aborted{};
     window_->blank(1, 1, ui::kRows, ui::kCols);
     window_->cursor_at(1, 1);
@@ -139,12 +134,10 @@ void ReportRun::page_check() {
   }
 }
 
-bool ReportRun::next_title() {
-  KVTITLE.next();
-  if (KVTITLE.error_code() == 0) return true;
-  if (KVTITLE.error_code() != data::RECORD_NOT_AVAILABLE) {
-    ui::stop("Error: " + KVTITLE.error_text() + " Reading KVTITLE");
-  }
+bool ReportRun::next_title(data::TitleRecord& title) {
+  const data::Status s = cat_.titles.next(title);
+  if (s.ok()) return true;
+  if (s.code() != data::RECORD_NOT_AVAILABLE) ui::stop("Error: " + s.text() + " Reading KVTITLE");
   return false;
 }
 
@@ -156,9 +149,6 @@ void ReportRun::finish(bool wait_for_key) {
   if (report_ && !report_->close() && failure_.empty()) failure_ = report_->error();
   if (!failure_.empty()) message(failure_);
   window_.reset();
-  KVTITLE.get(current_);
-  if (KVTITLE.error_code() != 0) TIT = saved_;
-  GLO.ACTION = 0;
 }
 
 }  // namespace kv::engine

@@ -1,8 +1,7 @@
 // What every printed report does around its sections, once it is told its device: the
 // ready and progress windows (or the full screen for "CON"), the probe of the output, the
 // report after the probe's CR, the check after each section (screen pages, keyboard
-// abort) and the finish that always completes the last page and restores the current
-// title.
+// abort) and the finish that always completes the last page.
 //
 // A run: start(device) (false: nothing is printed), probe(), open(), print()...,
 // finish().
@@ -23,7 +22,7 @@
 #include <optional>
 #include <string>
 
-#include "data/records.hpp"
+#include "data/catalogue.hpp"
 #include "engine/page.hpp"
 #include "ui/pace.hpp"
 #include "ui/report.hpp"
@@ -35,27 +34,29 @@ struct Aborted {};
 
 class ReportRun {
  public:
-  ReportRun();
+  explicit ReportRun(data::Catalogue& cat);
   ~ReportRun();
+  ReportRun(const ReportRun&) = delete;
+  ReportRun& operator=(const ReportRun&) = delete;
 
-  // The report goes to device ("LPT1", "CON" or a file name, as GLO.DEVICE holds it from
-  // then on; device names in any letter case): the ready window and the progress window,
-  // or the full screen for "CON".
+  // The report goes to device ("LPT1", "CON" or a file name; device names in any letter
+  // case): the ready window and the progress window, or the full screen for "CON".
   // False when the user gave up at the ready window.
   bool start(const std::string& device);
   // One CR to the device as named (creates or empties a file). A printer or a file stays
   // open for the report, so that a print is one job. False when it failed.
   bool probe();
-  // Opens the report after the probe's CR (GLO.DEVICE is left as it is): the first page
-  // header.
+  // Opens the report after the probe's CR (the device name is left as it is): the first
+  // page header.
   void open(PageLayout layout);
   // Prints a section and runs the page check.
   void print(const Section& s);
-  // Reads the next title along the sequence; false at the end (or on a failure, shown).
-  bool next_title();
+  // Reads the next title along KVTITLE's sequence into title; false at the end (or on a
+  // failure, shown), when title is left as it was.
+  bool next_title(data::TitleRecord& title);
   void reviewed();  // the progress counters
   void printed();
-  // The final key, the last footer, the windows closed, the current title read back.
+  // The final key, the last footer, the windows closed.
   void finish(bool wait_for_key);
 
   Report& report() { return *report_; }
@@ -66,9 +67,9 @@ class ReportRun {
   // Flushes the output, shows the counters, then the message; returns the key.
   int wait(const std::string& text);
 
+  data::Catalogue& cat_;
+  std::string device_;
   bool screen_ = false;
-  int32_t current_ = 0;      // record number of the title current at the start
-  data::TitleRecord saved_;  // and its contents, for a title that is not stored
   long long on_file_ = 0, reviewed_ = 0, printed_ = 0;
   ui::Pace counters_pace_, keys_pace_;
   std::optional<ui::Window> window_;  // progress window or full screen

@@ -2,37 +2,14 @@
 
 #include <exception>
 
-#include "base/centre.hpp"
 #include "ui/screen.hpp"
 #include "ui/stop.hpp"
 
-namespace kv {
-
-Globals GLO;
-
-void SETMEMMSG() {
-  switch (GLO.ACTION) {
-    case action::Add:
-      GLO.MESSAGE = "Record will be Added";
-      break;
-    case action::Change:
-      GLO.MESSAGE = "Record will be Changed";
-      break;
-    case action::Delete:
-      GLO.MESSAGE = "Press Enter to Delete";
-      break;
-    default:
-      break;
-  }
-}
-
-std::string centred_message() { return base::centre(GLO.MESSAGE.str(), 30); }
-
-namespace engine {
+namespace kv::engine {
 
 void restart_main() { throw RestartMain{}; }
 
-void run_restartable(void (*main)()) {
+void run_restartable(const std::function<void()>& main) {
   for (;;) {
     try {
       main();
@@ -50,6 +27,4 @@ void run_restartable(void (*main)()) {
   }
 }
 
-}  // namespace engine
-
-}  // namespace kv
+}  // namespace kv::engine

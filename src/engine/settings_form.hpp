@@ -1,29 +1,40 @@
 // The settings forms: record forms on record 1 of KVDEF, always in change mode.
 #pragma once
 
-#include "data/records.hpp"
+#include <functional>
+
+#include "data/catalogue.hpp"
 #include "engine/form.hpp"
-#include "engine/session.hpp"
 
 namespace kv::engine {
 
 class SettingsForm : public Form<data::SettingsRecord> {
  public:
-  explicit SettingsForm(Description d) : Form(complete(std::move(d))) {}
+  // describe lays out the form's screen, its entries bound to the record it is given.
+  using Describe = std::function<Description(SettingsForm& form, data::SettingsRecord& record)>;
 
-  // Edits the settings buffer and rewrites record 1: GLO.ACTION 0 after writing, 2 when
-  // left without writing (the values taken stay in the buffer for this run).
-  void edit() {
-    GLO.ACTION = action::Change;
-    run();
+  SettingsForm(data::Catalogue& cat, const Describe& describe)
+      : Form(cat.settings_file, Mode::Change, cat.settings, 1), cat_(cat) {
+    Description d = describe(*this, record());
+    d.confirm = d.last;  // never reached: a settings form does not delete
+    this->describe(std::move(d));
+  }
+
+  // Edits the settings and rewrites record 1. The values taken stay in the catalogue's
+  // settings for this run even when the form is left without writing.
+  Outcome<data::SettingsRecord> edit() {
+    Outcome<data::SettingsRecord> o = run();
+    cat_.settings = o.record;
+    return o;
+  }
+
+  // The form's message line, for a description.
+  ui::DisplayField message_line(int row, int col, ui::Colors colors) {
+    return message_field(row, col, colors);
   }
 
  private:
-  static Description complete(Description d) {
-    d.file = &data::KVDEF;
-    d.confirm = d.last;  // never reached: a settings form does not delete
-    return d;
-  }
+  data::Catalogue& cat_;
 };
 
 }  // namespace kv::engine

@@ -10,20 +10,19 @@
 #include <thread>
 
 #include "data/errors.hpp"
-#include "data/records.hpp"
 
 namespace kv::exchange {
 
 namespace fs = std::filesystem;
 
-std::array<data::Table*, 5> data_files() {
-  return {&data::KVTITLE.table(), &data::KVCUT.table(), &data::KVART.table(),
-          &data::KVCAT.table(), &data::KVMEDIA.table()};
+std::array<data::Table*, 5> data_files(data::Catalogue& cat) {
+  return {&cat.titles.table(), &cat.songs.table(), &cat.artists.table(), &cat.categories.table(),
+          &cat.media.table()};
 }
 
-std::string open_data_files(std::vector<data::Table*>* created) {
+std::string open_data_files(data::Catalogue& cat, std::vector<data::Table*>* created) {
   if (std::string e = no_catalogue("."); !e.empty()) return e;
-  for (data::Table* t : data_files()) {
+  for (data::Table* t : data_files(cat)) {
     t->open();
     if (t->error_code() == data::KEY_FILE_MUST_BE_REBUILT) {
       t->build_keys();
@@ -36,7 +35,7 @@ std::string open_data_files(std::vector<data::Table*>* created) {
       if (t->error_code() == data::ACCESS_DENIED) {
         message += " (korven has the catalogue open, or the folder cannot be written)";
       }
-      close_data_files();
+      close_data_files(cat);
       if (created) {
         remove_created(*created);
         created->clear();
@@ -47,8 +46,8 @@ std::string open_data_files(std::vector<data::Table*>* created) {
   return "";
 }
 
-void close_data_files() {
-  for (data::Table* t : data_files()) {
+void close_data_files(data::Catalogue& cat) {
+  for (data::Table* t : data_files(cat)) {
     if (t->is_open()) t->close();
   }
 }

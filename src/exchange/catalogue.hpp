@@ -8,20 +8,21 @@
 #include <string>
 #include <vector>
 
-#include "data/table.hpp"
+#include "data/catalogue.hpp"
 
 namespace kv::exchange {
 
-// The five data files (titles, songs, artists, categories, media), in korven's order.
-std::array<data::Table*, 5> data_files();
+// The five data files of the catalogue (titles, songs, artists, categories, media), in
+// korven's order.
+std::array<data::Table*, 5> data_files(data::Catalogue& cat);
 
 // Opens the five data files as korven does: a missing one is created empty, one whose
 // keys are out of step has them rebuilt. KVDEF.DAT must be there (korven-init writes it).
 // Returns "" or the message of the first file that cannot be opened, in korven's words
 // ("Cannot Open KVTITLE - Error: ACCESS DENIED"); then no file is left open.
 // created, when given, receives the files this call created.
-std::string open_data_files(std::vector<data::Table*>* created = nullptr);
-void close_data_files();
+std::string open_data_files(data::Catalogue& cat, std::vector<data::Table*>* created = nullptr);
+void close_data_files(data::Catalogue& cat);
 
 // Removes files that open_data_files() created (closed, empty): undoes a failed import.
 void remove_created(const std::vector<data::Table*>& created);

@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "data/records.hpp"
 #include "exchange/catalogue.hpp"
 #include "exchange/encoding.hpp"
 #include "exchange/json_format.hpp"
@@ -21,37 +20,39 @@ namespace {
 
 // Every title in title-number order with its songs: one pass along each file's number key.
 template <class F>
-std::string each_title(F&& f) {
-  KVTITLE.set(TitleRecord::TITLE_NO_KEY);
-  KVCUT.set(CutRecord::TITLE_NO_KEY);
-  KVCUT.next();
-  bool songs_left = KVCUT.error_code() == 0;
+std::string each_title(Catalogue& cat, F&& f) {
+  cat.titles.set(TitleRecord::TITLE_NO_KEY);
+  cat.songs.set(CutRecord::TITLE_NO_KEY);
+  CutRecord song;
+  Status songs_read = cat.songs.next(song);
   std::vector<CutRecord> songs;
-  for (KVTITLE.next(); KVTITLE.error_code() == 0; KVTITLE.next()) {
-    const TitleRecord title = TIT;
+  TitleRecord title;
+  Status titles_read;
+  while ((titles_read = cat.titles.next(title)).ok()) {
     songs.clear();
     // Songs of numbers below this title's belong to no title: passed over.
-    while (songs_left && CUT.TITLE_NO <= title.TITLE_NO) {
-      if (CUT.TITLE_NO == title.TITLE_NO) songs.push_back(CUT);
-      KVCUT.next();
-      songs_left = KVCUT.error_code() == 0;
+    while (songs_read.ok() && song.TITLE_NO <= title.TITLE_NO) {
+      if (song.TITLE_NO == title.TITLE_NO) songs.push_back(song);
+      songs_read = cat.songs.next(song);
     }
     f(title, songs);
   }
   // Past the end of a sequence is 33; anything else is a failed read.
-  for (Table* t : {&KVTITLE.table(), &KVCUT.table()}) {
-    if (t->error_code() != OK && t->error_code() != RECORD_NOT_AVAILABLE) {
-      return "Reading " + t->layout().file + " - Error: " + t->error_text();
+  for (const auto& [file, s] : {std::pair{&cat.titles.name(), titles_read},
+                                std::pair{&cat.songs.name(), songs_read}}) {
+    if (!s.ok() && s.code() != RECORD_NOT_AVAILABLE) {
+      return "Reading " + *file + " - Error: " + s.text();
     }
   }
   return "";
 }
 
-template <class R, class G>
-std::vector<std::string> lookup_values(File<R>& file, G&& get) {
+template <class R, int N>
+std::vector<std::string> lookup_values(File<R>& file, Str<N> R::*field) {
   std::vector<std::string> v;
   file.set(KeyId{0});
-  for (file.next(); file.error_code() == 0; file.next()) v.push_back(get());
+  R entry;
+  while (file.next(entry).ok()) v.push_back((entry.*field).str());
   return v;
 }
 
@@ -193,17 +194,17 @@ class CsvWriter : public Writer {
 
 }  // namespace
 
-ExportResult write_catalogue(ExportFormat format, std::ostream& out) {
+ExportResult write_catalogue(Catalogue& cat, ExportFormat format, std::ostream& out) {
   ExportResult result;
   std::string error;
   if (format == ExportFormat::Json) {
     JsonWriter w(out, result);
     w.begin();
-    w.lookups("artists", lookup_values(KVART, [] { return ART.ARTIST.str(); }));
-    w.lookups("categories", lookup_values(KVCAT, [] { return CAT.CATEGORY.str(); }));
-    w.lookups("media", lookup_values(KVMEDIA, [] { return MED.MEDIA.str(); }));
+    w.lookups("artists", lookup_values(cat.artists, &ArtistRecord::ARTIST));
+    w.lookups("categories", lookup_values(cat.categories, &CategoryRecord::CATEGORY));
+    w.lookups("media", lookup_values(cat.media, &MediaRecord::MEDIA));
     w.titles_begin();
-    error = each_title([&](const TitleRecord& t, const std::vector<CutRecord>& songs) {
+    error = each_title(cat, [&](const TitleRecord& t, const std::vector<CutRecord>& songs) {
       w.title(t, songs);
       ++result.titles;
       result.songs += static_cast<long>(songs.size());
@@ -212,7 +213,7 @@ ExportResult write_catalogue(ExportFormat format, std::ostream& out) {
   } else {
     CsvWriter w(out, result);
     w.header();
-    error = each_title([&](const TitleRecord& t, const std::vector<CutRecord>& songs) {
+    error = each_title(cat, [&](const TitleRecord& t, const std::vector<CutRecord>& songs) {
       w.title(t, songs);
       ++result.titles;
       result.songs += static_cast<long>(songs.size());
@@ -237,13 +238,14 @@ ExportResult export_catalogue(const std::filesystem::path& dir, ExportFormat for
     return result;
   }
   const auto write_copy = [&] {
-    if (std::string e = open_data_files(); !e.empty()) {
+    Catalogue cat;
+    if (std::string e = open_data_files(cat); !e.empty()) {
       result.error = e;
       return;
     }
-    for (Table* t : data_files()) t->cache(KeyId{0}, 0.25);
-    result = write_catalogue(format, out);
-    close_data_files();
+    for (Table* t : data_files(cat)) t->cache(KeyId{0}, 0.25);
+    result = write_catalogue(cat, format, out);
+    close_data_files(cat);
   };
   const std::string copied = in_copy(dir, write_copy, patience);
   if (!copied.empty()) result.error = copied;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "data/catalogue.hpp"
 #include "exchange/catalogue.hpp"
 
 namespace kv::exchange {
@@ -26,8 +27,8 @@ struct ExportResult {
   std::vector<std::string> warnings;  // stored bytes that are not UTF-8, written as U+FFFD
 };
 
-// Writes the catalogue of the data files open now.
-ExportResult write_catalogue(ExportFormat format, std::ostream& out);
+// Writes the catalogue whose data files are open.
+ExportResult write_catalogue(data::Catalogue& cat, ExportFormat format, std::ostream& out);
 
 // Writes the catalogue in dir, read from a private copy (so that korven, running or
 // starting meanwhile, is never kept waiting), to out. While korven keeps writing, the copy

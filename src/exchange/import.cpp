@@ -95,19 +95,20 @@ std::string read_all(const std::vector<Input>& inputs, const ImportOptions& opti
 ImportResult run(const std::vector<Input>& inputs, const ImportOptions& options) {
   ImportResult result;
   std::vector<data::Table*> created;
-  if (std::string e = open_data_files(&created); !e.empty()) {
+  data::Catalogue cat;
+  if (std::string e = open_data_files(cat, &created); !e.empty()) {
     result.error = e;
     return result;
   }
   Report report;
   std::string error;
   {
-    Importer importer(report, options.allow_duplicates);
+    Importer importer(cat, report, options.allow_duplicates);
     error = importer.begin();
     if (error.empty()) error = read_all(inputs, options, importer, report, result.files);
     if (error.empty()) error = importer.commit();
   }  // an import that was not committed is rolled back here
-  close_data_files();
+  close_data_files(cat);
   if (!error.empty()) {
     remove_created(created);
     result.error = error;

@@ -53,39 +53,38 @@ std::string write_error(const char* what, const Table& t) {
 
 }  // namespace
 
-Importer::Importer(Report& report, bool allow_duplicates)
-    : report_(report), allow_duplicates_(allow_duplicates) {}
+Importer::Importer(Catalogue& cat, Report& report, bool allow_duplicates)
+    : cat_(cat), report_(report), allow_duplicates_(allow_duplicates) {}
 
 Importer::~Importer() = default;  // an uncommitted unit rolls back
 
 std::string Importer::begin() {
-  KVTITLE.clear(Fill::Highest);
-  KVTITLE.set_at(TitleRecord::TITLE_NO_KEY);
-  KVTITLE.previous();
-  highest_before_ = KVTITLE.error_code() == 0 ? TIT.TITLE_NO : 0;
-  keep_numbers_ = KVTITLE.records() == 0;
+  TitleRecord last = cleared<TitleRecord>(Fill::Highest);
+  cat_.titles.set_at(TitleRecord::TITLE_NO_KEY, last);
+  highest_before_ = cat_.titles.previous(last).ok() ? last.TITLE_NO : 0;
+  keep_numbers_ = cat_.titles.records() == 0;
   next_no_ = static_cast<int64_t>(highest_before_) + 1;
-  for (Table* t : {&KVTITLE.table(), &KVCUT.table()}) t->cache(KeyId{0}, 1.0);
+  for (Table* t : {&cat_.titles.table(), &cat_.songs.table()}) t->cache(KeyId{0}, 1.0);
   unit_ = std::make_unique<AtomicUnit>();
   // The keys the import does not read are built once at the end: the title number keys
   // (each add checks them) and the titles' title key (the duplicate test) stay.
-  KVTITLE.table().defer_keys({TitleRecord::TITLE_KEY, TitleRecord::TITLE_NO_KEY});
-  if (KVTITLE.error_code() != 0) return write_error("Preparing", KVTITLE.table());
-  KVCUT.table().defer_keys({CutRecord::TITLE_NO_KEY});
-  if (KVCUT.error_code() != 0) return write_error("Preparing", KVCUT.table());
+  cat_.titles.table().defer_keys({TitleRecord::TITLE_KEY, TitleRecord::TITLE_NO_KEY});
+  if (cat_.titles.table().error_code() != 0) return write_error("Preparing", cat_.titles.table());
+  cat_.songs.table().defer_keys({CutRecord::TITLE_NO_KEY});
+  if (cat_.songs.table().error_code() != 0) return write_error("Preparing", cat_.songs.table());
   return "";
 }
 
 std::string Importer::commit() {
   if (!unit_) return "";
-  for (Table* t : {&KVTITLE.table(), &KVCUT.table()}) {
+  for (Table* t : {&cat_.titles.table(), &cat_.songs.table()}) {
     t->build_deferred_keys();
     if (t->error_code() != 0) return write_error("Building the keys of", *t);
   }
   const bool ok = unit_->commit();
   const std::string why = unit_->error_text();
   unit_.reset();
-  for (Table* t : {&KVTITLE.table(), &KVCUT.table()}) t->release_cache();
+  for (Table* t : {&cat_.titles.table(), &cat_.songs.table()}) t->release_cache();
   return ok ? "" : "the import could not be written - Error: " + why;
 }
 
@@ -94,30 +93,29 @@ std::string Importer::resolve(Lookup table, const std::string& value) {
   auto& known = spelling_[static_cast<int>(table)];
   if (auto it = known.find(value); it != known.end()) return it->second;
   std::string stored;
-  auto find_or_add = [&](auto& file, auto& field, long& added) {
-    file.clear();
-    field = value;
-    file.get(KeyId{0});
-    if (file.error_code() == 0) {
-      stored = field.str();
+  auto find_or_add = [&](auto& file, auto field, long& added) {
+    using R = typename std::remove_reference_t<decltype(file)>::Record;
+    R entry = cleared<R>();
+    entry.*field = value;
+    if (file.get(KeyId{0}, entry).ok()) {
+      stored = (entry.*field).str();
       return;
     }
-    file.clear();
-    field = value;
-    file.add();
-    if (file.error_code() != 0) throw StoreError(write_error("Adding to", file.table()));
+    entry = cleared<R>();
+    entry.*field = value;
+    if (!file.add(entry).ok()) throw StoreError(write_error("Adding to", file.table()));
     ++added;
-    stored = field.str();
+    stored = (entry.*field).str();
   };
   switch (table) {
     case Lookup::Artist:
-      find_or_add(KVART, ART.ARTIST, report_.summary.artists_added);
+      find_or_add(cat_.artists, &ArtistRecord::ARTIST, report_.summary.artists_added);
       break;
     case Lookup::Category:
-      find_or_add(KVCAT, CAT.CATEGORY, report_.summary.categories_added);
+      find_or_add(cat_.categories, &CategoryRecord::CATEGORY, report_.summary.categories_added);
       break;
     case Lookup::Media:
-      find_or_add(KVMEDIA, MED.MEDIA, report_.summary.media_added);
+      find_or_add(cat_.media, &MediaRecord::MEDIA, report_.summary.media_added);
       break;
   }
   known.emplace(value, stored);
@@ -136,18 +134,15 @@ void Importer::lookup(Lookup table, const std::string& value, const Place& place
 bool Importer::in_catalogue(const std::string& title, const std::string& artist,
                             const std::string& media) {
   if (highest_before_ == 0) return false;
-  KVTITLE.clear();
-  TIT.TITLE = title;
-  KVTITLE.get(int32_t{0});  // no current record: the test below then sees every title
-  if (!KVTITLE.duplicate(TitleRecord::TITLE_KEY)) return false;
+  TitleRecord t = cleared<TitleRecord>();
+  t.TITLE = title;
+  // Any title at all under this title (record 0: every title counts).
+  if (!cat_.titles.duplicate(TitleRecord::TITLE_KEY, t, 0)) return false;
   const std::string want = title;
-  KVTITLE.clear();
-  TIT.TITLE = want;
-  KVTITLE.set_at(TitleRecord::TITLE_KEY);
-  for (KVTITLE.next(); KVTITLE.error_code() == 0; KVTITLE.next()) {
-    if (!same_key(TIT.TITLE, want)) break;
-    if (TIT.TITLE_NO <= highest_before_ && same_key(TIT.ARTIST, artist) &&
-        same_key(TIT.MEDIA, media)) {
+  cat_.titles.set_at(TitleRecord::TITLE_KEY, t);
+  while (cat_.titles.next(t).ok()) {
+    if (!same_key(t.TITLE, want)) break;
+    if (t.TITLE_NO <= highest_before_ && same_key(t.ARTIST, artist) && same_key(t.MEDIA, media)) {
       return true;
     }
   }
@@ -250,15 +245,11 @@ void Importer::title(InTitle& in) {
   t.COPYRIGHT = in.copyright;
   t.REF_NO = ref;
   t.COMMENT = comment;
-  TIT = t;
-  KVTITLE.add();
-  if (KVTITLE.error_code() != 0) throw StoreError(write_error("Adding to", KVTITLE.table()));
+  if (!cat_.titles.add(t).ok()) throw StoreError(write_error("Adding to", cat_.titles.table()));
   ++report_.summary.titles;
   for (CutRecord& c : songs) {
     c.TITLE_NO = t.TITLE_NO;
-    CUT = c;
-    KVCUT.add();
-    if (KVCUT.error_code() != 0) throw StoreError(write_error("Adding to", KVCUT.table()));
+    if (!cat_.songs.add(c).ok()) throw StoreError(write_error("Adding to", cat_.songs.table()));
   }
   report_.summary.songs += static_cast<long>(songs.size());
 }

@@ -22,7 +22,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "data/table.hpp"
+#include "data/catalogue.hpp"
 #include "exchange/model.hpp"
 #include "exchange/report.hpp"
 
@@ -35,7 +35,7 @@ struct StoreError : std::runtime_error {
 
 class Importer : public Sink {
  public:
-  Importer(Report& report, bool allow_duplicates);
+  Importer(data::Catalogue& cat, Report& report, bool allow_duplicates);
   ~Importer() override;
 
   // Starts the atomic unit on the open data files; "" or a message.
@@ -55,6 +55,7 @@ class Importer : public Sink {
   bool in_catalogue(const std::string& title, const std::string& artist, const std::string& media);
   int32_t number_for(const InTitle& t);
 
+  data::Catalogue& cat_;
   Report& report_;
   bool allow_duplicates_;
   std::unique_ptr<data::AtomicUnit> unit_;

@@ -1,5 +1,5 @@
-// CAS_TITLE and CAS_LABEL: cassette labels on the report page engine, without a page
-// length: every label counts its own lines from GLO.LINE.
+// Cassette labels on the report page engine, without a page length: every label counts
+// its own lines from the page engine's line.
 #include "reports/labels.hpp"
 
 #include <algorithm>
@@ -8,11 +8,9 @@
 
 #include "base/columns.hpp"
 #include "base/playing_time.hpp"
-#include "data/records.hpp"
 #include "engine/page.hpp"
 #include "engine/print_output.hpp"
 #include "engine/print_windows.hpp"
-#include "engine/session.hpp"
 #include "ui/keys.hpp"
 #include "ui/pace.hpp"
 #include "ui/report.hpp"
@@ -40,34 +38,41 @@ std::string margin(int m) { return std::string(static_cast<std::size_t>(std::cla
 
 // The lines of a title's particulars, with the margin m.
 // The title and the song titles take their 40 columns, wide characters counting two.
-std::string line_a(int m) {
-  return margin(m) + base::fit_columns(TIT.TITLE.str(), 40) + " Ref No: " + TIT.REF_NO.str();
+std::string line_a(const TitleRecord& t, int m) {
+  return margin(m) + base::fit_columns(t.TITLE.str(), 40) + " Ref No: " + t.REF_NO.str();
 }
-std::string line_b(int m) {
-  if (TIT.TOTAL_LENGTH == 0) return margin(m) + TIT.ARTIST.str();
-  return margin(m) + TIT.ARTIST.str() + "     Length:  " + base::time_text(TIT.TOTAL_LENGTH);
+std::string line_b(const TitleRecord& t, int m) {
+  if (t.TOTAL_LENGTH == 0) return margin(m) + t.ARTIST.str();
+  return margin(m) + t.ARTIST.str() + "     Length:  " + base::time_text(t.TOTAL_LENGTH);
 }
 std::string line_c(int m) { return margin(m) + "Category:"; }
-std::string line_d(int m) { return margin(m) + TIT.CATEGORY.str() + "     NR:  " + TIT.NOISE_RED.str(); }
+std::string line_d(const TitleRecord& t, int m) {
+  return margin(m) + t.CATEGORY.str() + "     NR:  " + t.NOISE_RED.str();
+}
 
-// Lines A to C and the overprinted D, as both label sizes print them; `after_d` ends it.
-Section& particulars(Section& s, int m, const char* after_d) {
-  return s.field(kLine, [m] { return line_a(m); })
+// Lines A to C and the overprinted D of title t, as both label sizes print them; `after_d`
+// ends it.
+Section& particulars(Section& s, const TitleRecord& t, int m, const char* after_d) {
+  return s.field(kLine, [&t, m] { return line_a(t, m); })
       .bytes(LF).bytes(CR)
-      .field(kLine, [m] { return line_b(m); })
+      .field(kLine, [&t, m] { return line_b(t, m); })
       .bytes(LF).bytes(CR)
       .field(kLine, [m] { return line_c(m); })
       .bytes(CR).blanks(11)
-      .field(kOverlay, [m] { return line_d(m); })
+      .field(kOverlay, [&t, m] { return line_d(t, m); })
       .bytes(after_d);
 }
 
-Section codes(bool on, const char* tail) {
+Section codes(const SettingsRecord& def, bool on, const char* tail) {
   Section s;
   if (on) {
-    s.field(10, [] { return DEF.LPI8.padded(); }).blanks(1).field(10, [] { return DEF.COMPRESS_ON.padded(); });
+    s.field(10, [&def] { return def.LPI8.padded(); })
+        .blanks(1)
+        .field(10, [&def] { return def.COMPRESS_ON.padded(); });
   } else {
-    s.field(10, [] { return DEF.COMPRESS_OFF.padded(); }).blanks(1).field(10, [] { return DEF.LPI6.padded(); });
+    s.field(10, [&def] { return def.COMPRESS_OFF.padded(); })
+        .blanks(1)
+        .field(10, [&def] { return def.LPI6.padded(); });
   }
   s.bytes(tail);
   return s;
@@ -85,10 +90,10 @@ constexpr ui::Colors kReady{15, 1};  // white on blue
 // open for the labels, laid out in labels of `lines` lines where it takes rendered pages,
 // so that they are one print job. nullptr when the user gave up or the printer cannot be
 // written (shown): nothing is printed.
-std::unique_ptr<ui::Output> ready(int lines) {
+std::unique_ptr<ui::Output> ready(Catalogue& cat, int lines) {
   if (!engine::ready_to_print(kReady)) return nullptr;
   std::string error;
-  auto out = engine::probe_output("LPT1", {true, lines}, error);
+  auto out = engine::probe_output(cat, "LPT1", {true, lines}, error);
   if (!out) ui::stop(error);
   return out;
 }
@@ -103,15 +108,15 @@ bool stopped() {
   return stop;
 }
 
-// Reads on in the sequence of file; false at its end, or at the first record that is not
-// of the group (same() false), after which restore() sets the buffer's key field back.
-template <class R, class Same, class Restore>
-bool next_in_group(File<R>& file, Same same, Restore restore) {
+// Reads on in the sequence of file into rec; false at its end, or at the first record that
+// is not of the group (same(rec) false), when rec is left as it was.
+template <class R, class Same>
+bool next_in_group(File<R>& file, R& rec, Same same) {
   if (file.at_end()) return false;
-  file.next();
-  if (file.error_code() == 0 && same()) return true;
-  restore();
-  return false;
+  R read;
+  if (!file.next(read).ok() || !same(read)) return false;
+  rec = read;
+  return true;
 }
 
 void close_label(Report& label) {
@@ -120,35 +125,34 @@ void close_label(Report& label) {
 
 }  // namespace
 
-void CAS_TITLE() {
+void small_labels(Catalogue& cat, const TitleRecord& of) {
+  const SettingsRecord& def = cat.settings;
   bool end = false;
   // Every small label is its 3 lines and blank lines up to its height.
-  auto printer = ready(std::max<int>(DEF.SMALL_LINES, 3));
+  auto printer = ready(cat, std::max<int>(def.SMALL_LINES, 3));
   if (!printer) return;
-  const int m = DEF.SMALL_MARGIN;
-  const int32_t remembered = KVTITLE.pointer();
-  const Str<40> title = TIT.TITLE;
-  KVTITLE.clear(Fill::Lowest);
-  TIT.TITLE = title.str();
-  KVTITLE.set_at(TIT.TITLE_KEY);
+  const int m = def.SMALL_MARGIN;
+  TitleRecord t = cleared<TitleRecord>(Fill::Lowest);
+  t.TITLE = of.TITLE.str();
+  cat.titles.set_at(TitleRecord::TITLE_KEY, t);
+  t = of;  // printed as it is when no title is stored under it
   auto read = [&] {
-    end = !next_in_group(KVTITLE, [&] { return TIT.TITLE == title; },
-                         [&] { TIT.TITLE = title.str(); });
+    end = !next_in_group(cat.titles, t, [&](const TitleRecord& r) { return r.TITLE == of.TITLE; });
   };
   read();
 
   Section body;
-  particulars(body, m, "\r\n\r");
+  particulars(body, t, m, "\r\n\r");
   const Section blank = simple("\r\n\r");
-  PageLayout layout{codes(true, " \xFF\r\r"), codes(false, "\r\r"), 0};
+  PageLayout layout{codes(def, true, " \xFF\r\r"), codes(def, false, "\r\r"), 0};
   Report label(std::move(layout), std::move(printer));
   label.open();
   bool aborted = false;
   ui::Pace keys;  // a long run of labels looks for Esc ten times a second
   while (!end) {
-    const int first = GLO.LINE;
+    const int first = label.line();
     label.print(body);
-    while (GLO.LINE - first < DEF.SMALL_LINES) label.print(blank);
+    while (label.line() - first < def.SMALL_LINES) label.print(blank);
     if ((aborted = keys.due() && stopped())) break;
     read();
   }
@@ -157,49 +161,47 @@ void CAS_TITLE() {
     stopped();
   }
   close_label(label);
-  KVTITLE.get(remembered);
 }
 
-void CAS_LABEL() {
+void large_label(Catalogue& cat, const TitleRecord& t) {
+  const SettingsRecord& def = cat.settings;
   bool end = false;
-  CUT.TITLE_NO = TIT.TITLE_NO;
-  CUT.CUT_NO = 1;
-  KVCUT.get(CUT.TITLE_NO_KEY);
-  if (KVCUT.error_code() != 0) CUT.TITLE_NO = 0;  // no song 1: printed without songs
+  CutRecord first = cleared<CutRecord>();
+  first.TITLE_NO = t.TITLE_NO;
+  first.CUT_NO = 1;
+  // No song 1: printed without songs.
+  const int32_t title_no = cat.songs.get(CutRecord::TITLE_NO_KEY, first).ok() ? t.TITLE_NO : 0;
   // Below the smallest height the title block and the songs make one label, however long.
-  auto printer = ready(DEF.LARGE_LINES >= kSmallestLarge ? DEF.LARGE_LINES : 0);
+  auto printer = ready(cat, def.LARGE_LINES >= kSmallestLarge ? def.LARGE_LINES : 0);
   if (!printer) return;
-  const int m = DEF.LARGE_MARGIN;
-  const int32_t remembered = KVCUT.pointer();
-  const int32_t title_no = CUT.TITLE_NO;
-  KVCUT.clear(Fill::Lowest);
-  CUT.TITLE_NO = title_no;
-  KVCUT.set_at(CUT.TITLE_NO_KEY);
+  const int m = def.LARGE_MARGIN;
+  CutRecord s = cleared<CutRecord>(Fill::Lowest);
+  s.TITLE_NO = title_no;
+  cat.songs.set_at(CutRecord::TITLE_NO_KEY, s);
   auto read = [&] {
-    end = !next_in_group(KVCUT, [&] { return CUT.TITLE_NO == title_no; },
-                         [&] { CUT.TITLE_NO = title_no; });
+    end = !next_in_group(cat.songs, s, [&](const CutRecord& r) { return r.TITLE_NO == title_no; });
   };
   read();
 
   Section block;
-  particulars(block, m, "\n\n\r")
+  particulars(block, t, m, "\n\n\r")
       .field(kLine, [m, title_no] {
         return title_no == 0 ? std::string()
                              : margin(m) + "No Song Title                               Ln    Cn";
       })
       .bytes("\r\n\r");
   Section song;
-  song.field(kLine, [m] { return margin(m) + std::to_string(CUT.CUT_NO); })
+  song.field(kLine, [&s, m] { return margin(m) + std::to_string(s.CUT_NO); })
       .bytes(CR).blanks(3)
-      .field(76, [m] { return margin(m) + base::fit_columns(CUT.SONG_TITLE.str(), 40); })
+      .field(76, [&s, m] { return margin(m) + base::fit_columns(s.SONG_TITLE.str(), 40); })
       .bytes(CR).blanks(44)
-      .field(35, [m] { return CUT.LENGTH == 0 ? std::string() : margin(m) + base::length_text(CUT.LENGTH); })
+      .field(35, [&s, m] { return s.LENGTH == 0 ? std::string() : margin(m) + base::length_text(s.LENGTH); })
       .bytes(CR).blanks(50)
-      .field(29, [m] { return CUT.COUNTER == 0 ? std::string() : margin(m) + std::to_string(CUT.COUNTER); })
+      .field(29, [&s, m] { return s.COUNTER == 0 ? std::string() : margin(m) + std::to_string(s.COUNTER); })
       .bytes("\r\n\r");
   const Section blank = simple("\r\n\r");
-  const Section footer = codes(false, "\r\r\n\r");
-  PageLayout layout{codes(true, "\r\r"), footer, 0};
+  const Section footer = codes(def, false, "\r\r\n\r");
+  PageLayout layout{codes(def, true, "\r\r"), footer, 0};
   Report label(std::move(layout), std::move(printer));
 
   bool aborted = false;
@@ -207,7 +209,7 @@ void CAS_LABEL() {
   // After every section: a full label goes on on a new one with the title block again.
   // A height below the smallest that holds the block and a song prints the songs on.
   auto check = [&] {
-    while (DEF.LARGE_LINES >= kSmallestLarge && GLO.LINE >= DEF.LARGE_LINES - 2) {
+    while (def.LARGE_LINES >= kSmallestLarge && label.line() >= def.LARGE_LINES - 2) {
       label.print(blank);
       label.print(blank);
       label.print(footer);
@@ -234,9 +236,8 @@ void CAS_LABEL() {
     label.print(simple(CR));  // the End
     check();
   }
-  while (GLO.LINE < DEF.LARGE_LINES) label.print(blank);
+  while (label.line() < def.LARGE_LINES) label.print(blank);
   close_label(label);
-  KVCUT.get(remembered);
 }
 
 }  // namespace kv::reports

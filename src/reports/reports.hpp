@@ -1,18 +1,28 @@
-// The report procedures: the report menu, the choice of output device and the reports.
+// The report screens: the report menu, the choice of output device and the reports.
 #pragma once
+
+#include <optional>
+#include <string>
+
+#include "data/catalogue.hpp"
 
 namespace kv::reports {
 
-void RPT_MENU();  // the report menu
+void report_menu(data::Catalogue& cat);
 
-// Where a report goes: GLO.ACTION 1 and GLO.DEVICE "LPT1", "CON" or the file name
-// accepted; GLO.ACTION 0 and GLO.DEVICE blank when the user cancelled.
-void SELDEV();
+// Where a report goes: "LPT1", "CON" or the file name accepted; none when the user
+// cancelled.
+std::optional<std::string> choose_device(data::Catalogue& cat);
 
-void RPT_CAT();       // titles by category and artist
-void RPT_MEDIA();     // titles by medium and artist
-void RPT_1_CAT();     // the titles of one category
-void RPT_1_MEDIA();   // the titles of one medium
-void RPT_CASSETTE();  // the cassettes, by reference number
+// The prompts for the one category or the one medium of a report, checked against its
+// lookup table: the value chosen, or blank when the user left without choosing one.
+std::string choose_category(data::Catalogue& cat);
+std::string choose_medium(data::Catalogue& cat);
+
+void category_report(data::Catalogue& cat);      // titles by category and artist
+void media_report(data::Catalogue& cat);         // titles by medium and artist
+void one_category_report(data::Catalogue& cat);  // the titles of one category
+void one_medium_report(data::Catalogue& cat);    // the titles of one medium
+void cassette_report(data::Catalogue& cat);      // the cassettes, by reference number
 
 }  // namespace kv::reports

@@ -1,11 +1,10 @@
-// RPT_CASSETTE: the titles held on cassette, in order of their reference numbers.
+// The cassette report: the titles held on cassette, in order of their reference numbers.
+#include <optional>
 #include <string>
 
 #include "base/medium.hpp"
 #include "base/playing_time.hpp"
-#include "data/records.hpp"
 #include "engine/report_run.hpp"
-#include "engine/session.hpp"
 #include "reports/reports.hpp"
 #include "ui/screen.hpp"
 
@@ -16,10 +15,10 @@ using namespace engine;
 
 namespace {
 
-PageLayout page() {
+PageLayout page(const SettingsRecord& def) {
   PageLayout p;
   p.body = 50;
-  p.header.blanks(14).field(45, [] { return DEF.HEADING.str(); }).bytes("\n\r");
+  p.header.blanks(14).field(45, [&def] { return def.HEADING.str(); }).bytes("\n\r");
   p.header.blanks(28).bytes("Report Cassettes Only\n\r");
   p.header.blanks(34).field(8, ui::today).bytes("\n\n\n\r");
   p.header.blanks(17).bytes("Title/Artist                  Source    NR    Length   Ref.\n\r");
@@ -30,23 +29,24 @@ PageLayout page() {
   return p;
 }
 
-Section detail() {
+// The title t as it is when printed.
+Section detail(const TitleRecord& t) {
   Section s;
-  s.blanks(4).field(40, [] { return TIT.TITLE.str(); }).blanks(1);
-  s.field(10, [] { return TIT.TAPE_SOURCE.str(); }).blanks(1);
-  s.field(5, [] { return TIT.NOISE_RED.str(); }).blanks(1);
-  s.field(8, [] { return base::time_text(TIT.TOTAL_LENGTH); }).blanks(2);
-  s.field(4, [] { return TIT.REF_NO.str(); }).bytes("\n\r");
-  s.blanks(6).field(30, [] { return TIT.ARTIST.str(); }).bytes("\r\n\n\r");
+  s.blanks(4).field(40, [&t] { return t.TITLE.str(); }).blanks(1);
+  s.field(10, [&t] { return t.TAPE_SOURCE.str(); }).blanks(1);
+  s.field(5, [&t] { return t.NOISE_RED.str(); }).blanks(1);
+  s.field(8, [&t] { return base::time_text(t.TOTAL_LENGTH); }).blanks(2);
+  s.field(4, [&t] { return t.REF_NO.str(); }).bytes("\n\r");
+  s.blanks(6).field(30, [&t] { return t.ARTIST.str(); }).bytes("\r\n\n\r");
   return s;
 }
 
 // Reads on to the next cassette; false at the end of the key.
-bool next_cassette(ReportRun& run) {
+bool next_cassette(ReportRun& run, TitleRecord& title) {
   for (;;) {
-    if (!run.next_title()) return false;
+    if (!run.next_title(title)) return false;
     run.reviewed();
-    if (base::is_cassette(TIT.MEDIA.str())) {
+    if (base::is_cassette(title.MEDIA.str())) {
       run.printed();
       return true;
     }
@@ -55,30 +55,30 @@ bool next_cassette(ReportRun& run) {
 
 }  // namespace
 
-void RPT_CASSETTE() {
-  SELDEV();
-  if (GLO.ACTION == action::Done) return;
-  ReportRun run;
-  if (!run.start(GLO.DEVICE.str())) return;
+void cassette_report(Catalogue& cat) {
+  const std::optional<std::string> device = choose_device(cat);
+  if (!device) return;
+  ReportRun run(cat);
+  if (!run.start(*device)) return;
   long long count = 0;
   Section total;
   total.blanks(4).bytes("Total Number of Titles:").blanks(2);
   total.field(5, [&count] { return grouped(count, 5); }).bytes("\r\n\r");
-  const Section title = detail();
+  TitleRecord t = cleared<TitleRecord>(Fill::Lowest);
+  const Section title = detail(t);
 
-  KVTITLE.clear(Fill::Lowest);
   if (!run.probe()) {
     run.finish(false);
     return;
   }
-  KVTITLE.set(TIT.REF_NO_KEY);
-  bool end = !next_cassette(run);
-  run.open(page());
+  cat.titles.set(TitleRecord::REF_NO_KEY);
+  bool end = !next_cassette(run, t);
+  run.open(page(cat.settings));
   try {
     while (!end) {
       run.print(title);
       ++count;
-      end = !next_cassette(run);
+      end = !next_cassette(run, t);
     }
     run.print(total);
   } catch (const Aborted&) {

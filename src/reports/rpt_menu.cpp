@@ -1,4 +1,4 @@
-// RPT_MENU: the report menu.
+// The report menu.
 #include "engine/menu.hpp"
 #include "reports/reports.hpp"
 #include "ui/screen.hpp"
@@ -10,7 +10,7 @@ namespace {
 
 constexpr ui::Colors kTitle{0, 7};  // black on light grey
 
-engine::Menu report_menu() {
+engine::Menu describe_menu(data::Catalogue& cat) {
   engine::Menu m;
   ui::WindowSpec& s = m.screen = ui::boxed(
       {.rows = 20, .cols = 44, .colors = {1, 7}, .help = "HLP_RPT"});  // blue on light grey
@@ -22,11 +22,11 @@ engine::Menu report_menu() {
       .add(ui::text(20, 42, "k"));
   m.before = {ui::invisible(20, 42), ui::invisible(20, 42)};
   m.items = {
-      {.row = 6, .col = 14, .text = " Print By Category ", .action = RPT_CAT},
-      {.row = 8, .col = 15, .text = " Print By Media ", .action = RPT_MEDIA},
-      {.row = 10, .col = 13, .text = " Print One Category ", .action = RPT_1_CAT},
-      {.row = 12, .col = 15, .text = " Print One Media ", .action = RPT_1_MEDIA},
-      {.row = 14, .col = 12, .text = " Print Cassettes Only ", .action = RPT_CASSETTE},
+      {.row = 6, .col = 14, .text = " Print By Category ", .action = [&cat] { category_report(cat); }},
+      {.row = 8, .col = 15, .text = " Print By Media ", .action = [&cat] { media_report(cat); }},
+      {.row = 10, .col = 13, .text = " Print One Category ", .action = [&cat] { one_category_report(cat); }},
+      {.row = 12, .col = 15, .text = " Print One Media ", .action = [&cat] { one_medium_report(cat); }},
+      {.row = 14, .col = 12, .text = " Print Cassettes Only ", .action = [&cat] { cassette_report(cat); }},
       {.row = 16, .col = 13, .text = " Return to Main Menu "},
   };
   m.bar = {15, 1};  // white on blue
@@ -35,6 +35,6 @@ engine::Menu report_menu() {
 
 }  // namespace
 
-void RPT_MENU() { engine::run_menu(report_menu()); }
+void report_menu(data::Catalogue& cat) { engine::run_menu(describe_menu(cat)); }
 
 }  // namespace kv::reports

@@ -1,7 +1,7 @@
-// SELCOLOR: colour or monochrome screens.
+// The colour setting: colour or monochrome screens.
 #include <string>
 
-#include "data/records.hpp"
+#include "data/catalogue.hpp"
 #include "engine/prompt.hpp"
 #include "engine/session.hpp"
 #include "reports/settings.hpp"
@@ -9,14 +9,13 @@
 
 namespace kv::reports {
 
-using data::DEF;
 
 namespace {
 
 constexpr ui::Colors kChoices{7, 4};  // light grey on red
 constexpr ui::Colors kBar{0, 7};      // black on light grey
 
-engine::Prompt color_prompt(std::string& chosen) {
+engine::Prompt color_prompt(data::SettingsRecord& def, std::string& chosen) {
   engine::Prompt d;
   ui::WindowSpec& s = d.screen =
       ui::boxed({.rows = 9, .cols = 42, .colors = {15, 4}});  // white on red
@@ -31,7 +30,7 @@ engine::Prompt color_prompt(std::string& chosen) {
       // The mode itself changes only when the choice is completed forward, so Esc on it
       // leaves the setting as it was.
       {ui::choice(5, {{5, 6, "Color"}, {5, 15, "Monochrome"}}, ui::bind_text(chosen), kBar),
-       [&chosen](const engine::Turn&) { DEF.COLOR_MODE = chosen.substr(0, 1); }},
+       [&def, &chosen](const engine::Turn&) { def.COLOR_MODE = chosen.substr(0, 1); }},
       engine::confirmation(8, 37),
   };
   d.last = ui::invisible(8, 37);
@@ -41,13 +40,11 @@ engine::Prompt color_prompt(std::string& chosen) {
 
 }  // namespace
 
-void SELCOLOR() {
+void colour_setting(data::Catalogue& cat) {
   // The mark starts on the stored mode.
-  std::string chosen = DEF.COLOR_MODE == "M" ? "Monochrome" : "Color";
-  if (engine::run_prompt(color_prompt(chosen)) == engine::PromptEnd::Left) return;
-  data::KVDEF.put();
-  if (data::KVDEF.error_code() != 0) ui::stop(data::KVDEF.error_text());
-  GLO.ACTION = action::Done;
+  std::string chosen = cat.settings.COLOR_MODE == "M" ? "Monochrome" : "Color";
+  if (engine::run_prompt(color_prompt(cat.settings, chosen)) == engine::PromptEnd::Left) return;
+  if (const data::Status s = cat.settings_file.put(1, cat.settings); !s.ok()) ui::stop(s.text());
   engine::restart_main();
 }
 

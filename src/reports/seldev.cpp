@@ -1,18 +1,18 @@
-// SELDEV: the window that asks where a report goes, the printer, the screen or a file.
+// The window that asks where a report goes: the printer, the screen or a file.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/fold.hpp"
-#include "data/records.hpp"
+#include "data/catalogue.hpp"
 #include "data/text.hpp"
 #include "engine/print_output.hpp"
 #include "engine/prompt.hpp"
-#include "engine/session.hpp"
 #include "reports/reports.hpp"
 #include "ui/help.hpp"
 #include "ui/report.hpp"
@@ -86,7 +86,7 @@ std::string file_path(std::string_view name) {
 // A file the catalogue keeps besides its data files (which their extension refuses): the
 // store's anchor and its journals, the printer setting, the help file; by its own name in
 // any directory and letter case, or by another name of the same file (a link).
-bool catalogue_file(std::string_view name) {
+bool catalogue_file(data::Catalogue& cat, std::string_view name) {
   const std::string path = file_path(name);
   const auto slash = path.rfind('/');
   const std::string own = base::upper(slash == std::string::npos ? path : path.substr(slash + 1));
@@ -96,10 +96,7 @@ bool catalogue_file(std::string_view name) {
   struct stat target {};
   if (::stat(path.c_str(), &target) != 0) return false;
   std::vector<std::string> kept{data::anchor_file(), "KORVEN.INI", ui::help_path()};
-  for (data::Table* t : {&data::KVDEF.table(), &data::KVTITLE.table(), &data::KVCUT.table(),
-                         &data::KVART.table(), &data::KVCAT.table(), &data::KVMEDIA.table()}) {
-    kept.push_back(t->layout().path());
-  }
+  for (data::Table* t : cat.tables()) kept.push_back(t->layout().path());
   for (const std::string& file : kept) {
     struct stat st {};
     if (!file.empty() && ::stat(file.c_str(), &st) == 0 && st.st_dev == target.st_dev &&
@@ -146,15 +143,15 @@ bool replace_allowed() {
 
 // The check of the file name: true when the report may write to it. The name is trimmed
 // once, here, and that one name is tested, asked about and written to.
-bool accept_file_name() {
-  const std::string name(trimmed(GLO.DEVICE.str()));
-  GLO.DEVICE = name;
+bool accept_file_name(data::Catalogue& cat, data::Str<30>& device) {
+  const std::string name(trimmed(device.str()));
+  device = name;
   if (name.empty()) return false;
   if (extension(name) == "DAT") {
     refuse_data_file();
     return false;
   }
-  if (catalogue_file(name)) {
+  if (catalogue_file(cat, name)) {
     refuse_catalogue_file();
     return false;
   }
@@ -165,10 +162,10 @@ bool accept_file_name() {
   // A device typed as a name ("con", "+lpt1") is that device, in its own spelling.
   switch (ui::device_of(name)) {
     case ui::Device::Printer:
-      GLO.DEVICE = "LPT1";
+      device = "LPT1";
       return true;
     case ui::Device::Screen:
-      GLO.DEVICE = "CON";
+      device = "CON";
       return true;
     case ui::Device::File:
       break;
@@ -178,7 +175,8 @@ bool accept_file_name() {
   return replace_allowed();
 }
 
-engine::Prompt device_prompt(std::string& prompt, ui::Window*& self) {
+engine::Prompt device_prompt(data::Catalogue& cat, data::Str<30>& device, std::string& prompt,
+                             ui::Window*& self) {
   engine::Prompt d;
   d.screen = ui::boxed(
       {.rows = 7, .cols = 56, .row = 9, .col = 13, .colors = kDevice, .help = "HLP_DEVICE"});
@@ -193,28 +191,28 @@ engine::Prompt device_prompt(std::string& prompt, ui::Window*& self) {
   d.first = ui::invisible(4, 7);
   d.fields = {
       {std::move(devices),
-       [&prompt](const engine::Turn& t) {
+       [&prompt, &device](const engine::Turn& t) {
          if (t.window.choice() == kPrinter) {
-           GLO.DEVICE = "LPT1";
+           device = "LPT1";
            t.window.select(kEnd);
          } else if (t.window.choice() == kScreen) {
-           GLO.DEVICE = "CON";
+           device = "CON";
            t.window.select(kEnd);
          } else {
            prompt = "Enter file name:";
          }
        }},
-      {ui::entry(6, 23, 30, ui::bind_text(GLO.DEVICE)),
-       [](const engine::Turn& t) {
-         if (!accept_file_name()) t.stay();
+      {ui::entry(6, 23, 30, ui::bind_text(device)),
+       [&cat, &device](const engine::Turn& t) {
+         if (!accept_file_name(cat, device)) t.stay();
        }},
   };
   d.last = ui::invisible(6, 53);
   d.final_pass = false;
   d.ctrl_esc_leaves = false;
   d.opened = [&self](ui::Window& w) { self = &w; };
-  d.start = [&prompt](const engine::Turn&) {
-    GLO.DEVICE = "";
+  d.start = [&prompt, &device](const engine::Turn&) {
+    device = "";
     prompt.clear();
   };
   return d;
@@ -222,15 +220,14 @@ engine::Prompt device_prompt(std::string& prompt, ui::Window*& self) {
 
 }  // namespace
 
-void SELDEV() {
+std::optional<std::string> choose_device(data::Catalogue& cat) {
   std::string prompt;
-  GLO.DEVICE = "";
-  GLO.ACTION = 1;
+  data::Str<30> device;
   ui::Window* self = nullptr;
-  if (engine::run_prompt(device_prompt(prompt, self)) == engine::PromptEnd::Left) {
-    GLO.ACTION = 0;
-    GLO.DEVICE = "";
+  if (engine::run_prompt(device_prompt(cat, device, prompt, self)) == engine::PromptEnd::Left) {
+    return std::nullopt;
   }
+  return device.str();
 }
 
 }  // namespace kv::reports

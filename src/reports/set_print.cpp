@@ -1,28 +1,26 @@
-// SET_PRINT: the printer control codes of the settings record.
+// The printer control codes of the settings record.
 #include <utility>
 
-#include "data/records.hpp"
 #include "engine/settings_form.hpp"
 #include "reports/settings.hpp"
 
 namespace kv::reports {
 
 using engine::SettingsForm;
-using data::DEF;
 
 namespace {
 
 constexpr ui::Colors kLabel{11, 1};    // light cyan on blue
 constexpr ui::Colors kMessage{14, 1};  // yellow on blue
 
-SettingsForm::Description printer_codes() {
+SettingsForm::Description describe_codes(SettingsForm& form, data::SettingsRecord& def) {
   SettingsForm::Description d;
   ui::WindowSpec& s = d.screen =
       ui::boxed({.rows = 14, .cols = 40, .colors = {15, 1}, .help = "HLP_FORM"});
   s.add(ui::tee(3, 1, 40, ui::Line::Double))
       .add(ui::text(2, 13, "Set Printer Codes"))
       .add(ui::text(14, 15, "[ F1 - Help ]"))
-      .add(ui::show(5, 6, 30, centred_message, kMessage));
+      .add(form.message_line(5, 6, kMessage));
   struct Row {
     const char* word;
     const char* label;
@@ -30,12 +28,12 @@ SettingsForm::Description printer_codes() {
     data::Str<10>* code;
   };
   const Row rows[] = {
-      {.word = "Compress", .label = "ON:", .label_col = 18, .code = &DEF.COMPRESS_ON},
-      {.word = "Compress", .label = "OFF:", .label_col = 18, .code = &DEF.COMPRESS_OFF},
-      {.word = "Bold", .label = "ON:", .label_col = 14, .code = &DEF.BOLD_ON},
-      {.word = "Bold", .label = "OFF:", .label_col = 14, .code = &DEF.BOLD_OFF},
-      {.word = "LPI", .label = "6:", .label_col = 13, .code = &DEF.LPI6},
-      {.word = "LPI", .label = "8:", .label_col = 13, .code = &DEF.LPI8},
+      {.word = "Compress", .label = "ON:", .label_col = 18, .code = &def.COMPRESS_ON},
+      {.word = "Compress", .label = "OFF:", .label_col = 18, .code = &def.COMPRESS_OFF},
+      {.word = "Bold", .label = "ON:", .label_col = 14, .code = &def.BOLD_ON},
+      {.word = "Bold", .label = "OFF:", .label_col = 14, .code = &def.BOLD_OFF},
+      {.word = "LPI", .label = "6:", .label_col = 13, .code = &def.LPI6},
+      {.word = "LPI", .label = "8:", .label_col = 13, .code = &def.LPI8},
   };
   int row = 7;
   for (const Row& r : rows) {
@@ -52,6 +50,6 @@ SettingsForm::Description printer_codes() {
 
 }  // namespace
 
-void SET_PRINT() { SettingsForm(printer_codes()).edit(); }
+void printer_codes(data::Catalogue& cat) { (void)SettingsForm(cat, describe_codes).edit(); }
 
 }  // namespace kv::reports

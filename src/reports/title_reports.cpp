@@ -1,14 +1,12 @@
-// RPT_CAT, RPT_MEDIA, RPT_1_CAT and RPT_1_MEDIA: the titles grouped by category or by
-// medium, and within a group by artist; all groups or the one chosen.
+// The title reports: the titles grouped by category or by medium, and within a group by
+// artist; all groups or the one chosen.
+#include <optional>
 #include <string>
 
 #include "base/fold.hpp"
 #include "base/playing_time.hpp"
-#include "data/records.hpp"
 #include "engine/report_run.hpp"
-#include "engine/session.hpp"
 #include "reports/reports.hpp"
-#include "titles/titles.hpp"
 #include "ui/screen.hpp"
 
 namespace kv::reports {
@@ -24,30 +22,26 @@ struct Family {
   const char* heading;        // header line 2
   int heading_col;
   bool media = false;         // grouped by medium, else by category
-  void (*picker)() = nullptr;  // the prompt of a one-group report
+  std::string (*picker)(Catalogue&) = nullptr;  // the prompt of a one-group report
 };
 
 // The group field's value (stored without trailing blanks, so that comparing two values
 // is the blank-padded comparison).
-const std::string& group_of(const Family& f) {
-  return f.media ? TIT.MEDIA.str() : TIT.CATEGORY.str();
+const std::string& group_of(const Family& f, const TitleRecord& t) {
+  return f.media ? t.MEDIA.str() : t.CATEGORY.str();
 }
-void set_group(const Family& f, const std::string& v) {
+void set_group(const Family& f, TitleRecord& t, const std::string& v) {
   if (f.media) {
-    TIT.MEDIA = v;
+    t.MEDIA = v;
   } else {
-    TIT.CATEGORY = v;
+    t.CATEGORY = v;
   }
 }
 
-std::string length() {
-  return base::time_text(TIT.TOTAL_LENGTH);
-}
-
-PageLayout page(const Family& f) {
+PageLayout page(const Family& f, const SettingsRecord& def) {
   PageLayout p;
   p.body = 51;
-  p.header.blanks(14).field(45, [] { return DEF.HEADING.str(); }).bytes("\n\r");
+  p.header.blanks(14).field(45, [&def] { return def.HEADING.str(); }).bytes("\n\r");
   p.header.blanks(f.heading_col).bytes(f.heading).bytes("\n\r");
   p.header.blanks(33).field(8, ui::today).bytes("\n\n\n\r");
   p.header.blanks(19);
@@ -67,26 +61,29 @@ struct Sections {
   Section group, artist, detail, footer, total;
 };
 
-Sections sections(const Family& f, const long long& count) {
+// The sections print the title t and the settings def as they are when printed.
+Sections sections(const Family& f, const SettingsRecord& def, const TitleRecord& t,
+                  const long long& count) {
+  const auto length = [&t] { return base::time_text(t.TOTAL_LENGTH); };
   Sections s;
   if (f.media) {
-    s.group.bytes("\n\r ").field(10, [] { return DEF.BOLD_ON.str(); }).bytes("\rMedia:").blanks(2);
-    s.group.field(10, [] { return TIT.MEDIA.str(); }).bytes("\r\n\r");
-    s.artist.bytes("\n\r ").field(10, [] { return DEF.BOLD_OFF.str(); }).bytes("\r");
-    s.artist.field(30, [] { return TIT.ARTIST.str(); }).bytes("\r\n\r");
-    s.detail.blanks(2).field(40, [] { return TIT.TITLE.str(); }).blanks(1);
-    s.detail.field(20, [] { return TIT.CATEGORY.str(); }).blanks(1);
-    s.detail.field(5, [] { return TIT.NOISE_RED.str(); }).blanks(2).field(8, length);
+    s.group.bytes("\n\r ").field(10, [&def] { return def.BOLD_ON.str(); }).bytes("\rMedia:").blanks(2);
+    s.group.field(10, [&t] { return t.MEDIA.str(); }).bytes("\r\n\r");
+    s.artist.bytes("\n\r ").field(10, [&def] { return def.BOLD_OFF.str(); }).bytes("\r");
+    s.artist.field(30, [&t] { return t.ARTIST.str(); }).bytes("\r\n\r");
+    s.detail.blanks(2).field(40, [&t] { return t.TITLE.str(); }).blanks(1);
+    s.detail.field(20, [&t] { return t.CATEGORY.str(); }).blanks(1);
+    s.detail.field(5, [&t] { return t.NOISE_RED.str(); }).blanks(2).field(8, length);
     s.detail.bytes("\r\n\r");
   } else {
-    s.group.bytes("\n\r ").field(10, [] { return DEF.BOLD_ON.str(); }).bytes("\rCategory:");
-    s.group.blanks(2).field(20, [] { return TIT.CATEGORY.str(); }).bytes("\r\n\r");
-    s.artist.bytes("\n\r ").field(10, [] { return DEF.BOLD_OFF.str(); }).bytes("\r").blanks(2);
-    s.artist.field(30, [] { return TIT.ARTIST.str(); }).bytes("\r\n\r");
-    s.detail.blanks(4).field(40, [] { return TIT.TITLE.str(); }).blanks(1);
-    s.detail.field(10, [] { return TIT.MEDIA.str(); }).blanks(1);
-    s.detail.field(5, [] { return TIT.NOISE_RED.str(); }).blanks(1).field(8, length).blanks(2);
-    s.detail.field(4, [] { return TIT.REF_NO.str(); }).bytes("\r\n\r");
+    s.group.bytes("\n\r ").field(10, [&def] { return def.BOLD_ON.str(); }).bytes("\rCategory:");
+    s.group.blanks(2).field(20, [&t] { return t.CATEGORY.str(); }).bytes("\r\n\r");
+    s.artist.bytes("\n\r ").field(10, [&def] { return def.BOLD_OFF.str(); }).bytes("\r").blanks(2);
+    s.artist.field(30, [&t] { return t.ARTIST.str(); }).bytes("\r\n\r");
+    s.detail.blanks(4).field(40, [&t] { return t.TITLE.str(); }).blanks(1);
+    s.detail.field(10, [&t] { return t.MEDIA.str(); }).blanks(1);
+    s.detail.field(5, [&t] { return t.NOISE_RED.str(); }).blanks(1).field(8, length).blanks(2);
+    s.detail.field(4, [&t] { return t.REF_NO.str(); }).bytes("\r\n\r");
   }
   s.footer.bytes("\r");
   s.total.bytes("\n\rTotal Number of Titles:").blanks(2);
@@ -96,36 +93,37 @@ Sections sections(const Family& f, const long long& count) {
 
 class TitleReport {
  public:
-  explicit TitleReport(const Family& f) : f_(f), s_(sections(f, count_)) {}
+  TitleReport(Catalogue& cat, const Family& f)
+      : cat_(cat), f_(f), s_(sections(f, cat.settings, title_, count_)), run_(cat) {}
 
   void run() {
     bool end = false;
-    if (f_.picker) f_.picker();
-    SELDEV();
-    if (GLO.ACTION == action::Done) return;
-    if (!run_.start(GLO.DEVICE.str())) return;
+    // A one-group report goes on with what its prompt leaves, chosen or not.
     const bool one = f_.picker != nullptr;
-    const std::string chosen = one ? group_of(f_) : std::string();
-    KVTITLE.clear(Fill::Lowest);
-    if (one) set_group(f_, chosen);
+    const std::string chosen = one ? f_.picker(cat_) : std::string();
+    const std::optional<std::string> device = choose_device(cat_);
+    if (!device) return;
+    if (!run_.start(*device)) return;
+    title_ = cleared<TitleRecord>(Fill::Lowest);
+    if (one) set_group(f_, title_, chosen);
     count_ = 0;
     if (!run_.probe()) {
       run_.finish(false);
       return;
     }
     if (one) {
-      KVTITLE.set_at(f_.key);
+      cat_.titles.set_at(f_.key, title_);
     } else {
-      KVTITLE.set(f_.key);
+      cat_.titles.set(f_.key);
     }
     end = !read(chosen);
-    run_.open(page(f_));
+    run_.open(page(f_, cat_.settings));
     try {
       level_ = 0;
       headers();
       while (!end) {
         run_.print(s_.detail);
-        previous_ = TIT;
+        previous_ = title_;
         ++count_;
         end = !read(chosen);
         if (!end) group_break();
@@ -143,34 +141,23 @@ class TitleReport {
  private:
   // The next title of the report; false at the end of the key or of the chosen group.
   bool read(const std::string& chosen) {
-    if (!run_.next_title()) {
-      if (f_.picker) restore(chosen);
-      return false;
-    }
+    TitleRecord next = title_;
+    if (!run_.next_title(next)) return false;
     run_.reviewed();
-    if (f_.picker && !same_group(chosen)) {
-      restore(chosen);
-      return false;
-    }
+    // The key ignores letter case, and so does the filter: a category typed in small
+    // letters finds its titles.
+    if (f_.picker && !same_key(group_of(f_, next), chosen)) return false;
+    title_ = next;
     run_.printed();
     return true;
-  }
-  // The key ignores letter case, and so does the filter: a category typed in small
-  // letters finds its titles.
-  bool same_group(const std::string& chosen) const {
-    return same_key(group_of(f_), chosen);
-  }
-  void restore(const std::string& chosen) {
-    KVTITLE.clear(Fill::Lowest);
-    set_group(f_, chosen);
   }
 
   // The groups follow the key: values that differ only in letter case are one group, and
   // its header shows the first title's spelling.
   void group_break() {
-    if (!same_key(group_of(f_), saved_group_)) {
+    if (!same_key(group_of(f_, title_), saved_group_)) {
       level_ = 1;
-    } else if (!same_key(TIT.ARTIST.str(), saved_artist_)) {
+    } else if (!same_key(title_.ARTIST.str(), saved_artist_)) {
       level_ = 2;
     } else {
       return;
@@ -182,30 +169,31 @@ class TitleReport {
   void headers() {
     if (level_ <= 1) run_.print(s_.group);
     if (level_ <= 2) run_.print(s_.artist);
-    saved_group_ = group_of(f_);
-    saved_artist_ = TIT.ARTIST.str();
+    saved_group_ = group_of(f_, title_);
+    saved_artist_ = title_.ARTIST.str();
   }
 
   // The footers see the last title printed, the previous group's; then the title that
-  // caused the break is in the buffer again. Both are kept in memory: reading them back
+  // caused the break is the one printed again. Both are kept in memory: reading them back
   // from the file (and stepping the key back and forth) cost a third of a report's time.
-  // The position along the key and the file's pointer are not touched.
   void footers() {
     if (count_ == 0) {
       print_footers();
       return;
     }
-    const TitleRecord current = TIT;
-    TIT = previous_;
+    const TitleRecord current = title_;
+    title_ = previous_;
     print_footers();
-    TIT = current;
+    title_ = current;
   }
   void print_footers() {
     if (level_ <= 2) run_.print(s_.footer);
     if (level_ <= 1) run_.print(s_.footer);
   }
 
+  Catalogue& cat_;
   const Family& f_;
+  TitleRecord title_;  // the title the sections print
   long long count_ = 0;
   Sections s_;
   ReportRun run_;
@@ -219,28 +207,20 @@ const Family kByCategory{
 const Family kOneCategory{.key = TitleRecord::CAT_KEY,
                           .heading = "Report One Category",
                           .heading_col = 28,
-                          .picker = titles::SEL_CAT};
+                          .picker = choose_category};
 const Family kByMedia{
     .key = TitleRecord::MEDIA_KEY, .heading = "Report by Media", .heading_col = 30, .media = true};
 const Family kOneMedia{.key = TitleRecord::MEDIA_KEY,
                        .heading = "Report One Media Type",
                        .heading_col = 27,
                        .media = true,
-                       .picker = titles::SEL_MEDIA};
+                       .picker = choose_medium};
 
 }  // namespace
 
-void RPT_CAT() {
-  TitleReport(kByCategory).run();
-}
-void RPT_MEDIA() {
-  TitleReport(kByMedia).run();
-}
-void RPT_1_CAT() {
-  TitleReport(kOneCategory).run();
-}
-void RPT_1_MEDIA() {
-  TitleReport(kOneMedia).run();
-}
+void category_report(Catalogue& cat) { TitleReport(cat, kByCategory).run(); }
+void media_report(Catalogue& cat) { TitleReport(cat, kByMedia).run(); }
+void one_category_report(Catalogue& cat) { TitleReport(cat, kOneCategory).run(); }
+void one_medium_report(Catalogue& cat) { TitleReport(cat, kOneMedia).run(); }
 
 }  // namespace kv::reports

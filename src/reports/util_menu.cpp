@@ -1,4 +1,4 @@
-// UTIL_MENU: the utilities menu.
+// The utilities menu.
 #include "engine/menu.hpp"
 #include "reports/settings.hpp"
 #include "ui/screen.hpp"
@@ -12,7 +12,7 @@ constexpr ui::Colors kTitle{0, 7};    // black on light grey
 constexpr ui::Colors kPanel{15, 1};   // white on blue
 constexpr ui::Colors kShadow{15, 0};  // white on black
 
-engine::Menu utility_menu() {
+engine::Menu utility_menu(data::Catalogue& cat) {
   engine::Menu m;
   ui::WindowSpec& s = m.screen = ui::boxed(
       {.rows = 16, .cols = 38, .colors = {1, 7}, .help = "HLP_UTIL"});  // blue on light grey
@@ -26,9 +26,9 @@ engine::Menu utility_menu() {
       .add(ui::area(6, 34, 9, 2, kShadow))
       .add(ui::area(14, 8, 1, 26, kShadow));
   m.items = {
-      {.row = 6, .col = 9, .text = " Change Default Colors ", .action = SELCOLOR},
-      {.row = 8, .col = 11, .text = " Set Printer Codes ", .action = SET_PRINT},
-      {.row = 10, .col = 11, .text = " Set Label Spacing ", .action = SET_SPACING},
+      {.row = 6, .col = 9, .text = " Change Default Colors ", .action = [&cat] { colour_setting(cat); }},
+      {.row = 8, .col = 11, .text = " Set Printer Codes ", .action = [&cat] { printer_codes(cat); }},
+      {.row = 10, .col = 11, .text = " Set Label Spacing ", .action = [&cat] { label_spacing(cat); }},
       {.row = 12, .col = 10, .text = " Return to Main Menu "},
   };
   m.bar = {0, 7};  // black on light grey
@@ -37,6 +37,6 @@ engine::Menu utility_menu() {
 
 }  // namespace
 
-void UTIL_MENU() { engine::run_menu(utility_menu()); }
+void utilities_menu(data::Catalogue& cat) { engine::run_menu(utility_menu(cat)); }
 
 }  // namespace kv::reports

@@ -1,5 +1,4 @@
-// ADD_CUT: the form for one song of a title.
-#include "data/records.hpp"
+// The song form: one song of a title.
 #include "engine/form.hpp"
 #include "songs/songs.hpp"
 
@@ -16,10 +15,13 @@ constexpr int kNumber = 2;             // the song number field
 
 class SongForm : public Form<CutRecord> {
  public:
-  SongForm() : Form(describe()) {}
+  SongForm(Catalogue& cat, engine::Mode mode, const CutRecord& song, int32_t recno)
+      : Form(cat.songs, mode, song, recno), cat_(cat) {
+    describe(description());
+  }
 
  private:
-  static Description describe() {
+  Description description() {
     Description d;
     ui::WindowSpec& s = d.screen =
         ui::boxed({.rows = 17, .cols = 59, .colors = {15, 1}, .help = "HLP_FORM"});
@@ -27,12 +29,12 @@ class SongForm : public Form<CutRecord> {
         .add(ui::text(3, 6, "Artist:", kLabel))
         .add(ui::text(4, 4, "Category:", kLabel))
         .add(ui::text(5, 7, "Media:", kLabel))
-        .add(ui::show(2, 15, 40, [] { return TIT.TITLE.str(); }))
-        .add(ui::show(3, 15, 30, [] { return TIT.ARTIST.str(); }))
-        .add(ui::show(4, 15, 20, [] { return TIT.CATEGORY.str(); }))
-        .add(ui::show(5, 15, 10, [] { return TIT.MEDIA.str(); }))
+        .add(ui::show(2, 15, 40, [this] { return title_.TITLE.str(); }))
+        .add(ui::show(3, 15, 30, [this] { return title_.ARTIST.str(); }))
+        .add(ui::show(4, 15, 20, [this] { return title_.CATEGORY.str(); }))
+        .add(ui::show(5, 15, 10, [this] { return title_.MEDIA.str(); }))
         .add(ui::tee(6, 1, 59, ui::Line::Double))
-        .add(ui::show(8, 16, 30, centred_message, kMessage))
+        .add(message_field(8, 16, kMessage))
         .add(ui::text(10, 8, "Cut", kLabel))
         .add(ui::text(10, 12, "No:", kLabel))
         .add(ui::text(12, 4, "Song", kLabel))
@@ -45,37 +47,40 @@ class SongForm : public Form<CutRecord> {
         .add(ui::text(17, 57, "k"));
     d.first = ui::invisible(17, 57);
     d.entries = {
-        ui::number(10, 17, 2, ui::bind_num(CUT.CUT_NO), true),
-        ui::entry(12, 17, 40, ui::bind_text(CUT.SONG_TITLE), true),
-        ui::entry(13, 17, 30, ui::bind_text(CUT.AUTHOR)),
-        ui::length_entry(14, 17, ui::bind_num(CUT.LENGTH)),
-        ui::number(15, 17, 4, ui::bind_num(CUT.COUNTER)),
+        ui::number(10, 17, 2, ui::bind_num(record().CUT_NO), true),
+        ui::entry(12, 17, 40, ui::bind_text(record().SONG_TITLE), true),
+        ui::entry(13, 17, 30, ui::bind_text(record().AUTHOR)),
+        ui::length_entry(14, 17, ui::bind_num(record().LENGTH)),
+        ui::number(15, 17, 4, ui::bind_num(record().COUNTER)),
     };
     d.last = ui::invisible(15, 21);
     d.confirm = ui::pause(15, 21);
-    d.file = &KVCUT;
     return d;
   }
 
   // The title the song belongs to, read again from the file.
   void refresh() override {
     window().update();
-    TIT.TITLE_NO = CUT.TITLE_NO;
-    KVTITLE.get(TIT.TITLE_NO_KEY);
-    if (KVTITLE.error_code() != 0) KVTITLE.clear();
+    title_ = cleared<TitleRecord>();
+    title_.TITLE_NO = record().TITLE_NO;
+    if (!cat_.titles.get(TitleRecord::TITLE_NO_KEY, title_).ok()) title_ = cleared<TitleRecord>();
   }
 
   void check(int field) override {
     if (field != kNumber) return;
-    if (KVCUT.duplicate(CUT.TITLE_NO_KEY)) refuse(kNumber, "CREATES DUPLICATE ENTRY");
+    if (duplicate(CutRecord::TITLE_NO_KEY)) refuse(kNumber, "CREATES DUPLICATE ENTRY");
   }
+
+  Catalogue& cat_;
+  TitleRecord title_;  // the title the song belongs to
 };
 
 }  // namespace
 
-void ADD_CUT() {
-  SongForm form;
-  form.run();
+engine::Outcome<CutRecord> song_form(Catalogue& cat, engine::Mode mode, const CutRecord& song,
+                                     int32_t recno) {
+  SongForm form(cat, mode, song, recno);
+  return form.run();
 }
 
 }  // namespace kv::songs

@@ -1,11 +1,9 @@
-// FIND_BY_CUT: on which title is a song; LIST_CUT1: the song-title picker it opens.
+// Find by song title: on which title is a song; and the song-title picker it opens.
 #include "base/playing_time.hpp"
-#include "data/records.hpp"
 #include "engine/browse.hpp"
 #include "engine/picker.hpp"
 #include "engine/prompt.hpp"
 #include "songs/songs.hpp"
-#include "titles/titles.hpp"
 
 namespace kv::songs {
 
@@ -19,10 +17,10 @@ constexpr ui::Colors kShaded{0, 7};
 
 class SongTitlePicker : public Browse<CutRecord> {
  public:
-  SongTitlePicker() : Browse(describe()) {}
+  explicit SongTitlePicker(Catalogue& cat) : Browse(describe(cat)) {}
 
  private:
-  static Description describe() {
+  static Description describe(Catalogue& cat) {
     Description d;
     ui::WindowSpec& s = d.screen = ui::boxed(
         {.rows = 16, .cols = 56, .colors = {15, 3}, .help = "HLP_LIST"});  // white on cyan
@@ -38,8 +36,8 @@ class SongTitlePicker : public Browse<CutRecord> {
         .add(ui::text(16, 23, "[ F1 - Help ]"))
         .add(ui::show(16, 49, 5, [] { return ui::memory_text(5); }))
         .add(ui::text(16, 54, "k"));
-    d.file = &KVCUT;
-    d.key = CUT.CUT_KEY;
+    d.file = &cat.songs;
+    d.key = CutRecord::CUT_KEY;
     d.area = {.row = 8, .col = 4, .rows = 8, .cols = 50};
     d.fields = {.row = 16, .col = 54};
     d.columns = {
@@ -58,23 +56,32 @@ class SongTitlePicker : public Browse<CutRecord> {
 constexpr ui::Colors kLabel{7, 4};  // light grey on red
 constexpr ui::Colors kEntry{14, 4};  // yellow on red
 
+// What the prompt shows: the song asked for and the title it is on.
+struct Found {
+  CutRecord song;
+  TitleRecord title;
+};
+
 // The song title typed: stored exactly, or picked from the song title picker, the song's
 // title is shown. Abandoning the picker keeps the song shown before.
-void check_song(const engine::Turn& t) {
-  KVCUT.get(CUT.CUT_KEY);
-  if (KVCUT.error_code() != 0) {
-    const CutRecord typed = CUT;  // the picker clears the buffer as it pages
-    if (!engine::pick(LIST_CUT1)) {
-      CUT = typed;
+void check_song(Catalogue& cat, Found& f, const engine::Turn& t) {
+  CutRecord song = f.song;
+  if (!cat.songs.get(CutRecord::CUT_KEY, song).ok()) {
+    const std::optional<CutRecord> picked = pick_song(cat, f.song);
+    if (!picked) {
       t.stay();
       return;
     }
+    song = *picked;
+    f.song = song;
     t.window.display(t.field);
+  } else {
+    f.song = song;
   }
-  TIT.TITLE_NO = CUT.TITLE_NO;
+  f.title.TITLE_NO = f.song.TITLE_NO;
 }
 
-engine::Prompt find_prompt() {
+engine::Prompt find_prompt(Catalogue& cat, Found& f) {
   engine::Prompt d;
   ui::WindowSpec& s = d.screen =
       ui::boxed({.rows = 17, .cols = 60, .colors = {15, 4}, .help = "HLP_FIND"});  // white on red
@@ -83,49 +90,51 @@ engine::Prompt find_prompt() {
       .add(ui::text(5, 4, "Song", kLabel))
       .add(ui::text(5, 9, "Title:", kLabel))
       .add(ui::text(7, 9, "Title:", kLabel))
-      .add(ui::show(7, 17, 40, [] { return TIT.TITLE.str(); }))
+      .add(ui::show(7, 17, 40, [&f] { return f.title.TITLE.str(); }))
       .add(ui::text(8, 8, "Artist:", kLabel))
-      .add(ui::show(8, 17, 30, [] { return TIT.ARTIST.str(); }))
+      .add(ui::show(8, 17, 30, [&f] { return f.title.ARTIST.str(); }))
       .add(ui::text(10, 6, "Category:", kLabel))
-      .add(ui::show(10, 17, 20, [] { return TIT.CATEGORY.str(); }))
+      .add(ui::show(10, 17, 20, [&f] { return f.title.CATEGORY.str(); }))
       .add(ui::text(11, 9, "Media:", kLabel))
-      .add(ui::show(11, 17, 10, [] { return TIT.MEDIA.str(); }))
+      .add(ui::show(11, 17, 10, [&f] { return f.title.MEDIA.str(); }))
       .add(ui::text(11, 40, "NR:", kLabel))
-      .add(ui::show(11, 45, 5, [] { return TIT.NOISE_RED.str(); }))
+      .add(ui::show(11, 45, 5, [&f] { return f.title.NOISE_RED.str(); }))
       .add(ui::text(13, 8, "Length:", kLabel))
-      .add(ui::show(13, 17, 8, [] { return base::time_text(TIT.TOTAL_LENGTH); }))
+      .add(ui::show(13, 17, 8, [&f] { return base::time_text(f.title.TOTAL_LENGTH); }))
       .add(ui::text(13, 40, "Copyright:", kLabel))
       .add(ui::show(13, 52, 4,
-                    [] { return TIT.COPYRIGHT == 0 ? std::string() : std::to_string(TIT.COPYRIGHT); }))
+                    [&f] {
+                      return f.title.COPYRIGHT == 0 ? std::string() : std::to_string(f.title.COPYRIGHT);
+                    }))
       .add(ui::show(17, 53, 5, [] { return ui::memory_text(5); }))
       .add(ui::text(17, 58, "k"));
   d.first = ui::invisible(17, 58);
   d.fields = {
-      {ui::entry(5, 17, 40, ui::bind_text(CUT.SONG_TITLE), false, kEntry), check_song},
+      {ui::entry(5, 17, 40, ui::bind_text(f.song.SONG_TITLE), false, kEntry),
+       [&cat, &f](const engine::Turn& t) { check_song(cat, f, t); }},
       engine::confirmation(16, 18, "Press any key to continue.", kEntry),
   };
   d.last = ui::invisible(16, 44);
   // Before every wait: the title of the song, read again from the file.
-  d.refresh = [](ui::Window& w) {
+  d.refresh = [&cat, &f](ui::Window& w) {
     w.update();
-    TIT.TITLE_NO = CUT.TITLE_NO;
-    KVTITLE.get(TIT.TITLE_NO_KEY);
-    if (KVTITLE.error_code() != 0) KVTITLE.clear();
+    TitleRecord title = cleared<TitleRecord>();
+    title.TITLE_NO = f.song.TITLE_NO;
+    f.title = cat.titles.get(TitleRecord::TITLE_NO_KEY, title).ok() ? title : cleared<TitleRecord>();
   };
   return d;
 }
 
 }  // namespace
 
-void LIST_CUT1() {
-  SongTitlePicker picker;
-  picker.run();
+std::optional<CutRecord> pick_song(Catalogue& cat, const CutRecord& near) {
+  SongTitlePicker picker(cat);
+  return picker.pick(near);
 }
 
-void FIND_BY_CUT() {
-  KVTITLE.clear();
-  KVCUT.clear();
-  if (engine::run_prompt(find_prompt()) == engine::PromptEnd::Finished) GLO.ACTION = action::Done;
+void find_by_song(Catalogue& cat) {
+  Found f;
+  engine::run_prompt(find_prompt(cat, f));
 }
 
 }  // namespace kv::songs

@@ -1,12 +1,10 @@
-// LIST_CUT: the songs of one title in song-number order, with their total length.
+// The song list: the songs of one title in song-number order, with their total length.
 #include <climits>
 #include <string>
 
 #include "base/playing_time.hpp"
-#include "data/records.hpp"
 #include "engine/browse.hpp"
 #include "songs/songs.hpp"
-#include "titles/titles.hpp"
 
 namespace kv::songs {
 
@@ -26,7 +24,7 @@ std::string number_text(int n) {
 }
 
 // The running total of the list's songs, in hundredths of a second (the time values of
-// KVTIME): the sum of the title's songs when the list opens, and after that the length of
+// base::song_time): the sum of the title's songs when the list opens, and after that the length of
 // every song stored through the list in, the length the list showed before out. A base of
 // the list, so that it exists before the list's screen, which shows it.
 struct RunningTotal {
@@ -39,21 +37,23 @@ struct RunningTotal {
 
 class SongList : private RunningTotal, public Browse<CutRecord> {
  public:
-  SongList() : Browse(describe(total)), title_no_(TIT.TITLE_NO) {}
+  // title outlives the list: the caller holds it while the list runs.
+  SongList(Catalogue& cat, const TitleRecord& title)
+      : Browse(describe(cat, title, total)), cat_(cat), title_no_(title.TITLE_NO) {}
 
  private:
-  static Description describe(const long long& total) {
+  static Description describe(Catalogue& cat, const TitleRecord& title, const long long& total) {
     Description d;
     ui::WindowSpec& s = d.screen =
         ui::boxed({.rows = 21, .cols = 64, .colors = kWindow, .help = "HLP_LIST"});
     s.add(ui::text(2, 7, "Title:"))
-        .add(ui::show(2, 15, 40, [] { return TIT.TITLE.str(); }))
+        .add(ui::show(2, 15, 40, [&title] { return title.TITLE.str(); }))
         .add(ui::text(3, 6, "Artist:"))
-        .add(ui::show(3, 15, 30, [] { return TIT.ARTIST.str(); }))
+        .add(ui::show(3, 15, 30, [&title] { return title.ARTIST.str(); }))
         .add(ui::text(4, 4, "Category:"))
-        .add(ui::show(4, 15, 20, [] { return TIT.CATEGORY.str(); }))
+        .add(ui::show(4, 15, 20, [&title] { return title.CATEGORY.str(); }))
         .add(ui::text(5, 7, "Media:"))
-        .add(ui::show(5, 15, 10, [] { return TIT.MEDIA.str(); }))
+        .add(ui::show(5, 15, 10, [&title] { return title.MEDIA.str(); }))
         .add(ui::text(5, 38, "Total Length:"))
         .add(ui::show(5, 53, 8, [&total] { return base::time_text(total); }))
         .add(ui::tee(6, 1, 64, ui::Line::Double))
@@ -69,8 +69,8 @@ class SongList : private RunningTotal, public Browse<CutRecord> {
         .add(ui::text(21, 27, "[ F1 - Help ]"))
         .add(ui::show(21, 57, 5, [] { return ui::memory_text(5); }))
         .add(ui::text(21, 62, "k"));
-    d.file = &KVCUT;
-    d.key = CUT.TITLE_NO_KEY;
+    d.file = &cat.songs;
+    d.key = CutRecord::TITLE_NO_KEY;
     d.first_page = FirstPage::AfterOpening;
     d.area = {.row = 9, .col = 4, .rows = 12, .cols = 58};
     d.fields = {.row = 21, .col = 62};
@@ -84,40 +84,31 @@ class SongList : private RunningTotal, public Browse<CutRecord> {
     return d;
   }
 
-  void refresh() override { CUT.TITLE_NO = title_no_; }
-
   // The opening pass: the total of all the title's songs, before the first page.
   void opening() override {
     total = 0;
     position_start();
+    CutRecord song;
     while (!file().at_end()) {
-      file().next();
-      if (file().error_code() != 0) break;
-      if (CUT.TITLE_NO != title_no_) {
-        CUT.TITLE_NO = title_no_;
-        break;
-      }
-      total += titles::KVTIME();
+      if (!file().next(song).ok() || song.TITLE_NO != title_no_) break;
+      total += base::song_time(song.LENGTH);
     }
   }
 
-  void position_start() override {
-    file().clear(Fill::Lowest);
-    CUT.TITLE_NO = title_no_;
-    file().set_at(CUT.TITLE_NO_KEY, 0);
+  // The title's own entries, from the lowest or the highest song number on.
+  CutRecord edge(Fill fill) const {
+    CutRecord r = cleared<CutRecord>(fill);
+    r.TITLE_NO = title_no_;
+    return r;
   }
+
+  void position_start() override { file().set_at(CutRecord::TITLE_NO_KEY, edge(Fill::Lowest), 0); }
 
   void position_end() override {
-    file().clear(Fill::Highest);
-    CUT.TITLE_NO = title_no_;
-    file().set_at(CUT.TITLE_NO_KEY, INT32_MAX);
+    file().set_at(CutRecord::TITLE_NO_KEY, edge(Fill::Highest), INT32_MAX);
   }
 
-  bool belongs() override {
-    if (CUT.TITLE_NO == title_no_) return true;
-    CUT.TITLE_NO = title_no_;
-    return false;
-  }
+  bool belongs(const CutRecord& song) override { return song.TITLE_NO == title_no_; }
 
   void stored(const CutRecord* before, const CutRecord* after) override { settle(before, after); }
 
@@ -129,29 +120,32 @@ class SongList : private RunningTotal, public Browse<CutRecord> {
   // The highest song number plus one. Past 99 the two-digit entry could not show it, so
   // the lowest free number is proposed instead, or none (0) when all 99 are taken.
   int proposed_number() {
+    CutRecord song;
     position_end();
-    file().previous();
-    if (file().error_code() != 0 || CUT.TITLE_NO != title_no_) return 1;
-    if (CUT.CUT_NO < kHighestNumber) return CUT.CUT_NO + 1;
+    if (!file().previous(song).ok() || song.TITLE_NO != title_no_) return 1;
+    if (song.CUT_NO < kHighestNumber) return song.CUT_NO + 1;
     int expected = 1;
     position_start();
     while (expected <= kHighestNumber) {
-      file().next();
-      if (file().error_code() != 0 || CUT.TITLE_NO != title_no_ || CUT.CUT_NO > expected) break;
-      if (CUT.CUT_NO == expected) ++expected;
+      if (!file().next(song).ok() || song.TITLE_NO != title_no_ || song.CUT_NO > expected) break;
+      if (song.CUT_NO == expected) ++expected;
     }
     return expected <= kHighestNumber ? expected : 0;
   }
 
-  void form() override { ADD_CUT(); }
+  engine::Outcome<CutRecord> form(engine::Mode mode, const CutRecord& song,
+                                  int32_t recno) override {
+    return song_form(cat_, mode, song, recno);
+  }
 
+  Catalogue& cat_;
   int32_t title_no_;
 };
 
 }  // namespace
 
-void LIST_CUT() {
-  SongList list;
+void song_list(Catalogue& cat, const TitleRecord& title) {
+  SongList list(cat, title);
   list.run();
 }
 

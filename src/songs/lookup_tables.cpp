@@ -2,7 +2,6 @@
 #include <string>
 #include <utility>
 
-#include "data/records.hpp"
 #include "engine/browse.hpp"
 #include "engine/form.hpp"
 #include "songs/songs.hpp"
@@ -21,19 +20,15 @@ constexpr ui::Colors kForm{15, 1};     // white on blue
 constexpr ui::Colors kLabel{11, 1};    // light cyan on blue
 constexpr ui::Colors kMessage{14, 1};  // yellow on blue
 
-// Where a rename is recorded while renames_while() runs a screen; null otherwise.
-std::vector<EntryRenamed>* g_renames = nullptr;
-
 // Everything that differs between the three tables.
 template <class R, int N>
 struct Table {
   LookupTable table;
-  File<R>& file;
+  File<R> Catalogue::*file;
   KeyId key;
   Str<N> R::*field;
-  void (*form)();
-  void (*in_use)();
-  Renamed (*rename)(std::string_view from, std::string_view to);  // the titles follow
+  bool (*in_use)(Catalogue&, std::string_view);
+  Renamed (*rename)(Catalogue&, std::string_view from, std::string_view to);  // the titles follow
   // The list.
   int list_rows, list_cols;
   const char* heading;
@@ -56,14 +51,21 @@ struct Table {
 };
 
 template <class R, int N>
+engine::Outcome<R> run_form(Catalogue& cat, const Table<R, N>& t, engine::Mode mode,
+                            const R& entry, int32_t recno);
+
+template <class R, int N>
 class LookupList : public Browse<R> {
   using Base = Browse<R>;
 
  public:
-  explicit LookupList(const Table<R, N>& t) : Base(describe(t)), t_(t) {}
+  LookupList(Catalogue& cat, const Table<R, N>& t) : Base(describe(cat, t)), cat_(cat), t_(t) {}
+
+  // The entries renamed through the list's form, in the order they were written.
+  const std::vector<EntryRenamed>& renamed() const { return renamed_; }
 
  private:
-  static typename Base::Description describe(const Table<R, N>& t) {
+  static typename Base::Description describe(Catalogue& cat, const Table<R, N>& t) {
     typename Base::Description d;
     ui::WindowSpec& s = d.screen =
         ui::boxed({.rows = t.list_rows, .cols = t.list_cols, .colors = kList, .help = "HLP_LIST"});
@@ -77,7 +79,7 @@ class LookupList : public Browse<R> {
       s.add(ui::show(t.list_rows, t.memory_col, 5, [] { return ui::memory_text(5); }))
           .add(ui::text(t.list_rows, t.memory_col + 5, "k"));
     }
-    d.file = &t.file;
+    d.file = &(cat.*t.file);
     d.key = t.key;
     d.area = {.row = t.area_top, .col = t.area_left, .rows = t.page, .cols = width};
     d.fields = {.row = t.list_rows, .col = t.list_cols - 1};
@@ -89,9 +91,16 @@ class LookupList : public Browse<R> {
     return d;
   }
 
-  void form() override { t_.form(); }
+  engine::Outcome<R> form(engine::Mode mode, const R& rec, int32_t recno) override {
+    const engine::Outcome<R> o = run_form(cat_, t_, mode, rec, recno);
+    const std::string from = (rec.*t_.field).str(), to = (o.record.*t_.field).str();
+    if (o.done == engine::Done::Changed && to != from) renamed_.push_back({t_.table, from, to});
+    return o;
+  }
 
+  Catalogue& cat_;
   const Table<R, N>& t_;
+  std::vector<EntryRenamed> renamed_;
 };
 
 template <class R, int N>
@@ -99,42 +108,47 @@ class LookupForm : public Form<R> {
   using Base = Form<R>;
 
  public:
-  explicit LookupForm(const Table<R, N>& t)
-      : Base(describe(t)), t_(t), old_((t.file.buffer().*t.field).str()) {}
+  LookupForm(Catalogue& cat, const Table<R, N>& t, engine::Mode mode, const R& entry,
+             int32_t recno)
+      : Base(cat.*t.file, mode, entry, recno), cat_(cat), t_(t), old_((entry.*t.field).str()) {
+    this->describe(description());
+  }
 
  private:
-  static typename Base::Description describe(const Table<R, N>& t) {
+  typename Base::Description description() {
+    const Table<R, N>& t = t_;
     typename Base::Description d;
     ui::WindowSpec& s = d.screen =
         ui::boxed({.rows = 9, .cols = t.form_cols, .colors = kForm, .help = "HLP_FORM"});
     s.add(ui::text(2, t.form_heading_col, t.form_heading))
         .add(ui::tee(3, 1, t.form_cols, ui::Line::Double))
-        .add(ui::show(5, t.message_col, 30, centred_message, kMessage))
+        .add(this->message_field(5, t.message_col, kMessage))
         .add(ui::text(7, t.label_col, t.label, kLabel))
         .add(ui::text(9, t.form_help_col, "[ F1 - Help ]"))
         .add(ui::show(9, t.form_memory_col, 5, [] { return ui::memory_text(5); }))
         .add(ui::text(9, t.form_memory_col + 5, "k"));
     d.first = ui::invisible(9, t.form_memory_col + 5);
-    d.entries = {ui::entry(7, t.entry_entry_col, N, ui::bind_text(t.file.buffer().*t.field), true)};
+    d.entries = {ui::entry(7, t.entry_entry_col, N, ui::bind_text(this->record().*t.field), true)};
     d.last = ui::invisible(7, t.end_col);
     d.confirm = ui::pause(7, t.end_col);
-    d.file = &t.file;
     return d;
   }
 
   void check(int field) override {
     if (field != this->first_entry()) return;
-    if (t_.file.duplicate(t_.key)) this->refuse(field, "CREATES DUPLICATE ENTRY");
+    if (this->duplicate(t_.key)) this->refuse(field, "CREATES DUPLICATE ENTRY");
   }
 
   // Deleting an entry that a title uses is refused.
   void start_delete() override {
-    GLO.MESSAGE = "Searching...";
+    this->say("Searching...");
     this->window().display();
     ui::refresh();
-    t_.in_use();
-    GLO.MESSAGE = GLO.ACTION == action::Done ? "Cannot DELETE; Record in Use"
-                                             : "Press Enter to Delete";
+    if (t_.in_use(cat_, old_)) {
+      this->refuse_delete("Cannot DELETE; Record in Use");
+    } else {
+      this->say("Press Enter to Delete");
+    }
     this->window().display();
     this->window().select(this->confirm_field());
   }
@@ -143,34 +157,40 @@ class LookupForm : public Form<R> {
   // rewrite, so that no title is left naming a value no table holds.
   std::string after_change() override {
     renamed_ = 0;
-    to_ = (t_.file.buffer().*t_.field).str();
+    to_ = (this->record().*t_.field).str();
     if (to_ == old_) return {};
-    const Renamed r = t_.rename(old_, to_);
+    const Renamed r = t_.rename(cat_, old_, to_);
     renamed_ = r.titles;
     return r.error;
   }
 
   // How many titles the rename changed, on the message line until a key is pressed.
   void written() override {
-    if (g_renames != nullptr && this->mode() == action::Change && to_ != old_)
-      g_renames->push_back({t_.table, old_, to_});
     if (renamed_ == 0) return;
-    GLO.MESSAGE = std::to_string(renamed_) + (renamed_ == 1 ? " Title Changed" : " Titles Changed");
+    this->say(std::to_string(renamed_) + (renamed_ == 1 ? " Title Changed" : " Titles Changed"));
     this->window().display();
     this->window().cursor_off();
     ui::ask();
   }
 
+  Catalogue& cat_;
   const Table<R, N>& t_;
   const std::string old_;  // the entry as stored when the form opened
   std::string to_;         // the entry as rewritten
   long long renamed_ = 0;
 };
 
+template <class R, int N>
+engine::Outcome<R> run_form(Catalogue& cat, const Table<R, N>& t, engine::Mode mode,
+                            const R& entry, int32_t recno) {
+  LookupForm<R, N> form(cat, t, mode, entry, recno);
+  return form.run();
+}
+
 const Table<ArtistRecord, 30> kArtists{
     .table = LookupTable::Artists,
-    .file = KVART, .key = ART.ARTIST_KEY, .field = &ArtistRecord::ARTIST,
-    .form = ADD_ARTIST, .in_use = KVART_RD, .rename = rename_artist,
+    .file = &Catalogue::artists, .key = ArtistRecord::ARTIST_KEY, .field = &ArtistRecord::ARTIST,
+    .in_use = artist_in_use, .rename = rename_artist,
     .list_rows = 21, .list_cols = 44, .heading = "Artists", .heading_col = 20,
     .find_col = 5, .locator_col = 12, .page = 15,
     .area_top = 6, .area_left = 7, .area_right = 38, .entry_col = 8,
@@ -181,8 +201,8 @@ const Table<ArtistRecord, 30> kArtists{
 
 const Table<CategoryRecord, 20> kCategories{
     .table = LookupTable::Categories,
-    .file = KVCAT, .key = CAT.CATEGORY_KEY, .field = &CategoryRecord::CATEGORY,
-    .form = ADD_CAT, .in_use = KVCAT_RD, .rename = rename_category,
+    .file = &Catalogue::categories, .key = CategoryRecord::CATEGORY_KEY,
+    .field = &CategoryRecord::CATEGORY, .in_use = category_in_use, .rename = rename_category,
     .list_rows = 15, .list_cols = 33, .heading = "Categories", .heading_col = 12,
     .find_col = 4, .locator_col = 11, .page = 9,
     .area_top = 6, .area_left = 7, .area_right = 28, .entry_col = 8,
@@ -193,8 +213,8 @@ const Table<CategoryRecord, 20> kCategories{
 
 const Table<MediaRecord, 10> kMedia{
     .table = LookupTable::Media,
-    .file = KVMEDIA, .key = MED.MEDIA_KEY, .field = &MediaRecord::MEDIA,
-    .form = ADD_MEDIA, .in_use = KVMEDIA_RD, .rename = rename_media,
+    .file = &Catalogue::media, .key = MediaRecord::MEDIA_KEY, .field = &MediaRecord::MEDIA,
+    .in_use = medium_in_use, .rename = rename_media,
     .list_rows = 11, .list_cols = 22, .heading = "Media", .heading_col = 9,
     .find_col = 3, .locator_col = 10, .page = 5,
     .area_top = 6, .area_left = 6, .area_right = 17, .entry_col = 7,
@@ -204,42 +224,37 @@ const Table<MediaRecord, 10> kMedia{
     .form_help_col = 14, .form_memory_col = 31};
 
 template <class R, int N>
-void run_list(const Table<R, N>& t) {
-  LookupList<R, N> list(t);
-  list.run();
-}
-
-template <class R, int N>
-void run_form(const Table<R, N>& t) {
-  LookupForm<R, N> form(t);
-  form.run();
+Picked<R> run_list(Catalogue& cat, const Table<R, N>& t, const R& near) {
+  LookupList<R, N> list(cat, t);
+  Picked<R> p;
+  p.entry = list.pick(near);
+  p.renamed = list.renamed();
+  return p;
 }
 
 }  // namespace
 
-std::vector<EntryRenamed> renames_while(void (*screen)()) {
-  std::vector<EntryRenamed> renames;
-  // Restores the outer recording, handing it these renames, however the screen ends.
-  struct Recording {
-    std::vector<EntryRenamed>& mine;
-    std::vector<EntryRenamed>* outer;
-    ~Recording() {
-      g_renames = outer;
-      if (outer != nullptr) outer->insert(outer->end(), mine.begin(), mine.end());
-    }
-  };
-  {
-    const Recording recording{renames, std::exchange(g_renames, &renames)};
-    screen();
-  }
-  return renames;
+Picked<ArtistRecord> pick_artist(Catalogue& cat, const ArtistRecord& near) {
+  return run_list(cat, kArtists, near);
+}
+Picked<CategoryRecord> pick_category(Catalogue& cat, const CategoryRecord& near) {
+  return run_list(cat, kCategories, near);
+}
+Picked<MediaRecord> pick_medium(Catalogue& cat, const MediaRecord& near) {
+  return run_list(cat, kMedia, near);
 }
 
-void LIST_ARTIST() { run_list(kArtists); }
-void LIST_CAT() { run_list(kCategories); }
-void LIST_MEDIA() { run_list(kMedia); }
-void ADD_ARTIST() { run_form(kArtists); }
-void ADD_CAT() { run_form(kCategories); }
-void ADD_MEDIA() { run_form(kMedia); }
+engine::Outcome<ArtistRecord> artist_form(Catalogue& cat, engine::Mode mode,
+                                          const ArtistRecord& entry, int32_t recno) {
+  return run_form(cat, kArtists, mode, entry, recno);
+}
+engine::Outcome<CategoryRecord> category_form(Catalogue& cat, engine::Mode mode,
+                                              const CategoryRecord& entry, int32_t recno) {
+  return run_form(cat, kCategories, mode, entry, recno);
+}
+engine::Outcome<MediaRecord> medium_form(Catalogue& cat, engine::Mode mode,
+                                         const MediaRecord& entry, int32_t recno) {
+  return run_form(cat, kMedia, mode, entry, recno);
+}
 
 }  // namespace kv::songs

@@ -1,9 +1,8 @@
-// ADD_TITLE: the one form through which a title is added, changed or deleted.
+// The title form: the one form through which a title is added, changed or deleted.
 #include <string>
 
 #include "base/centre.hpp"
 #include "base/medium.hpp"
-#include "data/records.hpp"
 #include "engine/form.hpp"
 #include "engine/picker.hpp"
 #include "songs/songs.hpp"
@@ -40,16 +39,19 @@ void cd_to_capitals(Str<10>& media) {
 
 class TitleForm : public Form<TitleRecord> {
  public:
-  TitleForm() : Form(describe()) {}
+  TitleForm(Catalogue& cat, engine::Mode mode, const TitleRecord& title, int32_t recno)
+      : Form(cat.titles, mode, title, recno), cat_(cat) {
+    describe(description());
+  }
 
  private:
-  static Description describe() {
+  Description description() {
     Description d;
     ui::WindowSpec& s = d.screen =
         ui::boxed({.rows = 22, .cols = 59, .colors = {15, 1}, .help = "HLP_FORM"});
     s.add(ui::text(2, 28, "Titles"))
         .add(ui::tee(3, 1, 59, ui::Line::Double))
-        .add(ui::show(5, 16, 30, centred_message, kMessage))
+        .add(message_field(5, 16, kMessage))
         .add(ui::text(7, 7, "Title:", kLabel))
         .add(ui::text(8, 6, "Artist:", kLabel))
         .add(ui::text(10, 5, "Category:", kLabel))
@@ -65,64 +67,58 @@ class TitleForm : public Form<TitleRecord> {
         .add(ui::text(16, 41, "Number:", kLabel))
         .add(ui::text(18, 7, "Comments:", kLabel))
         .add(ui::tee(20, 1, 59, ui::Line::Single))
-        .add(ui::show(21, 10, 42, legend))
+        .add(ui::show(21, 10, 42, [this] { return legend(); }))
         .add(ui::text(22, 51, std::string(8, ' ')))
         .add(ui::show(22, 52, 5, [] { return ui::memory_text(5); }))
         .add(ui::text(22, 57, "k"));
     d.first = ui::invisible(22, 57);
     d.entries = {
-        ui::entry(7, 15, 40, ui::bind_text(TIT.TITLE), true),
-        ui::entry(8, 15, 30, ui::bind_text(TIT.ARTIST)),
-        ui::entry(10, 16, 20, ui::bind_text(TIT.CATEGORY)),
-        ui::entry(10, 46, 10, ui::bind_text(TIT.MEDIA)),
+        ui::entry(7, 15, 40, ui::bind_text(record().TITLE), true),
+        ui::entry(8, 15, 30, ui::bind_text(record().ARTIST)),
+        ui::entry(10, 16, 20, ui::bind_text(record().CATEGORY)),
+        ui::entry(10, 46, 10, ui::bind_text(record().MEDIA)),
         ui::choice(12,
                    {{12, 35, "None"}, {12, 40, "B"}, {12, 42, "C"}, {12, 44, "Dbx"},
                     {12, 48, "HxPro"}},
-                   ui::bind_text(TIT.NOISE_RED)),
-        ui::time_entry(14, 16, ui::bind_num(TIT.TOTAL_LENGTH)),
-        ui::entry(14, 44, 10, ui::bind_text(TIT.TAPE_SOURCE)),
-        ui::number(16, 24, 4, ui::bind_num(TIT.COPYRIGHT)),
-        ui::entry(16, 50, 4, ui::bind_text(TIT.REF_NO)),
-        ui::memo(18, 18, 2, 36, ui::bind_text(TIT.COMMENT)),
+                   ui::bind_text(record().NOISE_RED)),
+        ui::time_entry(14, 16, ui::bind_num(record().TOTAL_LENGTH)),
+        ui::entry(14, 44, 10, ui::bind_text(record().TAPE_SOURCE)),
+        ui::number(16, 24, 4, ui::bind_num(record().COPYRIGHT)),
+        ui::entry(16, 50, 4, ui::bind_text(record().REF_NO)),
+        ui::memo(18, 18, 2, 36, ui::bind_text(record().COMMENT)),
     };
     d.last = ui::invisible(18, 54);
     d.confirm = ui::pause(18, 54);
     d.keys = {k::F2};
-    d.file = &KVTITLE;
     return d;
   }
 
-  // The key legend by mode; while the form waits, the action code is its mode.
-  static std::string legend() {
-    if (GLO.ACTION == action::Add) return base::centre("[ F1 - Help ]", 42);
+  // The key legend by mode: a title being added has no songs yet.
+  std::string legend() const {
+    if (mode() == engine::Mode::Add) return base::centre("[ F1 - Help ]", 42);
     return "[ F1 - Help ]     [ F2 - Add Song Titles ]";
   }
 
-  // Runs a screen that may read titles into the title buffer (the song form reads its
-  // title again; a delete tried in a picker reads the stored title back after its in-use
-  // test), keeping what the form holds: the fields as typed and the title number. An
-  // entry renamed there is renamed on the form too, in every field that names it, as it
-  // was in the stored titles: the medium picker opened for one medium field may rename
-  // the other field's medium.
-  void keeping_form(void (*screen)()) {
-    window().update();
-    const TitleRecord typed = TIT;
-    const auto renames = songs::renames_while(screen);
-    TIT = typed;
-    for (const songs::EntryRenamed& r : renames) {
+  // A lookup list opened as the field's picker. An entry renamed there is renamed on the
+  // form too, in every field that names it, as it was in the stored titles: the medium
+  // picker opened for one medium field may rename the other field's medium.
+  template <class R>
+  std::optional<R> picked(songs::Picked<R> p) {
+    for (const songs::EntryRenamed& r : p.renamed) {
       switch (r.table) {
         case songs::LookupTable::Artists:
-          follow(kArtist, TIT.ARTIST, r);
+          follow(kArtist, record().ARTIST, r);
           break;
         case songs::LookupTable::Categories:
-          follow(kCategory, TIT.CATEGORY, r);
+          follow(kCategory, record().CATEGORY, r);
           break;
         case songs::LookupTable::Media:
-          follow(kMedia, TIT.MEDIA, r);
-          follow(kSource, TIT.TAPE_SOURCE, r);
+          follow(kMedia, record().MEDIA, r);
+          follow(kSource, record().TAPE_SOURCE, r);
           break;
       }
     }
+    return std::move(p.entry);
   }
 
   // The field takes the entry's new name when it named the old one (as the key compares).
@@ -133,35 +129,44 @@ class TitleForm : public Form<TitleRecord> {
     window().display(field);
   }
 
-  // F2: the song list of the title, unless it is being added.
+  // F2: the song list of the title as typed so far, unless it is being added.
   void on_key(int) override {
     const int field = window().field();
-    const int16_t saved = GLO.ACTION;
-    if (saved != action::Add) keeping_form(songs::LIST_CUT);
-    GLO.ACTION = saved;
-    SETMEMMSG();
+    if (mode() != engine::Mode::Add) {
+      window().update();
+      songs::song_list(cat_, record());
+    }
+    say_mode();
     window().select(field);
   }
 
   void check(int field) override {
-    const auto artists = [this] { keeping_form(songs::LIST_ARTIST); };
-    const auto categories = [this] { keeping_form(songs::LIST_CAT); };
+    const auto artists = [this](const ArtistRecord& near) {
+      window().update();
+      return picked(songs::pick_artist(cat_, near));
+    };
+    const auto categories = [this](const CategoryRecord& near) {
+      window().update();
+      return picked(songs::pick_category(cat_, near));
+    };
     switch (field) {
       case kArtist:
-        lookup(window(), field, TIT.ARTIST, KVART, ART.ARTIST, ART.ARTIST_KEY, artists);
+        lookup(window(), field, record().ARTIST, cat_.artists, &ArtistRecord::ARTIST,
+               ArtistRecord::ARTIST_KEY, artists);
         break;
       case kCategory:
-        lookup(window(), field, TIT.CATEGORY, KVCAT, CAT.CATEGORY, CAT.CATEGORY_KEY, categories);
+        lookup(window(), field, record().CATEGORY, cat_.categories, &CategoryRecord::CATEGORY,
+               CategoryRecord::CATEGORY_KEY, categories);
         break;
       case kMedia:
         // A medium that is not a tape is its own source.
-        if (medium_checked(kMedia, TIT.MEDIA) && !base::is_tape(TIT.MEDIA.str())) {
-          TIT.TAPE_SOURCE = TIT.MEDIA.str();
+        if (medium_checked(kMedia, record().MEDIA) && !base::is_tape(record().MEDIA.str())) {
+          record().TAPE_SOURCE = record().MEDIA.str();
           window().display(kSource);
         }
         break;
       case kSource:
-        medium_checked(kSource, TIT.TAPE_SOURCE);
+        medium_checked(kSource, record().TAPE_SOURCE);
         break;
       default:
         break;
@@ -170,21 +175,29 @@ class TitleForm : public Form<TitleRecord> {
 
   // A medium (or source medium) found or picked in the media table; "cd" is kept as "CD".
   bool medium_checked(int field, Str<10>& value) {
-    const auto media = [this] { keeping_form(songs::LIST_MEDIA); };
-    if (!lookup(window(), field, value, KVMEDIA, MED.MEDIA, MED.MEDIA_KEY, media)) return false;
+    const auto media = [this](const MediaRecord& near) {
+      window().update();
+      return picked(songs::pick_medium(cat_, near));
+    };
+    if (!lookup(window(), field, value, cat_.media, &MediaRecord::MEDIA, MediaRecord::MEDIA_KEY,
+                media))
+      return false;
     cd_to_capitals(value);
     window().display(field);
     return true;
   }
 
-  void after_delete() override { songs::KVCUT_RI(); }
+  void after_delete() override { (void)songs::delete_songs(cat_, record().TITLE_NO); }
+
+  Catalogue& cat_;
 };
 
 }  // namespace
 
-void ADD_TITLE() {
-  TitleForm form;
-  form.run();
+engine::Outcome<TitleRecord> title_form(Catalogue& cat, engine::Mode mode, const TitleRecord& title,
+                                        int32_t recno) {
+  TitleForm form(cat, mode, title, recno);
+  return form.run();
 }
 
 }  // namespace kv::titles

@@ -1,11 +1,9 @@
-// KVCOPY: a new title made from the one in the buffer, with copies of all its songs.
+// The copy of a title: a new title made from a stored one, with copies of all its songs.
 #include <string>
 #include <vector>
 
 #include "base/centre.hpp"
-#include "data/records.hpp"
 #include "engine/prompt.hpp"
-#include "engine/session.hpp"
 #include "titles/titles.hpp"
 #include "ui/keys.hpp"
 #include "ui/screen.hpp"
@@ -33,68 +31,63 @@ engine::Prompt copy_prompt(const std::string& message) {
 }
 
 // The songs of a title in song-number order.
-std::vector<CutRecord> songs_of(int32_t title_no) {
+std::vector<CutRecord> songs_of(Catalogue& cat, int32_t title_no) {
   std::vector<CutRecord> songs;
-  KVCUT.clear();
-  CUT.TITLE_NO = title_no;
-  KVCUT.set_at(CUT.TITLE_NO_KEY);
-  for (KVCUT.next(); KVCUT.error_code() == 0 && CUT.TITLE_NO == title_no; KVCUT.next()) {
-    songs.push_back(CUT);
-  }
+  CutRecord song = cleared<CutRecord>();
+  song.TITLE_NO = title_no;
+  cat.songs.set_at(CutRecord::TITLE_NO_KEY, song);
+  while (cat.songs.next(song).ok() && song.TITLE_NO == title_no) songs.push_back(song);
   return songs;
 }
 
 // Adds the new title and the copies of the songs as one unit: after a failure or a crash
-// either the whole copy is stored or nothing of it. Returns the new title's record number,
-// 0 when nothing was stored. The title buffer holds the new title.
-int32_t store_copy(const TitleRecord& from) {
-  const std::vector<CutRecord> songs = songs_of(from.TITLE_NO);
-  const int32_t number = NEXT_TITLE_NO();
-  KVTITLE.clear();
-  TIT.TITLE_NO = number;
-  TIT.TITLE = from.TITLE;
-  TIT.ARTIST = from.ARTIST;
-  TIT.CATEGORY = from.CATEGORY;
-  TIT.NOISE_RED = from.NOISE_RED;
-  TIT.TOTAL_LENGTH = from.TOTAL_LENGTH;
-  TIT.COPYRIGHT = from.COPYRIGHT;
-  TIT.TAPE_SOURCE = from.MEDIA;
+// either the whole copy is stored or nothing of it. Returns the new title's record number
+// and contents; number 0 when nothing was stored.
+Shown store_copy(Catalogue& cat, const TitleRecord& from) {
+  const std::vector<CutRecord> songs = songs_of(cat, from.TITLE_NO);
+  const int32_t number = next_title_no(cat);
+  TitleRecord copy;
+  copy.TITLE_NO = number;
+  copy.TITLE = from.TITLE;
+  copy.ARTIST = from.ARTIST;
+  copy.CATEGORY = from.CATEGORY;
+  copy.NOISE_RED = from.NOISE_RED;
+  copy.TOTAL_LENGTH = from.TOTAL_LENGTH;
+  copy.COPYRIGHT = from.COPYRIGHT;
+  copy.TAPE_SOURCE = from.MEDIA;
 
   // A failed add is shown in the stop box; the unit then takes back what was added.
-  const auto failed = [](auto& file) {
-    if (file.error_code() == 0) return false;
-    ui::stop("Error: " + file.error_text() + " Adding to " + file.name());
+  const auto failed = [](const Status& s, const std::string& file) {
+    if (s.ok()) return false;
+    ui::stop("Error: " + s.text() + " Adding to " + file);
     return true;
   };
   AtomicUnit unit;
-  KVTITLE.add();
-  if (failed(KVTITLE)) return 0;
-  const int32_t recno = KVTITLE.pointer();
+  if (failed(cat.titles.add(copy), cat.titles.name())) return {};
+  const int32_t recno = cat.titles.pointer();
   for (const CutRecord& song : songs) {
-    KVCUT.clear();
-    CUT.TITLE_NO = number;
-    CUT.CUT_NO = song.CUT_NO;
-    CUT.SONG_TITLE = song.SONG_TITLE;
-    CUT.AUTHOR = song.AUTHOR;
-    CUT.LENGTH = song.LENGTH;
-    CUT.COUNTER = song.COUNTER;
-    KVCUT.add();
-    if (failed(KVCUT)) return 0;
+    CutRecord c;
+    c.TITLE_NO = number;
+    c.CUT_NO = song.CUT_NO;
+    c.SONG_TITLE = song.SONG_TITLE;
+    c.AUTHOR = song.AUTHOR;
+    c.LENGTH = song.LENGTH;
+    c.COUNTER = song.COUNTER;
+    if (failed(cat.songs.add(c), cat.songs.name())) return {};
   }
   if (!unit.commit()) {
-    ui::stop("Error: " + unit.error_text() + " Adding to " + KVTITLE.name());
-    return 0;
+    ui::stop("Error: " + unit.error_text() + " Adding to " + cat.titles.name());
+    return {};
   }
-  return recno;
+  return {copy, recno};
 }
 
 }  // namespace
 
-void KVCOPY() {
+Shown copy_title(Catalogue& cat, const TitleRecord& from, int32_t from_recno) {
+  const Shown original{from, from_recno};
   // Without a title read (an empty list) there is nothing to copy.
-  if (KVTITLE.pointer() == 0) return;
-  const TitleRecord from = TIT;
-  const int32_t from_recno = KVTITLE.pointer();
+  if (from_recno == 0) return original;
 
   std::string message;
   engine::Prompt d = copy_prompt(message);
@@ -102,23 +95,20 @@ void KVCOPY() {
     message = "Press ENTER to Copy Title; ESC to exit.";
   };
   engine::PromptWindow prompt(std::move(d));
-  if (prompt.run() == engine::PromptEnd::Left) return;
+  if (prompt.run() == engine::PromptEnd::Left) return original;
 
   // The title and its songs are stored together before the form opens, so the form (and
   // the song list it offers on F2) works on the complete copy.
   message = base::centre("Copying Title...", 40);
   prompt.window().display();
   ui::refresh();
-  const int32_t recno = store_copy(from);
-  if (recno == 0) {
-    KVTITLE.get(from_recno);  // back on the copied title
-    return;
-  }
-  GLO.ACTION = action::Change;
-  ADD_TITLE();
-  // The form may leave values in the buffer that it did not store: show the stored copy.
-  KVTITLE.get(recno);
-  GLO.ACTION = action::Done;
+  const Shown copy = store_copy(cat, from);
+  if (copy.recno == 0) return original;
+  (void)title_form(cat, engine::Mode::Change, copy.title, copy.recno);
+  // The list shows the copy as stored, whatever the form did with it.
+  Shown stored = copy;
+  if (!cat.titles.get(copy.recno, stored.title).ok()) stored.recno = 0;  // deleted on the form
+  return stored;
 }
 
 }  // namespace kv::titles

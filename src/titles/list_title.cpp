@@ -1,5 +1,4 @@
-// LIST_TITLE and LIST_ART: every title, in title order or in artist order.
-#include "data/records.hpp"
+// The title lists: every title, in title order or in artist order.
 #include "engine/browse.hpp"
 #include "reports/labels.hpp"
 #include "songs/songs.hpp"
@@ -10,7 +9,7 @@ namespace kv::titles {
 using engine::Browse;
 using engine::ListColumn;
 using engine::Locator;
-using data::TIT;
+using data::Catalogue;
 using data::TitleRecord;
 namespace k = ui::key;
 
@@ -35,7 +34,7 @@ struct TitleListLayout {
   void (*locate)(TitleRecord&, std::string_view);
 };
 
-ui::WindowSpec title_list_screen(const TitleListLayout& l) {
+ui::WindowSpec title_list_screen(Catalogue& cat, const TitleListLayout& l) {
   ui::WindowSpec s;
   s.row = 1;
   s.col = 1;
@@ -45,7 +44,7 @@ ui::WindowSpec title_list_screen(const TitleListLayout& l) {
       .add(ui::tee(4, 1, 80, ui::Line::Double))
       .add(ui::tee(22, 1, 80, ui::Line::Single))
       .add(ui::text(25, 72, std::string(8, ' ')))
-      .add(ui::show(2, 19, 45, [] { return data::DEF.HEADING.str(); }))
+      .add(ui::show(2, 19, 45, [&cat] { return cat.settings.HEADING.str(); }))
       .add(ui::show(3, 37, 8, [] { return ui::today(); }))
       .add(ui::text(5, 5, l.prompt))
       .add(ui::area(7, 4, 15, l.gap_col - 4, kShaded))
@@ -65,13 +64,13 @@ ui::WindowSpec title_list_screen(const TitleListLayout& l) {
 
 class TitleBrowse : public Browse<TitleRecord> {
  public:
-  explicit TitleBrowse(const TitleListLayout& l) : Browse(describe(l)) {}
+  TitleBrowse(Catalogue& cat, const TitleListLayout& l) : Browse(describe(cat, l)), cat_(cat) {}
 
  private:
-  static Description describe(const TitleListLayout& l) {
+  static Description describe(Catalogue& cat, const TitleListLayout& l) {
     Description d;
-    d.screen = title_list_screen(l);
-    d.file = &data::KVTITLE;
+    d.screen = title_list_screen(cat, l);
+    d.file = &cat.titles;
     d.key = l.key;
     d.area = {.row = 9, .col = 4, .rows = 13, .cols = 75};
     d.fields = {.row = 25, .col = 78};
@@ -82,24 +81,39 @@ class TitleBrowse : public Browse<TitleRecord> {
     return d;
   }
 
-  void fill_new(TitleRecord& fresh) override { fresh.TITLE_NO = NEXT_TITLE_NO(); }
+  void fill_new(TitleRecord& fresh) override { fresh.TITLE_NO = next_title_no(cat_); }
 
-  void form() override { ADD_TITLE(); }
+  engine::Outcome<TitleRecord> form(engine::Mode mode, const TitleRecord& title,
+                                    int32_t recno) override {
+    return title_form(cat_, mode, title, recno);
+  }
 
+  // The F-keys work on the highlighted title, read again from the file; without one (an
+  // empty list, or the list not yet entered) on a blank title.
   void on_key(int key, bool list_has_control) override {
+    std::optional<TitleRecord> title;
+    int32_t recno = 0;
+    if (list_has_control) {
+      recno = highlighted_recno();
+      title = load_highlighted();
+    }
+    if (!title) {
+      title = data::cleared<TitleRecord>();
+      recno = 0;
+    }
     if (key == k::F5) {
-      if (list_has_control) LOAD_HIGHLIGHTED();
-      KVCOPY();
-      locate(file().pointer());
+      const Shown shown = copy_title(cat_, *title, recno);
+      locate(shown.recno, shown.title);
       return;
     }
     if (key != k::F2 && key != k::F3 && key != k::F4) return;
-    if (list_has_control) LOAD_HIGHLIGHTED();
-    if (key == k::F2) songs::LIST_CUT();
-    if (key == k::F3) reports::CAS_TITLE();
-    if (key == k::F4) reports::CAS_LABEL();
+    if (key == k::F2) songs::song_list(cat_, *title);
+    if (key == k::F3) reports::small_labels(cat_, *title);
+    if (key == k::F4) reports::large_label(cat_, *title);
     REFRESH_PAGE();
   }
+
+  Catalogue& cat_;
 };
 
 ListColumn<TitleRecord> title_column(int col) {
@@ -111,35 +125,32 @@ ListColumn<TitleRecord> artist_column(int col) {
 
 }  // namespace
 
-void LIST_TITLE() {
-  TitleBrowse browse({.key = TIT.TITLE_KEY,
-                      .prompt = "Find by Title:",
-                      .locator_col = 21,
-                      .locator_limit = 40,
-                      .first = title_column(5),
-                      .second = artist_column(48),
-                      .first_heading_col = 22,
-                      .first_heading = "Title",
-                      .second_heading_col = 61,
-                      .second_heading = "Artist",
-                      .gap_col = 46,
-                      .locate = [](TitleRecord& r, std::string_view v) { r.TITLE = v; }});
-  browse.run();
-}
-
-void LIST_ART() {
-  TitleBrowse browse({.key = TIT.ARTIST_KEY,
-                      .prompt = "Find by Artist:",
-                      .locator_col = 22,
-                      .locator_limit = 30,
-                      .first = artist_column(5),
-                      .second = title_column(38),
-                      .first_heading_col = 16,
-                      .first_heading = "Artist",
-                      .second_heading_col = 56,
-                      .second_heading = "Title",
-                      .gap_col = 36,
-                      .locate = [](TitleRecord& r, std::string_view v) { r.ARTIST = v; }});
+void title_list(Catalogue& cat, TitleOrder order) {
+  const TitleListLayout by_title{.key = TitleRecord::TITLE_KEY,
+                                 .prompt = "Find by Title:",
+                                 .locator_col = 21,
+                                 .locator_limit = 40,
+                                 .first = title_column(5),
+                                 .second = artist_column(48),
+                                 .first_heading_col = 22,
+                                 .first_heading = "Title",
+                                 .second_heading_col = 61,
+                                 .second_heading = "Artist",
+                                 .gap_col = 46,
+                                 .locate = [](TitleRecord& r, std::string_view v) { r.TITLE = v; }};
+  const TitleListLayout by_artist{.key = TitleRecord::ARTIST_KEY,
+                                  .prompt = "Find by Artist:",
+                                  .locator_col = 22,
+                                  .locator_limit = 30,
+                                  .first = artist_column(5),
+                                  .second = title_column(38),
+                                  .first_heading_col = 16,
+                                  .first_heading = "Artist",
+                                  .second_heading_col = 56,
+                                  .second_heading = "Title",
+                                  .gap_col = 36,
+                                  .locate = [](TitleRecord& r, std::string_view v) { r.ARTIST = v; }};
+  TitleBrowse browse(cat, order == TitleOrder::ByTitle ? by_title : by_artist);
   browse.run();
 }
 

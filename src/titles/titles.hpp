@@ -1,31 +1,34 @@
-// The title procedures: the two title lists, the title form, title numbering and the
-// song-length arithmetic.
+// The title screens: the two title lists, the title form, title numbering and the copy of
+// a title with its songs.
 #pragma once
 
 #include <cstdint>
-#include <string>
+
+#include "data/catalogue.hpp"
+#include "engine/outcome.hpp"
 
 namespace kv::titles {
 
-void LIST_TITLE();  // titles in title order
-void LIST_ART();    // titles in artist order
-void ADD_TITLE();   // add, change or delete the title in TIT by GLO.ACTION
-// Copies the title in TIT with its songs under a new number and opens the title form on
-// the copy. Afterwards TIT and the file's pointer name the copy (GLO.ACTION 0), or the
-// copied title when the user left without copying (GLO.ACTION unchanged).
-void KVCOPY();
+// Every title, in title order or in artist order, with the title form, the song list and
+// the labels behind its keys.
+enum class TitleOrder { ByTitle, ByArtist };
+void title_list(data::Catalogue& cat, TitleOrder order);
 
-// The prompts for the one category (into TIT.CATEGORY) or the one medium (into TIT.MEDIA)
-// of a report: GLO.ACTION 0 when a value of the lookup table was chosen, unchanged when
-// the user left the prompt.
-void SEL_CAT();
-void SEL_MEDIA();
+// The form through which a title is added, changed or deleted: opened on a copy of title
+// (number recno; 0 for an add), it returns what it stored.
+engine::Outcome<data::TitleRecord> title_form(data::Catalogue& cat, engine::Mode mode,
+                                              const data::TitleRecord& title, int32_t recno);
+
+// Copies the title (number recno) with its songs under a new number and opens the title
+// form on the copy. Returns the title the list shows afterwards: the copy as stored, or
+// the copied title when nothing was copied (abandoned, or a failure the user has seen).
+struct Shown {
+  data::TitleRecord title;
+  int32_t recno = 0;
+};
+Shown copy_title(data::Catalogue& cat, const data::TitleRecord& title, int32_t recno);
 
 // The number for a new title: the highest number in use plus one, or 1.
-int32_t NEXT_TITLE_NO();
-
-// CUT.LENGTH (minutes*100 + seconds) as a time value (hundredths of a second plus one);
-// 0 for a song without a length.
-int32_t KVTIME();
+int32_t next_title_no(data::Catalogue& cat);
 
 }  // namespace kv::titles

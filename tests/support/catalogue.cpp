@@ -4,7 +4,6 @@
 
 #include "app/app.hpp"
 #include "app/settings_defaults.hpp"
-#include "engine/session.hpp"
 #include "ui/window.hpp"
 
 namespace kv::test {
@@ -17,13 +16,13 @@ void CatalogueTest::SetUp() {
   ASSERT_NE(::mkdtemp(name), nullptr);
   dir = name;
   std::filesystem::current_path(dir);
-  KVDEF.create();
-  ASSERT_EQ(KVDEF.error_code(), 0) << KVDEF.error_text();
-  app::default_settings();
-  DEF.HEADING = "Test Catalogue";
-  KVDEF.add();
-  for (Table* t : {&KVTITLE.table(), &KVCUT.table(), &KVART.table(), &KVCAT.table(),
-                   &KVMEDIA.table()}) {
+  cat.settings_file.create();
+  ASSERT_TRUE(cat.settings_file.status().ok()) << cat.settings_file.status().text();
+  cat.settings = app::default_settings();
+  cat.settings.HEADING = "Test Catalogue";
+  ASSERT_TRUE(cat.settings_file.add(cat.settings).ok());
+  for (Table* t : cat.tables()) {
+    if (t == &cat.settings_file.table()) continue;
     t->create();
     ASSERT_EQ(t->error_code(), 0) << t->layout().file << ": " << t->error_text();
   }
@@ -35,16 +34,10 @@ void CatalogueTest::SetUp() {
   ui::blank();
   ui::set_last_key(0);
   ui::set_overwrite_mode(false);
-  GLO = Globals{};
-  TIT = {};
-  CUT = {};
-  ART = {};
-  CAT = {};
-  MED = {};
 }
 
 void CatalogueTest::TearDown() {
-  app::close_files();
+  cat.close();
   ui::use_backend(nullptr);
   std::filesystem::current_path(home_);
   std::error_code ec;
@@ -104,81 +97,65 @@ int CatalogueTest::find_col(int r, const std::string& text) const {
 int32_t CatalogueTest::add_title(const std::string& title, int32_t number,
                                  const std::string& artist, const std::string& category,
                                  const std::string& media) {
-  KVTITLE.clear();
-  TIT.TITLE = title;
-  TIT.TITLE_NO = number;
-  TIT.ARTIST = artist;
-  TIT.CATEGORY = category;
-  TIT.MEDIA = media;
-  TIT.NOISE_RED = "None";
-  KVTITLE.add();
-  EXPECT_EQ(KVTITLE.error_code(), 0) << KVTITLE.error_text();
-  const int32_t recno = KVTITLE.pointer();
-  KVTITLE.clear();
-  return recno;
+  TitleRecord t;
+  t.TITLE = title;
+  t.TITLE_NO = number;
+  t.ARTIST = artist;
+  t.CATEGORY = category;
+  t.MEDIA = media;
+  t.NOISE_RED = "None";
+  const Status s = cat.titles.add(t);
+  EXPECT_TRUE(s.ok()) << s.text();
+  return cat.titles.pointer();
 }
 
 int32_t CatalogueTest::add_song(int32_t title_no, int number, const std::string& song,
                                 int32_t length, const std::string& author) {
-  KVCUT.clear();
-  CUT.TITLE_NO = title_no;
-  CUT.CUT_NO = static_cast<uint8_t>(number);
-  CUT.SONG_TITLE = song;
-  CUT.AUTHOR = author;
-  CUT.LENGTH = length;
-  KVCUT.add();
-  EXPECT_EQ(KVCUT.error_code(), 0) << KVCUT.error_text();
-  const int32_t recno = KVCUT.pointer();
-  KVCUT.clear();
-  return recno;
+  CutRecord c;
+  c.TITLE_NO = title_no;
+  c.CUT_NO = static_cast<uint8_t>(number);
+  c.SONG_TITLE = song;
+  c.AUTHOR = author;
+  c.LENGTH = length;
+  const Status s = cat.songs.add(c);
+  EXPECT_TRUE(s.ok()) << s.text();
+  return cat.songs.pointer();
 }
 
 void CatalogueTest::add_artist(const std::string& a) {
-  KVART.clear();
-  ART.ARTIST = a;
-  KVART.add();
-  EXPECT_EQ(KVART.error_code(), 0) << KVART.error_text();
-  KVART.clear();
+  ArtistRecord r;
+  r.ARTIST = a;
+  const Status s = cat.artists.add(r);
+  EXPECT_TRUE(s.ok()) << s.text();
 }
 
 void CatalogueTest::add_category(const std::string& c) {
-  KVCAT.clear();
-  CAT.CATEGORY = c;
-  KVCAT.add();
-  EXPECT_EQ(KVCAT.error_code(), 0) << KVCAT.error_text();
-  KVCAT.clear();
+  CategoryRecord r;
+  r.CATEGORY = c;
+  const Status s = cat.categories.add(r);
+  EXPECT_TRUE(s.ok()) << s.text();
 }
 
 void CatalogueTest::add_media(const std::string& m) {
-  KVMEDIA.clear();
-  MED.MEDIA = m;
-  KVMEDIA.add();
-  EXPECT_EQ(KVMEDIA.error_code(), 0) << KVMEDIA.error_text();
-  KVMEDIA.clear();
+  MediaRecord r;
+  r.MEDIA = m;
+  const Status s = cat.media.add(r);
+  EXPECT_TRUE(s.ok()) << s.text();
 }
 
 int CatalogueTest::songs_of(int32_t title_no) {
   int count = 0;
-  KVCUT.clear(Fill::Lowest);
-  KVCUT.set_record_order();
-  for (;;) {
-    KVCUT.next();
-    if (KVCUT.error_code() != 0) break;
-    count += CUT.TITLE_NO == title_no;
-  }
+  cat.songs.set_record_order();
+  CutRecord song;
+  while (cat.songs.next(song).ok()) count += song.TITLE_NO == title_no;
   return count;
 }
 
 std::vector<std::string> CatalogueTest::titles_in_order() {
   std::vector<std::string> out;
-  KVTITLE.clear(Fill::Lowest);
-  KVTITLE.set(TIT.TITLE_KEY);
-  for (;;) {
-    KVTITLE.next();
-    if (KVTITLE.error_code() != 0) break;
-    out.push_back(TIT.TITLE.str());
-  }
-  KVTITLE.clear();
+  cat.titles.set(TitleRecord::TITLE_KEY);
+  TitleRecord t;
+  while (cat.titles.next(t).ok()) out.push_back(t.TITLE.str());
   return out;
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "data/records.hpp"
+#include "data/catalogue.hpp"
 #include "ui/keys.hpp"
 #include "ui/virtual_terminal.hpp"
 
@@ -49,6 +49,8 @@ class CatalogueTest : public ::testing::Test {
   // All titles in TITLE_KEY order, as their titles.
   std::vector<std::string> titles_in_order();
 
+  // The catalogue under test, its files open (the settings read into cat.settings).
+  data::Catalogue cat;
   ui::VirtualTerminal* vt = nullptr;
   std::filesystem::path dir;
 

@@ -17,9 +17,9 @@ ui::VirtualTerminal* fresh_terminal() {
   return vt;
 }
 
-StartEnd open_catalogue() {
+StartEnd open_catalogue(data::Catalogue& cat) {
   try {
-    app::G_OPENFILES();
+    app::open_files(cat);
     return StartEnd::Returned;
   } catch (const ui::ProgramEnd&) {
     return StartEnd::Stopped;
