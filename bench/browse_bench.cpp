@@ -28,10 +28,16 @@ namespace kvbench {
 namespace {
 
 namespace k = kv::ui::key;
+using kv::data::Catalogue;
+using kv::data::CutRecord;
 using kv::data::Fill;
-using kv::data::KVCUT;
-using kv::data::KVTITLE;
-using kv::data::TIT;
+using kv::data::TitleRecord;
+using kv::data::cleared;
+
+// The title list in title order, as the main menu opens it.
+std::function<void()> by_title(Catalogue& cat) {
+  return [&cat] { kv::titles::title_list(cat, kv::titles::TitleOrder::ByTitle); };
+}
 
 constexpr int kPause = kv::ui::VirtualTerminal::kPause;
 
@@ -43,20 +49,21 @@ std::vector<int> repeat(std::vector<int> prefix, int key, int n) {
 // One browse key, K times per session, beside the store reads it makes. Every session
 // starts from the same place, so the store side reads the same rows in every iteration
 // too: start() (untimed) puts it where the keys start, store_reads() is one key's reads.
+using StoreSide = std::function<void(Catalogue&)>;
 void browse_key(benchmark::State& state, const std::vector<int>& prefix, int key,
-                const std::function<void()>& start, const std::function<void()>& store_reads) {
-  const Catalogue& c = catalogue(1000000);
+                const StoreSide& start, const StoreSide& store_reads) {
+  const kvbench::Catalogue& c = catalogue(1000000);
   Opened files(c);
   constexpr int K = 400;
   const std::vector<int> with = repeat(prefix, key, K);
   double browse = 0, store = 0;
   for (auto _ : state) {
-    const double base = session(kv::titles::LIST_TITLE, prefix);
-    const double full = session(kv::titles::LIST_TITLE, with);
+    const double base = session(by_title(files.cat), prefix);
+    const double full = session(by_title(files.cat), with);
     const double per_key = (full - base) / K;
-    start();
+    start(files.cat);
     const auto t = Clock::now();
-    for (int i = 0; i < K; ++i) store_reads();
+    for (int i = 0; i < K; ++i) store_reads(files.cat);
     const double per_read = seconds(t) / K;
     browse += per_key;
     store += per_read;
@@ -64,7 +71,7 @@ void browse_key(benchmark::State& state, const std::vector<int>& prefix, int key
   }
   // What a browse holds while it waits, from a session of its own, untimed, once the
   // store's statements and caches are set up.
-  session(kv::titles::LIST_TITLE, prefix, Measure::Held);
+  session(by_title(files.cat), prefix, Measure::Held);
   const long long held = backend().held();
   const double n = static_cast<double>(state.iterations());
   state.counters["browse_ns"] = browse / n * 1e9;
@@ -79,26 +86,28 @@ struct Position {
   int32_t recno = 0;
 };
 
-Position top_entry() {
-  KVTITLE.clear(Fill::Lowest);
-  KVTITLE.set(TIT.TITLE_KEY);
-  KVTITLE.next();
-  return {TIT, KVTITLE.pointer()};
+Position top_entry(Catalogue& cat) {
+  Position p;
+  cat.titles.set(TitleRecord::TITLE_KEY);
+  (void)cat.titles.next(p.rec);
+  p.recno = cat.titles.pointer();
+  return p;
 }
-Position end_entry() {
-  KVTITLE.clear(Fill::Highest);
-  KVTITLE.set(TIT.TITLE_KEY);
-  KVTITLE.previous();
-  return {TIT, KVTITLE.pointer()};
+Position end_entry(Catalogue& cat) {
+  Position p;
+  cat.titles.set(TitleRecord::TITLE_KEY);
+  (void)cat.titles.previous(p.rec);
+  p.recno = cat.titles.pointer();
+  return p;
 }
 
 // From a position: set at it, read it, then n more reads in one direction.
-Position step(const Position& from, bool forward, int n) {
-  TIT = from.rec;
-  KVTITLE.set_at(TIT.TITLE_KEY, from.recno);
-  forward ? KVTITLE.next() : KVTITLE.previous();
-  for (int i = 0; i < n; ++i) forward ? KVTITLE.next() : KVTITLE.previous();
-  return {TIT, KVTITLE.pointer()};
+Position step(Catalogue& cat, const Position& from, bool forward, int n) {
+  Position p = from;
+  cat.titles.set_at(TitleRecord::TITLE_KEY, from.rec, from.recno);
+  for (int i = 0; i <= n; ++i) (void)(forward ? cat.titles.next(p.rec) : cat.titles.previous(p.rec));
+  p.recno = cat.titles.pointer();
+  return p;
 }
 
 // The keys start on the 13th entry (the bottom row of the first page), and each Down
@@ -106,44 +115,47 @@ Position step(const Position& from, bool forward, int n) {
 void BM_BrowseDownOnTheBottomRow(benchmark::State& state) {
   Position last;
   browse_key(
-      state, repeat({}, k::Down, 12), k::Down, [&] { last = step(top_entry(), true, 12); },
-      [&] { last = step(last, true, 1); });
+      state, repeat({}, k::Down, 12), k::Down,
+      [&](Catalogue& cat) { last = step(cat, top_entry(cat), true, 12); },
+      [&](Catalogue& cat) { last = step(cat, last, true, 1); });
 }
 
 void BM_BrowseUpOnTheTopRow(benchmark::State& state) {
   Position first;
   browse_key(
       state, repeat({k::CtrlPgDn}, k::Up, 12), k::Up,
-      [&] { first = step(end_entry(), false, 12); }, [&] { first = step(first, false, 1); });
+      [&](Catalogue& cat) { first = step(cat, end_entry(cat), false, 12); },
+      [&](Catalogue& cat) { first = step(cat, first, false, 1); });
 }
 
 void BM_BrowsePgDn(benchmark::State& state) {
   Position last;
   browse_key(
-      state, {}, k::PgDn, [&] { last = step(top_entry(), true, 12); },
-      [&] { last = step(last, true, 13); });
+      state, {}, k::PgDn, [&](Catalogue& cat) { last = step(cat, top_entry(cat), true, 12); },
+      [&](Catalogue& cat) { last = step(cat, last, true, 13); });
 }
 
 void BM_BrowsePgUp(benchmark::State& state) {
   Position first;
   browse_key(
-      state, {k::CtrlPgDn}, k::PgUp, [&] { first = step(end_entry(), false, 12); },
-      [&] { first = step(first, false, 13); });
+      state, {k::CtrlPgDn}, k::PgUp,
+      [&](Catalogue& cat) { first = step(cat, end_entry(cat), false, 12); },
+      [&](Catalogue& cat) { first = step(cat, first, false, 13); });
 }
 
 void BM_BrowseCtrlPgDn(benchmark::State& state) {
   browse_key(
-      state, {}, k::CtrlPgDn, [] {},
-      [] {
-        KVTITLE.clear(Fill::Highest);
-        KVTITLE.set(TIT.TITLE_KEY);
-        for (int i = 0; i < 13; ++i) KVTITLE.previous();
+      state, {}, k::CtrlPgDn, [](Catalogue&) {},
+      [](Catalogue& cat) {
+        TitleRecord t;
+        cat.titles.set(TitleRecord::TITLE_KEY);
+        for (int i = 0; i < 13; ++i) (void)cat.titles.previous(t);
       });
 }
 
 // A locator search: each typed character followed by a pause causes one search.
 void BM_BrowseLocatorSearch(benchmark::State& state) {
-  const Catalogue& c = catalogue(1000000);
+  const kvbench::Catalogue& c = catalogue(1000000);
   Opened files(c);
   constexpr int K = 400;
   std::vector<int> with;
@@ -165,17 +177,17 @@ void BM_BrowseLocatorSearch(benchmark::State& state) {
   }
   double browse = 0, store = 0;
   for (auto _ : state) {
-    const double base = session(kv::titles::LIST_TITLE, {});
-    const double full = session(kv::titles::LIST_TITLE, with);
+    const double base = session(by_title(files.cat), {});
+    const double full = session(by_title(files.cat), with);
     const double per = (full - base) / static_cast<double>(texts.size());
     const auto t = Clock::now();
     for (const auto& text : texts) {
-      KVTITLE.clear();
-      TIT.TITLE = text;
-      KVTITLE.set_at(TIT.TITLE_KEY);
-      KVTITLE.next();
-      KVTITLE.skip(-1);
-      for (int i = 0; i < 13 && !KVTITLE.at_end(); ++i) KVTITLE.next();
+      TitleRecord t = cleared<TitleRecord>();
+      t.TITLE = text;
+      files.cat.titles.set_at(TitleRecord::TITLE_KEY, t);
+      (void)files.cat.titles.next(t);
+      files.cat.titles.skip(-1);
+      for (int i = 0; i < 13 && !files.cat.titles.at_end(); ++i) (void)files.cat.titles.next(t);
     }
     const double per_read = seconds(t) / static_cast<double>(texts.size());
     browse += per;
@@ -191,22 +203,24 @@ void BM_BrowseLocatorSearch(benchmark::State& state) {
 // Opening the song list of a title with 99 songs among 1,000,000 songs (and leaving it),
 // beside the reads it needs: the title's songs once for the total, then a page of 12.
 void BM_SongListOpen(benchmark::State& state) {
-  const Catalogue& c = catalogue(10101, 1000000);
+  const kvbench::Catalogue& c = catalogue(10101, 1000000);
   Opened files(c);
+  Catalogue& cat = files.cat;
   double list = 0, store = 0;
   int32_t title = 1;
   for (auto _ : state) {
     title = title % 10000 + 1;
-    TIT.TITLE_NO = title;
-    KVTITLE.get(TIT.TITLE_NO_KEY);
+    TitleRecord t = cleared<TitleRecord>();
+    t.TITLE_NO = title;
+    (void)cat.titles.get(TitleRecord::TITLE_NO_KEY, t);
     // The reads of the store side, timed.
     auto reads = [&] {
       const auto t = Clock::now();
       for (int pass : {99 + 1, 12}) {
-        KVCUT.clear(Fill::Lowest);
-        kv::data::CUT.TITLE_NO = title;
-        KVCUT.set_at(kv::data::CUT.TITLE_NO_KEY, 0);
-        for (int i = 0; i < pass && !KVCUT.at_end(); ++i) KVCUT.next();
+        CutRecord song = cleared<CutRecord>(Fill::Lowest);
+        song.TITLE_NO = title;
+        cat.songs.set_at(CutRecord::TITLE_NO_KEY, song, 0);
+        for (int i = 0; i < pass && !cat.songs.at_end(); ++i) (void)cat.songs.next(song);
       }
       return seconds(t);
     };
@@ -215,7 +229,7 @@ void BM_SongListOpen(benchmark::State& state) {
     // user does (a script that runs out would end it by unwinding).
     const bool reads_first = title % 2 == 0;
     const double t_store_first = reads_first ? reads() : 0;
-    const double t_list = session(kv::songs::LIST_CUT, {k::Esc});
+    const double t_list = session([&] { kv::songs::song_list(cat, t); }, {k::Esc});
     const double t_store = reads_first ? t_store_first : reads();
     list += t_list;
     store += t_store;

@@ -37,9 +37,10 @@ void BM_StartUpToTheMainMenu(benchmark::State& state) {
   InDir in(c.dir);
   double ours = 0, floor = 0;
   for (auto _ : state) {
-    const double whole = session(kv::app::KORVEN, {});
+    kv::data::Catalogue cat;
+    const double whole = session([&cat] { kv::app::run_program(cat); }, {});
     const double t_ours = whole - seconds(backend().first_wait());
-    kv::app::close_files();
+    cat.close();
     const auto f = Clock::now();
     auto open = raw_start();
     const double t_floor = seconds(f);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/csv.hpp"
+#include "data/catalogue.hpp"
 #include "data/records.hpp"
 #include "data/schema.hpp"
 #include "exchange/catalogue.hpp"
@@ -89,10 +90,10 @@ fs::path fresh_catalogue(const std::string& name) {
   fs::remove_all(d, ec);
   fs::create_directories(d);
   InDirectory there(d);
-  KVDEF.create();
-  KVDEF.clear();
-  KVDEF.add();
-  KVDEF.close();
+  kv::data::File<kv::data::SettingsRecord> settings;
+  settings.create();
+  (void)settings.add(kv::data::SettingsRecord{});
+  settings.close();
   return d;
 }
 
@@ -210,7 +211,8 @@ void bind_and_step(sqlite3_stmt* s, const RawRecord& r) {
 double raw_insert(const fs::path& d, bool deferred) {
   {
     InDirectory there(d);
-    for (Table* t : kv::exchange::data_files()) {
+    kv::data::Catalogue cat;
+    for (Table* t : kv::exchange::data_files(cat)) {
       t->create();
       t->close();
     }

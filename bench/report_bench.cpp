@@ -84,7 +84,7 @@ void BM_ReportByCategoryToFile(benchmark::State& state) {
   std::uintmax_t bytes = 0;
   for (auto _ : state) {
     std::filesystem::remove(kOut);
-    const double t_report = session(kv::reports::RPT_CAT, to_file_keys());
+    const double t_report = session([&files] { kv::reports::category_report(files.cat); }, to_file_keys());
     bytes = std::filesystem::file_size(kOut);
     const auto t = Clock::now();
     const long long rows = floor_run(bytes);

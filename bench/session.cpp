@@ -45,19 +45,14 @@ double seconds(Clock::time_point since) {
 }
 
 Opened::Opened(const Catalogue& c) : in_(c.dir) {
-  using namespace kv::data;
-  for (Table* t : {&KVDEF.table(), &KVTITLE.table(), &KVCUT.table(), &KVART.table(),
-                   &KVCAT.table(), &KVMEDIA.table()}) {
-    t->open();
-  }
-  KVDEF.get(1);
+  for (kv::data::Table* t : cat.tables()) t->open();
+  (void)cat.read_settings();
 }
 
-Opened::~Opened() { kv::app::close_files(); }
+Opened::~Opened() { cat.close(); }
 
-double session(void (*procedure)(), const std::vector<int>& keys, Measure m) {
+double session(const std::function<void()>& procedure, const std::vector<int>& keys, Measure m) {
   backend().script(keys, m == Measure::Held);
-  kv::GLO.ACTION = 0;
   const auto t = Clock::now();
   try {
     procedure();

@@ -1,10 +1,13 @@
 // Sessions of the program's own procedures for the screen-level benchmarks: the virtual
-// terminal of the tests with a script of keys, and the catalogue's files opened with the
-// program's own record buffers.
+// terminal of the tests with a script of keys, and the catalogue's files opened as the
+// program opens them.
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <vector>
+
+#include "data/catalogue.hpp"
 
 #include "store_data.hpp"
 #include "ui/virtual_terminal.hpp"
@@ -45,6 +48,8 @@ class Opened {
   explicit Opened(const Catalogue& c);
   ~Opened();
 
+  kv::data::Catalogue cat;
+
  private:
   InDir in_;
 };
@@ -53,6 +58,7 @@ class Opened {
 // it took. Measure::Held notes what it holds at its first wait (backend().held()); its
 // time then includes reading the heap's figures.
 enum class Measure { Time, Held };
-double session(void (*procedure)(), const std::vector<int>& keys, Measure m = Measure::Time);
+double session(const std::function<void()>& procedure, const std::vector<int>& keys,
+               Measure m = Measure::Time);
 
 }  // namespace kvbench

@@ -1,3 +1,4 @@
+#include "bound_file.hpp"
 #include "store_data.hpp"
 
 #include <cstdio>
@@ -81,7 +82,7 @@ namespace {
 void describe(Catalogue& c) {
   std::mt19937 rng(static_cast<unsigned>(c.titles));
   TitleRecord tit;
-  File<TitleRecord> ft(tit);
+  BoundFile<TitleRecord> ft(tit);
   ft.open();
   for (int i = 0; i < 4096; ++i) {
     auto n = static_cast<int32_t>(1 + rng() % static_cast<unsigned>(c.titles));
@@ -100,7 +101,7 @@ void generate(Catalogue& c) {
   int titles = c.titles, songs = c.songs;
   std::mt19937 rng(static_cast<unsigned>(titles + songs));
   TitleRecord tit;
-  File<TitleRecord> ft(tit);
+  BoundFile<TitleRecord> ft(tit);
   ft.create();
   int group = group_size(titles);
   int in_group_count = 0;
@@ -130,7 +131,7 @@ void generate(Catalogue& c) {
   ft.close();
 
   CutRecord cut;
-  File<CutRecord> fc(cut);
+  BoundFile<CutRecord> fc(cut);
   fc.create();
   fc.stream();
   int per_title = titles ? std::max(1, songs / titles) : 1;
@@ -151,7 +152,7 @@ void generate(Catalogue& c) {
   fc.close();
 
   ArtistRecord art;
-  File<ArtistRecord> fa(art);
+  BoundFile<ArtistRecord> fa(art);
   fa.create();
   fa.stream();
   for (int i = 0; i < 5000; ++i) {
@@ -161,7 +162,7 @@ void generate(Catalogue& c) {
   fa.flush();
   fa.close();
   CategoryRecord cat;
-  File<CategoryRecord> fk(cat);
+  BoundFile<CategoryRecord> fk(cat);
   fk.create();
   for (const char* k : kCategories) {
     cat.CATEGORY = k;
@@ -169,7 +170,7 @@ void generate(Catalogue& c) {
   }
   fk.close();
   MediaRecord med;
-  File<MediaRecord> fm(med);
+  BoundFile<MediaRecord> fm(med);
   fm.create();
   for (const char* k : kMedia) {
     med.MEDIA = k;
@@ -177,7 +178,7 @@ void generate(Catalogue& c) {
   }
   fm.close();
   SettingsRecord def;
-  File<SettingsRecord> fd(def);
+  BoundFile<SettingsRecord> fd(def);
   fd.create();
   def.HEADING = "Benchmark catalogue";
   fd.add();
@@ -193,12 +194,12 @@ void rebuild_where_needed() {
   CategoryRecord cat;
   MediaRecord med;
   SettingsRecord def;
-  File<TitleRecord> ft(tit);
-  File<CutRecord> fc(cut);
-  File<ArtistRecord> fa(art);
-  File<CategoryRecord> fk(cat);
-  File<MediaRecord> fm(med);
-  File<SettingsRecord> fd(def);
+  BoundFile<TitleRecord> ft(tit);
+  BoundFile<CutRecord> fc(cut);
+  BoundFile<ArtistRecord> fa(art);
+  BoundFile<CategoryRecord> fk(cat);
+  BoundFile<MediaRecord> fm(med);
+  BoundFile<SettingsRecord> fd(def);
   for (Table* t : {&fd.table(), &ft.table(), &fc.table(), &fa.table(), &fk.table(), &fm.table()}) {
     t->open();
     if (t->error_code() == KEY_FILE_MUST_BE_REBUILT) {

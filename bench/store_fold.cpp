@@ -4,6 +4,7 @@
 // same table and indexes from key values already folded.
 #include <benchmark/benchmark.h>
 
+#include "bound_file.hpp"
 #include "data/schema.hpp"
 #include "store_data.hpp"
 
@@ -48,7 +49,7 @@ void RebuildTitleKeys(benchmark::State& state) {
   for (auto _ : state) {
     sb.store([&] {
       TitleRecord tit;
-      File<TitleRecord> f(tit);
+      BoundFile<TitleRecord> f(tit);
       f.open();
       f.build_keys();
       if (f.error_code() != 0) state.SkipWithError("build_keys failed");

@@ -3,6 +3,7 @@
 // iterations on the store's own connection (same page cache, same locks).
 #include <benchmark/benchmark.h>
 
+#include "bound_file.hpp"
 #include "data/schema.hpp"
 #include "store_data.hpp"
 
@@ -13,7 +14,7 @@ namespace {
 struct Titles {
   InDir in;
   TitleRecord tit;
-  File<TitleRecord> f{tit};
+  BoundFile<TitleRecord> f{tit};
   sqlite3* db = nullptr;
   std::string table;
   explicit Titles(const Catalogue& c) : in(c.dir) {
@@ -299,7 +300,7 @@ void SongSetAt(benchmark::State& state) {
   const Catalogue& c = catalogue(100000, 1000000);
   InDir in(c.dir);
   CutRecord cut;
-  File<CutRecord> f(cut);
+  BoundFile<CutRecord> f(cut);
   f.open();
   sqlite3* db = store_db();
   std::string sql =

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <vector>
 
+#include "bound_file.hpp"
 #include "data/schema.hpp"
 #include "store_data.hpp"
 
@@ -27,7 +28,7 @@ int32_t next_title_no() {
 void DurableAdd(benchmark::State& state) {
   InDir in(big().dir);
   TitleRecord tit;
-  File<TitleRecord> f(tit);
+  BoundFile<TitleRecord> f(tit);
   f.open();
   for (auto _ : state) {
     f.clear();
@@ -43,7 +44,7 @@ void DurablePut(benchmark::State& state) {
   const Catalogue& c = big();
   InDir in(c.dir);
   TitleRecord tit;
-  File<TitleRecord> f(tit);
+  BoundFile<TitleRecord> f(tit);
   f.open();
   std::size_t i = 0;
   for (auto _ : state) {
@@ -57,7 +58,7 @@ void DurablePut(benchmark::State& state) {
 void DurableRemove(benchmark::State& state) {
   InDir in(big().dir);
   TitleRecord tit;
-  File<TitleRecord> f(tit);
+  BoundFile<TitleRecord> f(tit);
   f.open();
   for (auto _ : state) {
     if (added().empty()) {
@@ -99,7 +100,7 @@ void RawDurableInsert(benchmark::State& state) {
 void StreamBatch1000Songs(benchmark::State& state) {
   InDir in(big().dir);
   CutRecord cut;
-  File<CutRecord> f(cut);
+  BoundFile<CutRecord> f(cut);
   f.open();
   int32_t title = 20000000;
   for (auto _ : state) {
@@ -128,12 +129,12 @@ void OpenSixFiles(benchmark::State& state) {
   ArtistRecord art;
   CategoryRecord cat;
   MediaRecord med;
-  File<SettingsRecord> f1(def);
-  File<TitleRecord> f2(tit);
-  File<CutRecord> f3(cut);
-  File<ArtistRecord> f4(art);
-  File<CategoryRecord> f5(cat);
-  File<MediaRecord> f6(med);
+  BoundFile<SettingsRecord> f1(def);
+  BoundFile<TitleRecord> f2(tit);
+  BoundFile<CutRecord> f3(cut);
+  BoundFile<ArtistRecord> f4(art);
+  BoundFile<CategoryRecord> f5(cat);
+  BoundFile<MediaRecord> f6(med);
   int errors = 0;
   for (auto _ : state) {
     f1.open();
@@ -190,7 +191,7 @@ template <class R>
 void add_beside_raw(benchmark::State& state) {
   InDir in(big().dir);
   R rec;
-  File<R> f(rec);
+  BoundFile<R> f(rec);
   f.open();
   sqlite3* db = store_db();
   const Layout& l = R::layout();

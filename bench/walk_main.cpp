@@ -95,15 +95,16 @@ int main(int argc, char** argv) {
   if (!start_only) vt->keys(walk());
   VT* screen = vt.get();
   kv::ui::use_backend(std::move(vt));
+  kv::data::Catalogue cat;
   try {
-    kv::app::KORVEN();
+    kv::app::run_program(cat);
   } catch (const kv::ui::InputExhausted&) {
   } catch (const kv::ui::ProgramEnd&) {
   }
   bool menu = false;  // the main menu was drawn
   for (const auto& line : screen->lines()) menu = menu || line.find("List Titles by Title") != std::string::npos;
   const bool done = screen->script_done() && (!start_only || menu);
-  kv::app::close_files();
+  cat.close();
   std::error_code ec;
   const auto bytes = std::filesystem::file_size(kReport, ec);
   std::filesystem::remove(kReport, ec);
