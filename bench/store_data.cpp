@@ -1,4 +1,4 @@
-#include "bound_file.hpp"
+#include "support/bound_file.hpp"
 #include "store_data.hpp"
 
 #include <cstdio>
@@ -9,6 +9,8 @@
 #include "data/schema.hpp"
 
 namespace kvbench {
+
+using kv::test::BoundFile;
 
 namespace {
 

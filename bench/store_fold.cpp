@@ -4,11 +4,13 @@
 // same table and indexes from key values already folded.
 #include <benchmark/benchmark.h>
 
-#include "bound_file.hpp"
+#include "support/bound_file.hpp"
 #include "data/schema.hpp"
 #include "store_data.hpp"
 
 namespace kvbench {
+
+using kv::test::BoundFile;
 namespace {
 
 // Titles of three kinds: plain ASCII, Latin with accents, other scripts.

@@ -3,11 +3,13 @@
 // iterations on the store's own connection (same page cache, same locks).
 #include <benchmark/benchmark.h>
 
-#include "bound_file.hpp"
+#include "support/bound_file.hpp"
 #include "data/schema.hpp"
 #include "store_data.hpp"
 
 namespace kvbench {
+
+using kv::test::BoundFile;
 namespace {
 
 // The titles file opened through the store, and raw statements on its connection.

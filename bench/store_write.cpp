@@ -5,11 +5,13 @@
 #include <ctime>
 #include <vector>
 
-#include "bound_file.hpp"
+#include "support/bound_file.hpp"
 #include "data/schema.hpp"
 #include "store_data.hpp"
 
 namespace kvbench {
+
+using kv::test::BoundFile;
 namespace {
 
 const Catalogue& big() {

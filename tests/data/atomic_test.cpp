@@ -7,9 +7,12 @@
 
 #include "data/file.hpp"
 #include "data/records.hpp"
+#include "support/bound_file.hpp"
 #include "fixture.hpp"
 
 namespace kv::data {
+using kv::test::BoundFile;
+
 namespace {
 
 using testing::StoreTest;
@@ -18,8 +21,8 @@ class Atomic : public StoreTest {
  protected:
   TitleRecord tit;
   CutRecord cut;
-  File<TitleRecord> titles{tit};
-  File<CutRecord> cuts{cut};
+  BoundFile<TitleRecord> titles{tit};
+  BoundFile<CutRecord> cuts{cut};
   void SetUp() override {
     titles.create();
     cuts.create();
@@ -156,8 +159,8 @@ TEST_F(Atomic, CrashInsideAUnitLeavesNeitherFileChanged) {
   if (pid == 0) {
     TitleRecord t;
     CutRecord c;
-    File<TitleRecord> ft(t);
-    File<CutRecord> fc(c);
+    BoundFile<TitleRecord> ft(t);
+    BoundFile<CutRecord> fc(c);
     ft.open();
     fc.open();
     auto* unit = new AtomicUnit;
@@ -189,7 +192,7 @@ TEST_F(Atomic, WritesAreDurableWithoutClose) {
   pid_t pid = fork();
   if (pid == 0) {
     TitleRecord t;
-    File<TitleRecord> ft(t);
+    BoundFile<TitleRecord> ft(t);
     ft.open();
     t.TITLE_NO = 5;
     ft.add();

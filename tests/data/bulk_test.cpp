@@ -3,9 +3,12 @@
 
 #include "data/file.hpp"
 #include "data/records.hpp"
+#include "support/bound_file.hpp"
 #include "fixture.hpp"
 
 namespace kv::data {
+using kv::test::BoundFile;
+
 namespace {
 
 using testing::StoreTest;
@@ -13,7 +16,7 @@ using testing::StoreTest;
 class Bulk : public StoreTest {
  protected:
   CutRecord cut;
-  File<CutRecord> cuts{cut};
+  BoundFile<CutRecord> cuts{cut};
   void SetUp() override {
     cuts.create();
     ASSERT_EQ(cuts.error_code(), 0);

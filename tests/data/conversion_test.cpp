@@ -12,10 +12,13 @@
 #include "base/fold.hpp"
 #include "data/file.hpp"
 #include "data/records.hpp"
+#include "support/bound_file.hpp"
 #include "data/schema.hpp"
 #include "fixture.hpp"
 
 namespace kv::data {
+using kv::test::BoundFile;
+
 namespace {
 
 using testing::StoreTest;
@@ -154,7 +157,7 @@ void write_previous_version(const Previous& v) {
   sqlite3_close(db);
 }
 
-std::vector<int32_t> order(File<TitleRecord>& f, KeyId key) {
+std::vector<int32_t> order(BoundFile<TitleRecord>& f, KeyId key) {
   std::vector<int32_t> out;
   f.set(key);
   for (f.next(); f.error_code() == 0; f.next()) out.push_back(f.pointer());
@@ -190,7 +193,7 @@ TEST_F(Conversion, KeysOfEarlierVersionsAreRebuiltInThePresentForm) {
     const std::string path = TitleRecord::layout().path();
     const auto before = std::filesystem::file_size(path);
     TitleRecord tit;
-    File<TitleRecord> f(tit);
+    BoundFile<TitleRecord> f(tit);
     f.open();
     ASSERT_EQ(f.error_code(), KEY_FILE_MUST_BE_REBUILT);
     f.build_keys();

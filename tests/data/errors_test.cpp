@@ -13,10 +13,13 @@
 
 #include "data/file.hpp"
 #include "data/records.hpp"
+#include "support/bound_file.hpp"
 #include "data/schema.hpp"
 #include "fixture.hpp"
 
 namespace kv::data {
+using kv::test::BoundFile;
+
 namespace {
 
 using testing::StoreTest;
@@ -82,7 +85,7 @@ int in_child(const std::function<int()>& f) {
 class Errors : public StoreTest {
  protected:
   TitleRecord tit;
-  File<TitleRecord> titles{tit};
+  BoundFile<TitleRecord> titles{tit};
   static std::string title_of(int i) { return "Title " + std::to_string(1000 + (i * 7919) % 1000); }
   void make_titles(int n) {
     titles.create();
@@ -141,7 +144,7 @@ TEST_F(Errors, FileThatCannotBeWrittenIs5) {
     int code = in_child([] {
       if (setgid(65534) != 0 || setuid(65534) != 0) return 99;
       TitleRecord t;
-      File<TitleRecord> f(t);
+      BoundFile<TitleRecord> f(t);
       f.open();
       return f.error_code();
     });
@@ -164,7 +167,7 @@ TEST_F(Errors, FileHeldByAnotherProgramIs5AtOnce) {
   pid_t pid = fork();
   if (pid == 0) {  // the other copy of the program: opens the file and keeps it
     TitleRecord t;
-    File<TitleRecord> f(t);
+    BoundFile<TitleRecord> f(t);
     f.open();
     char c = f.error_code() == 0 ? 'y' : 'n';
     if (write(ready[1], &c, 1) != 1) _exit(2);
@@ -228,7 +231,7 @@ TEST_F(Errors, ForeignDatabaseIs36) {
   // One of ours, but holding another record file's layout.
   std::filesystem::remove("KVTITLE.DAT");
   ArtistRecord art;
-  File<ArtistRecord> artists(art);
+  BoundFile<ArtistRecord> artists(art);
   artists.create();
   artists.close();
   std::filesystem::rename("KVART.DAT", "KVTITLE.DAT");
@@ -238,7 +241,7 @@ TEST_F(Errors, ForeignDatabaseIs36) {
 
 TEST_F(Errors, DuplicateUniqueKeyIs40AndWritesNothing) {
   ArtistRecord art;
-  File<ArtistRecord> artists(art);
+  BoundFile<ArtistRecord> artists(art);
   artists.create();
   art.ARTIST = "Édith Piaf";
   artists.add();
@@ -425,7 +428,7 @@ TEST_F(Errors, RecordsWithoutTheirFieldsAre36) {
 
 TEST_F(Errors, SettingsFileHasNoKeysAndRecordOne) {
   SettingsRecord def;
-  File<SettingsRecord> settings(def);
+  BoundFile<SettingsRecord> settings(def);
   settings.create();
   ASSERT_EQ(settings.error_code(), 0);
   def.HEADING = "My collection";

@@ -7,9 +7,12 @@
 
 #include "data/file.hpp"
 #include "data/records.hpp"
+#include "support/bound_file.hpp"
 #include "fixture.hpp"
 
 namespace kv::data {
+using kv::test::BoundFile;
+
 namespace {
 
 using testing::StoreTest;
@@ -28,7 +31,7 @@ TEST_F(Memory, ReadingAWholeFileAlongEveryKeyKeepsTheResidentSetFlat) {
   GTEST_SKIP() << "the sanitizer's own allocations make the resident set move on their own";
 #endif
   TitleRecord tit;
-  File<TitleRecord> f(tit);
+  BoundFile<TitleRecord> f(tit);
   f.create();
   ASSERT_EQ(f.error_code(), 0);
   f.stream();

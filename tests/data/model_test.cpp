@@ -15,9 +15,12 @@
 #include "base/fold.hpp"
 #include "data/file.hpp"
 #include "data/records.hpp"
+#include "support/bound_file.hpp"
 #include "fixture.hpp"
 
 namespace kv::data {
+using kv::test::BoundFile;
+
 namespace {
 
 using testing::StoreTest;
@@ -120,7 +123,7 @@ TEST_F(Model_, RandomWalksMatchASortedModel) {
       return w;
     };
     TitleRecord tit;
-    File<TitleRecord> f(tit);
+    BoundFile<TitleRecord> f(tit);
     f.create();
     ASSERT_EQ(f.error_code(), 0);
     Model m;

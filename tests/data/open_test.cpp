@@ -7,10 +7,13 @@
 
 #include "data/file.hpp"
 #include "data/records.hpp"
+#include "support/bound_file.hpp"
 #include "fixture.hpp"
 #include "support/io_counter.hpp"
 
 namespace kv::data {
+using kv::test::BoundFile;
+
 namespace {
 
 using testing::StoreTest;
@@ -24,12 +27,12 @@ class Open : public StoreTest {
   CategoryRecord cat;
   MediaRecord med;
   SettingsRecord def;
-  File<SettingsRecord> fdef{def};
-  File<TitleRecord> ftit{tit};
-  File<CutRecord> fcut{cut};
-  File<ArtistRecord> fart{art};
-  File<CategoryRecord> fcat{cat};
-  File<MediaRecord> fmed{med};
+  BoundFile<SettingsRecord> fdef{def};
+  BoundFile<TitleRecord> ftit{tit};
+  BoundFile<CutRecord> fcut{cut};
+  BoundFile<ArtistRecord> fart{art};
+  BoundFile<CategoryRecord> fcat{cat};
+  BoundFile<MediaRecord> fmed{med};
   Table* all[6] = {&fdef.table(), &ftit.table(), &fcut.table(),
                    &fart.table(), &fcat.table(), &fmed.table()};
 

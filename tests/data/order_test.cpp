@@ -7,15 +7,18 @@
 
 #include "data/file.hpp"
 #include "data/records.hpp"
+#include "support/bound_file.hpp"
 #include "fixture.hpp"
 
 namespace kv::data {
+using kv::test::BoundFile;
+
 namespace {
 
 using testing::StoreTest;
 
 template <class R>
-std::vector<int32_t> forward(File<R>& f, KeyId key) {
+std::vector<int32_t> forward(BoundFile<R>& f, KeyId key) {
   std::vector<int32_t> out;
   f.set(key);
   while (!f.at_end()) {
@@ -30,7 +33,7 @@ std::vector<int32_t> forward(File<R>& f, KeyId key) {
 }
 
 template <class R>
-std::vector<int32_t> backward(File<R>& f, KeyId key) {
+std::vector<int32_t> backward(BoundFile<R>& f, KeyId key) {
   std::vector<int32_t> out;
   f.set(key);
   while (!f.at_start()) {
@@ -46,7 +49,7 @@ std::vector<int32_t> backward(File<R>& f, KeyId key) {
 class KeyOrder : public StoreTest {
  protected:
   TitleRecord tit;
-  File<TitleRecord> titles{tit};
+  BoundFile<TitleRecord> titles{tit};
   void SetUp() override {
     titles.create();
     ASSERT_EQ(titles.error_code(), 0) << titles.error_text();
@@ -131,7 +134,7 @@ TEST_F(KeyOrder, CompositeKeyOrdersByCategoryThenArtistThenRecord) {
 
 TEST_F(KeyOrder, SongKeyOrdersByTitleNumberThenCutNumber) {
   CutRecord cut;
-  File<CutRecord> cuts(cut);
+  BoundFile<CutRecord> cuts(cut);
   cuts.create();
   ASSERT_EQ(cuts.error_code(), 0);
   struct S {

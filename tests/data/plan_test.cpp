@@ -10,10 +10,13 @@
 #include "data/connection.hpp"
 #include "data/file.hpp"
 #include "data/records.hpp"
+#include "support/bound_file.hpp"
 #include "data/schema.hpp"
 #include "fixture.hpp"
 
 namespace kv::data {
+using kv::test::BoundFile;
+
 namespace {
 
 using testing::StoreTest;
@@ -58,7 +61,7 @@ bool has(const std::vector<std::string>& lines, const std::string& what) {
 class Plans : public StoreTest {
  protected:
   TitleRecord tit;
-  File<TitleRecord> titles{tit};
+  BoundFile<TitleRecord> titles{tit};
   void SetUp() override {
     titles.create();
     ASSERT_EQ(titles.error_code(), 0);
@@ -148,10 +151,10 @@ std::string schema_of(sqlite3* db, const std::string& file) {
 
 TEST_F(Plans, TheKeySampleOfTheOpenCheckReadsTheEndsOfEachIndexWithTheirStoredValues) {
   CutRecord cut;
-  File<CutRecord> songs(cut);
+  BoundFile<CutRecord> songs(cut);
   songs.create();
   ArtistRecord art;
-  File<ArtistRecord> artists(art);
+  BoundFile<ArtistRecord> artists(art);
   artists.create();
   sqlite3* db = detail::Connection::current()->db();
   for (const Layout* l : {&TitleRecord::layout(), &CutRecord::layout(), &ArtistRecord::layout()}) {

@@ -13,11 +13,14 @@
 
 #include "data/file.hpp"
 #include "data/records.hpp"
+#include "support/bound_file.hpp"
 #include "faults/fault_vfs.hpp"
 #include "faults/integrity.hpp"
 #include "fixture.hpp"
 
 namespace kv::data {
+using kv::test::BoundFile;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -34,8 +37,8 @@ class Recovery : public StoreTest {
  protected:
   TitleRecord tit;
   CutRecord cut;
-  File<TitleRecord> titles{tit};
-  File<CutRecord> songs{cut};
+  BoundFile<TitleRecord> titles{tit};
+  BoundFile<CutRecord> songs{cut};
 
   void SetUp() override { faults::install(); }
 

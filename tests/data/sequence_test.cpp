@@ -7,9 +7,12 @@
 
 #include "data/file.hpp"
 #include "data/records.hpp"
+#include "support/bound_file.hpp"
 #include "fixture.hpp"
 
 namespace kv::data {
+using kv::test::BoundFile;
+
 namespace {
 
 using testing::StoreTest;
@@ -19,7 +22,7 @@ using testing::StoreTest;
 class Sequence : public StoreTest {
  protected:
   TitleRecord tit;
-  File<TitleRecord> f{tit};
+  BoundFile<TitleRecord> f{tit};
   void SetUp() override {
     f.create();
     ASSERT_EQ(f.error_code(), 0) << f.error_text();
@@ -48,7 +51,7 @@ struct Script {
   std::vector<Step> steps;
 };
 
-void run(File<TitleRecord>& f, TitleRecord& tit, const Script& s) {
+void run(BoundFile<TitleRecord>& f, TitleRecord& tit, const Script& s) {
   int n = 0;
   for (const Step& st : s.steps) {
     SCOPED_TRACE(std::string(s.name) + " step " + std::to_string(n++));
@@ -173,7 +176,7 @@ TEST_F(Sequence, Scripts) {
 
 TEST_F(Sequence, EmptyFileIsAtBothEnds) {
   CutRecord cut;
-  File<CutRecord> cuts(cut);
+  BoundFile<CutRecord> cuts(cut);
   cuts.create();
   cuts.set(CutRecord::CUT_KEY);
   EXPECT_TRUE(cuts.at_end());

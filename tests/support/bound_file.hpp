@@ -1,6 +1,7 @@
 // A record file with one record of the caller's bound to it: reads fill the record, writes
-// take it, as a loop over one record does. The store benchmarks time such loops: each call
-// here is the one store call it names, plus a copy of the record.
+// take it, as a loop over one record does. The store's tests walk sequences this way and its
+// benchmarks time such loops: each call here is the one store call it names, plus a copy of
+// the record.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,7 @@
 
 #include "data/file.hpp"
 
-namespace kvbench {
+namespace kv::test {
 
 template <class R>
 class BoundFile {
@@ -19,6 +20,7 @@ class BoundFile {
   void open() { f_.open(); }
   void create() { f_.create(); }
   void close() { f_.close(); }
+  bool is_open() const { return f_.is_open(); }
   void build_keys() { f_.build_keys(); }
   void stream() { f_.stream(); }
   void flush() { note(f_.flush()); }
@@ -26,26 +28,36 @@ class BoundFile {
   void clear(kv::data::Fill fill = kv::data::Fill::Blank) { rec_ = kv::data::cleared<R>(fill); }
   void get(int32_t recno) { note(f_.get(recno, rec_)); }
   void get(kv::data::KeyId key) { note(f_.get(key, rec_)); }
+  void get_entry(kv::data::KeyId key, int64_t n) { note(f_.get_entry(key, n, rec_)); }
   void set(kv::data::KeyId key) { f_.set(key); }
   void set_at(kv::data::KeyId key) { f_.set_at(key, rec_); }
   void set_at(kv::data::KeyId key, int32_t recno) { f_.set_at(key, rec_, recno); }
   void next() { note(f_.next(rec_)); }
   void previous() { note(f_.previous(rec_)); }
+  void set_record_order() { f_.set_record_order(); }
+  void skip(int n) { f_.skip(n); }
   bool at_end() const { return f_.at_end(); }
+  bool at_start() const { return f_.at_start(); }
   int32_t pointer() const { return f_.pointer(); }
+  int64_t key_pointer(kv::data::KeyId key) { return f_.key_pointer(key); }
+  int64_t records() { return f_.records(); }
   void add() { note(f_.add(rec_)); }
   void put() { note(f_.put(rec_)); }
   void remove() { note(f_.remove()); }
+  // Another record than the current one holds the record's value of key.
+  bool duplicate(kv::data::KeyId key) { return f_.duplicate(key, rec_, f_.pointer()); }
+  void cache(kv::data::KeyId key, double share) { f_.cache(key, share); }
+  void release_cache() { f_.release_cache(); }
 
-  int error_code() const { return last_.code(); }
-  const std::string& error_text() const { return last_.text(); }
+  // The status of the last operation, whichever it was.
+  int error_code() const { return f_.table().error_code(); }
+  const std::string& error_text() const { return f_.table().error_text(); }
 
  private:
-  void note(kv::data::Status s) { last_ = std::move(s); }
+  static void note(const kv::data::Status&) {}  // kept in the table: error_code()
 
   R& rec_;
   kv::data::File<R> f_;
-  kv::data::Status last_;
 };
 
-}  // namespace kvbench
+}  // namespace kv::test
