@@ -38,12 +38,12 @@ struct Layout {
   std::string path() const { return file + ".DAT"; }  // name on disk
 };
 
-// Names a key of a record file: TIT.TITLE_KEY and the like.
+// Names a key of a record file: TitleRecord::TITLE_KEY and the like.
 struct KeyId {
   int index;
 };
 
-// One field value moving between a record buffer and the store.
+// One field value moving between a record and the store.
 struct Value {
   long long num = 0;
   std::string text;

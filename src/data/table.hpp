@@ -1,6 +1,6 @@
 // A record file of the catalogue: one SQLite database file, used through the C API.
 //
-// This is the untyped core; File<R> (file.hpp) binds it to a record buffer. Every
+// This is the untyped core; File<R> (file.hpp) types it with a record layout. Every
 // operation sets an error code and text (0 and "" on success); nothing throws.
 //
 // Sequence model. A key orders its entries by their folded key values and then by record

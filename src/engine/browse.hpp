@@ -100,8 +100,8 @@ class Browse {
   // Hooks: what a list adds to the design. The defaults are those of the title browse.
   virtual void refresh() {}                // before every wait: put variables into display fields
   virtual void opening() {}                // FirstPage::AfterOpening: before the first page
-  virtual void position_start();           // TOP_PAGE's positioning
-  virtual void position_end();             // END_PAGE's positioning
+  virtual void position_start();           // top_page's positioning
+  virtual void position_end();             // end_page's positioning
   virtual bool belongs(const R& /*rec*/) { return true; }  // the record read belongs to the list
   // What a new entry starts with, before the form adds it: fresh is a cleared record, and
   // the hook may read the file to fill it (a new title's number).
@@ -124,7 +124,7 @@ class Browse {
     const Entry* e = highlighted();
     return e ? e->recno : 0;
   }
-  void REFRESH_PAGE();      // the page built again from its first entry
+  void refresh_page();      // the page built again from its first entry
   // The page built around record recno (whose contents are rec), highlighted.
   void locate(int32_t recno, const R& rec);
   const Entry* highlighted() const {
@@ -141,16 +141,16 @@ class Browse {
   void loop(bool picker, const R& near);
   // The page routines.
   void first_page();
-  void TOP_PAGE();
-  void END_PAGE();
-  void PAGE_FORWARD();
-  void PAGE_BACKWARD();
-  void LOCATE_PAGE();
-  void AFTER_BOTTOM() { read_past(true); }
-  void BEFORE_TOP() { read_past(false); }
-  void STEP_FORWARD() { step(true); }
-  void STEP_BACKWARD() { step(false); }
-  void PAINT_PAGE();
+  void top_page();
+  void end_page();
+  void page_forward();
+  void page_backward();
+  void locate_page();
+  void after_bottom() { read_past(true); }
+  void before_top() { read_past(false); }
+  void step_forward() { step(true); }
+  void step_backward() { step(false); }
+  void paint_page();
   void read_past(bool forward);
   void step(bool forward);
   // The empty-list rule and Ins: add through the form.
@@ -167,7 +167,7 @@ class Browse {
   Description d_;
   data::File<R>& file_;
   // The record the page routines read into and position from: the key value of the entry
-  // a LOCATE_PAGE looks for.
+  // a locate_page looks for.
   R buf_{};
   std::optional<ui::Window> window_;
   PageTable<R> table_;
@@ -187,7 +187,7 @@ class Browse {
   bool done_ = false;
   bool opened_ = false;
   std::optional<R> picked_;
-  // A stored add or change, told to stored() when PAINT_PAGE shows its target entry.
+  // A stored add or change, told to stored() when paint_page shows its target entry.
   struct Pending {
     std::optional<R> before;
   };

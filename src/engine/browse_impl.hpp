@@ -78,7 +78,7 @@ void Browse<R>::loop(bool picker, const R& near) {
           file_.release_cache();
           table_.clear();
           bar_ = 1;
-          TOP_PAGE();
+          top_page();
           records_ = 1;
         }
         break;
@@ -175,7 +175,7 @@ bool Browse<R>::locator_key(int key) {
     target_ = file_.pointer();
     file_.skip(-1);
     table_.clear();
-    PAGE_FORWARD();
+    page_forward();
   }
   return true;
 }
@@ -205,7 +205,7 @@ void Browse<R>::dispatch(int key) {
         if (!run_form(Mode::Change, *rec, recno)) break;
       }
       target_ = file_.pointer();
-      LOCATE_PAGE();
+      locate_page();
       break;
     }
     case k::Del: {
@@ -214,14 +214,14 @@ void Browse<R>::dispatch(int key) {
       if (!rec || !d_.has_form) break;
       if (run_form(Mode::Delete, *rec, recno)) {
         const int bar = bar_;
-        REFRESH_PAGE();
+        refresh_page();
         bar_ = bar;
       }
       break;
     }
     case k::Down:
-      AFTER_BOTTOM();
-      STEP_FORWARD();
+      after_bottom();
+      step_forward();
       if (found_) {
         window_->scroll(d_.area.row, d_.area.col, d_.area.rows, d_.area.cols, 1);
         bar_ = static_cast<int>(table_.size());
@@ -229,8 +229,8 @@ void Browse<R>::dispatch(int key) {
       }
       break;
     case k::Up:
-      BEFORE_TOP();
-      STEP_BACKWARD();
+      before_top();
+      step_backward();
       if (found_) {
         window_->scroll(d_.area.row, d_.area.col, d_.area.rows, d_.area.cols, -1);
         bar_ = 1;
@@ -238,19 +238,19 @@ void Browse<R>::dispatch(int key) {
       }
       break;
     case k::PgDn:
-      AFTER_BOTTOM();
-      PAGE_FORWARD();
+      after_bottom();
+      page_forward();
       break;
     case k::PgUp:
-      BEFORE_TOP();
-      PAGE_BACKWARD();
+      before_top();
+      page_backward();
       break;
     case k::CtrlPgDn:
-      END_PAGE();
+      end_page();
       bar_ = static_cast<int>(table_.size());
       break;
     case k::CtrlPgUp:
-      TOP_PAGE();
+      top_page();
       bar_ = 1;
       break;
     default:
@@ -277,14 +277,14 @@ void Browse<R>::add_entry(bool from_empty_list) {
   }
   if (from_empty_list) {
     target_ = o.recno;
-    TOP_PAGE();
+    top_page();
     if (table_.empty()) {
       records_ = 0;
       window_->select(1);
     }
   } else if (!o.abandoned()) {
     target_ = o.recno;
-    LOCATE_PAGE();
+    locate_page();
   }
 }
 
@@ -308,7 +308,7 @@ template <class R>
 void Browse<R>::locate(int32_t recno, const R& rec) {
   buf_ = rec;
   target_ = recno;
-  LOCATE_PAGE();
+  locate_page();
 }
 
 template <class R>
@@ -320,10 +320,10 @@ void Browse<R>::first_page() {
       (void)file_.next(buf_);
       target_ = file_.pointer();
     }
-    LOCATE_PAGE();
+    locate_page();
   } else {
     bar_ = 1;
-    TOP_PAGE();
+    top_page();
   }
 }
 
@@ -338,69 +338,69 @@ void Browse<R>::position_end() {
 }
 
 template <class R>
-void Browse<R>::TOP_PAGE() {
-  table_.clear();  // PAINT_PAGE blanks every row the page does not fill
+void Browse<R>::top_page() {
+  table_.clear();  // paint_page blanks every row the page does not fill
   position_start();
   for (int i = 0; i < page(); ++i) {
-    STEP_FORWARD();
+    step_forward();
     if (!found_) break;
   }
   bar_ = 1;
-  PAINT_PAGE();
+  paint_page();
 }
 
 template <class R>
-void Browse<R>::END_PAGE() {
+void Browse<R>::end_page() {
   const int bar = bar_;
   table_.clear();
   position_end();
   for (int i = 0; i < page(); ++i) {
-    STEP_BACKWARD();
+    step_backward();
     if (!found_) break;
   }
   bar_ = bar;
-  PAINT_PAGE();
+  paint_page();
 }
 
 template <class R>
-void Browse<R>::PAGE_FORWARD() {
+void Browse<R>::page_forward() {
   const bool was_empty = table_.empty();
   for (int i = 0; i < page(); ++i) {
-    STEP_FORWARD();
+    step_forward();
     if (!found_) {
       if (was_empty) {
-        END_PAGE();
+        end_page();
         return;
       }
       break;
     }
   }
-  PAINT_PAGE();
+  paint_page();
 }
 
 template <class R>
-void Browse<R>::PAGE_BACKWARD() {
+void Browse<R>::page_backward() {
   for (int i = 0; i < page(); ++i) {
-    STEP_BACKWARD();
+    step_backward();
     if (!found_) break;
   }
-  PAINT_PAGE();
+  paint_page();
 }
 
 template <class R>
-void Browse<R>::REFRESH_PAGE() {
+void Browse<R>::refresh_page() {
   if (table_.empty()) {
-    TOP_PAGE();
+    top_page();
     return;
   }
   buf_ = table_.front().rec;
   file_.set_at(d_.key, buf_, table_.front().recno);
   table_.clear();
-  PAGE_FORWARD();
+  page_forward();
 }
 
 template <class R>
-void Browse<R>::LOCATE_PAGE() {
+void Browse<R>::locate_page() {
   file_.set_at(d_.key, buf_, target_);
   if (target_ == 0) {
     (void)file_.next(buf_);
@@ -408,10 +408,10 @@ void Browse<R>::LOCATE_PAGE() {
     file_.skip(-1);
   }
   table_.clear();
-  PAGE_FORWARD();
+  page_forward();
 }
 
-// AFTER_BOTTOM and BEFORE_TOP: the sequence at the last (first) entry, read once, so
+// after_bottom and before_top: the sequence at the last (first) entry, read once, so
 // that the next read in the same direction returns the entry after (before) it.
 template <class R>
 void Browse<R>::read_past(bool forward) {
@@ -422,7 +422,7 @@ void Browse<R>::read_past(bool forward) {
   (void)(forward ? file_.next(buf_) : file_.previous(buf_));
 }
 
-// STEP_FORWARD and STEP_BACKWARD: one entry read and added at that end of the page table,
+// step_forward and step_backward: one entry read and added at that end of the page table,
 // which drops the entry at the other end when it holds more than a page.
 template <class R>
 void Browse<R>::step(bool forward) {
@@ -454,7 +454,7 @@ void Browse<R>::paint_row(int i) {
 }
 
 template <class R>
-void Browse<R>::PAINT_PAGE() {
+void Browse<R>::paint_page() {
   int bar = bar_;
   for (int i = 1; i <= page(); ++i) {
     paint_row(i);

@@ -116,18 +116,18 @@ TEST_F(BrowseTest, EveryPageRoutineWalksTheKeyWithoutSkippingOrRepeatingEqualNam
     std::vector<int> shown;
     int bar;
   } steps[] = {
-      {k::PgDn, {6, 7, 8, 9, 10}, 1},       // PAGE_FORWARD after AFTER_BOTTOM
+      {k::PgDn, {6, 7, 8, 9, 10}, 1},       // page_forward after after_bottom
       {k::PgDn, {11, 12, 13, 14, 15}, 1},   // into the group of equal names
       {k::PgDn, {16, 17, 18, 19, 20}, 1},   // out of it, in record-number order
-      {k::PgUp, {11, 12, 13, 14, 15}, 1},   // PAGE_BACKWARD after BEFORE_TOP
+      {k::PgUp, {11, 12, 13, 14, 15}, 1},   // page_backward after before_top
       {k::End, {11, 12, 13, 14, 15}, 5},    // the list field moves the bar itself
-      {k::Down, {12, 13, 14, 15, 16}, 5},   // STEP_FORWARD: scrolls by one row
+      {k::Down, {12, 13, 14, 15, 16}, 5},   // step_forward: scrolls by one row
       {k::Home, {12, 13, 14, 15, 16}, 1},
-      {k::Up, {11, 12, 13, 14, 15}, 1},     // STEP_BACKWARD inside the group
-      {k::CtrlPgDn, {26, 27, 28, 29, 30}, 5},  // END_PAGE, bar on its last entry
+      {k::Up, {11, 12, 13, 14, 15}, 1},     // step_backward inside the group
+      {k::CtrlPgDn, {26, 27, 28, 29, 30}, 5},  // end_page, bar on its last entry
       {k::PgDn, {26, 27, 28, 29, 30}, 5},   // nothing after the last page
       {k::Down, {26, 27, 28, 29, 30}, 5},
-      {k::CtrlPgUp, {1, 2, 3, 4, 5}, 1},    // TOP_PAGE
+      {k::CtrlPgUp, {1, 2, 3, 4, 5}, 1},    // top_page
       {k::PgUp, {1, 2, 3, 4, 5}, 1},        // nothing before the first
       {k::Up, {1, 2, 3, 4, 5}, 1},
   };

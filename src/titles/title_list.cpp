@@ -110,7 +110,7 @@ class TitleBrowse : public Browse<TitleRecord> {
     if (key == k::F2) songs::song_list(cat_, *title);
     if (key == k::F3) reports::small_labels(cat_, *title);
     if (key == k::F4) reports::large_label(cat_, *title);
-    REFRESH_PAGE();
+    refresh_page();
   }
 
   Catalogue& cat_;
