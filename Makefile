@@ -1,14 +1,15 @@
 # Wraps CMake. `make run` starts the program in a demo catalogue, `make test` runs every test.
 BUILD     ?= build
 ASAN      ?= build-asan
+CLANG     ?= build-clang
 JOBS      ?= $(shell nproc)
 PACKAGES  := cmake g++ make libsqlite3-dev libncurses-dev libgtest-dev libbenchmark-dev tmux \
              libcairo2-dev libfontconfig-dev libutf8proc-dev fonts-dejavu-core poppler-utils \
-             libexpat1-dev libzip-dev nlohmann-json3-dev pkg-config groff-base sqlite3
+             libexpat1-dev libzip-dev nlohmann-json3-dev pkg-config groff-base sqlite3 clang
 DEMO      ?= demo
 PREFIX    ?= /usr/local
 
-.PHONY: all deps build programs asan test soak bench run install clean
+.PHONY: all deps build programs asan clang test soak bench run install clean
 
 all: build
 
@@ -31,15 +32,33 @@ $(BUILD)/CMakeCache.txt:
 $(ASAN)/CMakeCache.txt:
 	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DKORVEN_SANITIZE=ON
 
+# The second compiler, at -O3 (g++ builds at -O2 in $(BUILD)); only the checks use it.
+$(CLANG)/CMakeCache.txt:
+	CXX=clang++ cmake -S . -B $(CLANG) -DCMAKE_BUILD_TYPE=Release -DKORVEN_WERROR=ON
+
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
 asan: deps $(ASAN)/CMakeCache.txt
 	cmake --build $(ASAN) -j $(JOBS) --target all_unit_tests
 
-test: build asan
+clang: deps $(CLANG)/CMakeCache.txt
+	cmake --build $(CLANG) -j $(JOBS)
+
+# The project's own check: every build in it treats warnings as errors. A build for use
+# (`make run` on a fresh tree, `make install`) does not, so that a newer compiler's new
+# warning never stops it. The option is set again here each time (nothing is rebuilt once it
+# is on), so a $(BUILD) that `make run` configured first is checked as strictly.
+test: deps $(BUILD)/CMakeCache.txt $(ASAN)/CMakeCache.txt $(CLANG)/CMakeCache.txt
+	cmake -S . -B $(BUILD) -DKORVEN_WERROR=ON
+	cmake -S . -B $(ASAN) -DKORVEN_WERROR=ON
+	cmake -S . -B $(CLANG) -DKORVEN_WERROR=ON
+	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build $(ASAN) -j $(JOBS) --target all_unit_tests
+	cmake --build $(CLANG) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN) && ctest --output-on-failure -j $(JOBS) -L unit
+	cd $(CLANG) && ctest --output-on-failure -j $(JOBS) -L unit
 
 # The fault tests at length: crash trials per shard (six shards) and fuzzed keys per seed
 # (eight seeds, under the sanitizers). About half an hour with the defaults on this machine.
@@ -70,11 +89,11 @@ run:
 	cd $(DEMO) && $(abspath $(BUILD))/src/korven
 
 # The installation folder is compiled in (the program finds its help file there), so the
-# build is configured for PREFIX first.
+# build is configured for PREFIX first, and so that warnings never stop it.
 install: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) -DKORVEN_WERROR=OFF
 	cmake --build $(BUILD) -j $(JOBS) --target korven korven-init korven-import korven-export
 	cmake --install $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN)
+	rm -rf $(BUILD) $(ASAN) $(CLANG)

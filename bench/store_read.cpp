@@ -203,14 +203,15 @@ void SetAtCompositeInGroup(benchmark::State& state) {
   for (auto _ : state) {
     const auto& [cat, n] = at[(i * 7919) % at.size()];
     const auto& [rcat, rn] = at[(i++ * 7919 + at.size() / 2) % at.size()];
-    sb.store([&] {
+    // Structured bindings are captured by name: clang before 16 cannot capture them implicitly.
+    sb.store([&, &cat = cat, n = n] {
       t.tit.CATEGORY = cat;
       t.tit.ARTIST = kGroupArtist;
       t.f.set_at(TitleRecord::CAT_KEY, n);
       t.f.next();
       benchmark::DoNotOptimize(t.tit.TITLE_NO);
     });
-    sb.raw([&] {
+    sb.raw([&, &rcat = rcat, rn = rn] {
       std::string k1 = key_text(rcat, 20), k2 = key_text(kGroupArtist, 30);
       bind_blob(s, 1, k1);
       bind_blob(s, 2, k2);

@@ -76,7 +76,7 @@ void Report::page_header() {
 
 void Report::page_footer() {
   const int fill = std::max(0, layout_.body - body_);
-  write("\r" + std::string(static_cast<std::size_t>(fill), '\n') + layout_.footer.fill(on_screen()));
+  write('\r' + std::string(static_cast<std::size_t>(fill), '\n') + layout_.footer.fill(on_screen()));
   line_ += fill + layout_.footer.lines();
 }
 

@@ -166,11 +166,6 @@ enum Col {
   kComment, kCutNo, kSong, kAuthor, kLength, kCounter, kCols
 };
 
-const char* const kColName[kCols] = {
-    "title number", "title", "artist", "category", "media", "source media",
-    "noise reduction", "total length", "year", "reference number", "comment", "song number",
-    "song title", "author", "length", "counter"};
-
 // Header names (as header_key() leaves them) and the column each stands for. "track" is
 // the song number, or the song title when another column is the number.
 const std::map<std::string, Col>& synonyms() {

@@ -40,13 +40,13 @@ std::string ProgressBar::line(const ImportProgress& p, double seconds, int width
     share = (double(p.file > 0 ? p.file - 1 : 0) + in_file) / double(p.files);
   }
   const double rate = seconds > 0 ? double(p.songs) / seconds : 0;
-  std::string tail = " " + std::to_string(std::lround(std::floor(share * 100))) + "%  " +
+  std::string tail = ' ' + std::to_string(std::lround(std::floor(share * 100))) + "%  " +
                      grouped(p.songs) + " songs, " + grouped(p.titles) + " titles  " +
                      grouped(std::llround(rate)) + " songs/s";
   if (share > 0.001) tail += "  " + clock_text(seconds * (1 - share) / share) + " left";
   const int bar = std::max(10, width - static_cast<int>(tail.size()) - 2);
   const int full = static_cast<int>(std::floor(share * bar));
-  std::string s = "[" + std::string(static_cast<std::size_t>(full), '#') +
+  std::string s = '[' + std::string(static_cast<std::size_t>(full), '#') +
                   std::string(static_cast<std::size_t>(bar - full), '.') + "]" + tail;
   if (static_cast<int>(s.size()) > width) s.resize(static_cast<std::size_t>(width));
   return s;

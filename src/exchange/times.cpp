@@ -142,7 +142,7 @@ int32_t read_song_length(std::string_view text, const char* field, const Place& 
   const auto r = parse_song_length(text);
   if (!r) throw FileError(place, std::string(field) + " \"" + std::string(text) + "\" is no time");
   if (r->cut) {
-    report.cut(place, field, "\"" + std::string(text) + "\" cut to 99:59, the longest a song can be");
+    report.cut(place, field, '"' + std::string(text) + "\" cut to 99:59, the longest a song can be");
   }
   if (r->as_minutes) {
     ++report.summary.lengths_as_minutes;
@@ -156,7 +156,7 @@ int32_t read_time_value(std::string_view text, const char* field, const Place& p
                         Report& report) {
   const auto r = parse_time_value(text);
   if (!r) throw FileError(place, std::string(field) + " \"" + std::string(text) + "\" is no time");
-  if (r->cut) report.cut(place, field, "\"" + std::string(text) + "\" cut to " + time_value_text(r->value) + ", the longest it can be");
+  if (r->cut) report.cut(place, field, '"' + std::string(text) + "\" cut to " + time_value_text(r->value) + ", the longest it can be");
   return r->value;
 }
 

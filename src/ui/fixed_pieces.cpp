@@ -66,7 +66,7 @@ void DisplayField::draw(Surface& s) {
     screen_chars(text, chars);
     s.put_field(row, col, width, chars, c);
   }
-  if (!drawn_) drawn_.emplace();
+  if (!drawn_) drawn_ = Drawn{};
   drawn_->text = std::move(text);
   drawn_->colors = c;
   drawn_->top = s.top;

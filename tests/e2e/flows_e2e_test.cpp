@@ -169,12 +169,12 @@ TEST_F(Flows, ANewUserBuildsACatalogueFromNothing) {
   for (const auto& [value, heading] : tables) {
     type(value);
     keys({"Enter"});
-    ASSERT_TRUE(t->wait_for([&](const std::string& s) {
+    ASSERT_TRUE(t->wait_for([heading = heading](const std::string& s) {
       return s.find(heading) != std::string::npos && s.find("Record will be Added") != std::string::npos;
     })) << value << "\n" << screen();
     type(value);
     keys({"Enter"});
-    ASSERT_TRUE(t->wait_for([&](const std::string& s) {
+    ASSERT_TRUE(t->wait_for([value = value](const std::string& s) {
       return s.find("Find:") != std::string::npos && s.find(value) != std::string::npos;
     })) << screen();
     keys({"Enter"});

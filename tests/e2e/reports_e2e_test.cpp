@@ -42,7 +42,7 @@ TEST_F(Reports, ByCategoryToAFileFromTheMainMenu) {
       TIT.CATEGORY = category;
       TIT.MEDIA = "CD";
       TIT.NOISE_RED = "None";
-      TIT.REF_NO = "R" + std::to_string(number);
+      TIT.REF_NO = 'R' + std::to_string(number);
       KVTITLE.add();
       ASSERT_EQ(KVTITLE.error_code(), 0) << KVTITLE.error_text();
     }

@@ -66,7 +66,7 @@ class BrowseTest : public EngineTest {
   void thirty() {
     for (int i = 1; i <= 30; ++i) {
       const std::string n = std::to_string(i);
-      add(i <= 10 ? "A" + std::string(i < 10 ? "0" : "") + n : i <= 17 ? "Same" : "Z" + n, i);
+      add(i <= 10 ? 'A' + std::string(i < 10 ? "0" : "") + n : i <= 17 ? "Same" : "Z" + n, i);
     }
   }
   // The numbers shown on the list rows of a screen, top to bottom.

@@ -20,9 +20,9 @@ class Recorder : public Listener {
   std::string events;
   void glyph(char32_t c, int cells) override {
     events += utf8(c);
-    if (cells != 1) events += "[" + std::to_string(cells) + "]";
+    if (cells != 1) events += '[' + std::to_string(cells) + "]";
   }
-  void mark(char32_t c) override { events += "^" + utf8(c); }
+  void mark(char32_t c) override { events += '^' + utf8(c); }
   void blank(int cells) override { events += std::string(static_cast<std::size_t>(cells), '_'); }
   void carriage_return() override { events += "<CR>"; }
   void line_feed() override { events += "<LF>"; }
@@ -58,7 +58,7 @@ TEST(PrinterStream, ReadsCodesTextAndHeadMovesAsAPrinterDoes) {
   Codes changed = kDefault;
   changed.bold_on = "\x1B" "G";
   Codes textual = kDefault;
-  textual.bold_on = "B";  // no control character: a printer prints it as text
+  textual.bold_on = 'B';  // no control character: a printer prints it as text
   Codes leading = kDefault;
   leading.bold_on = " \x1B" "E";
   Codes prefix = kDefault;

@@ -32,7 +32,7 @@ inline std::string report_page_stream() {
   for (int i = 1; i <= 47; ++i) {
     const std::string title = i == 1 ? "Abbey Road" : "Title number " + std::to_string(i);
     s += blanks(4) + padded(title, 40) + " " + padded("CASSETTE", 10) + " " + padded("Dolby", 5) + " " +
-         "00:47:03" + blanks(2) + padded("A" + std::to_string(i), 4) + CR + LF + CR;
+         "00:47:03" + blanks(2) + padded('A' + std::to_string(i), 4) + CR + LF + CR;
   }
   s += CR + CR + LF + CR + "\f" + CR;  // the body is full: no fill
   s += header;

@@ -49,7 +49,7 @@ class ReportRunTest : public test::CatalogueTest {
     vt = watch;
     ui::use_backend(std::move(t));
     KVTITLE.stream();
-    for (int i = 0; i < kTitles; ++i) add_title("T" + std::to_string(1000 + i), i + 1, "A", "Rock", "CD");
+    for (int i = 0; i < kTitles; ++i) add_title('T' + std::to_string(1000 + i), i + 1, "A", "Rock", "CD");
     KVTITLE.flush();
   }
   // Output to a file (File, the name, the ready window's key); the tests add what is typed
@@ -153,7 +153,7 @@ TEST_F(ReportRunTest, OutputIsWrittenOutBeforeEveryWaitForTheUser) {
   EXPECT_EQ(waits[0], content.find(category) + category.size());
   // Everything but the last page footer, which the finish prints after the key: the last
   // page holds 35 titles and the total.
-  const std::string last_footer = "\r" + std::string(51 - 37, '\n') + "\r\n\r\f\r";
+  const std::string last_footer = '\r' + std::string(51 - 37, '\n') + "\r\n\r\f\r";
   EXPECT_TRUE(content.ends_with(last_footer));
   EXPECT_EQ(waits[1], total - last_footer.size());
 }

@@ -148,13 +148,13 @@ TEST_F(TitleReportTest, EmptyCatalogueHasOneEmptyGroupAndATotalOfNothing) {
 TEST_F(TitleReportTest, SectionEndingExactlyOnTheBodyLengthBreaksBeforeTheNext) {
   // 4 group lines and 47 titles fill the 51 body lines; the total goes to page 2.
   KVTITLE.stream();
-  for (int i = 0; i < 47; ++i) title("T" + std::to_string(100 + i), "A", "Rock", "CD");
+  for (int i = 0; i < 47; ++i) title('T' + std::to_string(100 + i), "A", "Rock", "CD");
   KVTITLE.flush();
   to_file();
   vt->keys({' '});
   ASSERT_TRUE(run(RPT_CAT));
   std::string want = "\r" + header() + category("Rock") + artist("A");
-  for (int i = 0; i < 47; ++i) want += detail("T" + std::to_string(100 + i), "CD");
+  for (int i = 0; i < 47; ++i) want += detail('T' + std::to_string(100 + i), "CD");
   want += "\r\r" + footer(51) + header() + total("   47") + footer(2);
   EXPECT_EQ(content(), want);
   EXPECT_EQ(GLO.PAGE, 2);
@@ -163,7 +163,7 @@ TEST_F(TitleReportTest, SectionEndingExactlyOnTheBodyLengthBreaksBeforeTheNext) 
 
 TEST_F(TitleReportTest, GrandTotalSeparatesThousands) {
   KVTITLE.stream();
-  for (int i = 0; i < 1000; ++i) title("T" + std::to_string(1000 + i), "A", "Rock", "CD");
+  for (int i = 0; i < 1000; ++i) title('T' + std::to_string(1000 + i), "A", "Rock", "CD");
   KVTITLE.flush();
   to_file();
   vt->keys({' '});
@@ -177,7 +177,7 @@ TEST_F(TitleReportTest, GrandTotalSeparatesThousands) {
       want += footer(51) + header();
       on_page = 0;
     }
-    want += detail("T" + std::to_string(1000 + i), "CD");
+    want += detail('T' + std::to_string(1000 + i), "CD");
     ++on_page;
   }
   EXPECT_EQ(on_page, 35);
@@ -342,7 +342,7 @@ TEST_F(TitleReportTest, CassettesOnlyByReferenceWithTheArtistBelow) {
 
 TEST_F(TitleReportTest, SeventeenthCassetteStartsTheNextPage) {
   KVTITLE.stream();
-  for (int i = 0; i < 17; ++i) title("C" + std::to_string(10 + i), "A", "", "CASS", 0, "1");
+  for (int i = 0; i < 17; ++i) title('C' + std::to_string(10 + i), "A", "", "CASS", 0, "1");
   KVTITLE.flush();
   to_file();
   vt->keys({' '});
@@ -416,7 +416,7 @@ TEST_F(TitleReportTest, ConInSmallLettersIsTheScreen) {
 
 TEST_F(TitleReportTest, EscWhilePrintingStopsAndCompletesThePage) {
   KVTITLE.stream();
-  for (int i = 0; i < 5; ++i) title("T" + std::to_string(i), "A", "Rock", "CD");
+  for (int i = 0; i < 5; ++i) title('T' + std::to_string(i), "A", "Rock", "CD");
   KVTITLE.flush();
   // A key waiting while the report prints: Esc aborts after the section being printed.
   vt->keys({k::Right, k::Right, k::Enter}).type("out.txt");
@@ -431,7 +431,7 @@ TEST_F(TitleReportTest, EscWhilePrintingStopsAndCompletesThePage) {
 
 TEST_F(TitleReportTest, ScreenPausesWhenAPageIsFullAndEscEndsTheReport) {
   KVTITLE.stream();
-  for (int i = 0; i < 12; ++i) title("T" + std::to_string(10 + i), "A", "Rock", "CD");
+  for (int i = 0; i < 12; ++i) title('T' + std::to_string(10 + i), "A", "Rock", "CD");
   KVTITLE.flush();
   // Screen; the pause comes after the 11th title: 7 + 4 + 11 lines leave GLO.LINE at 23.
   vt->keys({k::Right, k::Enter, VT::kPause, VT::kSnapshot, k::Esc});

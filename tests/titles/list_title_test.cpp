@@ -373,7 +373,7 @@ TEST_F(ArtistListTest, LocatorKeepsThirtyCharacters) {
 
 TEST_F(ArtistListTest, ChangedArtistMovesTheTitleToItsGroup) {
   add_artist("Zappa");
-  for (int i = 1; i <= 15; ++i) add_title("T" + std::to_string(i), i, "Artist", "Rock", "CD");
+  for (int i = 1; i <= 15; ++i) add_title('T' + std::to_string(i), i, "Artist", "Rock", "CD");
   vt->keys({k::Down, k::Down, k::Enter, k::Enter, k::Home});
   for (int i = 0; i < 6; ++i) vt->keys({k::Del});
   vt->type("Zappa");

@@ -170,7 +170,7 @@ TEST_F(OutputTest, ConsoleGivesACombiningMarkNoColumnOfItsOwn) {
     EXPECT_EQ(at(1, bar + 1, 2), "  ") << c.name;
   }
   // Over the last column of a full line, and cut between two writes.
-  print("CON", {"\f" + std::string(79, '.') + "e\xcc", "\x81"});
+  print("CON", {'\f' + std::string(79, '.') + "e\xcc", "\x81"});
   EXPECT_EQ(grid()[0][79].ch, U'\u00e9');
   EXPECT_EQ(at(2, 1, 1), " ");
 }

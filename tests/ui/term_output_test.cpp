@@ -64,7 +64,7 @@ TEST(TermOutput, FirstUpdateClearsAndDrawsEveryCellInOneWrite) {
   for (std::size_t at = s.find("<"); at != std::string::npos; at = s.find("<", at + 1))
     if (std::isdigit(static_cast<unsigned char>(s[at + 1]))) ++moves;
   EXPECT_EQ(moves, 24u);
-  for (int r = 1; r < 25; ++r) EXPECT_NE(s.find("<" + std::to_string(r) + ",0>"), std::string::npos);
+  for (int r = 1; r < 25; ++r) EXPECT_NE(s.find('<' + std::to_string(r) + ",0>"), std::string::npos);
   EXPECT_TRUE(s.ends_with("<civis>"));
 }
 
