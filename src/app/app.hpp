@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "base/options.hpp"
+
 namespace kv::app {
 
 void KORVEN();       // the main procedure: prepares the screen, opens the files, runs MAIN
@@ -22,8 +24,9 @@ struct Outcome {
   int signal = 0;
 };
 
-// Runs KORVEN to its end, whichever way the program ends, and closes the files.
-Outcome run_korven();
+// Runs KORVEN to its end with the settings read at start-up, whichever way the program
+// ends, and closes the files.
+Outcome run_korven(const base::Options& options);
 
 // Closes every record file (at the end of the program).
 void close_files();

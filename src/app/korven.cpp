@@ -92,8 +92,9 @@ void KORVEN() {
 
 void run_main() { engine::run_restartable(MAIN); }
 
-Outcome run_korven() {
+Outcome run_korven(const base::Options& options) {
   Outcome outcome;
+  GLO.options = options;
   try {
     KORVEN();
   } catch (const ui::ProgramEnd& end) {

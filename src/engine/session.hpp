@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/options.hpp"
 #include "data/text.hpp"
 
 namespace kv {
@@ -17,6 +18,7 @@ struct Globals {
   int16_t LINE = 0;             // next line of the report page
   data::Str<20> ONE_CATEGORY;   // entry of the category prompt
   data::Str<10> ONE_MEDIA;      // entry of the medium prompt
+  base::Options options;        // the installation's settings (KORVEN.INI), read at start-up
 };
 extern Globals GLO;
 
