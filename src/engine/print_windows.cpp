@@ -16,8 +16,9 @@ bool ready_to_print(ui::Colors c) {
   return ui::ask() != ui::key::Esc;
 }
 
-std::unique_ptr<ui::Output> probe_output(const std::string& device, Labels labels, std::string& error) {
-  auto out = open_print_output(device, labels, error);
+std::unique_ptr<base::Output> probe_output(const std::string& device, Labels labels,
+                                           const base::Options& options, std::string& error) {
+  auto out = open_print_output(device, labels, options, error);
   if (out && !(out->write("\r") && out->flush())) {
     out->close();
     error = out->error();

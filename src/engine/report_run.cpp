@@ -33,7 +33,7 @@ ReportRun::~ReportRun() = default;
 
 bool ReportRun::start(const std::string& device) {
   GLO.DEVICE = device;
-  screen_ = ui::device_of(device) == ui::Device::Screen;
+  screen_ = device_of(device) == Device::Screen;
   if (!screen_) {
     if (!ready_to_print(kReady)) return false;
     on_file_ = KVTITLE.records();
@@ -92,7 +92,7 @@ int ReportRun::wait(const std::string& text) {
 
 bool ReportRun::probe() {
   std::string error;
-  auto out = probe_output(GLO.DEVICE.str(), {}, error);
+  auto out = probe_output(GLO.DEVICE.str(), {}, GLO.options, error);
   // The screen starts afresh for the report; a printer or a file goes on with the same
   // output, so that the probe and the report are one print job and one PDF.
   if (out && screen_ && !out->close()) error = out->error();
@@ -106,7 +106,8 @@ void ReportRun::open(PageLayout layout) {
   // name is left as it is: an append mark put in front of it pushed the last character of
   // a name of the full 30 characters out.
   std::string error;
-  auto out = held_ ? std::move(held_) : engine::open_print_output(GLO.DEVICE.str(), {}, error);
+  auto out = held_ ? std::move(held_)
+                    : engine::open_print_output(GLO.DEVICE.str(), {}, GLO.options, error);
   const bool opened = out != nullptr;
   if (!opened) failure_ = error;
   report_ = std::make_unique<Report>(std::move(layout), std::move(out));

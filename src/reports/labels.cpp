@@ -15,7 +15,6 @@
 #include "engine/session.hpp"
 #include "ui/keys.hpp"
 #include "ui/pace.hpp"
-#include "ui/report.hpp"
 #include "ui/screen.hpp"
 #include "ui/stop.hpp"
 #include "ui/window.hpp"
@@ -85,10 +84,10 @@ constexpr ui::Colors kReady{15, 1};  // white on blue
 // open for the labels, laid out in labels of `lines` lines where it takes rendered pages,
 // so that they are one print job. nullptr when the user gave up or the printer cannot be
 // written (shown): nothing is printed.
-std::unique_ptr<ui::Output> ready(int lines) {
+std::unique_ptr<base::Output> ready(int lines) {
   if (!engine::ready_to_print(kReady)) return nullptr;
   std::string error;
-  auto out = engine::probe_output("LPT1", {true, lines}, error);
+  auto out = engine::probe_output("LPT1", {true, lines}, GLO.options, error);
   if (!out) ui::stop(error);
   return out;
 }
