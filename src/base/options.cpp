@@ -122,8 +122,10 @@ std::vector<std::string> words(std::string_view line) {
   char quote = 0;
   for (char c : line) {
     if (quote) {
-      if (c == quote) quote = 0;
-      else word += c;
+      if (c == quote)
+        quote = 0;
+      else
+        word += c;
     } else if (c == '"' || c == '\'') {
       quote = c;
       in_word = true;
@@ -142,7 +144,9 @@ std::vector<std::string> words(std::string_view line) {
 
 }  // namespace
 
-std::span<const OptionEntry> option_table() { return kTable; }
+std::span<const OptionEntry> option_table() {
+  return kTable;
+}
 
 const OptionEntry* find_option(std::string_view name) {
   for (const OptionEntry& e : kTable) {
@@ -205,8 +209,8 @@ bool read_options(std::string_view text, std::string_view file, Options& options
     }
     const OptionEntry* entry = find_option(name);
     if (!entry) {
-      error = where + shown_value(name) + ": no such setting (the settings are " +
-              setting_names() + ")";
+      error = where + shown_value(name) + ": no such setting (the settings are " + setting_names() +
+              ")";
       return false;
     }
     const std::string_view value = trim(line.substr(eq + 1));
@@ -265,8 +269,10 @@ std::string options_help() {
 std::optional<Printer> printer_named(std::string_view setting) {
   Printer p;
   std::string_view command = setting;
-  if (has_format(setting, "pdf", command)) p.format = Printer::Format::Pdf;
-  else if (has_format(setting, "text", command)) p.format = Printer::Format::Text;
+  if (has_format(setting, "pdf", command))
+    p.format = Printer::Format::Pdf;
+  else if (has_format(setting, "text", command))
+    p.format = Printer::Format::Text;
   if (command.starts_with("file:")) {
     // A printer that is a file collects every print run, one after the other.
     p.file = std::string(trim(command.substr(5)));

@@ -35,15 +35,15 @@ enum class OptionType {
 struct OptionEntry {
   std::string_view name;
   OptionType type;
-  std::string_view values;         // what it takes, as the help shows it
-  std::string_view default_shown;  // its default, as the help shows it
-  std::string_view help;           // one line: what it sets
-  std::string_view what;           // how a message names it: "the wait after Esc"
-  int minimum = 0, maximum = 0;    // Number
-  std::string_view unit;           // Number: "milliseconds"
+  std::string_view values;                    // what it takes, as the help shows it
+  std::string_view default_shown;             // its default, as the help shows it
+  std::string_view help;                      // one line: what it sets
+  std::string_view what;                      // how a message names it: "the wait after Esc"
+  int minimum = 0, maximum = 0;               // Number
+  std::string_view unit;                      // Number: "milliseconds"
   std::span<const std::string_view> choices;  // Choice
-  int Options::* number = nullptr;            // Number
-  std::string Options::* text = nullptr;      // Choice, Printer
+  int Options::*number = nullptr;             // Number
+  std::string Options::*text = nullptr;       // Choice, Printer
 };
 
 // Every setting, in the order the help lists them.

@@ -12,7 +12,7 @@ class Output {
   virtual ~Output() = default;
   virtual bool write(std::string_view bytes) = 0;
   virtual bool flush() { return error_.empty(); }  // what was written is on its way
-  virtual bool close() = 0;  // flushes; false when the output failed
+  virtual bool close() = 0;                        // flushes; false when the output failed
   // Whether the bytes are laid out on the screen ("CON"), where stored text must not
   // act: its control characters are shown as the lists show them.
   virtual bool on_screen() const { return false; }

@@ -24,6 +24,8 @@ int esc_delay_ms(const char* environment, int setting) {
   return options.escdelay;
 }
 
-int esc_delay_ms(int setting) { return esc_delay_ms(std::getenv("ESCDELAY"), setting); }
+int esc_delay_ms(int setting) {
+  return esc_delay_ms(std::getenv("ESCDELAY"), setting);
+}
 
 }  // namespace kv::ui

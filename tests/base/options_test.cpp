@@ -40,11 +40,11 @@ TEST(Options, GoodFilesGiveTheirSettingsAndTheDefaultsForTheRest) {
       {"comments and blank lines", "# settings\n; more\n\n   \n\t# indented = 5\n"},
       {"a command, as written", "; installation settings\n  Printer = dd of=x 'status=none'\n",
        "dd of=x 'status=none'"},
-      {"every setting", "printer = pdf:./save-job\npaper = a4\nescdelay = 250\n",
-       "pdf:./save-job", "A4", 250},
+      {"every setting", "printer = pdf:./save-job\npaper = a4\nescdelay = 250\n", "pdf:./save-job",
+       "A4", 250},
       {"no blanks, no last newline", "paper=LETTER", "lp -o raw", "Letter"},
       {"CR LF line ends", "escdelay = 40\r\npaper = letter\r\n", "lp -o raw", "Letter", 40},
-      {"a byte order mark", "\xEF\xBB\xBF" "escdelay = 7\n", "lp -o raw", "", 7},
+      {"a byte order mark", "\357\273\277escdelay = 7\n", "lp -o raw", "", 7},
       {"the first line of a name counts", "EscDelay = 250\nescdelay = 300\n", "lp -o raw", "", 250},
       {"an empty value is the default", "escdelay =\npaper = \n"},
       {"also when a later line gives one", "escdelay =\nescdelay = 5\n"},
@@ -63,7 +63,8 @@ TEST(Options, GoodFilesGiveTheirSettingsAndTheDefaultsForTheRest) {
 }
 
 TEST(Options, ABadLineIsRefusedNamingTheFileTheLineAndTheSetting) {
-  const std::string wait = "the wait after Esc must be a whole number of milliseconds from 0 to 10000";
+  const std::string wait =
+      "the wait after Esc must be a whole number of milliseconds from 0 to 10000";
   const std::string printer =
       "the printer must be <command>, file:<path>, pdf[:<command>] or text[:<command>]";
   const struct {
@@ -82,7 +83,8 @@ TEST(Options, ABadLineIsRefusedNamingTheFileTheLineAndTheSetting) {
       {"printer = text: file:\n", "KORVEN.INI, line 1: printer = text: file:: " + printer},
       {"printer = ''\n", "KORVEN.INI, line 1: printer = '': " + printer},
       {"paper = A4\ncolour = blue\n",
-       "KORVEN.INI, line 2: colour: no such setting (the settings are printer, paper and escdelay)"},
+       "KORVEN.INI, line 2: colour: no such setting (the settings are printer, paper and "
+       "escdelay)"},
       {"esc delay = 5",
        "KORVEN.INI, line 1: esc delay: no such setting (the settings are printer, paper and "
        "escdelay)"},
@@ -90,7 +92,8 @@ TEST(Options, ABadLineIsRefusedNamingTheFileTheLineAndTheSetting) {
       {"[korven]\n", "KORVEN.INI, line 1: [korven]: not a setting (one name = value a line)"},
       {"= 5\n", "KORVEN.INI, line 1: = 5: not a setting (one name = value a line)"},
       // What the file holds cannot act on the terminal the message is shown on.
-      {"escdelay = \x1b[2J\x7f\xc2\x9b", "KORVEN.INI, line 1: escdelay = \\x1B[2J\\x7F\\x9B: " + wait},
+      {"escdelay = \x1b[2J\x7f\xc2\x9b",
+       "KORVEN.INI, line 1: escdelay = \\x1B[2J\\x7F\\x9B: " + wait},
       {"escdelay = " + std::string(100, '9'),
        "KORVEN.INI, line 1: escdelay = " + std::string(60, '9') + "...: " + wait},
   };
@@ -119,8 +122,9 @@ TEST(Options, TheFileIsReadWhereItIsAndIsNotNeeded) {
   std::ofstream(ini) << "escdelay = 20\nlpt = 1\n";
   o = {};
   EXPECT_FALSE(read_options_file(ini, o, error));
-  EXPECT_EQ(error, ini + ", line 2: lpt: no such setting (the settings are printer, paper and "
-                         "escdelay)");
+  EXPECT_EQ(error, ini +
+                       ", line 2: lpt: no such setting (the settings are printer, paper and "
+                       "escdelay)");
 
   std::ofstream(ini) << std::string((1 << 20) + 1, '#');
   EXPECT_FALSE(read_options_file(ini, o, error));
@@ -179,7 +183,8 @@ TEST(Options, TheHelpListsEverySettingWithItsDefault) {
             "      milliseconds to wait after Esc for the rest of a key (default: 100)\n");
   for (std::size_t start = 0; start < help.size();) {
     const std::size_t end = help.find('\n', start);
-    EXPECT_LE(line_columns(help.substr(start, end - start)), 79u) << help.substr(start, end - start);
+    EXPECT_LE(line_columns(help.substr(start, end - start)), 79u)
+        << help.substr(start, end - start);
     start = end + 1;
   }
   // The defaults it shows are those a file without the settings gives.

@@ -75,8 +75,8 @@ TEST_F(PrintOutputTest, ThePrinterIsTheSettingsOne) {
   EXPECT_EQ(print("+lpt1", "page\f"), "");
   EXPECT_EQ(read("spool.prn"), "\rpage\f") << "a printer that is a file collects every run";
   options.printer = "dd of=printed.bin status=none";
-  EXPECT_EQ(print("LPT1", "\x1b" "E bold"), "");
-  EXPECT_EQ(read("printed.bin"), "\x1b" "E bold") << "raw bytes to the command";
+  EXPECT_EQ(print("LPT1", "\033E bold"), "");
+  EXPECT_EQ(read("printed.bin"), "\033E bold") << "raw bytes to the command";
   options.printer = "text:file:text.prn";
   EXPECT_EQ(print("LPT1", "\rone\r\n\r\f"), "");
   EXPECT_EQ(read("text.prn"), "one\n\f") << "rendered as plain text";
@@ -89,7 +89,8 @@ TEST_F(PrintOutputTest, APdfTakesThePaperOfTheSettings) {
   EXPECT_EQ(print("out.pdf", "page\r\n\f"), "");
   EXPECT_EQ(print::test::info("out.pdf", "Page size"), "612 x 792 pts (letter)");
   options.paper = "legal";  // no settings file gives this: the reader refuses it
-  EXPECT_EQ(print("bad.pdf", "x"), "Cannot Print - Error: paper = legal in KORVEN.INI is not A4 or Letter");
+  EXPECT_EQ(print("bad.pdf", "x"),
+            "Cannot Print - Error: paper = legal in KORVEN.INI is not A4 or Letter");
   EXPECT_FALSE(fs::exists("bad.pdf"));
 }
 

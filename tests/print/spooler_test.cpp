@@ -98,8 +98,9 @@ TEST_F(SpoolerTest, PrinterFileCollectsEveryRun) {
 TEST_F(SpoolerTest, FailingPrinterCommandsGiveAMessage) {
   EXPECT_EQ(print("/no/such/spooler -o raw", {"x"}).second,
             "Cannot Print - Error: /no/such/spooler: No such file or directory");
-  EXPECT_EQ(print("sh -c 'echo lp: scheduler not responding >&2; exit 1'", {"x"}),
-            (std::pair<bool, std::string>{false, "Cannot Print - Error: lp: scheduler not responding"}));
+  EXPECT_EQ(
+      print("sh -c 'echo lp: scheduler not responding >&2; exit 1'", {"x"}),
+      (std::pair<bool, std::string>{false, "Cannot Print - Error: lp: scheduler not responding"}));
   EXPECT_EQ(print("sh -c 'exit 3'", {"x"}),
             (std::pair<bool, std::string>{false, "Cannot Print - Error: sh ended with status 3"}));
   // Ends at once without reading: the writes fail, the program goes on.
