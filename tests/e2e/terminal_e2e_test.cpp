@@ -130,7 +130,8 @@ TEST_F(Terminal, ATerminalItCannotDrawOnIsRefusedWithOneLine) {
 // before the screen is taken over, with the file, the line and the setting.
 TEST_F(Terminal, ABadSettingIsRefusedWithOneLine) {
   init();
-  const std::string wait = "the wait after Esc must be a whole number of milliseconds from 0 to 10000";
+  const std::string wait =
+      "the wait after Esc must be a whole number of milliseconds from 0 to 10000";
   struct Case {
     const char* name;
     std::string ini;
