@@ -14,9 +14,9 @@
 #include <map>
 #include <string>
 
+#include "base/output.hpp"
 #include "engine/page.hpp"
 #include "print/renderer.hpp"
-#include "ui/report.hpp"
 
 namespace {
 
@@ -27,7 +27,7 @@ using kv::engine::Section;
 
 const kv::print::Codes kCodes{"\x0F", "\x12", "\x1B" "E", "\x1B" "F", "\x1B" "2", "\x1B" "0"};
 
-class Collect : public kv::ui::Output {
+class Collect : public kv::base::Output {
  public:
   explicit Collect(std::string& to) : to_(to) {}
   bool write(std::string_view b) override {

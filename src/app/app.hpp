@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "base/options.hpp"
 #include "data/catalogue.hpp"
 
 namespace kv::app {
@@ -28,8 +29,8 @@ struct Outcome {
   int signal = 0;
 };
 
-// Runs the program on the catalogue of the current directory to its end, whichever way
-// it ends, and closes the files.
-Outcome run_korven();
+// Runs the program on the catalogue of the current directory to its end, with the settings
+// read at start-up, whichever way it ends, and closes the files.
+Outcome run_korven(const base::Options& options);
 
 }  // namespace kv::app

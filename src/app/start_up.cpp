@@ -87,9 +87,10 @@ void run_main(data::Catalogue& cat) {
   engine::run_restartable([&cat] { main_menu(cat); });
 }
 
-Outcome run_korven() {
+Outcome run_korven(const base::Options& options) {
   Outcome outcome;
   data::Catalogue cat;
+  cat.options = options;
   try {
     run_program(cat);
   } catch (const ui::ProgramEnd& end) {

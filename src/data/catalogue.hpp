@@ -1,4 +1,5 @@
-// The catalogue of one directory: its six record files and its settings record.
+// The catalogue of one directory: its six record files, its settings record and the
+// installation's settings.
 //
 // The program makes one at start and hands it to every screen by reference; nothing else
 // holds a file. Records travel as values: a screen reads what it works on into a record of
@@ -7,6 +8,7 @@
 
 #include <array>
 
+#include "base/options.hpp"
 #include "data/file.hpp"
 #include "data/records.hpp"
 
@@ -28,6 +30,8 @@ class Catalogue {
   // Record 1 of KVDEF as the program uses it: read at start and whenever the main menu
   // starts, changed by the settings screens.
   SettingsRecord settings;
+  // The installation's settings (KORVEN.INI), read once at start-up.
+  base::Options options;
 
   // The files in the order the program opens them: the settings first.
   std::array<Table*, 6> tables() {

@@ -42,7 +42,7 @@ int Section::lines() const {
   return static_cast<int>(std::count(template_.begin(), template_.end(), '\n'));
 }
 
-Report::Report(PageLayout layout, std::unique_ptr<ui::Output> out)
+Report::Report(PageLayout layout, std::unique_ptr<base::Output> out)
     : layout_(std::move(layout)), out_(std::move(out)) {}
 
 Report::~Report() {

@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/report.hpp"
+#include "base/output.hpp"
 
 namespace kv::engine {
 
@@ -67,7 +67,7 @@ class Report {
  public:
   static constexpr std::size_t kBuffer = 64 * 1024;
 
-  Report(PageLayout layout, std::unique_ptr<ui::Output> out);
+  Report(PageLayout layout, std::unique_ptr<base::Output> out);
   ~Report();
 
   void open();                   // the first page header
@@ -88,7 +88,7 @@ class Report {
   void page_footer();
 
   PageLayout layout_;
-  std::unique_ptr<ui::Output> out_;
+  std::unique_ptr<base::Output> out_;
   std::string pending_;  // bytes not yet written
   int body_ = 0;  // lines printed below the header on this page
   int page_ = 0;

@@ -16,8 +16,8 @@ bool ready_to_print(ui::Colors c) {
   return ui::ask() != ui::key::Esc;
 }
 
-std::unique_ptr<ui::Output> probe_output(data::Catalogue& cat, const std::string& device,
-                                         Labels labels, std::string& error) {
+std::unique_ptr<base::Output> probe_output(data::Catalogue& cat, const std::string& device,
+                                           Labels labels, std::string& error) {
   auto out = open_print_output(cat, device, labels, error);
   if (out && !(out->write("\r") && out->flush())) {
     out->close();

@@ -30,7 +30,7 @@ ReportRun::~ReportRun() = default;
 
 bool ReportRun::start(const std::string& device) {
   device_ = device;
-  screen_ = ui::device_of(device) == ui::Device::Screen;
+  screen_ = device_of(device) == Device::Screen;
   if (!screen_) {
     if (!ready_to_print(kReady)) return false;
     on_file_ = cat_.titles.records();

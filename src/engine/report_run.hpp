@@ -25,7 +25,6 @@
 #include "data/catalogue.hpp"
 #include "engine/page.hpp"
 #include "ui/pace.hpp"
-#include "ui/report.hpp"
 #include "ui/window.hpp"
 
 namespace kv::engine {
@@ -74,7 +73,7 @@ class ReportRun {
   ui::Pace counters_pace_, keys_pace_;
   std::optional<ui::Window> window_;  // progress window or full screen
   std::unique_ptr<Report> report_;
-  std::unique_ptr<ui::Output> held_;  // the probed output, kept for the report
+  std::unique_ptr<base::Output> held_;  // the probed output, kept for the report
   std::string failure_;
 };
 

@@ -15,7 +15,6 @@
 #include "engine/prompt.hpp"
 #include "reports/reports.hpp"
 #include "ui/help.hpp"
-#include "ui/report.hpp"
 #include "ui/screen.hpp"
 #include "ui/window.hpp"
 
@@ -160,14 +159,14 @@ bool accept_file_name(data::Catalogue& cat, data::Str<30>& device) {
     return false;
   }
   // A device typed as a name ("con", "+lpt1") is that device, in its own spelling.
-  switch (ui::device_of(name)) {
-    case ui::Device::Printer:
+  switch (engine::device_of(name)) {
+    case engine::Device::Printer:
       device = "LPT1";
       return true;
-    case ui::Device::Screen:
+    case engine::Device::Screen:
       device = "CON";
       return true;
-    case ui::Device::File:
+    case engine::Device::File:
       break;
   }
   if (name.starts_with("+")) return true;  // appended to, never replaced

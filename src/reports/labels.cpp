@@ -13,7 +13,6 @@
 #include "engine/print_windows.hpp"
 #include "ui/keys.hpp"
 #include "ui/pace.hpp"
-#include "ui/report.hpp"
 #include "ui/screen.hpp"
 #include "ui/stop.hpp"
 #include "ui/window.hpp"
@@ -90,7 +89,7 @@ constexpr ui::Colors kReady{15, 1};  // white on blue
 // open for the labels, laid out in labels of `lines` lines where it takes rendered pages,
 // so that they are one print job. nullptr when the user gave up or the printer cannot be
 // written (shown): nothing is printed.
-std::unique_ptr<ui::Output> ready(Catalogue& cat, int lines) {
+std::unique_ptr<base::Output> ready(Catalogue& cat, int lines) {
   if (!engine::ready_to_print(kReady)) return nullptr;
   std::string error;
   auto out = engine::probe_output(cat, "LPT1", {true, lines}, error);

@@ -12,12 +12,12 @@
 
 #include <string>
 
-#include "ui/report.hpp"
+#include "base/output.hpp"
 #include "ui/screen.hpp"
 
 namespace kv::ui {
 
-class ConsoleOutput : public Output {
+class ConsoleOutput : public base::Output {
  public:
   bool write(std::string_view bytes) override;
   bool close() override { return true; }

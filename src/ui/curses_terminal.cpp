@@ -162,9 +162,9 @@ bool write_all(std::string_view bytes) {
 
 class CursesTerminal : public Backend {
  public:
-  CursesTerminal() : input_(STDIN_FILENO) {
+  explicit CursesTerminal(int esc_delay) : input_(STDIN_FILENO) {
     check_terminal();
-    esc_delay_ = esc_delay_ms();
+    esc_delay_ = esc_delay_ms(esc_delay);
     use_utf8_locale();
     g_saved.have_modes = ::tcgetattr(STDIN_FILENO, &g_saved.modes) == 0;
     g_hangup = 0;
@@ -346,7 +346,7 @@ class CursesTerminal : public Backend {
   std::string bytes_;
   std::deque<int> keys_;
   std::optional<TermOutput> output_;
-  int esc_delay_ = kDefaultEscDelayMs;
+  int esc_delay_ = 0;
   TtyInput input_;
   bool gone_ = false;  // the terminal went away: nothing more is drawn on it
 };
@@ -365,6 +365,8 @@ std::vector<std::string> small_terminal_message(int cols, int rows) {
   return lines;
 }
 
-std::unique_ptr<Backend> make_curses_terminal() { return std::make_unique<CursesTerminal>(); }
+std::unique_ptr<Backend> make_curses_terminal(int esc_delay) {
+  return std::make_unique<CursesTerminal>(esc_delay);
+}
 
 }  // namespace kv::ui

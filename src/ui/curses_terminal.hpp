@@ -4,7 +4,7 @@
 //
 // Construction refuses, with a std::runtime_error whose text is one line for the user,
 // when standard input or output is not a terminal, when TERM names no terminal that can
-// place the cursor (TERM=dumb, a printing terminal, an unknown type), and when the Esc wait
+// place the cursor (TERM=dumb, a printing terminal, an unknown type), and when ESCDELAY
 // (esc_delay.hpp) is set to something that is not a number of milliseconds.
 //
 // Keys end the program by throwing ProgramEnd (stop.hpp), never by being read again and
@@ -28,7 +28,9 @@
 
 namespace kv::ui {
 
-std::unique_ptr<Backend> make_curses_terminal();
+// esc_delay: the wait after Esc that the settings give, in milliseconds (ESCDELAY
+// overrides it).
+std::unique_ptr<Backend> make_curses_terminal(int esc_delay);
 
 // The lines shown while the terminal is too small (cols by rows): its size and the size
 // needed, at most 40 columns wide (the terminal's width when that is less).

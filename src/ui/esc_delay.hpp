@@ -3,25 +3,18 @@
 //
 // 100 ms by default: over a slow or busy link the bytes of one key arrive tens of
 // milliseconds apart, and 100 ms is still below what a person notices between two key
-// presses. KORVEN.INI's "escdelay = <ms>" sets it, and the ESCDELAY environment variable
-// (as ncurses programs read it) overrides both.
+// presses. KORVEN.INI's "escdelay = <ms>" sets it (base/options.hpp), and the ESCDELAY
+// environment variable (as ncurses programs read it) overrides the setting.
 #pragma once
-
-#include <optional>
-#include <string>
 
 namespace kv::ui {
 
-constexpr int kDefaultEscDelayMs = 100;
-constexpr int kMaxEscDelayMs = 10000;
+// The wait in milliseconds from ESCDELAY's value (nullptr or "" when unset) over the
+// setting's. A value that is not a whole number from 0 to 10000 throws std::runtime_error
+// with a message that names where it stands.
+int esc_delay_ms(const char* environment, int setting);
 
-// The wait in milliseconds from ESCDELAY's value (nullptr or "" when unset) and the
-// settings file's (nullopt when it has none). A value that is not a whole number from 0 to
-// kMaxEscDelayMs throws std::runtime_error with a message that names where it stands.
-int esc_delay_ms(const char* environment, const std::optional<std::string>& settings_file);
-
-// The same from the process's environment and the KORVEN.INI of the current directory
-// (an empty escdelay line counts as none, as an empty ESCDELAY does).
-int esc_delay_ms();
+// The same with ESCDELAY from the process's environment.
+int esc_delay_ms(int setting);
 
 }  // namespace kv::ui

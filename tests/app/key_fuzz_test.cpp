@@ -77,7 +77,8 @@ class KeyFuzz : public ::testing::TestWithParam<unsigned> {
     dir_ = name;
     fs::current_path(dir_);
     ASSERT_EQ(prepare_catalogue("."), "");
-    std::ofstream("KORVEN.INI") << "printer = file:printer.out\n";
+    GLO.options = {};
+    GLO.options.printer = "file:printer.out";
     fresh_terminal();
     ASSERT_TRUE(start());
     for (const char* a : {"Miles Davis", "John Coltrane", "Abba"}) {

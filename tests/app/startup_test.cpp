@@ -178,7 +178,11 @@ TEST_F(StartupTest, TheProgramEndsWithZeroOnlyThroughQuitOrCtrlEsc) {
     }
     if (c.bad_file) std::ofstream(c.bad_file) << "not a record file";
     vt->keys(c.keys);
-    const Outcome outcome = run_korven();
+    base::Options options;
+    options.printer = "file:printed.prn";
+    GLO.options = {};
+    const Outcome outcome = run_korven(options);
+    EXPECT_EQ(GLO.options.printer, "file:printed.prn") << c.name << ": the session's settings";
     EXPECT_EQ(outcome.status, c.status) << c.name;
     EXPECT_EQ(outcome.reason, c.reason) << c.name;
     EXPECT_EQ(outcome.signal, 0) << c.name;

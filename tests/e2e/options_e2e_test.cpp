@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "base/options.hpp"
 #include "e2e/catalogue_support.hpp"
 #include "e2e/process.hpp"
 
@@ -67,6 +68,18 @@ TEST_F(CommandLines, OptionsAreHandledFirstAndAWrongLineTouchesNothing) {
     }
     EXPECT_EQ(names(), prepared) << line << ": no data file, no folder named after an option";
   }
+}
+
+// The help lists the settings of KORVEN.INI as their table has them, also when the file
+// holds a bad one (the help comes before the settings are read).
+TEST_F(CommandLines, KorvenHelpListsTheSettings) {
+  std::ofstream(dir / "KORVEN.INI") << "colour = blue\n";
+  const Finished f = run_program({KORVEN_BIN, "--help"}, {.workdir = dir.string()});
+  EXPECT_EQ(f.status, 0) << f.err;
+  EXPECT_NE(f.out.find("(# or ; starts a comment):\n" + base::options_help() +
+                       "The ESCDELAY environment variable overrides escdelay."),
+            std::string::npos)
+      << f.out;
 }
 
 TEST_F(CommandLines, KorvenInitTakesADirectoryWithADashAfterTwoDashes) {

@@ -126,6 +126,43 @@ TEST_F(Terminal, ATerminalItCannotDrawOnIsRefusedWithOneLine) {
   }
 }
 
+// A setting of KORVEN.INI that is not one, or a value it does not take, stops the program
+// before the screen is taken over, with the file, the line and the setting.
+TEST_F(Terminal, ABadSettingIsRefusedWithOneLine) {
+  init();
+  const std::string wait =
+      "the wait after Esc must be a whole number of milliseconds from 0 to 10000";
+  struct Case {
+    const char* name;
+    std::string ini;
+    std::map<std::string, std::string> env;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"bad escdelay", "# slow link\nescdelay = fast\n", {},
+       "korven: KORVEN.INI, line 2: escdelay = fast: " + wait},
+      {"bad escdelay under ESCDELAY", "escdelay = 1.5\n", {{"ESCDELAY", "100"}},
+       "korven: KORVEN.INI, line 1: escdelay = 1.5: " + wait},
+      {"unknown setting", "printer = lp\ncolour = blue\n", {},
+       "korven: KORVEN.INI, line 2: colour: no such setting (the settings are printer, paper "
+       "and escdelay)"},
+      {"bad paper", "paper = legal\n", {},
+       "korven: KORVEN.INI, line 1: paper = legal: the paper must be A4 or Letter"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(dir / "KORVEN.INI") << c.ini;
+    auto p = korven({.env = c.env});
+    EXPECT_EQ(status_text(p->wait_exit()), "exit 1") << c.name;
+    EXPECT_TRUE(p->wait_for_output(c.message)) << c.name << ": " << p->output();
+    EXPECT_EQ(p->output(), c.message + "\r\n") << c.name << ": nothing else is drawn";
+    EXPECT_FALSE(fs::exists(dir / "KVTITLE.DAT")) << c.name;
+  }
+  // Without a terminal the settings are still read first.
+  const Finished f = run_program({KORVEN_BIN}, {.workdir = dir.string()});
+  EXPECT_EQ(f.status, 1);
+  EXPECT_EQ(f.err, cases[3].message + "\n");
+}
+
 TEST_F(Terminal, StandardOutputThatIsNotATerminalIsRefused) {
   init();
   const fs::path out = dir / "screen.out";

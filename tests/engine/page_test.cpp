@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "engine/print_output.hpp"
 #include "engine/session.hpp"
 
 namespace kv::engine {
@@ -29,7 +30,7 @@ class PageTest : public ::testing::Test {
     p.header.bytes("H").field(1, [] { return std::to_string(GLO.PAGE); }).bytes("\n");
     p.footer.bytes("F\f");
     std::string error;
-    auto out = ui::open_output(path(), error);
+    auto out = open_print_output(path(), {}, base::Options{}, error);
     EXPECT_NE(out, nullptr) << error;
     return Report(std::move(p), std::move(out));
   }

@@ -32,7 +32,7 @@ class LabelTest : public test::CatalogueTest {
  protected:
   void SetUp() override {
     CatalogueTest::SetUp();
-    std::ofstream("KORVEN.INI") << "printer = file:labels.prn\n";
+    GLO.options.printer = "file:labels.prn";
     KVDEF.get(1);
     DEF.SMALL_MARGIN = 0;
     DEF.SMALL_LINES = 8;

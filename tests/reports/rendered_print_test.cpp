@@ -1,5 +1,5 @@
 // Reports and labels for printers of today: a report file named .pdf, and printers set up
-// in KORVEN.INI to take PDF or plain text; one print job for every print.
+// in the settings to take PDF or plain text; one print job for every print.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/options.hpp"
 #include "data/records.hpp"
 #include "engine/print_output.hpp"
 #include "engine/session.hpp"
@@ -40,7 +41,12 @@ class RenderedPrintTest : public test::CatalogueTest {
     add_song(1, 1, "Come Together", 420);
     add_song(1, 2, "Something", 303);
   }
-  static void ini(const std::string& text) { std::ofstream("KORVEN.INI") << text; }
+  // The settings as korven reads them from KORVEN.INI at its start.
+  static void ini(const std::string& text) {
+    GLO.options = {};
+    std::string error;
+    EXPECT_TRUE(base::read_options(text, "KORVEN.INI", GLO.options, error)) << error;
+  }
   static std::string content(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
@@ -100,8 +106,11 @@ TEST_F(RenderedPrintTest, ThePaperIsTheSettingOrTheLocales) {
             std::string::npos);
 }
 
+// No settings file gives a paper that is not one (the reader refuses it), but a print with
+// one says so and prints nothing.
 TEST_F(RenderedPrintTest, AnUnknownPaperIsShownAndNothingIsPrinted) {
-  ini("paper = legal\nprinter = pdf:./save-job\n");
+  ini("printer = pdf:./save-job\n");
+  GLO.options.paper = "legal";
   vt->keys({k::Enter, ' ', VT::kPause, VT::kSnapshot, ' '});
   ASSERT_TRUE(run(RPT_CAT));
   const std::string bar = VT::text(vt->snapshots().back(), 25, 1, 80);
@@ -178,7 +187,7 @@ TEST_F(RenderedPrintTest, SmallLabelsOnAPdfPrinterAreOneInchHigh) {
 
 TEST_F(RenderedPrintTest, APdfIsNotAppendedTo) {
   std::string error;
-  EXPECT_EQ(engine::open_print_output("+old.pdf", {}, error), nullptr);
+  EXPECT_EQ(engine::open_print_output("+old.pdf", {}, GLO.options, error), nullptr);
   EXPECT_EQ(error, "A PDF file cannot be added to: name a new file, or one to replace");
   EXPECT_FALSE(fs::exists("old.pdf"));
 }

@@ -1,10 +1,8 @@
 // The settings of the real terminal that can be checked without one: the Esc wait from
-// ESCDELAY and KORVEN.INI, and the too-small message.
+// ESCDELAY over the setting's, and the too-small message.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -14,77 +12,64 @@
 namespace kv::ui {
 namespace {
 
-TEST(EscDelay, EnvironmentOverSettingsFileOverTheDefault) {
+TEST(EscDelay, EnvironmentOverTheSetting) {
   struct Case {
     const char* environment;
-    std::optional<std::string> file;
+    int setting;
     int ms;
   };
   const Case cases[] = {
-      {nullptr, std::nullopt, 100},
-      {"", std::nullopt, 100},  // set but empty counts as unset
-      {nullptr, "250", 250},
-      {nullptr, "0", 0},
-      {"25", "250", 25},
-      {" 40 ", std::nullopt, 40},
-      {"", "60", 60},
-      {"10000", std::nullopt, 10000},
+      {nullptr, 100, 100},
+      {"", 100, 100},  // set but empty counts as unset
+      {nullptr, 250, 250},
+      {nullptr, 0, 0},
+      {"25", 250, 25},
+      {" 40 ", 100, 40},
+      {"", 60, 60},
+      {"10000", 100, 10000},
+      {"0", 100, 0},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(esc_delay_ms(c.environment, c.file), c.ms)
-        << (c.environment ? c.environment : "(unset)") << " / " << c.file.value_or("(none)");
+    EXPECT_EQ(esc_delay_ms(c.environment, c.setting), c.ms)
+        << (c.environment ? c.environment : "(unset)") << " / " << c.setting;
   }
 }
 
 TEST(EscDelay, AValueThatIsNotMillisecondsIsRefusedNamingWhereItStands) {
-  struct Case {
-    const char* environment;
-    std::optional<std::string> file;
-    const char* where;
+  const std::pair<const char*, const char*> cases[] = {
+      {"abc", "ESCDELAY=abc: "},
+      {"-5", "ESCDELAY=-5: "},
+      {"10001", "ESCDELAY=10001: "},
+      {"25ms", "ESCDELAY=25ms: "},
+      {" ", "ESCDELAY= : "},
+      {"\x1b[2J", "ESCDELAY=\\x1B[2J: "},  // shown, not acted on by the terminal
   };
-  const Case cases[] = {
-      {"abc", std::nullopt, "ESCDELAY=abc: "},
-      {"-5", std::nullopt, "ESCDELAY=-5: "},
-      {"10001", std::nullopt, "ESCDELAY=10001: "},
-      {"25ms", "100", "ESCDELAY=25ms: "},
-      {nullptr, "fast", "KORVEN.INI: escdelay = fast: "},
-      {nullptr, "1.5", "KORVEN.INI: escdelay = 1.5: "},
-  };
-  for (const auto& c : cases) {
+  for (const auto& [environment, where] : cases) {
     try {
-      esc_delay_ms(c.environment, c.file);
-      ADD_FAILURE() << c.where << " was taken";
+      esc_delay_ms(environment, 100);
+      ADD_FAILURE() << where << " was taken";
     } catch (const std::runtime_error& e) {
       EXPECT_EQ(std::string(e.what()),
-                std::string(c.where) +
+                std::string(where) +
                     "the wait after Esc must be a whole number of milliseconds from 0 to 10000");
     }
   }
 }
 
-// KORVEN.INI as the Esc wait reads it, in a directory of the test's own.
-TEST(EscDelay, ReadFromTheSettingsFileUnderTheEnvironment) {
-  const auto home = std::filesystem::current_path();
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("kv-escdelay-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  std::filesystem::current_path(dir);
+// ESCDELAY as the process's environment holds it.
+TEST(EscDelay, ReadFromTheEnvironmentOverTheSetting) {
   const char* saved = std::getenv("ESCDELAY");
   const std::string kept = saved ? saved : "";
   ::unsetenv("ESCDELAY");
-  EXPECT_EQ(esc_delay_ms(), 100) << "no KORVEN.INI";
-  std::ofstream("KORVEN.INI") << "; escdelay = 1\nprinter = lp\nEscDelay = 250\nescdelay = 300\n";
-  EXPECT_EQ(esc_delay_ms(), 250) << "the first line of the name, in any letter case";
+  EXPECT_EQ(esc_delay_ms(250), 250) << "no ESCDELAY";
   ::setenv("ESCDELAY", "40", 1);
-  EXPECT_EQ(esc_delay_ms(), 40);
-  std::ofstream("KORVEN.INI") << "escdelay = quick\n";
-  ::unsetenv("ESCDELAY");
-  EXPECT_THROW(esc_delay_ms(), std::runtime_error);
-  std::ofstream("KORVEN.INI") << "escdelay =\n";
-  EXPECT_EQ(esc_delay_ms(), 100) << "an empty line is no setting";
+  EXPECT_EQ(esc_delay_ms(250), 40);
+  ::setenv("ESCDELAY", "quick", 1);
+  EXPECT_THROW(esc_delay_ms(250), std::runtime_error);
+  ::setenv("ESCDELAY", "", 1);
+  EXPECT_EQ(esc_delay_ms(250), 250) << "an empty ESCDELAY is none";
   if (saved) ::setenv("ESCDELAY", kept.c_str(), 1);
-  std::filesystem::current_path(home);
-  std::filesystem::remove_all(dir);
+  else ::unsetenv("ESCDELAY");
 }
 
 TEST(SmallTerminalMessage, NamesTheSizeAndFitsFortyColumns) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/options.hpp"
 #include "ui/curses_terminal.hpp"
 #include "ui/keys.hpp"
 #include "ui/screen.hpp"
@@ -69,8 +70,14 @@ Result run() {
 
 int main(int argc, char** argv) {
   Result r;
+  kv::base::Options options;  // the Esc wait of KORVEN.INI, as korven reads it
+  std::string error;
+  if (!kv::base::read_options_file("KORVEN.INI", options, error)) {
+    std::cerr << "ui_demo: " << error << "\n";
+    return 1;
+  }
   try {
-    ui::use_backend(ui::make_curses_terminal());
+    ui::use_backend(ui::make_curses_terminal(options.escdelay));
     r = run();
   } catch (const ui::ProgramEnd&) {
     r.end = "stop";

@@ -1,4 +1,6 @@
-// Report output: the printer (a spooler command or a file), the screen and files.
+// Printed output to a printer command or a file.
+#include "print/spooler.hpp"
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,75 +9,20 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <string_view>
+#include <vector>
 
-#include "ui/console_output.hpp"
-#include "ui/report.hpp"
-
-namespace kv::ui {
+namespace kv::print {
 
 namespace {
 
-constexpr const char* kDefaultPrinter = "lp -o raw";
+using base::Output;
 
 std::string trim(std::string_view s) {
   const auto first = s.find_first_not_of(" \t\r");
   if (first == std::string_view::npos) return {};
   const auto last = s.find_last_not_of(" \t\r");
   return std::string(s.substr(first, last - first + 1));
-}
-
-std::string upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
-// The "printer = ..." line of the installation's KORVEN.INI, or the default spooler.
-std::string printer_setting() {
-  const std::string setting = ini_setting("printer");
-  return setting.empty() ? kDefaultPrinter : setting;
-}
-
-// A printer setting that names a format: "pdf", "pdf:<command>", "text", "text:<command>".
-// Sets the command it names ("lp" when none is given).
-bool has_format(const std::string& setting, std::string_view format, std::string& command) {
-  if (setting.size() < format.size() || upper(setting.substr(0, format.size())) != upper(std::string(format)))
-    return false;
-  const std::string rest = trim(std::string_view(setting).substr(format.size()));
-  if (rest.empty()) {
-    command = "lp";
-    return true;
-  }
-  if (rest[0] != ':') return false;
-  command = trim(std::string_view(rest).substr(1));
-  return true;
-}
-
-// The words of a command line: blanks separate them, quotes keep blanks inside one.
-std::vector<std::string> words(std::string_view line) {
-  std::vector<std::string> out;
-  std::string word;
-  bool in_word = false;
-  char quote = 0;
-  for (char c : line) {
-    if (quote) {
-      if (c == quote) quote = 0;
-      else word += c;
-    } else if (c == '"' || c == '\'') {
-      quote = c;
-      in_word = true;
-    } else if (c == ' ' || c == '\t') {
-      if (in_word) out.push_back(std::move(word));
-      word.clear();
-      in_word = false;
-    } else {
-      word += c;
-      in_word = true;
-    }
-  }
-  if (in_word) out.push_back(std::move(word));
-  return out;
 }
 
 std::string failure(std::string_view what, std::string_view why) {
@@ -232,6 +179,8 @@ class CommandOutput : public Output {
   std::string name_;
 };
 
+}  // namespace
+
 std::unique_ptr<Output> open_file(const std::string& path, bool append, const std::string& what,
                                   std::string& error) {
   std::FILE* f = std::fopen(path.c_str(), append ? "ab" : "wb");
@@ -242,79 +191,17 @@ std::unique_ptr<Output> open_file(const std::string& path, bool append, const st
   return std::make_unique<FileOutput>(f, what);
 }
 
-std::unique_ptr<Output> open_printer(std::string& error) {
-  std::string setting = printer_setting();
-  std::string command;
-  if (has_format(setting, "pdf", command) || has_format(setting, "text", command)) setting = command;
-  if (setting.starts_with("file:")) {
+std::unique_ptr<Output> open_printer(const base::Printer& printer, std::string& error) {
+  error.clear();
+  if (!printer.file.empty()) {
     // A printer that is a file collects every print run, one after the other.
-    const std::string path = trim(setting.substr(5));
-    return open_file(path, true, "Cannot Print to " + path, error);
+    return open_file(printer.file, true, "Cannot Print to " + printer.file, error);
   }
-  const auto argv = words(setting);
-  if (argv.empty()) {
+  if (printer.command.empty()) {
     error = failure("Cannot Print", "no printer command in KORVEN.INI");
     return nullptr;
   }
-  return CommandOutput::start(argv, error);
+  return CommandOutput::start(printer.command, error);
 }
 
-// The name without the blanks around it and without a "+" in front; marked tells whether
-// it had one.
-std::string plain_name(std::string_view device, bool* marked = nullptr) {
-  std::string name = trim(device);
-  const bool plus = name.starts_with("+");
-  if (plus) name = trim(name.substr(1));
-  if (marked) *marked = plus;
-  return name;
-}
-
-}  // namespace
-
-std::string ini_setting(std::string_view name) {
-  std::ifstream in("KORVEN.INI");
-  const std::string wanted = upper(std::string(name));
-  for (std::string line; std::getline(in, line);) {
-    const std::string t = trim(line);
-    if (t.empty() || t[0] == '#' || t[0] == ';') continue;
-    const auto eq = t.find('=');
-    if (eq != std::string::npos && upper(trim(t.substr(0, eq))) == wanted) return trim(t.substr(eq + 1));
-  }
-  return {};
-}
-
-PrinterFormat printer_format() {
-  const std::string setting = printer_setting();
-  std::string command;
-  if (has_format(setting, "pdf", command)) return PrinterFormat::Pdf;
-  if (has_format(setting, "text", command)) return PrinterFormat::Text;
-  return PrinterFormat::Raw;
-}
-
-Device device_of(std::string_view name) {
-  const std::string dev = upper(plain_name(name));
-  if (dev == "LPT1") return Device::Printer;
-  if (dev == "CON") return Device::Screen;
-  return Device::File;
-}
-
-std::unique_ptr<Output> open_output(const std::string& device, std::string& error) {
-  error.clear();
-  bool marked = false;
-  const std::string name = plain_name(device, &marked);
-  if (name.empty()) {
-    error = "No output device or file name was given";
-    return nullptr;
-  }
-  switch (device_of(name)) {
-    case Device::Printer:
-      return open_printer(error);
-    case Device::Screen:
-      return std::make_unique<ConsoleOutput>();
-    case Device::File:
-      break;
-  }
-  return open_file(name, marked, "Cannot Write " + name, error);
-}
-
-}  // namespace kv::ui
+}  // namespace kv::print
