@@ -211,8 +211,8 @@ double raw_insert(const fs::path& d, bool deferred) {
   {
     InDirectory there(d);
     for (Table* t : kv::exchange::data_files()) {
-      t->create();
-      t->close();
+      (void)t->create();
+      (void)t->close();
     }
   }
   InDirectory there(d);

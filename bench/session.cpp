@@ -48,7 +48,7 @@ Opened::Opened(const Catalogue& c) : in_(c.dir) {
   using namespace kv::data;
   for (Table* t : {&KVDEF.table(), &KVTITLE.table(), &KVCUT.table(), &KVART.table(),
                    &KVCAT.table(), &KVMEDIA.table()}) {
-    t->open();
+    (void)t->open();
   }
   KVDEF.get(1);
 }

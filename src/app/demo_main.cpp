@@ -53,8 +53,8 @@ int main(int argc, char** argv) {
   using namespace kv::data;
   for (Table* t : {&KVTITLE.table(), &KVCUT.table(), &KVART.table(), &KVCAT.table(),
                    &KVMEDIA.table()}) {
-    t->open();
-    if (t->error_code() == FILE_NOT_FOUND) t->create();
+    (void)t->open();
+    if (t->error_code() == FILE_NOT_FOUND) (void)t->create();
     if (t->error_code() != 0) {
       std::fprintf(stderr, "korven-demo: %s: %s\n", t->layout().path().c_str(),
                    t->error_text().c_str());

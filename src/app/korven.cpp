@@ -55,7 +55,7 @@ void G_OPENFILES() {
     const std::string& name = file->layout().file;
     bottom_row("OPENING FILE: " + name);
     ui::refresh();  // shown while a large file opens
-    file->open();
+    (void)file->open();
     if (file->error_code() == 0) {
       if (file->rolled_back()) rolled_back += (rolled_back.empty() ? "" : ", ") + name;
       continue;
@@ -64,7 +64,7 @@ void G_OPENFILES() {
       ui::set_colors(kRebuild);
       bottom_row("REBUILDING KEY FILES FOR " + name);
       ui::refresh();
-      file->build_keys();
+      (void)file->build_keys();
       ui::set_colors(kNormal);
       ui::blank(25, 1, 1, 80);
       continue;
@@ -72,7 +72,7 @@ void G_OPENFILES() {
     if (file->error_code() == data::FILE_NOT_FOUND && file != &data::KVDEF.table() &&
         file->failed_file() == name) {
       // A file that cannot be made stops here, as one that cannot be opened.
-      file->create();
+      (void)file->create();
       if (file->error_code() == 0) continue;
     }
     cannot_open(*file);
@@ -107,7 +107,7 @@ Outcome run_korven() {
 
 void close_files() {
   for (data::Table* file : files()) {
-    if (file->is_open()) file->close();
+    if (file->is_open()) (void)file->close();
   }
 }
 

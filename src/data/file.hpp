@@ -98,27 +98,29 @@ class File {
   const std::string& name() const { return table_.layout().file; }  // "KVTITLE"
   Table& table() { return table_; }
 
-  void open() { table_.open(); }
-  void create() { table_.create(); }
-  void close() { table_.close(); }
+  void open() { (void)table_.open(); }
+  void create() { (void)table_.create(); }
+  void close() { (void)table_.close(); }
   bool is_open() const { return table_.is_open(); }
-  void build_keys() { table_.build_keys(); }
+  void build_keys() { (void)table_.build_keys(); }
 
-  void get(int32_t recno) { read([&](Row& r) { table_.get(recno, r); }); }
+  void get(int32_t recno) { read([&](Row& r) { (void)table_.get(recno, r); }); }
   void get(KeyId key) {
     Row& r = row();
-    table_.get(key, r);
+    (void)table_.get(key, r);
     if (table_.error_code() == 0) load(r);
   }
-  void get_entry(KeyId key, int64_t n) { read([&](Row& r) { table_.get_entry(key, n, r); }); }
+  void get_entry(KeyId key, int64_t n) {
+    read([&](Row& r) { (void)table_.get_entry(key, n, r); });
+  }
 
-  void set(KeyId key) { table_.set(key); }
-  void set_at(KeyId key) { table_.set_at(key, row()); }
-  void set_at(KeyId key, int32_t recno) { table_.set_at(key, row(), recno); }
-  void set_record_order() { table_.set_record_order(); }
-  void next() { read([&](Row& r) { table_.next(r); }); }
-  void previous() { read([&](Row& r) { table_.previous(r); }); }
-  void skip(int n) { table_.skip(n); }
+  void set(KeyId key) { (void)table_.set(key); }
+  void set_at(KeyId key) { (void)table_.set_at(key, row()); }
+  void set_at(KeyId key, int32_t recno) { (void)table_.set_at(key, row(), recno); }
+  void set_record_order() { (void)table_.set_record_order(); }
+  void next() { read([&](Row& r) { (void)table_.next(r); }); }
+  void previous() { read([&](Row& r) { (void)table_.previous(r); }); }
+  void skip(int n) { (void)table_.skip(n); }
   bool at_end() const { return table_.at_end(); }
   bool at_start() const { return table_.at_start(); }
 
@@ -126,15 +128,15 @@ class File {
   int64_t key_pointer(KeyId key) { return table_.key_pointer(key); }
   int64_t records() { return table_.records(); }
 
-  void add() { table_.add(row()); }
-  void put() { table_.put(row()); }
-  void remove() { table_.remove(); }
+  void add() { (void)table_.add(row()); }
+  void put() { (void)table_.put(row()); }
+  void remove() { (void)table_.remove(); }
   bool duplicate(KeyId key) { return table_.duplicate(key, row()); }
 
   void clear(Fill fill = Fill::Blank) { buffer_.fields(detail::Clear{fill}); }
 
-  void stream() { table_.stream(); }
-  void flush() { table_.flush(); }
+  void stream() { (void)table_.stream(); }
+  void flush() { (void)table_.flush(); }
   void cache(KeyId key, double share) { table_.cache(key, share); }
   void release_cache() { table_.release_cache(); }
 

@@ -153,7 +153,7 @@ void Form<R>::write() {
         f.put();
         if (f.error_code() == 0) {
           failure = after_change();
-          if (failure.empty() && !unit.commit()) {
+          if (failure.empty() && !unit.commit().ok()) {
             failure = "Error: " + unit.error_text() + " " + op + f.name();
           }
         }
@@ -173,7 +173,7 @@ void Form<R>::write() {
       f.remove();
       if (f.error_code() == 0) {
         after_delete();
-        if (!unit.commit()) {
+        if (!unit.commit().ok()) {
           ui::stop("Error: " + unit.error_text() + " " + op + f.name());
           GLO.ACTION = action::Done;
           done_ = true;

@@ -24,11 +24,11 @@ std::array<data::Table*, 5> data_files() {
 std::string open_data_files(std::vector<data::Table*>* created) {
   if (std::string e = no_catalogue("."); !e.empty()) return e;
   for (data::Table* t : data_files()) {
-    t->open();
+    (void)t->open();
     if (t->error_code() == data::KEY_FILE_MUST_BE_REBUILT) {
-      t->build_keys();
+      (void)t->build_keys();
     } else if (t->error_code() == data::FILE_NOT_FOUND) {
-      t->create();
+      (void)t->create();
       if (t->error_code() == 0 && created) created->push_back(t);
     }
     if (t->error_code() != 0) {
@@ -49,13 +49,13 @@ std::string open_data_files(std::vector<data::Table*>* created) {
 
 void close_data_files() {
   for (data::Table* t : data_files()) {
-    if (t->is_open()) t->close();
+    if (t->is_open()) (void)t->close();
   }
 }
 
 void remove_created(const std::vector<data::Table*>& created) {
   for (data::Table* t : created) {
-    if (t->is_open()) t->close();
+    if (t->is_open()) (void)t->close();
     std::error_code ec;
     fs::remove(t->layout().path(), ec);
   }

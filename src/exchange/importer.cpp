@@ -69,9 +69,9 @@ std::string Importer::begin() {
   unit_ = std::make_unique<AtomicUnit>();
   // The keys the import does not read are built once at the end: the title number keys
   // (each add checks them) and the titles' title key (the duplicate test) stay.
-  KVTITLE.table().defer_keys({TitleRecord::TITLE_KEY, TitleRecord::TITLE_NO_KEY});
+  (void)KVTITLE.table().defer_keys({TitleRecord::TITLE_KEY, TitleRecord::TITLE_NO_KEY});
   if (KVTITLE.error_code() != 0) return write_error("Preparing", KVTITLE.table());
-  KVCUT.table().defer_keys({CutRecord::TITLE_NO_KEY});
+  (void)KVCUT.table().defer_keys({CutRecord::TITLE_NO_KEY});
   if (KVCUT.error_code() != 0) return write_error("Preparing", KVCUT.table());
   return "";
 }
@@ -79,10 +79,10 @@ std::string Importer::begin() {
 std::string Importer::commit() {
   if (!unit_) return "";
   for (Table* t : {&KVTITLE.table(), &KVCUT.table()}) {
-    t->build_deferred_keys();
+    (void)t->build_deferred_keys();
     if (t->error_code() != 0) return write_error("Building the keys of", *t);
   }
-  const bool ok = unit_->commit();
+  const bool ok = unit_->commit().ok();
   const std::string why = unit_->error_text();
   unit_.reset();
   for (Table* t : {&KVTITLE.table(), &KVCUT.table()}) t->release_cache();

@@ -81,7 +81,7 @@ int32_t store_copy(const TitleRecord& from) {
     KVCUT.add();
     if (failed(KVCUT)) return 0;
   }
-  if (!unit.commit()) {
+  if (!unit.commit().ok()) {
     ui::stop("Error: " + unit.error_text() + " Adding to " + KVTITLE.name());
     return 0;
   }

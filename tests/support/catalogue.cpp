@@ -24,7 +24,7 @@ void CatalogueTest::SetUp() {
   KVDEF.add();
   for (Table* t : {&KVTITLE.table(), &KVCUT.table(), &KVART.table(), &KVCAT.table(),
                    &KVMEDIA.table()}) {
-    t->create();
+    (void)t->create();
     ASSERT_EQ(t->error_code(), 0) << t->layout().file << ": " << t->error_text();
   }
   auto terminal = std::make_unique<ui::VirtualTerminal>();
