@@ -40,7 +40,7 @@ void BM_StartUpToTheMainMenu(benchmark::State& state) {
     kv::data::Catalogue cat;
     const double whole = session([&cat] { kv::app::run_program(cat); }, {});
     const double t_ours = whole - seconds(backend().first_wait());
-    cat.close();
+    (void)cat.close();  // opened and read only
     const auto f = Clock::now();
     auto open = raw_start();
     const double t_floor = seconds(f);

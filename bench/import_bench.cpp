@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -90,10 +91,11 @@ fs::path fresh_catalogue(const std::string& name) {
   fs::remove_all(d, ec);
   fs::create_directories(d);
   InDirectory there(d);
-  kv::data::File<kv::data::SettingsRecord> settings;
-  settings.create();
-  (void)settings.add(kv::data::SettingsRecord{});
-  settings.close();
+  kv::data::Store store("");
+  kv::data::File<kv::data::SettingsRecord> settings(store);
+  if (!settings.create().ok() || !settings.add(kv::data::SettingsRecord{}).ok() ||
+      !settings.close().ok())
+    throw std::runtime_error("cannot make " + (d / "KVDEF.DAT").string());
   return d;
 }
 
@@ -213,8 +215,8 @@ double raw_insert(const fs::path& d, bool deferred) {
     InDirectory there(d);
     kv::data::Catalogue cat;
     for (Table* t : kv::exchange::data_files(cat)) {
-      t->create();
-      t->close();
+      if (!t->create().ok() || !t->close().ok())
+        throw std::runtime_error("cannot make " + t->layout().path());
     }
   }
   InDirectory there(d);

@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include <memory>
+#include <stdexcept>
 
 #include "app/app.hpp"
 #include "engine/session.hpp"
@@ -45,11 +46,14 @@ double seconds(Clock::time_point since) {
 }
 
 Opened::Opened(const Catalogue& c) : in_(c.dir) {
-  for (kv::data::Table* t : cat.tables()) t->open();
+  for (kv::data::Table* t : cat.tables()) {
+    if (const kv::data::Status s = t->open(); !s.ok())
+      throw std::runtime_error("cannot open " + t->layout().path() + ": " + s.text());
+  }
   (void)cat.read_settings();
 }
 
-Opened::~Opened() { cat.close(); }
+Opened::~Opened() { (void)cat.close(); }  // the sessions' writes are committed as they go
 
 double session(const std::function<void()>& procedure, const std::vector<int>& keys, Measure m) {
   backend().script(keys, m == Measure::Held);

@@ -74,7 +74,7 @@ std::string schema_of(sqlite3* db, const std::string& file) {
 }
 
 sqlite3* store_db() {
-  auto* c = detail::Connection::current();
+  auto* c = detail::Connection::of(Store::current_directory());
   return c ? c->db() : nullptr;
 }
 
@@ -203,14 +203,13 @@ void rebuild_where_needed() {
   BoundFile<MediaRecord> fm(med);
   BoundFile<SettingsRecord> fd(def);
   for (Table* t : {&fd.table(), &ft.table(), &fc.table(), &fa.table(), &fk.table(), &fm.table()}) {
-    t->open();
-    if (t->error_code() == KEY_FILE_MUST_BE_REBUILT) {
-      std::fprintf(stderr, "rebuilding the keys of %s\n", t->layout().path().c_str());
-      t->build_keys();
-    }
+    if (t->open().code() != KEY_FILE_MUST_BE_REBUILT) continue;
+    std::fprintf(stderr, "rebuilding the keys of %s\n", t->layout().path().c_str());
+    if (const Status s = t->build_keys(); !s.ok())
+      std::fprintf(stderr, "%s: %s\n", t->layout().path().c_str(), s.text().c_str());
   }
   for (Table* t : {&fd.table(), &ft.table(), &fc.table(), &fa.table(), &fk.table(), &fm.table()})
-    t->close();
+    (void)t->close();
 }
 
 }  // namespace

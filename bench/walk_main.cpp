@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
   bool menu = false;  // the main menu was drawn
   for (const auto& line : screen->lines()) menu = menu || line.find("List Titles by Title") != std::string::npos;
   const bool done = screen->script_done() && (!start_only || menu);
-  cat.close();
+  (void)cat.close();  // the walk measures memory; its writes were committed screen by screen
   std::error_code ec;
   const auto bytes = std::filesystem::file_size(kReport, ec);
   std::filesystem::remove(kReport, ec);

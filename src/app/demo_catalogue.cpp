@@ -65,8 +65,8 @@ std::string import_tracks(Catalogue& cat, const std::string& csv_path) {
     return csv_path + ":" + std::to_string(reader.error()->line) + ":" +
            std::to_string(reader.error()->column) + ": " + reader.error()->message;
   }
-  cat.titles.stream();
-  cat.songs.stream();
+  if (const Status s = cat.titles.stream(); !s.ok()) return s.text();
+  if (const Status s = cat.songs.stream(); !s.ok()) return s.text();
   for (auto& [id, a] : albums) {
     long total = 0;
     for (const auto& s : a.songs) total += (s.LENGTH / 100) * 60 + s.LENGTH % 100;
@@ -81,8 +81,8 @@ std::string import_tracks(Catalogue& cat, const std::string& csv_path) {
   add_lookup(cat.media, &MediaRecord::MEDIA, "CD");
   add_lookup(cat.media, &MediaRecord::MEDIA, "CASSETTE");
   add_lookup(cat.media, &MediaRecord::MEDIA, "Vinyl");
-  (void)cat.songs.flush();
-  (void)cat.titles.flush();
+  if (const Status s = cat.songs.flush(); !s.ok()) return "writing KVCUT: " + s.text();
+  if (const Status s = cat.titles.flush(); !s.ok()) return "writing KVTITLE: " + s.text();
   return "";
 }
 

@@ -54,22 +54,21 @@ int main(int argc, char** argv) {
   Catalogue cat;
   for (Table* t : cat.tables()) {
     if (t == &cat.settings_file.table()) continue;
-    t->open();
-    if (t->error_code() == FILE_NOT_FOUND) t->create();
-    if (t->error_code() != 0) {
-      std::fprintf(stderr, "korven-demo: %s: %s\n", t->layout().path().c_str(),
-                   t->error_text().c_str());
-      cat.close();
+    Status s = t->open();
+    if (s.code() == FILE_NOT_FOUND) s = t->create();
+    if (!s.ok()) {
+      std::fprintf(stderr, "korven-demo: %s: %s\n", t->layout().path().c_str(), s.text().c_str());
+      (void)cat.close();
       return 1;
     }
   }
   if (cat.titles.records() > 0) {
     std::fprintf(stderr, "korven-demo: the catalogue already holds titles\n");
-    cat.close();
+    (void)cat.close();
     return 1;
   }
-  const std::string message = kv::app::import_tracks(cat, csv);
-  cat.close();
+  std::string message = kv::app::import_tracks(cat, csv);
+  if (const Status closed = cat.close(); !closed.ok() && message.empty()) message = closed.text();
   if (!message.empty()) {
     std::fprintf(stderr, "korven-demo: %s\n", message.c_str());
     return 1;

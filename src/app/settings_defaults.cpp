@@ -43,15 +43,14 @@ std::string prepare_catalogue(const std::string& dir) {
   if (::stat("KVDEF.DAT", &st) == 0) {
     message = dir + "/KVDEF.DAT already exists; it is left as it is";
   } else {
-    data::File<data::SettingsRecord> file;
-    file.create();
-    if (const data::Status created = file.status(); !created.ok()) {
+    data::Store store("");
+    data::File<data::SettingsRecord> file(store);
+    if (const data::Status created = file.create(); !created.ok()) {
       message = "cannot create " + dir + "/KVDEF.DAT: " + created.text();
     } else {
-      if (const data::Status s = file.add(default_settings()); !s.ok()) {
-        message = "cannot write " + dir + "/KVDEF.DAT: " + s.text();
-      }
-      file.close();
+      data::Status s = file.add(default_settings());
+      if (const data::Status closed = file.close(); s.ok()) s = closed;
+      if (!s.ok()) message = "cannot write " + dir + "/KVDEF.DAT: " + s.text();
     }
   }
   std::filesystem::current_path(here, ec);

@@ -29,11 +29,12 @@ void tell_rolled_back(const std::string& names) {
   ui::blank(25, 1, 1, 80);
 }
 
-[[noreturn]] void cannot_open(data::Catalogue& cat, const data::Table& file) {
-  const std::string text = "Cannot Open " + file.failed_file() + " - Error: " + file.error_text();
+[[noreturn]] void cannot_open(data::Catalogue& cat, const data::Table& file,
+                              const data::Status& why) {
+  const std::string text = "Cannot Open " + file.failed_file() + " - Error: " + why.text();
   // Said on standard error once the program has ended from the stop box.
   const std::string reason =
-      &file == &cat.settings_file.table() && file.error_code() == data::FILE_NOT_FOUND &&
+      &file == &cat.settings_file.table() && why.code() == data::FILE_NOT_FOUND &&
               file.failed_file() == file.layout().file
           ? "no catalogue in this folder (KVDEF.DAT missing); prepare one with: korven-init DIR"
           : text;
@@ -48,27 +49,28 @@ void open_files(data::Catalogue& cat) {
     const std::string& name = file->layout().file;
     bottom_row("OPENING FILE: " + name);
     ui::refresh();  // shown while a large file opens
-    file->open();
-    if (file->error_code() == 0) {
+    data::Status s = file->open();
+    if (s.ok()) {
       if (file->rolled_back()) rolled_back += (rolled_back.empty() ? "" : ", ") + name;
       continue;
     }
-    if (file->error_code() == data::KEY_FILE_MUST_BE_REBUILT) {
+    if (s.code() == data::KEY_FILE_MUST_BE_REBUILT) {
       ui::set_colors(kRebuild);
       bottom_row("REBUILDING KEY FILES FOR " + name);
       ui::refresh();
-      file->build_keys();
+      s = file->build_keys();
       ui::set_colors(kNormal);
       ui::blank(25, 1, 1, 80);
-      continue;
-    }
-    if (file->error_code() == data::FILE_NOT_FOUND && file != &cat.settings_file.table() &&
-        file->failed_file() == name) {
+      // Keys that could not be built would lead the lists astray: such a file stops here,
+      // as one that cannot be opened.
+      if (s.ok()) continue;
+    } else if (s.code() == data::FILE_NOT_FOUND && file != &cat.settings_file.table() &&
+               file->failed_file() == name) {
       // A file that cannot be made stops here, as one that cannot be opened.
-      file->create();
-      if (file->error_code() == 0) continue;
+      s = file->create();
+      if (s.ok()) continue;
     }
-    cannot_open(cat, *file);
+    cannot_open(cat, *file, s);
   }
   tell_rolled_back(rolled_back);
   ui::blank();
@@ -98,7 +100,10 @@ Outcome run_korven(const base::Options& options) {
   } catch (const std::exception& e) {
     outcome = {1, e.what(), 0};
   }
-  cat.close();
+  // Every change is on disk when its screen moves on: a failure here would be a run of
+  // writes left unfinished, which the program does not end as a success.
+  if (const data::Status closed = cat.close(); !closed.ok() && outcome.status == 0)
+    outcome = {1, "Closing the catalogue - Error: " + closed.text(), 0};
   return outcome;
 }
 

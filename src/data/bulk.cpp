@@ -8,7 +8,7 @@ namespace kv::data {
 
 using detail::guarded;
 
-void Table::defer_keys(std::initializer_list<KeyId> keep) {
+Status Table::defer_keys(std::initializer_list<KeyId> keep) {
   int code = OK;
   guarded(
       [&] {
@@ -22,17 +22,17 @@ void Table::defer_keys(std::initializer_list<KeyId> keep) {
           const std::string sql = "DROP INDEX " + impl_->schema + ".\"" + layout_.keys[k].name + "\"";
           const int rc = detail::exec(impl_->db(), sql.c_str());
           if (rc != SQLITE_OK) {
-            code = detail::error_of(rc);
+            code = impl_->error_of(rc);
             return;
           }
           deferred.push_back(key);
         }
       },
       code);
-  fail(code);
+  return fail(code);
 }
 
-void Table::build_deferred_keys() {
+Status Table::build_deferred_keys() {
   int code = OK;
   guarded(
       [&] {
@@ -44,14 +44,14 @@ void Table::build_deferred_keys() {
               "CREATE INDEX " + impl_->schema + "." + detail::index_tail(layout_, deferred.back());
           const int rc = detail::exec(impl_->db(), sql.c_str());
           if (rc != SQLITE_OK) {
-            code = detail::error_of(rc);
+            code = impl_->error_of(rc);
             return;
           }
           deferred.pop_back();
         }
       },
       code);
-  fail(code);
+  return fail(code);
 }
 
 }  // namespace kv::data

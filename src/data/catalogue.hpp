@@ -7,6 +7,8 @@
 #pragma once
 
 #include <array>
+#include <string>
+#include <utility>
 
 #include "base/options.hpp"
 #include "data/file.hpp"
@@ -16,15 +18,30 @@ namespace kv::data {
 
 class Catalogue {
  public:
-  Catalogue() = default;
+  // The catalogue in directory ("" for the current directory). Nothing is opened here.
+  explicit Catalogue(std::string directory = "")
+      : store_(std::move(directory)),
+        titles(store_),
+        songs(store_),
+        artists(store_),
+        categories(store_),
+        media(store_),
+        settings_file(store_) {}
   Catalogue(const Catalogue&) = delete;
   Catalogue& operator=(const Catalogue&) = delete;
 
-  File<TitleRecord> titles;          // KVTITLE
-  File<CutRecord> songs;             // KVCUT
-  File<ArtistRecord> artists;        // KVART
-  File<CategoryRecord> categories;   // KVCAT
-  File<MediaRecord> media;           // KVMEDIA
+  // The store of the catalogue's directory: what an atomic unit of its files is made on.
+  Store& store() { return store_; }
+
+ private:
+  Store store_;  // before the files, which are made on it
+
+ public:
+  File<TitleRecord> titles;            // KVTITLE
+  File<CutRecord> songs;               // KVCUT
+  File<ArtistRecord> artists;          // KVART
+  File<CategoryRecord> categories;     // KVCAT
+  File<MediaRecord> media;             // KVMEDIA
   File<SettingsRecord> settings_file;  // KVDEF: one record, number 1
 
   // Record 1 of KVDEF as the program uses it: read at start and whenever the main menu
@@ -38,10 +55,15 @@ class Catalogue {
     return {&settings_file.table(), &titles.table(),     &songs.table(),
             &artists.table(),       &categories.table(), &media.table()};
   }
-  // Closes every open file.
-  void close() {
-    for (Table* t : tables())
-      if (t->is_open()) t->close();
+  // Closes every open file: the first failure, if any (an unfinished stream's commit).
+  Status close() {
+    Status first;
+    for (Table* t : tables()) {
+      if (!t->is_open()) continue;
+      const Status s = t->close();
+      if (first.ok()) first = s;
+    }
+    return first;
   }
   // Reads record 1 of KVDEF into settings; the record is kept as it was on a failure.
   Status read_settings() { return settings_file.get(1, settings); }

@@ -182,7 +182,7 @@ int Table::Impl::rebuild_keys() {
   conn->quiesce();
   finish();  // statements name the old table
   int rc = conn->begin();
-  if (rc != SQLITE_OK) return detail::error_of(rc);
+  if (rc != SQLITE_OK) return error_of(rc);
   std::string cols;
   for (std::size_t i = 0; i < layout.columns.size(); ++i)
     cols += ", " + detail::field_column(layout, static_cast<int>(i));
@@ -250,7 +250,7 @@ int Table::Impl::rebuild_keys() {
   detail::exec(d, "DROP TABLE IF EXISTS temp.kv_rebuild");
   if (rc == SQLITE_OK) compact();
   count = -1;
-  return rc == SQLITE_OK ? OK : corrupt_or(rc, detail::error_of(rc));
+  return rc == SQLITE_OK ? OK : corrupt_or(rc, error_of(rc));
 }
 
 // A rebuild leaves the pages of the old table and indexes free inside the file; when they
@@ -270,7 +270,7 @@ void Table::Impl::compact() {
   detail::exec(db(), ("VACUUM " + schema).c_str());
 }
 
-void Table::build_keys() {
+Status Table::build_keys() {
   if (!is_open()) return fail(RECORD_NOT_AVAILABLE);
   int code = OK;
   try {
@@ -280,7 +280,7 @@ void Table::build_keys() {
   } catch (...) {
     code = INVALID_DATA_FILE;
   }
-  fail(code);
+  return fail(code);
 }
 
 }  // namespace kv::data

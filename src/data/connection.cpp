@@ -1,30 +1,50 @@
 #include "data/connection.hpp"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <memory>
 
 #include "data/disk.hpp"
 #include "data/schema.hpp"
 #include "data/sql.hpp"
-#include "data/vfs.hpp"
 #include "data/table_impl.hpp"
+#include "data/vfs.hpp"
 
 namespace kv::data::detail {
 
 namespace {
-Connection* g_connection = nullptr;
+
+// The open connections of the process, each holding its directory.
+std::vector<Connection*>& live() {
+  static std::vector<Connection*> open;
+  return open;
 }
 
-Connection* Connection::current() {
-  return g_connection;
+std::string folder_of_store(const Store& store) {
+  return store.directory().empty() ? "." : store.directory();
 }
 
-Connection* Connection::acquire(int& code, bool* held) {
+}  // namespace
+
+Connection::Connection(Store& store)
+    : store_(store), anchor_(store.path(kAnchor)), folder_(folder_of_store(store)) {}
+
+bool Connection::held_elsewhere(const Store& store) {
+  if (store.connection_) return false;
+  struct stat st {};
+  if (::stat(folder_of_store(store).c_str(), &st) != 0) return false;
+  return std::any_of(live().begin(), live().end(), [&](const Connection* c) {
+    return c->dev_ == st.st_dev && c->ino_ == st.st_ino;
+  });
+}
+
+Connection* Connection::acquire(Store& store, int& code, bool* held) {
   code = OK;
   if (held) *held = false;
-  if (g_connection) {
-    ++g_connection->users_;
-    return g_connection;
+  if (Connection* open = store.connection_) {
+    ++open->users_;
+    return open;
   }
   // One thread uses SQLite, and nothing reads its memory statistics: without their
   // mutexes and counters every allocation is cheaper (a sixth of opening a catalogue).
@@ -35,9 +55,16 @@ Connection* Connection::acquire(int& code, bool* held) {
     return true;
   }();
   (void)configured;
-  code = check_anchor(kAnchor);
+  if (held_elsewhere(store)) {
+    code = ACCESS_DENIED;
+    if (held) *held = true;
+    return nullptr;
+  }
+  std::unique_ptr<Connection> c(new Connection(store));
+  const char* anchor_path = c->anchor_.c_str();
+  code = check_anchor(anchor_path);
   if (code != OK) return nullptr;
-  std::unique_ptr<Connection> c(new Connection);
+  c->vfs_ = std::make_unique<StoreVfs>();
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
   int rc = SQLITE_OK;
   // An anchor that had to be emptied is opened again, so that nothing SQLite read from what
@@ -46,9 +73,9 @@ Connection* Connection::acquire(int& code, bool* held) {
   for (int round = 0; emptied && round < 3; ++round) {
     if (c->db_) sqlite3_close_v2(c->db_);
     c->db_ = nullptr;
-    rc = sqlite3_open_v2(kAnchor, &c->db_, flags, store_vfs());
+    rc = sqlite3_open_v2(anchor_path, &c->db_, flags, c->vfs_->name());
     if (rc != SQLITE_OK) {
-      code = error_of(rc, system_error(c->db_));
+      code = c->error_of(rc);
       return nullptr;
     }
     // Without the right to write it, the anchor cannot be locked.
@@ -63,20 +90,20 @@ Connection* Connection::acquire(int& code, bool* held) {
       return nullptr;
     }
     bool anchor_held = false;
-    code = claim_anchor(anchor, kAnchor, anchor_held, emptied);
+    code = claim_anchor(anchor, anchor_path, *c->vfs_, anchor_held, emptied);
     if (code != OK) {
       if (held) *held = anchor_held;
       return nullptr;
     }
   }
   // What crashed commits left: looked for once, while nothing can add to them.
-  c->super_journals_ = super_journals(kAnchor);
+  c->super_journals_ = super_journals(anchor_path);
   rc = sqlite3_extended_result_codes(c->db_, 1);
   // The function the key indexes are built on.
   if (rc == SQLITE_OK) rc = register_key_function(c->db_);
   // A copy of the program killed a moment ago may still hold its locks.
   if (rc == SQLITE_OK)
-    rc = sqlite3_busy_handler(c->db_, wait_for_ending_holders, const_cast<char*>(kAnchor));
+    rc = sqlite3_busy_handler(c->db_, wait_for_ending_holders, const_cast<char*>(anchor_path));
   // A double-quoted name of a missing column must be an error, not a string literal.
   if (rc == SQLITE_OK) rc = sqlite3_db_config(c->db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_db_config(c->db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
@@ -90,26 +117,49 @@ Connection* Connection::acquire(int& code, bool* held) {
               "PRAGMA synchronous=FULL; PRAGMA mmap_size=0");
   }
   if (rc != SQLITE_OK) {
-    code = error_of(rc, system_error(c->db_));
+    code = c->error_of(rc);
     if (code == OK) code = ACCESS_DENIED;
     if (held) *held = (rc & 0xFF) == SQLITE_BUSY;
     return nullptr;  // ~Connection closes the handle
   }
   // As many record files as SQLite lets one connection attach (10 in a default build).
   sqlite3_limit(c->db_, SQLITE_LIMIT_ATTACHED, 125);
+  // The directory is held from now on; whatever name another store gives it.
+  struct stat st {};
+  if (::stat(c->folder_.c_str(), &st) == 0) {
+    c->dev_ = st.st_dev;
+    c->ino_ = st.st_ino;
+    live().push_back(c.get());
+  }
   c->users_ = 1;
-  g_connection = c.release();
-  return g_connection;
+  store.connection_ = c.release();
+  return store.connection_;
 }
 
 Connection::~Connection() {
-  if (db_) sqlite3_close_v2(db_);
+  auto& open = live();
+  open.erase(std::remove(open.begin(), open.end(), this), open.end());
+  // Every statement is finalized by now; were one left, the handle would close only with
+  // it, and its VFS must then stay registered.
+  if (db_ && sqlite3_close(db_) != SQLITE_OK) {
+    sqlite3_close_v2(db_);
+    (void)vfs_.release();
+  }
 }
 
 void Connection::release() {
   if (--users_ > 0) return;
-  if (g_connection == this) g_connection = nullptr;
+  if (store_.connection_ == this) store_.connection_ = nullptr;
   delete this;
+}
+
+int Connection::system_error() {
+  const int kept = vfs_ ? vfs_->take_system_error() : 0;
+  return kept ? kept : db_ ? sqlite3_system_errno(db_) : 0;
+}
+
+int Connection::error_of(int rc) {
+  return detail::error_of(rc, system_error(), folder_);
 }
 
 std::string Connection::new_schema() {
@@ -211,42 +261,43 @@ void Connection::detach_pending() {
 
 namespace kv::data {
 
-AtomicUnit::AtomicUnit() {
-  auto* c = detail::Connection::current();
-  if (!c) return;  // no file open: nothing to make atomic
+AtomicUnit::AtomicUnit() : AtomicUnit(Store::current_directory()) {}
+
+AtomicUnit::AtomicUnit(Store& store) {
+  auto* c = detail::Connection::of(store);
+  if (!c) return;  // no file of the store open: nothing to make atomic
   int code = 0;
-  detail::Connection::acquire(code);  // keep the connection while the unit lives
+  detail::Connection::acquire(store, code);  // keep the connection while the unit lives
   if (c->begin() == SQLITE_OK) {
-    level_ = c->depth();
+    conn_ = c;
   } else {
     c->release();
   }
 }
 
 AtomicUnit::~AtomicUnit() {
-  if (!done_ && level_ > 0) {
-    auto* c = detail::Connection::current();
-    c->end(false);
-    c->release();
+  if (!done_ && conn_) {
+    conn_->end(false);
+    conn_->release();
   }
 }
 
-bool AtomicUnit::commit() {
-  if (done_) return code_ == OK;
+Status AtomicUnit::commit() {
+  if (done_) return Status(code_);
   done_ = true;
-  if (level_ == 0) return true;
-  auto* c = detail::Connection::current();
+  if (!conn_) return Status();
   // A unit in which a record operation failed is taken back, not committed in part.
-  const int fault = c->fault();
-  int rc = c->end(fault == OK);
-  c->release();
+  const int fault = conn_->fault();
+  const int rc = conn_->end(fault == OK);
   if (fault != OK) {
     code_ = fault;
   } else {
-    code_ = detail::error_of(rc);
+    code_ = conn_->error_of(rc);
     if (rc != SQLITE_OK && code_ == OK) code_ = IO_ERROR;
   }
-  return code_ == OK;
+  conn_->release();
+  conn_ = nullptr;
+  return Status(code_);
 }
 
 std::string AtomicUnit::error_text() const {

@@ -1,11 +1,19 @@
-// The one SQLite connection of the catalogue, private to the store.
+// The SQLite connection of one Store (one catalogue directory), private to the store.
 //
-// Opened when the first record file opens and closed when the last one closes. Its main
-// database is the anchor file KORVEN.LCK in the current directory (a real file, so that
-// a commit spanning several attached files is atomic through SQLite's super-journal);
-// each record file is ATTACHed as its own schema. Rollback journal (DELETE), exclusive
-// locking, synchronous FULL; a lock held by another copy of the program fails at once,
-// unless that copy is ending (killed a moment ago), whose locks are waited for.
+// Opened when the first record file of its store opens and closed when the last one
+// closes. Its main database is the anchor file KORVEN.LCK in the store's directory (a
+// real file, so that a commit spanning several attached files is atomic through SQLite's
+// super-journal); each record file is ATTACHed as its own schema. Rollback journal
+// (DELETE), exclusive locking, synchronous FULL; a lock held by another copy of the
+// program fails at once, unless that copy is ending (killed a moment ago), whose locks
+// are waited for.
+//
+// One process, one connection per directory. The locks that keep another copy out are
+// fcntl locks, which belong to the process: a second connection of this process on the
+// same directory would not be refused by them, and closing any descriptor this process
+// has on a locked file drops the lock on it for every connection. So a directory held by
+// a connection of this process is refused to every other store before any file in it is
+// looked at (held_elsewhere()), as another copy's would be.
 //
 // Memory. Each file has a page cache of kCacheKiB and no memory map. Measured over
 // 1,000,000 titles (bench/store_map.cpp): a page of 13 titles at a random title takes
@@ -21,11 +29,15 @@
 #pragma once
 
 #include <sqlite3.h>
+#include <sys/types.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "data/store.hpp"
 #include "data/table.hpp"
+#include "data/vfs.hpp"
 
 namespace kv::data::detail {
 
@@ -34,16 +46,28 @@ class Connection {
   static constexpr const char* kAnchor = "KORVEN.LCK";
   static constexpr int kCacheKiB = 1024;  // page cache of each file
 
-  // The open connection, or nullptr.
-  static Connection* current();
-  // The connection, opened if needed, with one more user; nullptr and code on failure,
-  // which is then a failure of the anchor file (or of the folder it is in), or with held
-  // set when another copy of the program holds the catalogue.
-  static Connection* acquire(int& code, bool* held = nullptr);
+  // The open connection of a store, or nullptr.
+  static Connection* of(const Store& store) { return store.connection_; }
+  // The store's connection, opened if needed, with one more user; nullptr and code on
+  // failure, which is then a failure of the anchor file (or of the folder it is in), or
+  // with held set when another copy of the program, or another store of this process,
+  // holds the catalogue.
+  static Connection* acquire(Store& store, int& code, bool* held = nullptr);
+  // Whether the store's directory is held by the connection of another store of this
+  // process: the store is then refused the catalogue (5), and no file in the directory is
+  // to be opened (see above).
+  static bool held_elsewhere(const Store& store);
   // One user fewer; closes the connection after the last.
   void release();
 
   sqlite3* db() const { return db_; }
+  const std::string& anchor() const { return anchor_; }  // "<directory>/KORVEN.LCK"
+  const std::string& folder() const { return folder_; }  // the store's directory, "." for ""
+
+  // The store's error code for an SQLite result code of this connection, with the system
+  // error of the failure: the one its VFS kept, else SQLite's.
+  int error_of(int rc);
+  int system_error();
   std::string new_schema();  // an unused schema name of ours: "kv1", "kv2", ...
   int attached() const;      // record files attached now
 
@@ -80,9 +104,14 @@ class Connection {
   ~Connection();
 
  private:
-  Connection() = default;
+  explicit Connection(Store& store);
   void detach_pending();
 
+  Store& store_;
+  std::string anchor_, folder_;
+  dev_t dev_ = 0;  // the directory's identity, while the connection holds it
+  ino_t ino_ = 0;
+  std::unique_ptr<StoreVfs> vfs_;
   sqlite3* db_ = nullptr;
   int users_ = 0;
   int depth_ = 0;

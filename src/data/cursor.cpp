@@ -38,7 +38,7 @@ int Table::Impl::peek(int d) {
     }
     if (!c.cur) {
       c = Cursor{};
-      return detail::error_of(rc);
+      return error_of(rc);
     }
     c.valid = true;
   }
@@ -52,7 +52,7 @@ int Table::Impl::peek(int d) {
     if (rc != SQLITE_DONE) {
       c = Cursor{};
       return rc == SQLITE_CORRUPT || (rc & 0xFF) == SQLITE_CORRUPT ? KEY_FILE_MUST_BE_REBUILT
-                                                                   : detail::error_of(rc);
+                                                                   : error_of(rc);
     }
     if (c.stage >= m) {
       c.done = true;
@@ -65,7 +65,7 @@ int Table::Impl::peek(int d) {
     c.cur = stage_stmt(seq, d, c.stage, rc);
     if (!c.cur) {
       c = Cursor{};
-      return detail::error_of(rc);
+      return error_of(rc);
     }
     bind_key(c.cur, position(), 0);
   }
@@ -84,7 +84,7 @@ void Table::Impl::take(int d) {
   other = Cursor{};
 }
 
-void Table::set(KeyId key) {
+Status Table::set(KeyId key) {
   if (!is_open()) return fail(RECORD_NOT_AVAILABLE);
   if (!valid_key(layout_, key)) return fail(INVALID_KEY_FILE);
   impl_->drop_cursors();
@@ -92,7 +92,7 @@ void Table::set(KeyId key) {
   impl_->pos.clear();
   impl_->pos_held = false;
   impl_->fb = impl_->bb = Bound::Open;
-  fail(OK);
+  return fail(OK);
 }
 
 namespace {
@@ -118,27 +118,26 @@ int position_at(Table::Impl& impl, KeyId key, const Row& value, bool exact, int3
 }
 }  // namespace
 
-void Table::set_at(KeyId key, const Row& value) {
+Status Table::set_at(KeyId key, const Row& value) {
   if (!is_open()) return fail(RECORD_NOT_AVAILABLE);
   if (!valid_key(layout_, key)) return fail(INVALID_KEY_FILE);
-  fail(position_at(*impl_, key, value, false, 0));
+  return fail(position_at(*impl_, key, value, false, 0));
 }
 
-void Table::set_at(KeyId key, const Row& value, int32_t recno) {
+Status Table::set_at(KeyId key, const Row& value, int32_t recno) {
   if (!is_open()) return fail(RECORD_NOT_AVAILABLE);
   if (!valid_key(layout_, key)) return fail(INVALID_KEY_FILE);
-  fail(position_at(*impl_, key, value, true, recno));
+  return fail(position_at(*impl_, key, value, true, recno));
 }
 
-void Table::set_record_order() {
+Status Table::set_record_order() {
   if (!is_open()) return fail(RECORD_NOT_AVAILABLE);
   impl_->drop_cursors();
   impl_->seq = impl_->record_order();
   impl_->pos.clear();
   impl_->pos_held = false;
-  impl_->pos_held = false;
   impl_->fb = impl_->bb = Bound::Open;
-  fail(OK);
+  return fail(OK);
 }
 
 namespace {
@@ -164,19 +163,19 @@ void read_step(Table& t, Table::Impl& impl, int d, Row& row, int& code) {
 }
 }  // namespace
 
-void Table::next(Row& row) {
+Status Table::next(Row& row) {
   int code = OK;
   read_step(*this, *impl_, 0, row, code);
-  fail(code);
+  return fail(code);
 }
 
-void Table::previous(Row& row) {
+Status Table::previous(Row& row) {
   int code = OK;
   read_step(*this, *impl_, 1, row, code);
-  fail(code);
+  return fail(code);
 }
 
-void Table::skip(int n) {
+Status Table::skip(int n) {
   if (!is_open()) return fail(RECORD_NOT_AVAILABLE);
   int d = n >= 0 ? 0 : 1;
   long long steps = n >= 0 ? n : -static_cast<long long>(n);
@@ -196,7 +195,7 @@ void Table::skip(int n) {
     impl_->drop_cursors();
     return fail(TOO_MANY_OPEN_FILES);
   }
-  fail(OK);
+  return fail(OK);
 }
 
 bool Table::at_end() const {

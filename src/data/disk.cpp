@@ -249,12 +249,12 @@ int check_anchor(const char* anchor) {
   return OK;
 }
 
-int claim_anchor(sqlite3_file* f, const char* anchor, bool& held, bool& emptied) {
+int claim_anchor(sqlite3_file* f, const char* anchor, StoreVfs& vfs, bool& held, bool& emptied) {
   held = emptied = false;
   const int rc = lock_exclusively(f, anchor);
   if (rc != SQLITE_OK) {
     held = (rc & 0xFF) == SQLITE_BUSY;
-    return error_of(rc, take_system_error());
+    return error_of(rc, vfs.take_system_error(), folder_of(anchor));
   }
   sqlite3_int64 size = 0;
   if (f->pMethods->xFileSize(f, &size) != SQLITE_OK) return IO_ERROR;

@@ -12,12 +12,13 @@
 #pragma once
 
 #include <sqlite3.h>
-
 #include <sys/types.h>
 
 #include <chrono>
 #include <string>
 #include <vector>
+
+#include "data/vfs.hpp"
 
 namespace kv::data::detail {
 
@@ -48,12 +49,12 @@ int lock_exclusively(sqlite3_file* f, const char* anchor);
 // for what is wrong with it or with the catalogue folder (the failure is the anchor's).
 int check_anchor(const char* anchor);
 
-// Makes the anchor usable once the connection has opened it as f, before anything is read
-// from it: takes its exclusive lock, kept while the connection lives (no other copy of the
-// program can then open the catalogue), and empties it when it holds anything (emptied
-// set: the connection is to open it afresh). 0, or the store's code, with held set when
-// another copy holds the catalogue.
-int claim_anchor(sqlite3_file* f, const char* anchor, bool& held, bool& emptied);
+// Makes the anchor usable once the connection has opened it as f through vfs, before
+// anything is read from it: takes its exclusive lock, kept while the connection lives (no
+// other copy of the program can then open the catalogue), and empties it when it holds
+// anything (emptied set: the connection is to open it afresh). 0, or the store's code,
+// with held set when another copy holds the catalogue.
+int claim_anchor(sqlite3_file* f, const char* anchor, StoreVfs& vfs, bool& held, bool& emptied);
 
 // The header of a record file that has no journal to roll back: 0 when it may be ours,
 // 36 when it cannot be (empty, not an SQLite database, another program's, cut short).

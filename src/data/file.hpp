@@ -10,6 +10,7 @@
 
 #include "data/layout.hpp"
 #include "data/status.hpp"
+#include "data/store.hpp"
 #include "data/table.hpp"
 #include "data/text.hpp"
 
@@ -104,39 +105,44 @@ class File {
  public:
   using Record = R;
 
+  explicit File(Store& store) : table_(R::layout(), store) {}
+  // A file of the current directory's default store (the store's own tests use it).
   File() : table_(R::layout()) {}
 
   const std::string& name() const { return table_.layout().file; }  // "KVTITLE"
   Table& table() { return table_; }
   const Table& table() const { return table_; }
 
-  void open() { table_.open(); }
-  void create() { table_.create(); }
-  void close() { table_.close(); }
+  Status open() { return table_.open(); }
+  Status create() { return table_.create(); }
+  Status close() { return table_.close(); }
   bool is_open() const { return table_.is_open(); }
-  void build_keys() { table_.build_keys(); }
+  Status build_keys() { return table_.build_keys(); }
 
   // Reads. Each returns the store's status; the record is filled only on success.
-  Status get(int32_t recno, R& out) { return read(out, [&](Row& r) { table_.get(recno, r); }); }
+  Status get(int32_t recno, R& out) { return read(out, [&](Row& r) { return table_.get(recno, r); }); }
   // The record whose value of key is rec's: rec is both the probe and the result.
   Status get(KeyId key, R& rec) {
     Row& r = row(rec);
-    table_.get(key, r);
-    if (table_.error_code() == 0) load(r, rec);
-    return status();
+    const Status s = table_.get(key, r);
+    if (s.ok()) load(r, rec);
+    return s;
   }
   Status get_entry(KeyId key, int64_t n, R& out) {
-    return read(out, [&](Row& r) { table_.get_entry(key, n, r); });
+    return read(out, [&](Row& r) { return table_.get_entry(key, n, r); });
   }
 
-  // Positioning (see table.hpp for the sequence model).
-  void set(KeyId key) { table_.set(key); }
-  void set_at(KeyId key, const R& value) { table_.set_at(key, row(value)); }
-  void set_at(KeyId key, const R& value, int32_t recno) { table_.set_at(key, row(value), recno); }
-  void set_record_order() { table_.set_record_order(); }
-  Status next(R& out) { return read(out, [&](Row& r) { table_.next(r); }); }
-  Status previous(R& out) { return read(out, [&](Row& r) { table_.previous(r); }); }
-  void skip(int n) { table_.skip(n); }
+  // Positioning (see table.hpp for the sequence model). A position fails only on a file
+  // that is not open or a key it has not; the next read then says so.
+  void set(KeyId key) { (void)table_.set(key); }
+  void set_at(KeyId key, const R& value) { (void)table_.set_at(key, row(value)); }
+  void set_at(KeyId key, const R& value, int32_t recno) {
+    (void)table_.set_at(key, row(value), recno);
+  }
+  void set_record_order() { (void)table_.set_record_order(); }
+  Status next(R& out) { return read(out, [&](Row& r) { return table_.next(r); }); }
+  Status previous(R& out) { return read(out, [&](Row& r) { return table_.previous(r); }); }
+  void skip(int n) { (void)table_.skip(n); }
   bool at_end() const { return table_.at_end(); }
   bool at_start() const { return table_.at_start(); }
 
@@ -145,22 +151,13 @@ class File {
   int64_t records() { return table_.records(); }
 
   // Writes, durable when they return.
-  Status add(const R& rec) {  // pointer() becomes the new record's number
-    table_.add(row(rec));
-    return status();
-  }
-  Status put(const R& rec) {  // rewrites the current record
-    table_.put(row(rec));
-    return status();
-  }
-  Status put(int32_t recno, const R& rec) {  // rewrites record recno
+  Status add(const R& rec) { return table_.add(row(rec)); }  // pointer() is the new record's
+  Status put(const R& rec) { return table_.put(row(rec)); }  // rewrites the current record
+  Status put(int32_t recno, const R& rec) {                  // rewrites record recno
     if (Status s = make_current(recno); !s.ok()) return s;
     return put(rec);
   }
-  Status remove() {  // deletes the current record
-    table_.remove();
-    return status();
-  }
+  Status remove() { return table_.remove(); }  // deletes the current record
   Status remove(int32_t recno) {
     if (Status s = make_current(recno); !s.ok()) return s;
     return remove();
@@ -168,23 +165,21 @@ class File {
   // Whether a record other than number recno (any record, for 0) holds rec's value of key.
   bool duplicate(KeyId key, const R& rec, int32_t recno) {
     if (recno == 0) {
-      table_.get(0, probe_);  // no current record: every record counts
+      (void)table_.get(0, probe_);  // no current record: every record counts
     } else if (!make_current(recno).ok()) {
       return false;
     }
-    return table_.duplicate(key, row(rec));
+    bool found = false;
+    return table_.duplicate(key, row(rec), found).ok() && found;
   }
 
-  void stream() { table_.stream(); }
-  Status flush() {
-    table_.flush();
-    return status();
-  }
+  Status stream() { return table_.stream(); }
+  Status flush() { return table_.flush(); }
   void cache(KeyId key, double share) { table_.cache(key, share); }
   void release_cache() { table_.release_cache(); }
 
-  // The status of the last operation.
-  Status status() const { return Status(table_.error_code(), table_.error_text()); }
+  // The status of the last operation (of a creation or opening, say).
+  Status status() const { return Status(table_.error_code()); }
 
  private:
   // rec as a row, in a scratch row reused by every operation. The visit only reads rec.
@@ -196,15 +191,14 @@ class File {
   static void load(const Row& r, R& out) { out.fields(detail::FromRow{r}); }
   template <class F>
   Status read(R& out, F&& f) {
-    f(scratch_);  // reused between reads: no allocation per record read
-    if (table_.error_code() == 0) load(scratch_, out);
-    return status();
+    const Status s = f(scratch_);  // reused between reads: no allocation per record read
+    if (s.ok()) load(scratch_, out);
+    return s;
   }
   // Makes recno the current record, as a write of it needs.
   Status make_current(int32_t recno) {
     if (table_.pointer() == recno && recno != 0) return Status();
-    table_.get(recno, probe_);
-    return status();
+    return table_.get(recno, probe_);
   }
 
   Table table_;

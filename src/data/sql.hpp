@@ -65,11 +65,9 @@ inline int exec(sqlite3* db, const char* sql) {
 }
 
 // The store's error code for an SQLite result code, with the system error (errno) of
-// the failure where SQLite reports one; the one-argument form asks the open connection.
-int error_of(int rc, int sys_errno);
-int error_of(int rc);
-// The system error of the last failure: the one the store's VFS kept, else SQLite's.
-int system_error(sqlite3* db);
+// the failure where SQLite reports one, of a catalogue in `folder` (whose disk may be
+// full). Connection::error_of() gives it for a result of a store's connection.
+int error_of(int rc, int sys_errno, const std::string& folder);
 // The store's error code for a failed system call's errno.
 int error_of_system(int sys_errno);
 

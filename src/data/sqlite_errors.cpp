@@ -9,19 +9,17 @@
 
 #include <cerrno>
 
-#include "data/connection.hpp"
 #include "data/errors.hpp"
 #include "data/sql.hpp"
-#include "data/vfs.hpp"
 
 namespace kv::data::detail {
 
 namespace {
 
-// Whether the disk of the current folder (the catalogue's) has no free block left.
-bool no_room_left() {
+// Whether the disk of the catalogue's folder has no free block left.
+bool no_room_left(const std::string& folder) {
   struct statvfs fs {};
-  return ::statvfs(".", &fs) == 0 && fs.f_bavail == 0;
+  return ::statvfs(folder.c_str(), &fs) == 0 && fs.f_bavail == 0;
 }
 
 }  // namespace
@@ -46,7 +44,7 @@ int error_of_system(int sys_errno) {
   }
 }
 
-int error_of(int rc, int sys_errno) {
+int error_of(int rc, int sys_errno, const std::string& folder) {
   switch (rc & 0xFF) {
     case SQLITE_OK:
     case SQLITE_ROW:
@@ -59,10 +57,10 @@ int error_of(int rc, int sys_errno) {
       if (sys_errno == ENOSPC || sys_errno == EDQUOT) return DISK_FULL;
       // SQLite keeps no system error for some failures (a sync): a disk without a free
       // block is the likely cause then.
-      if (sys_errno == 0 && no_room_left()) return DISK_FULL;
+      if (sys_errno == 0 && no_room_left(folder)) return DISK_FULL;
       return IO_ERROR;
     case SQLITE_CANTOPEN:
-      if (sys_errno == 0) return no_room_left() ? DISK_FULL : ACCESS_DENIED;
+      if (sys_errno == 0) return no_room_left(folder) ? DISK_FULL : ACCESS_DENIED;
       return error_of_system(sys_errno);
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
@@ -81,16 +79,6 @@ int error_of(int rc, int sys_errno) {
     default:
       return INVALID_DATA_FILE;
   }
-}
-
-int system_error(sqlite3* db) {
-  const int kept = take_system_error();
-  return kept ? kept : db ? sqlite3_system_errno(db) : 0;
-}
-
-int error_of(int rc) {
-  const Connection* c = Connection::current();
-  return error_of(rc, system_error(c ? c->db() : nullptr));
 }
 
 }  // namespace kv::data::detail

@@ -12,7 +12,7 @@ using detail::valid_key;
 
 // ---------------------------------------------------------------- Impl: statements
 
-Table::Impl::Impl(const Layout& l) : layout(l) {
+Table::Impl::Impl(const Layout& l, Store& s) : layout(l), store(s) {
   for (std::size_t k = 0; k <= l.keys.size(); ++k) {
     detail::KeyStmts ks;
     ks.key = k < l.keys.size() ? static_cast<int>(k) : -1;

@@ -1,23 +1,32 @@
-// The outcome of a store operation: ok, or the store's error code and its text.
+// What a store call came to: ok, or the store's error code and its text (errors.hpp).
+//
+// A Status is one int: copying or returning one allocates nothing, and text() builds the
+// text only when asked. [[nodiscard]]: a call whose status is ignored warns.
+//
+//   if (const Status s = table.open(); !s.ok()) show("Cannot Open " + s.text());
 #pragma once
 
 #include <string>
-#include <utility>
+#include <type_traits>
+
+#include "data/errors.hpp"
 
 namespace kv::data {
 
 class [[nodiscard]] Status {
  public:
-  Status() = default;  // ok
-  Status(int code, std::string text) : code_(code), text_(code == 0 ? std::string() : std::move(text)) {}
+  constexpr Status() = default;  // ok
+  constexpr explicit Status(int code) : code_(code) {}
 
-  bool ok() const { return code_ == 0; }
-  int code() const { return code_; }
-  const std::string& text() const { return text_; }
+  constexpr bool ok() const { return code_ == OK; }
+  constexpr int code() const { return code_; }            // 0 when ok, else 33, 35, 40, ...
+  std::string text() const { return error_text(code_); }  // "" when ok
+
+  friend bool operator==(const Status&, const Status&) = default;
 
  private:
-  int code_ = 0;
-  std::string text_;
+  int code_ = OK;
 };
+static_assert(std::is_trivially_copyable_v<Status> && sizeof(Status) == sizeof(int));
 
 }  // namespace kv::data

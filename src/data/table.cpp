@@ -28,7 +28,7 @@ int Table::Impl::attach(const std::string& path) {
   int code = OK;
   anchor_failed = false;
   bool held = false;
-  conn = detail::Connection::acquire(code, &held);
+  conn = detail::Connection::acquire(store, code, &held);
   if (!conn) {
     anchor_failed = !held;  // a catalogue held by another copy is told on the file
     return code;
@@ -52,7 +52,7 @@ int Table::Impl::attach(const std::string& path) {
       rc = sqlite3_step(a.get());
     }
     if (rc != SQLITE_DONE) {
-      int c = detail::error_of(rc);
+      int c = error_of(rc);
       if (c == OK) c = INVALID_DATA_FILE;
       return give_up(c);
     }
@@ -66,10 +66,10 @@ int Table::Impl::attach(const std::string& path) {
   // Take the file's lock now (kept: exclusive locking mode), so that a file another
   // program holds fails at once instead of at the first write.
   int rc = sqlite3_file_control(db(), schema.c_str(), SQLITE_FCNTL_FILE_POINTER, &os_file);
-  if (rc == SQLITE_OK) rc = detail::lock_exclusively(os_file, detail::Connection::kAnchor);
+  if (rc == SQLITE_OK) rc = detail::lock_exclusively(os_file, conn->anchor().c_str());
   if (rc != SQLITE_OK) {
     os_file = nullptr;
-    int c = detail::error_of(rc);
+    int c = error_of(rc);
     return fail_attached(c == OK ? ACCESS_DENIED : c);
   }
   // No memory map (the connection's).
@@ -77,7 +77,7 @@ int Table::Impl::attach(const std::string& path) {
                   ".synchronous=FULL; PRAGMA " + schema + ".cache_size=-" +
                   std::to_string(detail::Connection::kCacheKiB);
   rc = detail::exec(db(), p.c_str());
-  if (rc != SQLITE_OK) return fail_attached(detail::error_of(rc));
+  if (rc != SQLITE_OK) return fail_attached(error_of(rc));
   return OK;
 }
 
@@ -136,18 +136,21 @@ int Table::Impl::make_schema() {
   }
   if (rc == SQLITE_OK) rc = detail::exec(db(), "COMMIT");
   if (rc != SQLITE_OK) detail::exec(db(), "ROLLBACK");
-  return rc == SQLITE_OK ? OK : detail::error_of(rc);
+  return rc == SQLITE_OK ? OK : error_of(rc);
 }
 
 // ---------------------------------------------------------------- Table
 
-Table::Table(const Layout& layout) : layout_(layout), impl_(std::make_unique<Impl>(layout)) {}
+Table::Table(const Layout& layout, Store& store)
+    : layout_(layout), store_(store), impl_(std::make_unique<Impl>(layout, store)) {}
+
+Table::Table(const Layout& layout) : Table(layout, Store::current_directory()) {}
 
 Table::~Table() {
-  close();
+  (void)close();
 }
 
-void Table::fail(int code) {
+Status Table::fail(int code) {
   code_ = code;
   // A failure (not an outcome such as the end of a sequence) dooms the open transaction.
   const bool outcome = code == OK || code == RECORD_NOT_AVAILABLE || code == END_OF_FILE ||
@@ -158,6 +161,7 @@ void Table::fail(int code) {
   } else {
     text_ = data::error_text(code);
   }
+  return Status(code);
 }
 
 std::string Table::failed_file() const {
@@ -172,13 +176,13 @@ bool Table::is_open() const {
   return impl_->conn != nullptr;
 }
 
-void Table::open() {
+Status Table::open() {
   int code = OK;
   guarded(
       [&] {
         if (is_open()) return;
         impl_->anchor_failed = impl_->rolled_back = false;
-        const std::string path = layout_.path();
+        const std::string path = store_.path(layout_.path());
         struct stat st {};
         if (::stat(path.c_str(), &st) != 0) {
           code = errno == ENOENT || errno == ENOTDIR ? FILE_NOT_FOUND : ACCESS_DENIED;
@@ -186,6 +190,12 @@ void Table::open() {
         }
         if (!S_ISREG(st.st_mode)) {
           code = INVALID_DATA_FILE;
+          return;
+        }
+        // Refused before the file is read: closing what was read would drop the locks of
+        // the store that holds it.
+        if (detail::Connection::held_elsewhere(store_)) {
+          code = ACCESS_DENIED;
           return;
         }
         // A file is looked at before SQLite may write to it; one with a crashed commit
@@ -204,16 +214,16 @@ void Table::open() {
         impl_->conn->remove_stale_super_journals();
       },
       code);
-  fail(code);
+  return fail(code);
 }
 
-void Table::create() {
+Status Table::create() {
   int code = OK;
   guarded(
       [&] {
-        if (is_open()) close();
+        if (is_open()) (void)close();  // its file exists: refused below
         impl_->anchor_failed = impl_->rolled_back = false;
-        const std::string path = layout_.path();
+        const std::string path = store_.path(layout_.path());
         struct stat st {};
         if (::lstat(path.c_str(), &st) == 0) {
           // Replaces nothing; a link to a missing file is not followed to make one.
@@ -223,6 +233,11 @@ void Table::create() {
         }
         if (errno != ENOENT) {
           code = detail::error_of_system(errno);
+          return;
+        }
+        // What another store of this process is making there is not ours to discard.
+        if (detail::Connection::held_elsewhere(store_)) {
+          code = ACCESS_DENIED;
           return;
         }
         // The file is laid out under a name of its own and then moved into place, so
@@ -254,21 +269,24 @@ void Table::create() {
         impl_->count = 0;
       },
       code);
-  fail(code);
+  return fail(code);
 }
 
-void Table::close() {
+Status Table::close() {
   int code = OK;
   guarded(
       [&] {
-        while (impl_->conn && impl_->streams > 0) flush();
+        while (impl_->conn && impl_->streams > 0) {
+          const Status flushed = flush();
+          if (code == OK) code = flushed.code();
+        }
         impl_->detach();
       },
       code);
-  fail(code);
+  return fail(code);
 }
 
-void Table::get(int32_t recno, Row& row) {
+Status Table::get(int32_t recno, Row& row) {
   int code = OK;
   guarded(
       [&] {
@@ -277,7 +295,7 @@ void Table::get(int32_t recno, Row& row) {
         int rc = SQLITE_OK;
         sqlite3_stmt* s = impl_->get_stmt(rc);
         if (!s) {
-          code = detail::error_of(rc);
+          code = impl_->error_of(rc);
           return;
         }
         sqlite3_bind_int64(s, 1, recno);
@@ -286,15 +304,15 @@ void Table::get(int32_t recno, Row& row) {
           impl_->read_row(s, row);
           impl_->current = recno;
         } else {
-          code = rc == SQLITE_DONE ? RECORD_NOT_FOUND : detail::error_of(rc);
+          code = rc == SQLITE_DONE ? RECORD_NOT_FOUND : impl_->error_of(rc);
         }
         sqlite3_reset(s);
       },
       code);
-  fail(code);
+  return fail(code);
 }
 
-void Table::get(KeyId key, Row& row) {
+Status Table::get(KeyId key, Row& row) {
   int code = OK;
   guarded(
       [&] {
@@ -303,7 +321,7 @@ void Table::get(KeyId key, Row& row) {
         int rc = SQLITE_OK;
         sqlite3_stmt* s = impl_->find_stmt(key.index, rc);
         if (!s) {
-          code = detail::error_of(rc);
+          code = impl_->error_of(rc);
           return;
         }
         Impl::bind_key(s, detail::key_of(layout_, key.index, row, true), 0);
@@ -312,15 +330,15 @@ void Table::get(KeyId key, Row& row) {
           impl_->current = static_cast<int32_t>(sqlite3_column_int64(s, 0));
           impl_->read_row(s, row);
         } else {
-          code = rc == SQLITE_DONE ? RECORD_NOT_FOUND : detail::error_of(rc);
+          code = rc == SQLITE_DONE ? RECORD_NOT_FOUND : impl_->error_of(rc);
         }
         sqlite3_reset(s);
       },
       code);
-  fail(code);
+  return fail(code);
 }
 
-void Table::get_entry(KeyId key, int64_t n, Row& row) {
+Status Table::get_entry(KeyId key, int64_t n, Row& row) {
   int code = OK;
   guarded(
       [&] {
@@ -333,7 +351,7 @@ void Table::get_entry(KeyId key, int64_t n, Row& row) {
         int rc = SQLITE_OK;
         sqlite3_stmt* s = impl_->entry_stmt(key.index, rc);
         if (!s) {
-          code = detail::error_of(rc);
+          code = impl_->error_of(rc);
           return;
         }
         sqlite3_bind_int64(s, sqlite3_bind_parameter_count(s), n - 1);
@@ -348,12 +366,12 @@ void Table::get_entry(KeyId key, int64_t n, Row& row) {
           impl_->current = static_cast<int32_t>(r);
           impl_->read_row(s, row);
         } else {
-          code = rc == SQLITE_DONE ? RECORD_NOT_FOUND : detail::error_of(rc);
+          code = rc == SQLITE_DONE ? RECORD_NOT_FOUND : impl_->error_of(rc);
         }
         sqlite3_reset(s);
       },
       code);
-  fail(code);
+  return fail(code);
 }
 
 int32_t Table::pointer() const {
@@ -361,8 +379,14 @@ int32_t Table::pointer() const {
 }
 
 int64_t Table::key_pointer(KeyId key) {
+  int64_t position = 0;
+  (void)key_pointer(key, position);
+  return position;
+}
+
+Status Table::key_pointer(KeyId key, int64_t& result) {
   int code = OK;
-  int64_t result = 0;
+  result = 0;
   guarded(
       [&] {
         if ((code = detail::usable(is_open(), layout_, key)) != OK) return;
@@ -374,14 +398,14 @@ int64_t Table::key_pointer(KeyId key) {
         sqlite3_stmt* v = impl_->get_stmt(rc);
         sqlite3_stmt* c = v ? impl_->count_before_stmt(key.index, rc) : nullptr;
         if (!c) {
-          code = detail::error_of(rc);
+          code = impl_->error_of(rc);
           return;
         }
         sqlite3_bind_int64(v, 1, impl_->current);
         rc = sqlite3_step(v);
         if (rc != SQLITE_ROW) {
           sqlite3_reset(v);
-          code = rc == SQLITE_DONE ? RECORD_NOT_AVAILABLE : detail::error_of(rc);
+          code = rc == SQLITE_DONE ? RECORD_NOT_AVAILABLE : impl_->error_of(rc);
           return;
         }
         KeyVals kv;
@@ -392,18 +416,23 @@ int64_t Table::key_pointer(KeyId key) {
         if (rc == SQLITE_ROW) {
           result = sqlite3_column_int64(c, 0) + 1;
         } else {
-          code = detail::error_of(rc);
+          code = impl_->error_of(rc);
         }
         sqlite3_reset(c);
       },
       code);
-  fail(code);
-  return result;
+  return fail(code);
 }
 
 int64_t Table::records() {
+  int64_t count = 0;
+  (void)records(count);
+  return count;
+}
+
+Status Table::records(int64_t& result) {
   int code = OK;
-  int64_t result = 0;
+  result = 0;
   guarded(
       [&] {
         if ((code = detail::usable(is_open(), layout_)) != OK) return;
@@ -412,7 +441,7 @@ int64_t Table::records() {
                        ? SQLITE_OK
                        : impl_->prepare(impl_->count_all, "SELECT count(*) FROM " + impl_->table());
           if (rc != SQLITE_OK) {
-            code = detail::error_of(rc);
+            code = impl_->error_of(rc);
             return;
           }
           sqlite3_stmt* s = impl_->count_all.get();
@@ -420,15 +449,14 @@ int64_t Table::records() {
           if (rc == SQLITE_ROW) impl_->count = sqlite3_column_int64(s, 0);
           sqlite3_reset(s);
           if (rc != SQLITE_ROW) {
-            code = detail::error_of(rc);
+            code = impl_->error_of(rc);
             return;
           }
         }
         result = impl_->count;
       },
       code);
-  fail(code);
-  return result;
+  return fail(code);
 }
 
 const char* anchor_file() { return detail::Connection::kAnchor; }

@@ -1,7 +1,10 @@
 // A record file of the catalogue: one SQLite database file, used through the C API.
 //
-// This is the untyped core; File<R> (file.hpp) types it with a record layout. Every
-// operation sets an error code and text (0 and "" on success); nothing throws.
+// This is the untyped core; File<R> (file.hpp) types it with a record layout. A Table is a
+// file of one Store (store.hpp): the catalogue directory it is in, whose connection and
+// transactions it shares with the store's other files. Every operation that can fail
+// returns a Status (0 and "" on success); nothing throws. Each also keeps that status as
+// error_code() and error_text(), for the callers that still look there afterwards.
 //
 // Sequence model. A key orders its entries by their folded key values and then by record
 // number, so (key value, record number) names one entry exactly. The sequence keeps a
@@ -40,80 +43,103 @@
 
 #include "data/errors.hpp"
 #include "data/layout.hpp"
+#include "data/status.hpp"
+#include "data/store.hpp"
 
 namespace kv::data {
 
+namespace detail {
+class Connection;
+}
+
 class Table {
  public:
+  // A record file of `store`, which outlives the Table.
+  Table(const Layout& layout, Store& store);
+  // A record file of the current directory's store: kept until callers pass their store.
   explicit Table(const Layout& layout);
   ~Table();
   Table(const Table&) = delete;
   Table& operator=(const Table&) = delete;
 
   const Layout& layout() const { return layout_; }
+  Store& store() const { return store_; }
 
-  // Opening. The file is Layout::path() in the current directory.
-  void open();    // 2 not found, 5 access denied or held by another program,
-                  // 36 not a record file of ours, 46 keys must be rebuilt
-  void create();  // create empty (replacing nothing: 5 if it exists) and leave open;
-                  // the file appears under its name only once it is complete
+  // Opening. The file is Layout::path() in the store's directory.
+  Status open();    // 2 not found, 5 access denied or held by another program (or by
+                    // another store of this process), 36 not a record file of ours,
+                    // 46 keys must be rebuilt
+  Status create();  // create empty (replacing nothing: 5 if it exists) and leave open;
+                    // the file appears under its name only once it is complete
   // The name of the file the last open or create failed on: the layout's file name, or
   // "KORVEN.LCK" when the anchor file of the catalogue (or its folder) failed.
   std::string failed_file() const;
   // Whether the last open rolled back a change that a crash interrupted.
   bool rolled_back() const;
-  void close();
+  // Ends a stream() still open (what its commit reports) and closes the file.
+  Status close();
   bool is_open() const;
-  void build_keys();  // rebuild every key from the records
+  Status build_keys();  // rebuild every key from the records
 
   // Reads: each fills row with the record read.
-  void get(int32_t recno, Row& row);          // 35 when there is no such record; row untouched
-  void get(KeyId key, Row& row);              // exact key value of row; none: 35
-  void get_entry(KeyId key, int64_t n, Row& row);  // n-th entry (1 up); sequence goes on from it
+  Status get(int32_t recno, Row& row);  // 35 when there is no such record; row untouched
+  Status get(KeyId key, Row& row);      // exact key value of row; none: 35
+  Status get_entry(KeyId key, int64_t n, Row& row);  // n-th entry (1 up); sequence goes on from it
 
-  // Positioning.
-  void set(KeyId key);
-  void set_at(KeyId key, const Row& value);
-  void set_at(KeyId key, const Row& value, int32_t recno);
-  void set_record_order();  // next reads record-number order from the lowest
-  void next(Row& row);
-  void previous(Row& row);
-  void skip(int n);
+  // Positioning: 33 when the file is not open, 38 for a key its layout does not have.
+  Status set(KeyId key);
+  Status set_at(KeyId key, const Row& value);
+  Status set_at(KeyId key, const Row& value, int32_t recno);
+  Status set_record_order();  // next reads record-number order from the lowest
+  Status next(Row& row);      // 33 past the end
+  Status previous(Row& row);  // 33 past the start
+  Status skip(int n);
   bool at_end() const;
   bool at_start() const;
 
-  int32_t pointer() const;              // record number last read or added; 0 = none
-  int64_t key_pointer(KeyId key);       // position (1 up) of that record in the key's order
-  int64_t records();                    // number of records
+  int32_t pointer() const;  // record number last read or added; 0 = none
+  // The position (1 up) of the current record in the key's order; 33 without one.
+  Status key_pointer(KeyId key, int64_t& position);
+  Status records(int64_t& count);  // number of records
+  // The same, the status only in error_code(): kept until callers take the status.
+  int64_t key_pointer(KeyId key);
+  int64_t records();
 
   // Writes.
-  void add(const Row& row);   // pointer() becomes the new record's number
-  void put(const Row& row);   // rewrite the current record; 33 without one
-  void remove();              // delete the current record; 33 without one
-  bool duplicate(KeyId key, const Row& row);  // another record holds row's value of key
+  Status add(const Row& row);  // pointer() becomes the new record's number
+  Status put(const Row& row);  // rewrite the current record; 33 without one
+  Status remove();             // delete the current record; 33 without one
+  // Whether another record holds row's value of key.
+  Status duplicate(KeyId key, const Row& row, bool& found);
+  // The same, the status only in error_code(): kept until callers take the status.
+  bool duplicate(KeyId key, const Row& row);
 
-  void stream();
-  void flush();
+  Status stream();
+  Status flush();
 
   // A long run of adds: the keys not named in keep stop being kept up to date (their
   // indexes are dropped) until build_deferred_keys() builds them again, each in one
   // sorted pass, which is several times faster than keeping them key by key. Reads along
   // a deferred key are still right but scan the file. Use inside an AtomicUnit: a unit
   // rolled back brings the keys back as they were.
-  void defer_keys(std::initializer_list<KeyId> keep);
-  void build_deferred_keys();
-  // Memory hints; they do nothing (every file keeps the page cache it opened with).
+  Status defer_keys(std::initializer_list<KeyId> keep);
+  Status build_deferred_keys();
+  // Memory hints; they do nothing (every file keeps the page cache it opened with) and
+  // cannot fail.
   void cache(KeyId key, double share);
   void release_cache();
 
+  // The status of the last operation, as code and text: kept until the callers above the
+  // store take the status each call returns.
   int error_code() const { return code_; }
   const std::string& error_text() const { return text_; }
 
   struct Impl;
 
  private:
-  void fail(int code);
+  Status fail(int code);
   const Layout& layout_;
+  Store& store_;
   std::unique_ptr<Impl> impl_;
   int code_ = 0;
   std::string text_;
@@ -124,26 +150,31 @@ class Table {
 // after it ("KORVEN.LCK-journal").
 const char* anchor_file();
 
-// Makes the writes of several files one atomic unit: after a crash at any moment either
-// all of them are on disk or none. Units nest; only the outermost commits. A unit that is
-// destroyed without commit() is rolled back, and so is one in which any record operation
-// failed (other than ending a sequence, finding no record or a duplicate key): commit()
-// then reports that failure.
+// Makes the writes of several files of one store an atomic unit: after a crash at any
+// moment either all of them are on disk or none. Units of a store nest; only the
+// outermost commits. A unit that is destroyed without commit() is rolled back, and so is
+// one in which any record operation of the store failed (other than ending a sequence,
+// finding no record or a duplicate key): commit() then reports that failure. The files of
+// other stores are no part of it. A unit made while no file of its store is open has
+// nothing to make atomic and commits at once.
 class AtomicUnit {
  public:
+  explicit AtomicUnit(Store& store);  // the store outlives the unit
+  // A unit of the current directory's store: kept until callers pass their store.
   AtomicUnit();
   ~AtomicUnit();
   AtomicUnit(const AtomicUnit&) = delete;
   AtomicUnit& operator=(const AtomicUnit&) = delete;
-  bool commit();  // false (and rolled back) when the commit failed
-  // Why the commit failed: the store's code and text (0 and "" after a good commit).
+  Status commit();  // not ok (and rolled back) when the commit failed; again the same later
+  // The status of commit() as code and text (0 and "" after a good commit): kept until
+  // the callers above the store take the status commit() returns.
   int error_code() const { return code_; }
   std::string error_text() const;
 
  private:
   bool done_ = false;
   int code_ = 0;
-  int level_ = 0;  // transaction level this unit opened; 0 when no file was open
+  detail::Connection* conn_ = nullptr;  // the store's, while the unit is open
 };
 
 }  // namespace kv::data

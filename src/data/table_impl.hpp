@@ -90,11 +90,12 @@ struct KeyStmts {
 namespace kv::data {
 
 struct Table::Impl {
-  explicit Impl(const Layout& l);
+  Impl(const Layout& l, Store& s);
   ~Impl();
 
   const Layout& layout;
-  detail::Connection* conn = nullptr;
+  Store& store;
+  detail::Connection* conn = nullptr;  // the store's, while the file is attached
   std::string schema;  // "kv3": the schema the file is attached as
   sqlite3_file* os_file = nullptr;  // SQLite's handle of the file while it is attached
   std::vector<detail::KeyStmts> keys;
@@ -116,6 +117,8 @@ struct Table::Impl {
   bool rolled_back = false;    // opening rolled back a change a crash interrupted
 
   sqlite3* db() const { return conn->db(); }
+  // The store's code for an SQLite result code of the file's connection.
+  int error_of(int rc) const { return conn->error_of(rc); }
   int record_order() const { return static_cast<int>(keys.size()) - 1; }
   std::string table() const { return schema + ".records"; }
 

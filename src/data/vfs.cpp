@@ -10,24 +10,30 @@ namespace kv::data::detail {
 
 namespace {
 
-int g_errno = 0;
+StoreVfs& owner(sqlite3_vfs* v) {
+  return *static_cast<StoreVfs*>(v->pAppData);
+}
 
-// Keeps errno for a result that is a failure of the system.
-int kept(int rc) {
+// Keeps errno in `vfs` for a result that is a failure of the system.
+int kept(StoreVfs& vfs, int rc) {
   const int primary = rc & 0xFF;
   if (rc != SQLITE_OK && primary != SQLITE_BUSY && rc != SQLITE_IOERR_SHORT_READ &&
       rc != SQLITE_IOERR_DELETE_NOENT && errno != 0)
-    g_errno = errno;
+    vfs.keep(errno);
   return rc;
 }
 
 struct File {
   sqlite3_file base;
   sqlite3_file* real;  // allocated for the VFS that opened it
+  StoreVfs* owner;     // keeps its failures' errno
 };
 
 sqlite3_file* real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
 const sqlite3_io_methods* m(sqlite3_file* f) { return real(f)->pMethods; }
+int kept(sqlite3_file* f, int rc) {
+  return kept(*reinterpret_cast<File*>(f)->owner, rc);
+}
 
 int f_close(sqlite3_file* f) {
   File* file = reinterpret_cast<File*>(f);
@@ -38,23 +44,23 @@ int f_close(sqlite3_file* f) {
 }
 int f_read(sqlite3_file* f, void* p, int n, sqlite3_int64 at) {
   errno = 0;
-  return kept(m(f)->xRead(real(f), p, n, at));
+  return kept(f, m(f)->xRead(real(f), p, n, at));
 }
 int f_write(sqlite3_file* f, const void* p, int n, sqlite3_int64 at) {
   errno = 0;
-  return kept(m(f)->xWrite(real(f), p, n, at));
+  return kept(f, m(f)->xWrite(real(f), p, n, at));
 }
 int f_truncate(sqlite3_file* f, sqlite3_int64 size) {
   errno = 0;
-  return kept(m(f)->xTruncate(real(f), size));
+  return kept(f, m(f)->xTruncate(real(f), size));
 }
 int f_sync(sqlite3_file* f, int flags) {
   errno = 0;
-  return kept(m(f)->xSync(real(f), flags));
+  return kept(f, m(f)->xSync(real(f), flags));
 }
 int f_size(sqlite3_file* f, sqlite3_int64* size) {
   errno = 0;
-  return kept(m(f)->xFileSize(real(f), size));
+  return kept(f, m(f)->xFileSize(real(f), size));
 }
 int f_lock(sqlite3_file* f, int l) { return m(f)->xLock(real(f), l); }
 int f_unlock(sqlite3_file* f, int l) { return m(f)->xUnlock(real(f), l); }
@@ -86,22 +92,23 @@ const sqlite3_io_methods kMethods = {3,         f_close,   f_read,        f_writ
                                      f_control, f_sector,  f_device,      f_shm_map,   f_shm_lock,
                                      f_shm_barrier, f_shm_unmap, f_fetch, f_unfetch};
 
-sqlite3_vfs g_vfs;
+int v_open(sqlite3_vfs*, sqlite3_filename, sqlite3_file*, int, int*);
 
-// SQLite's default VFS now (not this one).
+// SQLite's default VFS now (not one of these).
 sqlite3_vfs* below() {
   sqlite3_vfs* d = sqlite3_vfs_find(nullptr);
-  return d == &g_vfs ? sqlite3_vfs_find("unix") : d;
+  return d->xOpen == v_open ? sqlite3_vfs_find("unix") : d;
 }
 
-int v_open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* out) {
+int v_open(sqlite3_vfs* self, sqlite3_filename name, sqlite3_file* f, int flags, int* out) {
   File* file = reinterpret_cast<File*>(f);
   file->base.pMethods = nullptr;
+  file->owner = &owner(self);
   sqlite3_vfs* v = below();
   file->real = static_cast<sqlite3_file*>(std::calloc(1, static_cast<std::size_t>(v->szOsFile)));
   if (!file->real) return SQLITE_NOMEM;
   errno = 0;
-  const int rc = kept(v->xOpen(v, name, file->real, flags, out));
+  const int rc = kept(*file->owner, v->xOpen(v, name, file->real, flags, out));
   if (rc != SQLITE_OK) {
     // The VFS below may have set methods that want closing.
     if (file->real->pMethods) file->real->pMethods->xClose(file->real);
@@ -112,9 +119,9 @@ int v_open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int*
   file->base.pMethods = &kMethods;
   return rc;
 }
-int v_delete(sqlite3_vfs*, const char* name, int sync) {
+int v_delete(sqlite3_vfs* self, const char* name, int sync) {
   errno = 0;
-  return kept(below()->xDelete(below(), name, sync));
+  return kept(owner(self), below()->xDelete(below(), name, sync));
 }
 int v_access(sqlite3_vfs*, const char* name, int flags, int* out) {
   return below()->xAccess(below(), name, flags, out);
@@ -131,42 +138,40 @@ void v_dlclose(sqlite3_vfs*, void* h) { below()->xDlClose(below(), h); }
 int v_random(sqlite3_vfs*, int n, char* out) { return below()->xRandomness(below(), n, out); }
 int v_sleep(sqlite3_vfs*, int us) { return below()->xSleep(below(), us); }
 int v_time(sqlite3_vfs*, double* t) { return below()->xCurrentTime(below(), t); }
-int v_last_error(sqlite3_vfs*, int n, char* msg) {
-  return g_errno ? g_errno : below()->xGetLastError(below(), n, msg);
+int v_last_error(sqlite3_vfs* self, int n, char* msg) {
+  const int e = owner(self).kept();
+  return e ? e : below()->xGetLastError(below(), n, msg);
 }
 int v_time64(sqlite3_vfs*, sqlite3_int64* t) { return below()->xCurrentTimeInt64(below(), t); }
 
 }  // namespace
 
-const char* store_vfs() {
-  static const char* name = [] {
-    g_vfs.iVersion = 2;
-    g_vfs.szOsFile = static_cast<int>(sizeof(File));
-    g_vfs.mxPathname = below()->mxPathname;
-    g_vfs.zName = "korven";
-    g_vfs.xOpen = v_open;
-    g_vfs.xDelete = v_delete;
-    g_vfs.xAccess = v_access;
-    g_vfs.xFullPathname = v_full;
-    g_vfs.xDlOpen = v_dlopen;
-    g_vfs.xDlError = v_dlerror;
-    g_vfs.xDlSym = v_dlsym;
-    g_vfs.xDlClose = v_dlclose;
-    g_vfs.xRandomness = v_random;
-    g_vfs.xSleep = v_sleep;
-    g_vfs.xCurrentTime = v_time;
-    g_vfs.xGetLastError = v_last_error;
-    g_vfs.xCurrentTimeInt64 = v_time64;
-    sqlite3_vfs_register(&g_vfs, 0);
-    return g_vfs.zName;
-  }();
-  return name;
+StoreVfs::StoreVfs() {
+  static unsigned made = 0;
+  name_ = "korven" + std::to_string(++made);
+  vfs_.iVersion = 2;
+  vfs_.szOsFile = static_cast<int>(sizeof(File));
+  vfs_.mxPathname = below()->mxPathname;
+  vfs_.zName = name_.c_str();
+  vfs_.pAppData = this;
+  vfs_.xOpen = v_open;
+  vfs_.xDelete = v_delete;
+  vfs_.xAccess = v_access;
+  vfs_.xFullPathname = v_full;
+  vfs_.xDlOpen = v_dlopen;
+  vfs_.xDlError = v_dlerror;
+  vfs_.xDlSym = v_dlsym;
+  vfs_.xDlClose = v_dlclose;
+  vfs_.xRandomness = v_random;
+  vfs_.xSleep = v_sleep;
+  vfs_.xCurrentTime = v_time;
+  vfs_.xGetLastError = v_last_error;
+  vfs_.xCurrentTimeInt64 = v_time64;
+  sqlite3_vfs_register(&vfs_, 0);
 }
 
-int take_system_error() {
-  const int e = g_errno;
-  g_errno = 0;
-  return e;
+StoreVfs::~StoreVfs() {
+  sqlite3_vfs_unregister(&vfs_);
 }
 
 }  // namespace kv::data::detail

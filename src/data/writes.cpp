@@ -11,8 +11,8 @@ using detail::Stmt;
 using detail::valid_key;
 
 namespace {
-int step_code(int rc) {
-  return rc == SQLITE_ROW || rc == SQLITE_DONE ? OK : detail::error_of(rc);
+int step_code(const Table::Impl& t, int rc) {
+  return rc == SQLITE_ROW || rc == SQLITE_DONE ? OK : t.error_of(rc);
 }
 }  // namespace
 
@@ -63,17 +63,17 @@ static int unique_check(Table::Impl& t, const Row& stored, int32_t self) {
     if (!t.layout.keys[k].unique) continue;
     int rc = SQLITE_OK;
     sqlite3_stmt* s = t.dup_stmt(static_cast<int>(k), rc);
-    if (!s) return detail::error_of(rc);
+    if (!s) return t.error_of(rc);
     Table::Impl::bind_key(s, detail::key_of(t.layout, static_cast<int>(k), stored, false), self);
     rc = sqlite3_step(s);
     sqlite3_reset(s);
     if (rc == SQLITE_ROW) return CREATES_DUPLICATE_KEY;
-    if (rc != SQLITE_DONE) return detail::error_of(rc);
+    if (rc != SQLITE_DONE) return t.error_of(rc);
   }
   return OK;
 }
 
-void Table::add(const Row& row) {
+Status Table::add(const Row& row) {
   int code = OK;
   guarded(
       [&] {
@@ -91,7 +91,7 @@ void Table::add(const Row& row) {
                                                  ")");
         }
         if (rc != SQLITE_OK) {
-          code = detail::error_of(rc);
+          code = impl_->error_of(rc);
           return;
         }
         impl_->conn->quiesce();
@@ -100,17 +100,17 @@ void Table::add(const Row& row) {
         rc = sqlite3_step(s);
         sqlite3_reset(s);
         if (rc != SQLITE_DONE) {
-          code = detail::error_of(rc);
+          code = impl_->error_of(rc);
           return;
         }
         impl_->current = static_cast<int32_t>(sqlite3_last_insert_rowid(impl_->db()));
         if (impl_->count >= 0) ++impl_->count;
       },
       code);
-  fail(code);
+  return fail(code);
 }
 
-void Table::put(const Row& row) {
+Status Table::put(const Row& row) {
   int code = OK;
   guarded(
       [&] {
@@ -133,7 +133,7 @@ void Table::put(const Row& row) {
                                                  " WHERE recno = ?" + std::to_string(i));
         }
         if (rc != SQLITE_OK) {
-          code = detail::error_of(rc);
+          code = impl_->error_of(rc);
           return;
         }
         impl_->conn->quiesce();
@@ -143,16 +143,16 @@ void Table::put(const Row& row) {
         rc = sqlite3_step(s);
         sqlite3_reset(s);
         if (rc != SQLITE_DONE) {
-          code = detail::error_of(rc);
+          code = impl_->error_of(rc);
         } else if (sqlite3_changes(impl_->db()) == 0) {
           code = RECORD_NOT_AVAILABLE;
         }
       },
       code);
-  fail(code);
+  return fail(code);
 }
 
-void Table::remove() {
+Status Table::remove() {
   int code = OK;
   guarded(
       [&] {
@@ -165,7 +165,7 @@ void Table::remove() {
                 ? SQLITE_OK
                 : impl_->prepare(impl_->del, "DELETE FROM " + impl_->table() + " WHERE recno = ?1");
         if (rc != SQLITE_OK) {
-          code = detail::error_of(rc);
+          code = impl_->error_of(rc);
           return;
         }
         impl_->conn->quiesce();
@@ -174,7 +174,7 @@ void Table::remove() {
         rc = sqlite3_step(s);
         sqlite3_reset(s);
         if (rc != SQLITE_DONE) {
-          code = detail::error_of(rc);
+          code = impl_->error_of(rc);
           return;
         }
         if (sqlite3_changes(impl_->db()) == 0) {
@@ -185,19 +185,25 @@ void Table::remove() {
         impl_->current = 0;
       },
       code);
-  fail(code);
+  return fail(code);
 }
 
 bool Table::duplicate(KeyId key, const Row& row) {
+  bool found = false;
+  (void)duplicate(key, row, found);
+  return found;
+}
+
+Status Table::duplicate(KeyId key, const Row& row, bool& result) {
   int code = OK;
-  bool result = false;
+  result = false;
   guarded(
       [&] {
         if ((code = detail::usable(is_open(), layout_, key)) != OK) return;
         int rc = SQLITE_OK;
         sqlite3_stmt* s = impl_->dup_stmt(key.index, rc);
         if (!s) {
-          code = detail::error_of(rc);
+          code = impl_->error_of(rc);
           return;
         }
         Impl::bind_key(s, detail::key_of(layout_, key.index, stored_row(layout_, row), false),
@@ -205,14 +211,13 @@ bool Table::duplicate(KeyId key, const Row& row) {
         rc = sqlite3_step(s);
         sqlite3_reset(s);
         result = rc == SQLITE_ROW;
-        code = step_code(rc);
+        code = step_code(*impl_, rc);
       },
       code);
-  fail(code);
-  return result;
+  return fail(code);
 }
 
-void Table::stream() {
+Status Table::stream() {
   int code = OK;
   guarded(
       [&] {
@@ -221,35 +226,35 @@ void Table::stream() {
         if (rc == SQLITE_OK) {
           ++impl_->streams;
         } else {
-          code = detail::error_of(rc);
+          code = impl_->error_of(rc);
         }
       },
       code);
-  fail(code);
+  return fail(code);
 }
 
-void Table::flush() {
+Status Table::flush() {
   int code = OK;
   guarded(
       [&] {
         if (!is_open() || impl_->streams == 0) return;
         --impl_->streams;
         int rc = impl_->conn->end(true);
-        if (rc != SQLITE_OK) code = detail::error_of(rc);
+        if (rc != SQLITE_OK) code = impl_->error_of(rc);
       },
       code);
-  fail(code);
+  return fail(code);
 }
 
 // Memory hints that do nothing: every file keeps the page cache it was opened with,
 // which is as fast as a larger one for a browse or a report (see connection.hpp) and
 // keeps the program's memory flat however far the user pages.
 void Table::cache(KeyId, double) {
-  fail(OK);
+  (void)fail(OK);
 }
 
 void Table::release_cache() {
-  fail(OK);
+  (void)fail(OK);
 }
 
 }  // namespace kv::data

@@ -195,12 +195,14 @@ void Form<R>::write() {
       op = "Changing ";
       std::string failure;
       {
-        data::AtomicUnit unit;
+        data::AtomicUnit unit(file_.table().store());
         status = f.put(recno_, record_);
         if (status.ok()) {
           failure = after_change();
-          if (failure.empty() && !unit.commit()) {
-            failure = "Error: " + unit.error_text() + " " + op + f.name();
+          if (failure.empty()) {
+            if (const data::Status s = unit.commit(); !s.ok()) {
+              failure = "Error: " + s.text() + " " + op + f.name();
+            }
           }
         }
       }
@@ -215,12 +217,12 @@ void Form<R>::write() {
     case Mode::Delete: {
       // The record and whatever goes with it (a title's songs) leave together or not at all.
       op = "Deleting from ";
-      data::AtomicUnit unit;
+      data::AtomicUnit unit(file_.table().store());
       status = f.remove(recno_);
       if (status.ok()) {
         after_delete();
-        if (!unit.commit()) {
-          ui::stop("Error: " + unit.error_text() + " " + op + f.name());
+        if (const data::Status s = unit.commit(); !s.ok()) {
+          ui::stop("Error: " + s.text() + " " + op + f.name());
           finish(Done::Failed);
           return;
         }

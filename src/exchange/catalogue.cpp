@@ -23,16 +23,16 @@ std::array<data::Table*, 5> data_files(data::Catalogue& cat) {
 std::string open_data_files(data::Catalogue& cat, std::vector<data::Table*>* created) {
   if (std::string e = no_catalogue("."); !e.empty()) return e;
   for (data::Table* t : data_files(cat)) {
-    t->open();
-    if (t->error_code() == data::KEY_FILE_MUST_BE_REBUILT) {
-      t->build_keys();
-    } else if (t->error_code() == data::FILE_NOT_FOUND) {
-      t->create();
-      if (t->error_code() == 0 && created) created->push_back(t);
+    data::Status s = t->open();
+    if (s.code() == data::KEY_FILE_MUST_BE_REBUILT) {
+      s = t->build_keys();
+    } else if (s.code() == data::FILE_NOT_FOUND) {
+      s = t->create();
+      if (s.ok() && created) created->push_back(t);
     }
-    if (t->error_code() != 0) {
-      std::string message = "Cannot Open " + t->layout().file + " - Error: " + t->error_text();
-      if (t->error_code() == data::ACCESS_DENIED) {
+    if (!s.ok()) {
+      std::string message = "Cannot Open " + t->layout().file + " - Error: " + s.text();
+      if (s.code() == data::ACCESS_DENIED) {
         message += " (korven has the catalogue open, or the folder cannot be written)";
       }
       close_data_files(cat);
@@ -48,13 +48,13 @@ std::string open_data_files(data::Catalogue& cat, std::vector<data::Table*>* cre
 
 void close_data_files(data::Catalogue& cat) {
   for (data::Table* t : data_files(cat)) {
-    if (t->is_open()) t->close();
+    if (t->is_open()) (void)t->close();  // read or rolled back: nothing left to commit
   }
 }
 
 void remove_created(const std::vector<data::Table*>& created) {
   for (data::Table* t : created) {
-    if (t->is_open()) t->close();
+    if (t->is_open()) (void)t->close();
     std::error_code ec;
     fs::remove(t->layout().path(), ec);
   }

@@ -47,8 +47,8 @@ void cd_to_capitals(std::string& media) {
   if (trim_right(media) == "cd") media = "CD";
 }
 
-std::string write_error(const char* what, const Table& t) {
-  return std::string(what) + " " + t.layout().file + " - Error: " + t.error_text();
+std::string write_error(const char* what, const Table& t, const Status& why) {
+  return std::string(what) + " " + t.layout().file + " - Error: " + why.text();
 }
 
 }  // namespace
@@ -65,27 +65,29 @@ std::string Importer::begin() {
   keep_numbers_ = cat_.titles.records() == 0;
   next_no_ = static_cast<int64_t>(highest_before_) + 1;
   for (Table* t : {&cat_.titles.table(), &cat_.songs.table()}) t->cache(KeyId{0}, 1.0);
-  unit_ = std::make_unique<AtomicUnit>();
+  unit_ = std::make_unique<AtomicUnit>(cat_.store());
   // The keys the import does not read are built once at the end: the title number keys
   // (each add checks them) and the titles' title key (the duplicate test) stay.
-  cat_.titles.table().defer_keys({TitleRecord::TITLE_KEY, TitleRecord::TITLE_NO_KEY});
-  if (cat_.titles.table().error_code() != 0) return write_error("Preparing", cat_.titles.table());
-  cat_.songs.table().defer_keys({CutRecord::TITLE_NO_KEY});
-  if (cat_.songs.table().error_code() != 0) return write_error("Preparing", cat_.songs.table());
+  Table& titles = cat_.titles.table();
+  Table& songs = cat_.songs.table();
+  if (const Status s = titles.defer_keys({TitleRecord::TITLE_KEY, TitleRecord::TITLE_NO_KEY});
+      !s.ok())
+    return write_error("Preparing", titles, s);
+  if (const Status s = songs.defer_keys({CutRecord::TITLE_NO_KEY}); !s.ok())
+    return write_error("Preparing", songs, s);
   return "";
 }
 
 std::string Importer::commit() {
   if (!unit_) return "";
   for (Table* t : {&cat_.titles.table(), &cat_.songs.table()}) {
-    t->build_deferred_keys();
-    if (t->error_code() != 0) return write_error("Building the keys of", *t);
+    if (const Status s = t->build_deferred_keys(); !s.ok())
+      return write_error("Building the keys of", *t, s);
   }
-  const bool ok = unit_->commit();
-  const std::string why = unit_->error_text();
+  const Status committed = unit_->commit();
   unit_.reset();
   for (Table* t : {&cat_.titles.table(), &cat_.songs.table()}) t->release_cache();
-  return ok ? "" : "the import could not be written - Error: " + why;
+  return committed.ok() ? "" : "the import could not be written - Error: " + committed.text();
 }
 
 std::string Importer::resolve(Lookup table, const std::string& value) {
@@ -103,7 +105,8 @@ std::string Importer::resolve(Lookup table, const std::string& value) {
     }
     entry = cleared<R>();
     entry.*field = value;
-    if (!file.add(entry).ok()) throw StoreError(write_error("Adding to", file.table()));
+    if (const Status s = file.add(entry); !s.ok())
+      throw StoreError(write_error("Adding to", file.table(), s));
     ++added;
     stored = (entry.*field).str();
   };
@@ -245,11 +248,13 @@ void Importer::title(InTitle& in) {
   t.COPYRIGHT = in.copyright;
   t.REF_NO = ref;
   t.COMMENT = comment;
-  if (!cat_.titles.add(t).ok()) throw StoreError(write_error("Adding to", cat_.titles.table()));
+  if (const Status s = cat_.titles.add(t); !s.ok())
+    throw StoreError(write_error("Adding to", cat_.titles.table(), s));
   ++report_.summary.titles;
   for (CutRecord& c : songs) {
     c.TITLE_NO = t.TITLE_NO;
-    if (!cat_.songs.add(c).ok()) throw StoreError(write_error("Adding to", cat_.songs.table()));
+    if (const Status s = cat_.songs.add(c); !s.ok())
+      throw StoreError(write_error("Adding to", cat_.songs.table(), s));
   }
   report_.summary.songs += static_cast<long>(songs.size());
 }

@@ -12,7 +12,7 @@ Status delete_songs(Catalogue& cat, int32_t title_no) {
   CutRecord song = cleared<CutRecord>(Fill::Lowest);
   song.TITLE_NO = title_no;
   cat.songs.set_at(CutRecord::TITLE_NO_KEY, song);
-  cat.songs.stream();
+  if (const Status s = cat.songs.stream(); !s.ok()) return s;
   Status failure;
   while (!cat.songs.at_end()) {
     if (!cat.songs.next(song).ok() || song.TITLE_NO != title_no) break;

@@ -62,7 +62,7 @@ Shown store_copy(Catalogue& cat, const TitleRecord& from) {
     ui::stop("Error: " + s.text() + " Adding to " + file);
     return true;
   };
-  AtomicUnit unit;
+  AtomicUnit unit(cat.store());
   if (failed(cat.titles.add(copy), cat.titles.name())) return {};
   const int32_t recno = cat.titles.pointer();
   for (const CutRecord& song : songs) {
@@ -75,8 +75,8 @@ Shown store_copy(Catalogue& cat, const TitleRecord& from) {
     c.COUNTER = song.COUNTER;
     if (failed(cat.songs.add(c), cat.songs.name())) return {};
   }
-  if (!unit.commit()) {
-    ui::stop("Error: " + unit.error_text() + " Adding to " + cat.titles.name());
+  if (const Status s = unit.commit(); !s.ok()) {
+    ui::stop("Error: " + s.text() + " Adding to " + cat.titles.name());
     return {};
   }
   return {copy, recno};

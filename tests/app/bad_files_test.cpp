@@ -411,7 +411,7 @@ TEST_F(UsedCatalogue, AStartAfterAKilledCommitSaysWhatItUndid) {
       CUT.TITLE_NO = 100 + n;
       CUT.CUT_NO = 1;
       KVCUT.add();
-      _exit(unit.commit() ? 0 : 1);
+      _exit(unit.commit().ok() ? 0 : 1);
     }
     int status = 0;
     waitpid(pid, &status, 0);

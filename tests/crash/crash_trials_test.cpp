@@ -99,8 +99,8 @@ class CrashTrials : public ::testing::TestWithParam<int> {
     using namespace data;
     for (Table* table : {&KVDEF.table(), &KVTITLE.table(), &KVCUT.table(), &KVART.table(),
                          &KVCAT.table(), &KVMEDIA.table()}) {
-      table->open();
-      if (table->error_code() == FILE_NOT_FOUND) table->create();
+      (void)table->open();
+      if (table->error_code() == FILE_NOT_FOUND) (void)table->create();
       ASSERT_EQ(table->error_code(), 0) << table->layout().file << ": " << table->error_text();
     }
     KVART.clear();

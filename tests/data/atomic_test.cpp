@@ -15,6 +15,7 @@ using kv::test::BoundFile;
 
 namespace {
 
+using testing::kOk;
 using testing::StoreTest;
 
 class Atomic : public StoreTest {
@@ -24,9 +25,8 @@ class Atomic : public StoreTest {
   BoundFile<TitleRecord> titles{tit};
   BoundFile<CutRecord> cuts{cut};
   void SetUp() override {
-    titles.create();
-    cuts.create();
-    ASSERT_EQ(titles.error_code() + cuts.error_code(), 0);
+    ASSERT_EQ(titles.table().create(), kOk);
+    ASSERT_EQ(cuts.table().create(), kOk);
   }
   void add_title(int32_t no) {
     titles.clear();
@@ -46,9 +46,8 @@ class Atomic : public StoreTest {
   void reopen() {
     titles.close();
     cuts.close();
-    titles.open();
-    cuts.open();
-    ASSERT_EQ(titles.error_code() + cuts.error_code(), 0);
+    ASSERT_EQ(titles.table().open(), kOk);
+    ASSERT_EQ(cuts.table().open(), kOk);
   }
 };
 
@@ -74,7 +73,7 @@ TEST_F(Atomic, CommittedUnitKeepsEverything) {
     AtomicUnit unit;
     add_title(1);
     add_song(1, 1);
-    EXPECT_TRUE(unit.commit());
+    EXPECT_EQ(unit.commit(), kOk);
   }
   reopen();
   EXPECT_EQ(titles.records(), 1);
@@ -92,9 +91,9 @@ TEST_F(Atomic, InnerUnitRollsBackAloneOuterCommits) {
     {
       AtomicUnit inner;
       add_song(1, 2);
-      EXPECT_TRUE(inner.commit());
+      EXPECT_EQ(inner.commit(), kOk);
     }
-    EXPECT_TRUE(outer.commit());
+    EXPECT_EQ(outer.commit(), kOk);
   }
   reopen();
   EXPECT_EQ(titles.records(), 1);
@@ -109,8 +108,7 @@ TEST_F(Atomic, StreamInsideAUnitIsUndoneWithIt) {
     AtomicUnit unit;
     cuts.stream();
     for (uint8_t i = 1; i <= 50; ++i) add_song(7, i);
-    cuts.flush();
-    EXPECT_EQ(cuts.error_code(), 0);
+    EXPECT_EQ(cuts.table().flush(), kOk);
   }
   EXPECT_EQ(cuts.records(), 0);
   cuts.stream();
@@ -128,7 +126,7 @@ TEST_F(Atomic, FailedWriteInsideUnitDoesNotBreakIt) {
   titles.add();
   EXPECT_EQ(titles.error_code(), 40);
   add_song(1, 1);
-  EXPECT_TRUE(unit.commit());
+  EXPECT_EQ(unit.commit(), kOk);
   reopen();
   EXPECT_EQ(titles.records(), 1);
   EXPECT_EQ(cuts.records(), 1);
@@ -140,12 +138,11 @@ TEST_F(Atomic, FilesCloseInsideAUnitAndOpenOnlyOutsideOne) {
     add_title(1);
     titles.close();  // detached once the unit ends
     EXPECT_FALSE(titles.is_open());
-    titles.open();
-    EXPECT_EQ(titles.error_code(), 5);  // files are attached outside transactions only
-    EXPECT_TRUE(unit.commit());
+    // Files are attached outside transactions only.
+    EXPECT_EQ(titles.table().open(), Status(ACCESS_DENIED));
+    EXPECT_EQ(unit.commit(), kOk);
   }
-  titles.open();
-  ASSERT_EQ(titles.error_code(), 0);
+  ASSERT_EQ(titles.table().open(), kOk);
   EXPECT_EQ(titles.records(), 1);
 }
 

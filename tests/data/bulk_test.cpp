@@ -11,16 +11,14 @@ using kv::test::BoundFile;
 
 namespace {
 
+using testing::kOk;
 using testing::StoreTest;
 
 class Bulk : public StoreTest {
  protected:
   CutRecord cut;
   BoundFile<CutRecord> cuts{cut};
-  void SetUp() override {
-    cuts.create();
-    ASSERT_EQ(cuts.error_code(), 0);
-  }
+  void SetUp() override { ASSERT_EQ(cuts.table().create(), kOk); }
   void add(int32_t title, uint8_t no, const char* song) {
     cuts.clear();
     cut.TITLE_NO = title;
@@ -40,8 +38,7 @@ class Bulk : public StoreTest {
 TEST_F(Bulk, DeferredKeysAreBuiltAgainAndTheFileOpensClean) {
   add(1, 1, "zebra");
   AtomicUnit unit;
-  cuts.table().defer_keys({CutRecord::TITLE_NO_KEY});
-  ASSERT_EQ(cuts.error_code(), 0);
+  ASSERT_EQ(cuts.table().defer_keys({CutRecord::TITLE_NO_KEY}), kOk);
   add(1, 2, "apple");
   add(2, 1, "mango");
   // The kept unique key still refuses a repeated value.
@@ -52,13 +49,11 @@ TEST_F(Bulk, DeferredKeysAreBuiltAgainAndTheFileOpensClean) {
   EXPECT_EQ(cuts.error_code(), CREATES_DUPLICATE_KEY);
   // A deferred key still reads right, by scanning.
   EXPECT_EQ(by_song_title(), (std::vector<std::string>{"apple", "mango", "zebra"}));
-  cuts.table().build_deferred_keys();
-  ASSERT_EQ(cuts.error_code(), 0);
-  ASSERT_TRUE(unit.commit());
+  ASSERT_EQ(cuts.table().build_deferred_keys(), kOk);
+  ASSERT_EQ(unit.commit(), kOk);
   EXPECT_EQ(by_song_title(), (std::vector<std::string>{"apple", "mango", "zebra"}));
   cuts.close();
-  cuts.open();
-  EXPECT_EQ(cuts.error_code(), 0) << "the rebuilt index is the one the file is checked for";
+  EXPECT_EQ(cuts.table().open(), kOk) << "the rebuilt index is the one the file is checked for";
   EXPECT_EQ(cuts.records(), 3);
 }
 
@@ -66,22 +61,19 @@ TEST_F(Bulk, ARolledBackUnitBringsTheKeysBack) {
   add(1, 1, "zebra");
   {
     AtomicUnit unit;
-    cuts.table().defer_keys({CutRecord::TITLE_NO_KEY});
+    ASSERT_EQ(cuts.table().defer_keys({CutRecord::TITLE_NO_KEY}), kOk);
     add(1, 2, "apple");
   }  // rolled back
   EXPECT_EQ(cuts.records(), 1);
   // Deferring again works: the file knows its keys are back.
   {
     AtomicUnit unit;
-    cuts.table().defer_keys({CutRecord::TITLE_NO_KEY});
-    EXPECT_EQ(cuts.error_code(), 0);
-    cuts.table().build_deferred_keys();
-    EXPECT_EQ(cuts.error_code(), 0);
-    EXPECT_TRUE(unit.commit());
+    EXPECT_EQ(cuts.table().defer_keys({CutRecord::TITLE_NO_KEY}), kOk);
+    EXPECT_EQ(cuts.table().build_deferred_keys(), kOk);
+    EXPECT_EQ(unit.commit(), kOk);
   }
   cuts.close();
-  cuts.open();
-  EXPECT_EQ(cuts.error_code(), 0);
+  EXPECT_EQ(cuts.table().open(), kOk);
   EXPECT_EQ(by_song_title(), (std::vector<std::string>{"zebra"}));
 }
 

@@ -22,6 +22,7 @@ using kv::test::BoundFile;
 
 namespace {
 
+using testing::kOk;
 using testing::StoreTest;
 
 // What kv_key() of a raw connection returns: the store's key of every text, except for
@@ -88,8 +89,7 @@ class Errors : public StoreTest {
   BoundFile<TitleRecord> titles{tit};
   static std::string title_of(int i) { return "Title " + std::to_string(1000 + (i * 7919) % 1000); }
   void make_titles(int n) {
-    titles.create();
-    ASSERT_EQ(titles.error_code(), 0);
+    ASSERT_EQ(titles.table().create(), kOk);
     for (int i = 1; i <= n; ++i) {
       titles.clear();
       tit.TITLE = title_of(i);
@@ -119,19 +119,17 @@ class Errors : public StoreTest {
 };
 
 TEST_F(Errors, MissingFileIs2) {
-  titles.open();
-  EXPECT_EQ(titles.error_code(), 2);
-  EXPECT_EQ(titles.error_text(), "FILE NOT FOUND");
+  const Status s = titles.table().open();
+  EXPECT_EQ(s.code(), 2);
+  EXPECT_EQ(s.text(), "FILE NOT FOUND");
   EXPECT_FALSE(titles.is_open());
   EXPECT_FALSE(std::filesystem::exists("KVTITLE.DAT"));  // opening creates nothing
 }
 
 TEST_F(Errors, CreateReplacesNothing) {
   make_titles(3);
-  titles.create();
-  EXPECT_EQ(titles.error_code(), 5);
-  titles.open();
-  EXPECT_EQ(titles.error_code(), 0);
+  EXPECT_EQ(titles.table().create(), Status(ACCESS_DENIED));
+  EXPECT_EQ(titles.table().open(), kOk);
   EXPECT_EQ(titles.records(), 3);
 }
 
@@ -143,20 +141,17 @@ TEST_F(Errors, FileThatCannotBeWrittenIs5) {
     chmod(dir_.path().c_str(), 0777);
     int code = in_child([] {
       if (setgid(65534) != 0 || setuid(65534) != 0) return 99;
-      TitleRecord t;
-      BoundFile<TitleRecord> f(t);
-      f.open();
-      return f.error_code();
+      Table t(TitleRecord::layout());
+      return t.open().code();
     });
     EXPECT_EQ(code, 5);
   } else {
-    titles.open();
-    EXPECT_EQ(titles.error_code(), 5);
-    EXPECT_EQ(titles.error_text(), "ACCESS DENIED");
+    const Status s = titles.table().open();
+    EXPECT_EQ(s.code(), 5);
+    EXPECT_EQ(s.text(), "ACCESS DENIED");
   }
   chmod("KVTITLE.DAT", 0644);
-  titles.open();
-  EXPECT_EQ(titles.error_code(), 0);
+  EXPECT_EQ(titles.table().open(), kOk);
 }
 
 TEST_F(Errors, FileHeldByAnotherProgramIs5AtOnce) {
@@ -166,29 +161,25 @@ TEST_F(Errors, FileHeldByAnotherProgramIs5AtOnce) {
   ASSERT_EQ(pipe(quit), 0);
   pid_t pid = fork();
   if (pid == 0) {  // the other copy of the program: opens the file and keeps it
-    TitleRecord t;
-    BoundFile<TitleRecord> f(t);
-    f.open();
-    char c = f.error_code() == 0 ? 'y' : 'n';
+    Table t(TitleRecord::layout());
+    char c = t.open().ok() ? 'y' : 'n';
     if (write(ready[1], &c, 1) != 1) _exit(2);
     if (read(quit[0], &c, 1) != 1) _exit(3);
-    f.close();
-    _exit(0);
+    _exit(t.close().ok() ? 0 : 4);
   }
   char c = 0;
   ASSERT_EQ(read(ready[0], &c, 1), 1);
   ASSERT_EQ(c, 'y');
   // A running holder is refused without waiting for it: the open returns while the
   // other copy still holds the file (it is only told to quit below).
-  titles.open();
-  EXPECT_EQ(titles.error_code(), 5);
+  EXPECT_EQ(titles.table().open(), Status(ACCESS_DENIED));
   EXPECT_FALSE(titles.is_open());
+  EXPECT_EQ(titles.table().failed_file(), "KVTITLE") << "the file is held, not the anchor";
   ASSERT_EQ(write(quit[1], "q", 1), 1);
   int status = 0;
   waitpid(pid, &status, 0);
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  titles.open();
-  EXPECT_EQ(titles.error_code(), 0);
+  EXPECT_EQ(titles.table().open(), kOk);
   EXPECT_EQ(titles.records(), 2);
 }
 
@@ -199,11 +190,9 @@ TEST_F(Errors, FileLockedByAnotherConnectionIs5) {
   ASSERT_EQ(sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT", nullptr,
                          nullptr, nullptr),
             SQLITE_OK);
-  titles.open();
-  EXPECT_EQ(titles.error_code(), 5);
+  EXPECT_EQ(titles.table().open(), Status(ACCESS_DENIED));
   sqlite3_close(db);
-  titles.open();
-  EXPECT_EQ(titles.error_code(), 0);
+  EXPECT_EQ(titles.table().open(), kOk);
 }
 
 TEST_F(Errors, NotADatabaseIs36) {
@@ -211,9 +200,9 @@ TEST_F(Errors, NotADatabaseIs36) {
       "This is a plain text file, not a database at all. " + std::string(600, 'x'), ""};
   for (const auto& text : contents) {
     std::ofstream("KVTITLE.DAT", std::ios::trunc) << text;
-    titles.open();
-    EXPECT_EQ(titles.error_code(), 36) << text.size();
-    EXPECT_EQ(titles.error_text(), "INVALID DATA FILE");
+    const Status s = titles.table().open();
+    EXPECT_EQ(s.code(), 36) << text.size();
+    EXPECT_EQ(s.text(), "INVALID DATA FILE");
     EXPECT_FALSE(titles.is_open());
   }
 }
@@ -226,23 +215,20 @@ TEST_F(Errors, ForeignDatabaseIs36) {
                  nullptr);
     sqlite3_close(db);
   }
-  titles.open();
-  EXPECT_EQ(titles.error_code(), 36);
+  EXPECT_EQ(titles.table().open(), Status(INVALID_DATA_FILE));
   // One of ours, but holding another record file's layout.
   std::filesystem::remove("KVTITLE.DAT");
-  ArtistRecord art;
-  BoundFile<ArtistRecord> artists(art);
-  artists.create();
-  artists.close();
+  Table artists(ArtistRecord::layout());
+  ASSERT_EQ(artists.create(), kOk);
+  ASSERT_EQ(artists.close(), kOk);
   std::filesystem::rename("KVART.DAT", "KVTITLE.DAT");
-  titles.open();
-  EXPECT_EQ(titles.error_code(), 36);
+  EXPECT_EQ(titles.table().open(), Status(INVALID_DATA_FILE));
 }
 
 TEST_F(Errors, DuplicateUniqueKeyIs40AndWritesNothing) {
   ArtistRecord art;
   BoundFile<ArtistRecord> artists(art);
-  artists.create();
+  ASSERT_EQ(artists.table().create(), kOk);
   art.ARTIST = "Édith Piaf";
   artists.add();
   ASSERT_EQ(artists.error_code(), 0);
@@ -285,11 +271,11 @@ TEST_F(Errors, TooManyOpenFilesIs4) {
   int first_fail = -1;
   for (int i = 0; i < 12; ++i) {
     tables.push_back(std::make_unique<Table>(layouts[static_cast<std::size_t>(i)]));
-    tables.back()->create();
-    if (tables.back()->error_code() != 0 && first_fail < 0) {
+    const Status s = tables.back()->create();
+    if (!s.ok() && first_fail < 0) {
       first_fail = i;
-      EXPECT_EQ(tables.back()->error_code(), 4);
-      EXPECT_EQ(tables.back()->error_text(), "TOO MANY OPEN FILES");
+      EXPECT_EQ(s.code(), 4);
+      EXPECT_EQ(s.text(), "TOO MANY OPEN FILES");
     }
   }
   EXPECT_EQ(first_fail, 10);  // SQLite attaches at most 10 databases to one connection
@@ -340,16 +326,14 @@ TEST_F(Errors, DamagedKeysAre46AndBuildKeysRepairs) {
       testing::TempDir sub;
       make_titles(40);
       raw("KVTITLE.DAT", d.sql, d.rule);
-      titles.open();
-      EXPECT_EQ(titles.error_code(), 46);
-      EXPECT_EQ(titles.error_text(), "KEY FILE MUST BE REBUILT");
+      const Status opened = titles.table().open();
+      EXPECT_EQ(opened.code(), 46);
+      EXPECT_EQ(opened.text(), "KEY FILE MUST BE REBUILT");
       ASSERT_TRUE(titles.is_open());
-      titles.build_keys();
-      EXPECT_EQ(titles.error_code(), 0) << titles.error_text();
+      EXPECT_EQ(titles.table().build_keys(), kOk);
       EXPECT_EQ(titles.records(), 40);
       titles.close();
-      titles.open();
-      EXPECT_EQ(titles.error_code(), 0);
+      EXPECT_EQ(titles.table().open(), kOk);
       expect_title_order(40);
       titles.get(7);
       EXPECT_EQ(titles.error_code(), 0);
@@ -368,8 +352,7 @@ TEST_F(Errors, SchemaObjectsBesideTheKeysLeaveTheFileUsable) {
       "CREATE INDEX meta_values ON meta (value); CREATE TABLE notes (t TEXT);"
       "CREATE INDEX notes_t ON notes (t); CREATE VIEW titles_seen AS SELECT recno FROM records;"
       "CREATE TRIGGER counted AFTER INSERT ON records BEGIN INSERT INTO notes VALUES ('x'); END");
-  titles.open();
-  EXPECT_EQ(titles.error_code(), 0) << titles.error_text();
+  EXPECT_EQ(titles.table().open(), kOk);
   EXPECT_EQ(titles.records(), 5);
   expect_title_order(5);
 }
@@ -384,7 +367,7 @@ void fold_keys_the_old_way(const std::string& path, const std::string& index) {
 }
 
 TEST_F(Errors, KeysFoldedUnderTheOldRuleAre46AndRebuildInTheNewOrder) {
-  titles.create();
+  ASSERT_EQ(titles.table().create(), kOk);
   const char* const names[] = {"Zoo", "\u00c9tude", "Eagle", "fame", "\u00e9t\u00e9", "Ant"};
   for (int i = 0; i < 6; ++i) {
     titles.clear();
@@ -401,18 +384,16 @@ TEST_F(Errors, KeysFoldedUnderTheOldRuleAre46AndRebuildInTheNewOrder) {
     for (titles.next(); titles.error_code() == 0; titles.next()) out.push_back(tit.TITLE.str());
     return out;
   };
-  titles.open();
-  ASSERT_EQ(titles.error_code(), 46) << "a file keyed under another rule is rebuilt";
+  ASSERT_EQ(titles.table().open(), Status(KEY_FILE_MUST_BE_REBUILT))
+      << "a file keyed under another rule is rebuilt";
   EXPECT_EQ(order(), (std::vector<std::string>{"Ant", "Eagle", "fame", "Zoo", "\u00c9tude",
                                                "\u00e9t\u00e9"}))
       << "before the rebuild the old keys hold: accented capitals after Z";
-  titles.build_keys();
-  ASSERT_EQ(titles.error_code(), 0) << titles.error_text();
+  ASSERT_EQ(titles.table().build_keys(), kOk);
   EXPECT_EQ(order(), (std::vector<std::string>{"Ant", "Eagle", "\u00e9t\u00e9", "\u00c9tude",
                                                "fame", "Zoo"}));
   titles.close();
-  titles.open();
-  EXPECT_EQ(titles.error_code(), 0) << "the new rule was recorded";
+  EXPECT_EQ(titles.table().open(), kOk) << "the new rule was recorded";
   tit.TITLE = "ETU";
   titles.set_at(TitleRecord::TITLE_KEY);
   titles.next();
@@ -422,22 +403,19 @@ TEST_F(Errors, KeysFoldedUnderTheOldRuleAre46AndRebuildInTheNewOrder) {
 TEST_F(Errors, RecordsWithoutTheirFieldsAre36) {
   make_titles(3);
   raw("KVTITLE.DAT", "ALTER TABLE records DROP COLUMN \"COMMENT\"");
-  titles.open();
-  EXPECT_EQ(titles.error_code(), 36);
+  EXPECT_EQ(titles.table().open(), Status(INVALID_DATA_FILE));
 }
 
 TEST_F(Errors, SettingsFileHasNoKeysAndRecordOne) {
   SettingsRecord def;
   BoundFile<SettingsRecord> settings(def);
-  settings.create();
-  ASSERT_EQ(settings.error_code(), 0);
+  ASSERT_EQ(settings.table().create(), kOk);
   def.HEADING = "My collection";
   def.SMALL_LINES = 12;
   settings.add();
   EXPECT_EQ(settings.pointer(), 1);
   settings.close();
-  settings.open();
-  ASSERT_EQ(settings.error_code(), 0);
+  ASSERT_EQ(settings.table().open(), kOk);
   settings.clear();
   settings.get(1);
   EXPECT_EQ(def.HEADING, "My collection");

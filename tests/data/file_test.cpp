@@ -17,8 +17,8 @@ class FileValues : public StoreTest {
  protected:
   File<TitleRecord> titles;
   void SetUp() override {
-    titles.create();
-    ASSERT_TRUE(titles.status().ok()) << titles.status().text();
+    const Status created = titles.create();
+    ASSERT_TRUE(created.ok()) << created.text();
   }
   int32_t add(const std::string& title, int32_t no) {
     TitleRecord t;

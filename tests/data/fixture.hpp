@@ -7,12 +7,29 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "data/layout.hpp"
+#include "data/status.hpp"
 #include "data/table.hpp"
 
+namespace kv::data {
+
+// How a failed expectation shows a status: "ok", or "33 RECORD NOT AVAILABLE".
+inline void PrintTo(const Status& s, std::ostream* os) {
+  if (s.ok()) {
+    *os << "ok";
+  } else {
+    *os << s.code() << ' ' << s.text();
+  }
+}
+
+}  // namespace kv::data
+
 namespace kv::data::testing {
+
+inline constexpr Status kOk{};
 
 class TempDir {
  public:

@@ -16,6 +16,7 @@ using kv::test::BoundFile;
 
 namespace {
 
+using testing::kOk;
 using testing::StoreTest;
 
 class Open : public StoreTest {
@@ -38,10 +39,7 @@ class Open : public StoreTest {
 
   // A catalogue of the six files with a few records, closed again.
   void make() {
-    for (Table* t : all) {
-      t->create();
-      ASSERT_EQ(t->error_code(), 0) << t->layout().file;
-    }
+    for (Table* t : all) ASSERT_EQ(t->create(), kOk) << t->layout().file;
     fdef.add();
     for (int i = 1; i <= 30; ++i) {
       ftit.clear();
@@ -54,14 +52,11 @@ class Open : public StoreTest {
       cut.SONG_TITLE = "Song";
       fcut.add();
     }
-    for (Table* t : all) t->close();
+    for (Table* t : all) ASSERT_EQ(t->close(), kOk);
     io.reset();
   }
   void open_all() {
-    for (Table* t : all) {
-      t->open();
-      ASSERT_EQ(t->error_code(), 0) << t->layout().file << ": " << t->error_text();
-    }
+    for (Table* t : all) ASSERT_EQ(t->open(), kOk) << t->layout().file;
   }
 };
 
@@ -73,7 +68,7 @@ TEST_F(Open, OpeningAndReadingSixFilesWritesAndSyncsNothing) {
   EXPECT_EQ(ftit.error_code(), 0);
   fdef.get(1);
   EXPECT_EQ(fdef.error_code(), 0);
-  for (Table* t : all) t->close();
+  for (Table* t : all) EXPECT_EQ(t->close(), kOk);
   EXPECT_EQ(io.counts().writes, 0);
   EXPECT_EQ(io.counts().syncs, 0);
   EXPECT_EQ(io.counts().deletes, 0);
@@ -131,7 +126,7 @@ TEST_F(Open, AnAnchorEmptiedOfAForeignFileKeepsNothingOfIt) {
       tit.TITLE_NO = 31;
       ftit.add();  // a commit over the files
       EXPECT_EQ(ftit.error_code(), 0) << ftit.error_text();
-      for (Table* t : all) t->close();
+      for (Table* t : all) EXPECT_EQ(t->close(), kOk);
     }
     std::FILE* f = std::fopen("KORVEN.LCK.old", "rb");
     ASSERT_NE(f, nullptr);
@@ -146,8 +141,7 @@ TEST_F(Open, AnAnchorEmptiedOfAForeignFileKeepsNothingOfIt) {
 }
 
 TEST_F(Open, ACreationOrARebuildDoesWrite) {
-  ftit.create();
-  ASSERT_EQ(ftit.error_code(), 0);
+  ASSERT_EQ(ftit.table().create(), kOk);
   EXPECT_GT(io.counts().writes, 0);
   EXPECT_GT(io.counts().syncs, 0);
   ftit.close();
@@ -158,11 +152,9 @@ TEST_F(Open, ACreationOrARebuildDoesWrite) {
     sqlite3_close(db);
   }
   io.reset();
-  ftit.open();
-  ASSERT_EQ(ftit.error_code(), KEY_FILE_MUST_BE_REBUILT);
+  ASSERT_EQ(ftit.table().open(), Status(KEY_FILE_MUST_BE_REBUILT));
   EXPECT_EQ(io.counts().writes, 0);
-  ftit.build_keys();
-  EXPECT_EQ(ftit.error_code(), 0);
+  EXPECT_EQ(ftit.table().build_keys(), kOk);
   EXPECT_GT(io.counts().writes, 0);
   EXPECT_GT(io.counts().syncs, 0);
 }

@@ -115,7 +115,7 @@ TEST_F(Plans, EveryKeptStatementSeeksAlongItsIndexAndNeverSorts) {
   titles.remove();
   EXPECT_EQ(titles.records(), 30);
 
-  sqlite3* db = detail::Connection::current()->db();
+  sqlite3* db = detail::Connection::of(Store::current_directory())->db();
   std::vector<std::string> kept;
   for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s))
     kept.emplace_back(sqlite3_sql(s));
@@ -156,7 +156,7 @@ TEST_F(Plans, TheKeySampleOfTheOpenCheckReadsTheEndsOfEachIndexWithTheirStoredVa
   ArtistRecord art;
   BoundFile<ArtistRecord> artists(art);
   artists.create();
-  sqlite3* db = detail::Connection::current()->db();
+  sqlite3* db = detail::Connection::of(Store::current_directory())->db();
   for (const Layout* l : {&TitleRecord::layout(), &CutRecord::layout(), &ArtistRecord::layout()}) {
     SCOPED_TRACE(l->file);
     const std::string schema = schema_of(db, "/" + l->path());

@@ -24,6 +24,7 @@ using kv::test::BoundFile;
 namespace {
 
 namespace fs = std::filesystem;
+using testing::kOk;
 using testing::StoreTest;
 
 std::vector<std::string> super_journals() {
@@ -43,10 +44,8 @@ class Recovery : public StoreTest {
   void SetUp() override { faults::install(); }
 
   void open_both() {
-    titles.open();
-    ASSERT_EQ(titles.error_code(), 0) << titles.error_text();
-    songs.open();
-    ASSERT_EQ(songs.error_code(), 0) << songs.error_text();
+    ASSERT_EQ(titles.table().open(), kOk);
+    ASSERT_EQ(songs.table().open(), kOk);
   }
   void add_title(int32_t no) {
     titles.clear();
@@ -99,7 +98,7 @@ TEST_F(Recovery, AKillAtEveryStepOfATwoFileCommitLeavesAllOrNothing) {
       AtomicUnit unit;
       add_title(2);
       for (int s = 1; s <= 3; ++s) add_song(2, s);
-      _exit(unit.commit() ? 0 : 1);
+      _exit(unit.commit().ok() ? 0 : 1);
     }
     int status = 0;
     waitpid(pid, &status, 0);
@@ -131,7 +130,7 @@ TEST_F(Recovery, AKillAtEveryStepOfATwoFileCommitLeavesAllOrNothing) {
         songs.get(CutRecord::TITLE_NO_KEY);
         songs.remove();
       }
-      ASSERT_TRUE(unit.commit());
+      ASSERT_EQ(unit.commit(), kOk);
     }
     titles.close();
     songs.close();
@@ -169,14 +168,11 @@ TEST_F(Recovery, ASuperJournalNamingAFileNotOpenIsKept) {
     std::fwrite(other.c_str(), 1, other.size() + 1, f);
     std::fclose(f);
   }
-  titles.open();
-  ASSERT_EQ(titles.error_code(), 0);
+  ASSERT_EQ(titles.table().open(), kOk);
   EXPECT_TRUE(fs::exists(mj)) << "KVCUT may still need it to roll back";
-  songs.create();
-  ASSERT_EQ(songs.error_code(), 0);
+  ASSERT_EQ(songs.table().create(), kOk);
   songs.close();
-  songs.open();
-  ASSERT_EQ(songs.error_code(), 0);
+  ASSERT_EQ(songs.table().open(), kOk);
   EXPECT_FALSE(fs::exists(mj)) << "both files it names are open: it is a leftover";
 }
 
@@ -200,8 +196,7 @@ TEST_F(Recovery, ACopyKilledAMomentAgoIsWaitedFor) {
     ASSERT_EQ(read(ready[0], &c, 1), 1);
     ASSERT_EQ(c, 'y');
     ::kill(pid, SIGKILL);
-    titles.open();
-    EXPECT_EQ(titles.error_code(), 0) << "trial " << trial << ": " << titles.error_text();
+    EXPECT_EQ(titles.table().open(), kOk) << "trial " << trial;
     titles.close();
     waitpid(pid, nullptr, 0);
     close(ready[0]);

@@ -288,21 +288,19 @@ TEST_F(Sequence, DuplicateTestLooksAtOtherRecordsOnly) {
 TEST_F(Sequence, FieldsAreStoredCutToTheirWidth) {
   Table t(TitleRecord::layout());
   f.close();
-  t.open();
-  ASSERT_EQ(t.error_code(), 0);
+  ASSERT_EQ(t.open(), testing::kOk);
   Row row(TitleRecord::layout().columns.size());
   row[0] = testing::txt(std::string(50, 'x') + "\xC3\xA9");  // TITLE is 40 wide
   row[1] = testing::num(77);
   row[9] = testing::txt("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9");  // REF_NO is 4 wide
   row[10] = testing::txt(std::string(80, 'm'));                       // COMMENT memo of 72
-  t.add(row);
-  ASSERT_EQ(t.error_code(), 0);
+  ASSERT_EQ(t.add(row), testing::kOk);
   Row back;
-  t.get(t.pointer(), back);
+  ASSERT_EQ(t.get(t.pointer(), back), testing::kOk);
   EXPECT_EQ(back[0].text, std::string(40, 'x'));
   EXPECT_EQ(back[9].text, "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9");
   EXPECT_EQ(back[10].text, std::string(72, 'm'));
-  t.close();
+  EXPECT_EQ(t.close(), testing::kOk);
 }
 
 }  // namespace

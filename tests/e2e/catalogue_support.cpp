@@ -83,8 +83,8 @@ void CatalogueE2E::with_files(const std::function<void()>& f) {
   using namespace data;
   for (Table* table : {&KVDEF.table(), &KVTITLE.table(), &KVCUT.table(), &KVART.table(),
                        &KVCAT.table(), &KVMEDIA.table()}) {
-    table->open();
-    if (table->error_code() == FILE_NOT_FOUND && table != &KVDEF.table()) table->create();
+    (void)table->open();
+    if (table->error_code() == FILE_NOT_FOUND && table != &KVDEF.table()) (void)table->create();
     ASSERT_EQ(table->error_code(), 0) << table->layout().file << ": " << table->error_text();
   }
   f();

@@ -53,7 +53,7 @@ TEST_F(ReferenceTest, ACrashBeforeTheCommitLeavesTheTitleWithItsSongs) {
   const pid_t child = fork();
   ASSERT_NE(child, -1);
   if (child == 0) {
-    for (Table* t : {&KVTITLE.table(), &KVCUT.table()}) t->open();
+    for (Table* t : {&KVTITLE.table(), &KVCUT.table()}) (void)t->open();
     AtomicUnit unit;
     KVTITLE.get(recno);
     KVTITLE.remove();
@@ -66,7 +66,7 @@ TEST_F(ReferenceTest, ACrashBeforeTheCommitLeavesTheTitleWithItsSongs) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   for (Table* t : {&KVTITLE.table(), &KVCUT.table()}) {
-    t->open();
+    (void)t->open();
     ASSERT_EQ(t->error_code(), 0) << t->error_text();
   }
   EXPECT_EQ(KVTITLE.records(), 1);
@@ -170,7 +170,7 @@ TEST_F(ReferenceTest, ACrashBeforeTheCommitLeavesTheEntryAndEveryTitleAsTheyWere
   const pid_t child = fork();
   ASSERT_NE(child, -1);
   if (child == 0) {
-    for (Table* t : {&KVTITLE.table(), &KVART.table()}) t->open();
+    for (Table* t : {&KVTITLE.table(), &KVART.table()}) (void)t->open();
     AtomicUnit unit;
     ART.ARTIST = "Old";
     KVART.get(ART.ARTIST_KEY);
@@ -184,7 +184,7 @@ TEST_F(ReferenceTest, ACrashBeforeTheCommitLeavesTheEntryAndEveryTitleAsTheyWere
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   for (Table* t : {&KVTITLE.table(), &KVART.table()}) {
-    t->open();
+    (void)t->open();
     ASSERT_EQ(t->error_code(), 0) << t->error_text();
   }
   ART.ARTIST = "Old";

@@ -17,12 +17,12 @@ class BoundFile {
   explicit BoundFile(R& rec) : rec_(rec) {}
 
   kv::data::Table& table() { return f_.table(); }
-  void open() { f_.open(); }
-  void create() { f_.create(); }
-  void close() { f_.close(); }
+  void open() { note(f_.open()); }
+  void create() { note(f_.create()); }
+  void close() { note(f_.close()); }
   bool is_open() const { return f_.is_open(); }
-  void build_keys() { f_.build_keys(); }
-  void stream() { f_.stream(); }
+  void build_keys() { note(f_.build_keys()); }
+  void stream() { note(f_.stream()); }
   void flush() { note(f_.flush()); }
 
   void clear(kv::data::Fill fill = kv::data::Fill::Blank) { rec_ = kv::data::cleared<R>(fill); }
