@@ -314,12 +314,10 @@ void Browse<R>::locate(int32_t recno, const R& rec) {
 template <class R>
 void Browse<R>::first_page() {
   if (picker_) {
-    target_ = file_.pointer();
-    if (target_ == 0) {
-      file_.set_at(d_.key, buf_);
-      (void)file_.next(buf_);
-      target_ = file_.pointer();
-    }
+    // At the first entry from near's key value on: the record the file read last is
+    // nobody's current one.
+    file_.set_at(d_.key, buf_);
+    target_ = file_.next(buf_).ok() ? file_.pointer() : 0;
     locate_page();
   } else {
     bar_ = 1;
@@ -403,8 +401,8 @@ template <class R>
 void Browse<R>::locate_page() {
   file_.set_at(d_.key, buf_, target_);
   if (target_ == 0) {
-    (void)file_.next(buf_);
-    target_ = file_.pointer();
+    // Nothing from buf_'s value on: no entry to highlight (the last page shows).
+    target_ = file_.next(buf_).ok() ? file_.pointer() : 0;
     file_.skip(-1);
   }
   table_.clear();

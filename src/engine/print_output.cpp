@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "data/catalogue.hpp"
+#include "data/records.hpp"
 #include "print/paper.hpp"
 #include "print/renderer.hpp"
 #include "print/spooler.hpp"
@@ -145,9 +145,10 @@ bool is_pdf_name(const std::string& name) {
   return n.size() > 4 && upper(n.substr(n.size() - 4)) == ".PDF";
 }
 
-std::unique_ptr<base::Output> open_print_output(data::Catalogue& cat, const std::string& device,
-                                                Labels labels, std::string& error) {
-  const base::Options& options = cat.options;
+std::unique_ptr<base::Output> open_print_output(const std::string& device, Labels labels,
+                                                const base::Options& options,
+                                                const data::SettingsRecord& settings,
+                                                std::string& error) {
   error.clear();
   const std::string name = trimmed(device);
   const Device kind = device_of(name);
@@ -173,10 +174,10 @@ std::unique_ptr<base::Output> open_print_output(data::Catalogue& cat, const std:
   if (!out) return nullptr;
   auto rendered = std::make_unique<RenderedOutput>(std::move(out));
   if (format == Format::Text) {
-    rendered->render(print::text_renderer(settings_codes(cat.settings), rendered->sink()));
+    rendered->render(print::text_renderer(settings_codes(settings), rendered->sink()));
   } else {
     std::string why;
-    auto pdf = print::pdf_renderer(settings_codes(cat.settings), layout, rendered->sink(), why);
+    auto pdf = print::pdf_renderer(settings_codes(settings), layout, rendered->sink(), why);
     if (!pdf) {
       error = "Cannot Print - Error: " + why;
       return nullptr;

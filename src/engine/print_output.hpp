@@ -18,7 +18,7 @@
 
 #include "base/options.hpp"
 #include "base/output.hpp"
-#include "data/catalogue.hpp"
+#include "data/records.hpp"
 
 namespace kv::engine {
 
@@ -38,10 +38,12 @@ struct Labels {
 bool is_pdf_name(const std::string& name);
 
 // Opens the device ("LPT1", "CON" or a file name, "+" in front to append), the printer and
-// the paper as the catalogue's options give them, rendering with the printer codes of its
-// settings. nullptr with error set when it cannot be opened, or when a PDF is to be
-// appended to.
-std::unique_ptr<base::Output> open_print_output(data::Catalogue& cat, const std::string& device,
-                                                Labels labels, std::string& error);
+// the paper as the options give them, rendering with the printer codes of the settings
+// record. nullptr with error set when it cannot be opened, or when a PDF is to be appended
+// to.
+std::unique_ptr<base::Output> open_print_output(const std::string& device, Labels labels,
+                                                const base::Options& options,
+                                                const data::SettingsRecord& settings,
+                                                std::string& error);
 
 }  // namespace kv::engine

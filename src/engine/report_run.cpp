@@ -87,7 +87,7 @@ int ReportRun::wait(const std::string& text) {
 
 bool ReportRun::probe() {
   std::string error;
-  auto out = probe_output(cat_, device_, {}, error);
+  auto out = probe_output(device_, {}, cat_.options, cat_.settings, error);
   // The screen starts afresh for the report; a printer or a file goes on with the same
   // output, so that the probe and the report are one print job and one PDF.
   if (out && screen_ && !out->close()) error = out->error();
@@ -101,7 +101,8 @@ void ReportRun::open(PageLayout layout) {
   // name is left as it is: an append mark put in front of it pushed the last character of
   // a name of the full 30 characters out.
   std::string error;
-  auto out = held_ ? std::move(held_) : engine::open_print_output(cat_, device_, {}, error);
+  auto out = held_ ? std::move(held_)
+                   : engine::open_print_output(device_, {}, cat_.options, cat_.settings, error);
   const bool opened = out != nullptr;
   if (!opened) failure_ = error;
   report_ = std::make_unique<Report>(std::move(layout), std::move(out));

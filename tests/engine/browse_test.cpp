@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,22 +23,25 @@ constexpr int kPage = 5;
 
 class ItemList : public Browse<ItemRecord> {
  public:
-  explicit ItemList(FirstPage first = FirstPage::OnEntry) : Browse(describe(first)) {}
+  explicit ItemList(data::File<ItemRecord>& file, FirstPage first = FirstPage::OnEntry)
+      : Browse(describe(file, first)) {}
 
-  std::function<void()> form_does;  // what the form does; GLO.ACTION 0 when it stored
-  std::vector<int16_t> form_modes;  // the action code of every form call
-  std::vector<std::string> told;    // stored(): "before>after", "-" for none
+  // What the form does and what it says it did; without one the form is left at once.
+  std::function<Outcome<ItemRecord>(Mode, const ItemRecord&, int32_t)> form_does;
+  std::vector<Mode> form_modes;    // the mode of every form call
+  std::vector<std::string> forms;  // every form call's record and number: "name recno"
+  std::vector<std::string> told;   // stored(): "before>after", "-" for none
   int openings = 0;
 
  private:
-  static Description describe(FirstPage first) {
+  static Description describe(data::File<ItemRecord>& file, FirstPage first) {
     Description d;
     d.screen.rows = 11;
     d.screen.cols = 24;
     d.screen.row = 1;
     d.screen.col = 1;
     d.screen.add(ui::frame(1, 1, 11, 24)).add(ui::text(2, 3, "Find:"));
-    d.file = &KVITEM;
+    d.file = &file;
     d.key = ItemRecord::NAME_KEY;
     d.area = {.row = kFirstRow, .col = 2, .rows = kPage, .cols = 22};
     d.fields = {.row = 11, .col = 23};
@@ -51,9 +55,11 @@ class ItemList : public Browse<ItemRecord> {
     return d;
   }
   void opening() override { ++openings; }
-  void form() override {
-    form_modes.push_back(GLO.ACTION);
-    if (form_does) form_does();
+  Outcome<ItemRecord> form(Mode mode, const ItemRecord& rec, int32_t recno) override {
+    form_modes.push_back(mode);
+    forms.push_back(rec.NAME.str() + " " + std::to_string(recno));
+    if (form_does) return form_does(mode, rec, recno);
+    return {};
   }
   void stored(const ItemRecord* before, const ItemRecord* after) override {
     told.push_back((before ? before->NAME.str() : "-") + ">" + (after ? after->NAME.str() : "-"));
@@ -89,7 +95,7 @@ class BrowseTest : public EngineTest {
 TEST_F(BrowseTest, FirstPageShowsTheFirstEntriesInKeyOrderWithTheBarOnTheFirst) {
   thirty();
   vt->keys({VT::kSnapshot});
-  ItemList list;
+  ItemList list(items);
   EXPECT_FALSE(run([&] { list.run(); }));
   ASSERT_EQ(vt->snapshots().size(), 2u);
   EXPECT_EQ(block(vt->snapshots()[0], 1, 1, 11, 24),
@@ -132,7 +138,7 @@ TEST_F(BrowseTest, EveryPageRoutineWalksTheKeyWithoutSkippingOrRepeatingEqualNam
       {k::Up, {1, 2, 3, 4, 5}, 1},
   };
   for (const auto& s : steps) vt->keys({s.key, VT::kSnapshot});
-  ItemList list;
+  ItemList list(items);
   run([&] { list.run(); });
   ASSERT_EQ(vt->snapshots().size(), std::size(steps) + 1);
   for (std::size_t i = 0; i < std::size(steps); ++i) {
@@ -149,7 +155,7 @@ TEST_F(BrowseTest, LocatorFindsTheFirstEntryAtOrAfterItsTextOnceTypingPauses) {
   vt->keys({k::Left}).snapshot();                         // any other key empties it
   vt->type("zz").pause().snapshot();                      // beyond the last: the last page
   vt->keys({k::Left}).type("a02").pause().snapshot();
-  ItemList list;
+  ItemList list(items);
   run([&] { list.run(); });
   const auto& s = vt->snapshots();
   ASSERT_GE(s.size(), 7u);
@@ -169,47 +175,79 @@ TEST_F(BrowseTest, LocatorFindsTheFirstEntryAtOrAfterItsTextOnceTypingPauses) {
   EXPECT_EQ(bar(s[6]), 1);
 }
 
-TEST_F(BrowseTest, APickerOpensAtTheCallersEntryAndEnterPicksTheHighlightedOne) {
+// A picker opens at the first entry from the caller's key value on (letter case ignored,
+// the first of equal names), whatever record of the file was read last.
+TEST_F(BrowseTest, APickerOpensAtTheCallersValueAndEnterReturnsTheHighlightedEntry) {
   thirty();
-  KVITEM.get(13);  // the caller's current item, one of the equal names
-  GLO.ACTION = action::Pick;
-  vt->keys({VT::kSnapshot, k::Down, k::Enter});
-  ItemList list;
-  ASSERT_TRUE(run([&] { list.run(); }));
-  EXPECT_EQ(numbers(vt->snapshots()[0]), (std::vector<int>{13, 14, 15, 16, 17}));
-  EXPECT_EQ(GLO.ACTION, action::Done);
-  EXPECT_EQ(ITM.NO, 14) << "the picked item is in the buffer";
-  EXPECT_TRUE(list.form_modes.empty()) << "Enter in a picker opens no form";
+  const struct {
+    const char* near;
+    std::vector<int> shown;
+    int picked;  // after Down and Enter
+  } cases[] = {
+      {"same", {11, 12, 13, 14, 15}, 12},
+      {"A07", {7, 8, 9, 10, 11}, 8},
+      {"B", {11, 12, 13, 14, 15}, 12},  // between two names: the next one
+      {"", {1, 2, 3, 4, 5}, 2},
+      {"zz", {26, 27, 28, 29, 30}, 27},  // beyond the last: the last page, from its top
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.near);
+    (void)stored(28);  // the file's current record is none of those
+    ItemRecord near;
+    near.NAME = c.near;
+    near.NO = 28;  // the number is no part of the key: it places nothing
+    const std::size_t shots = vt->snapshots().size();
+    vt->keys({VT::kSnapshot, k::Down, k::Enter});
+    ItemList list(items);
+    std::optional<ItemRecord> picked;
+    ASSERT_TRUE(run([&] { picked = list.pick(near); }));
+    ASSERT_EQ(vt->snapshots().size(), shots + 1);
+    EXPECT_EQ(numbers(vt->snapshots().back()), c.shown);
+    EXPECT_EQ(bar(vt->snapshots().back()), 1);
+    ASSERT_TRUE(picked.has_value());
+    EXPECT_EQ(picked->NO, c.picked) << "the picked item, as stored";
+    EXPECT_EQ(picked->NAME.str(), stored(c.picked).NAME.str());
+    EXPECT_TRUE(list.form_modes.empty()) << "Enter in a picker opens no form";
+  }
 }
 
-TEST_F(BrowseTest, LeavingAPickerWithEscKeepsTheCallersActionCode) {
+TEST_F(BrowseTest, LeavingAPickerWithEscPicksNothing) {
   thirty();
-  GLO.ACTION = action::Pick;
-  vt->keys({k::Esc});
-  ItemList list;
-  ASSERT_TRUE(run([&] { list.run(); }));
-  EXPECT_EQ(GLO.ACTION, action::Pick);
+  vt->keys({k::Down, k::Esc});
+  ItemList list(items);
+  std::optional<ItemRecord> picked = ItemRecord{};
+  ASSERT_TRUE(run([&] { picked = list.pick(ItemRecord{}); }));
+  EXPECT_FALSE(picked.has_value());
 }
 
-TEST_F(BrowseTest, FormsAreCalledByActionAndStoredTellsWhatTheyDid) {
+TEST_F(BrowseTest, FormsAreCalledByModeOnTheHighlightedEntryAndStoredTellsWhatTheyDid) {
   thirty();
-  ItemList list;
-  list.form_does = [] {
-    if (GLO.ACTION == action::Add) {
-      ITM.NAME = "B00";
-      ITM.NO = 31;
-      KVITEM.add();
-    } else if (GLO.ACTION == action::Change) {
-      ITM.NAME = "Zz";
-      KVITEM.put();
+  ItemList list(items);
+  list.form_does = [this](Mode mode, ItemRecord rec, int32_t recno) {
+    Outcome<ItemRecord> o;
+    o.recno = recno;
+    if (mode == Mode::Add) {
+      rec.NAME = "B00";
+      rec.NO = 31;
+      EXPECT_TRUE(items.add(rec).ok());
+      o.recno = items.pointer();
+      o.done = Done::Added;
+    } else if (mode == Mode::Change) {
+      rec.NAME = "Zz";
+      EXPECT_TRUE(items.put(recno, rec).ok());
+      o.done = Done::Changed;
     } else {
-      KVITEM.remove();
+      EXPECT_TRUE(items.remove(recno).ok());
+      o.done = Done::Deleted;
     }
-    GLO.ACTION = action::Done;
+    o.record = rec;
+    return o;
   };
   vt->keys({k::Ins, VT::kSnapshot, k::Enter, VT::kSnapshot, k::Up, k::Del, VT::kSnapshot});
   run([&] { list.run(); });
-  EXPECT_EQ(list.form_modes, (std::vector<int16_t>{action::Add, action::Change, action::Delete}));
+  EXPECT_EQ(list.form_modes, (std::vector<Mode>{Mode::Add, Mode::Change, Mode::Delete}));
+  EXPECT_EQ(list.forms, (std::vector<std::string>{" 0", "B00 31", "Z30 30"}))
+      << "an add starts blank, without a number; the others get the highlighted entry";
   EXPECT_EQ(list.told, (std::vector<std::string>{"->B00", "B00>Zz", "Z30>-"}));
   const auto& s = vt->snapshots();
   EXPECT_EQ(numbers(s[0]), (std::vector<int>{31, 11, 12, 13, 14})) << "the page at the new item";
@@ -219,28 +257,30 @@ TEST_F(BrowseTest, FormsAreCalledByActionAndStoredTellsWhatTheyDid) {
   // Built again from its first entry; fewer than a page after it, so the last page.
   EXPECT_EQ(numbers(s[2]), (std::vector<int>{26, 27, 28, 29, 31}));
   EXPECT_EQ(bar(s[2]), 4) << "the bar stays on its row";
+  EXPECT_EQ(items.records(), 30);
+  EXPECT_EQ(stored(31).NAME.str(), "Zz");
 }
 
 TEST_F(BrowseTest, AnAbandonedFormTellsNothingAndLeavesThePage) {
   thirty();
-  ItemList list;  // the form does nothing: the action code stays
+  ItemList list(items);  // the form is left at once: Abandoned
   vt->keys({k::PgDn, k::Enter, k::Ins, k::Del, VT::kSnapshot});
   run([&] { list.run(); });
   EXPECT_EQ(list.form_modes.size(), 3u);
   EXPECT_TRUE(list.told.empty());
   EXPECT_EQ(numbers(vt->snapshots()[0]), (std::vector<int>{6, 7, 8, 9, 10}));
-  EXPECT_EQ(KVITEM.records(), 30);
+  EXPECT_EQ(items.records(), 30);
 }
 
 TEST_F(BrowseTest, AnEmptyListOffersTheFormAtOnceAndEndsWhenItIsAbandoned) {
-  ItemList list;
+  ItemList list(items);
   ASSERT_TRUE(run([&] { list.run(); }));
-  EXPECT_EQ(list.form_modes, (std::vector<int16_t>{action::Add}));
+  EXPECT_EQ(list.form_modes, (std::vector<Mode>{Mode::Add}));
 }
 
 TEST_F(BrowseTest, TheFirstPageCanWaitForTheListsOpening) {
   thirty();
-  ItemList list(ItemList::FirstPage::AfterOpening);
+  ItemList list(items, ItemList::FirstPage::AfterOpening);
   vt->keys({VT::kSnapshot, k::PgDn, VT::kSnapshot, k::Esc});
   ASSERT_TRUE(run([&] { list.run(); }));
   EXPECT_EQ(list.openings, 1) << "once, however often the list comes back to field 1";
@@ -264,11 +304,12 @@ TEST_F(BrowseTest, EveryRowShowsItsEntryInItsColumnsAfterEveryKey) {
     names[i] = wide[i % std::size(wide)];
     add(names[i], i);
   }
-  ItemList list;
-  list.form_does = [] {
+  ItemList list(items);
+  list.form_does = [](Mode, const ItemRecord&, int32_t) {
     // Over the list area (columns 2 to 23) only, every other row a column further right.
     for (int r = kFirstRow; r < kFirstRow + kPage; ++r)
       ui::show(r, r % 2 ? 2 : 3, r % 2 ? "中文字幕中文字幕中文字" : "中文字幕中文字幕中文x");
+    return Outcome<ItemRecord>{};  // and left
   };
   const struct {
     int key;

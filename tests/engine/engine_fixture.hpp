@@ -10,7 +10,6 @@
 
 #include "data/file.hpp"
 #include "data/fixture.hpp"
-#include "engine/session.hpp"
 #include "ui/keys.hpp"
 #include "ui/screen.hpp"
 #include "ui/virtual_terminal.hpp"
@@ -37,14 +36,11 @@ struct ItemRecord {
   }
 };
 
-inline ItemRecord ITM;
-inline data::File<ItemRecord> KVITEM{ITM};
-
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    KVITEM.create();
-    ASSERT_EQ(KVITEM.error_code(), 0) << KVITEM.error_text();
+    const data::Status created = items.create();
+    ASSERT_TRUE(created.ok()) << created.text();
     auto terminal = std::make_unique<ui::VirtualTerminal>();
     vt = terminal.get();
     ui::use_backend(std::move(terminal));
@@ -53,22 +49,27 @@ class EngineTest : public ::testing::Test {
     ui::blank();
     ui::set_cursor({1, 1, false});
     ui::set_last_key(0);
-    GLO = Globals{};
-    ITM = {};
   }
   void TearDown() override {
-    KVITEM.close();
+    EXPECT_TRUE(items.close().ok());
     ui::use_backend(nullptr);
   }
 
   // Adds an item; returns its record number.
-  static int32_t add(const std::string& name, int32_t no) {
-    KVITEM.clear();
-    ITM.NAME = name;
-    ITM.NO = no;
-    KVITEM.add();
-    EXPECT_EQ(KVITEM.error_code(), 0) << name;
-    return KVITEM.pointer();
+  int32_t add(const std::string& name, int32_t no) {
+    ItemRecord item;
+    item.NAME = name;
+    item.NO = no;
+    const data::Status s = items.add(item);
+    EXPECT_TRUE(s.ok()) << name << ": " << s.text();
+    return items.pointer();
+  }
+  // The stored item number recno; a failed read fails the test.
+  ItemRecord stored(int32_t recno) {
+    ItemRecord item;
+    const data::Status s = items.get(recno, item);
+    EXPECT_TRUE(s.ok()) << "record " << recno << ": " << s.text();
+    return item;
   }
 
   // Runs an engine until it returns (true) or the key script runs out (false).
@@ -93,7 +94,8 @@ class EngineTest : public ::testing::Test {
     return out;
   }
 
-  data::testing::TempDir dir_;
+  data::testing::TempDir dir_;  // before the file, which is created in it
+  data::File<ItemRecord> items;  // the tests' own file, in dir_
   ui::VirtualTerminal* vt = nullptr;
 };
 

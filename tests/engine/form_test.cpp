@@ -20,35 +20,37 @@ constexpr int kNumber = 3;
 
 class ItemForm : public Form<ItemRecord> {
  public:
-  ItemForm() : Form(describe()) {}
+  ItemForm(data::File<ItemRecord>& file, Mode mode, ItemRecord item = {}, int32_t recno = 0)
+      : Form(file, mode, std::move(item), recno) {
+    describe(description());
+  }
 
   std::vector<int> checked;   // the fields checked, in order
   int refuse_in_pass = 0;     // refuse the number this many times more during a pass
   int deleted = 0;            // after_delete() calls
 
  private:
-  static Description describe() {
+  Description description() {
     Description d;
     d.screen.rows = 8;
     d.screen.cols = 34;
     d.screen.row = 1;
     d.screen.col = 1;
     d.screen.add(ui::frame(1, 1, 8, 34))
-        .add(ui::show(2, 3, 30, centred_message))
+        .add(message_field(2, 3, d.screen.colors))
         .add(ui::text(4, 3, "Name:"))
         .add(ui::text(5, 3, "No:"));
     d.first = ui::invisible(8, 33);
-    d.entries = {ui::entry(4, 10, 12, ui::bind_text(ITM.NAME), true),
-                 ui::number(5, 10, 4, ui::bind_num(ITM.NO))};
+    d.entries = {ui::entry(4, 10, 12, ui::bind_text(record().NAME), true),
+                 ui::number(5, 10, 4, ui::bind_num(record().NO))};
     d.last = ui::invisible(5, 14);
     d.confirm = ui::pause(5, 14);
-    d.file = &KVITEM;
     return d;
   }
   void check(int field) override {
     checked.push_back(field);
     const bool in_pass = window().keycode() == 0;
-    if (field == kNumber && (ITM.NO == 13 || (in_pass && refuse_in_pass > 0))) {
+    if (field == kNumber && (record().NO == 13 || (in_pass && refuse_in_pass > 0))) {
       if (in_pass) --refuse_in_pass;
       refuse(kNumber, "NOT THIS NUMBER");
     }
@@ -56,20 +58,18 @@ class ItemForm : public Form<ItemRecord> {
   void after_delete() override { ++deleted; }
 };
 
-class FormTest : public EngineTest {
- protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    GLO.ACTION = action::Add;
-    SETMEMMSG();
-  }
-};
+ItemRecord item(const std::string& name, int32_t no) {
+  ItemRecord r;
+  r.NAME = name;
+  r.NO = no;
+  return r;
+}
 
-TEST_F(FormTest, ScreenShowsTheActionMessageCentredAndTheFields) {
-  ITM.NAME = "Lamp";
-  ITM.NO = 7;
+using FormTest = EngineTest;
+
+TEST_F(FormTest, ScreenShowsTheModesMessageCentredAndTheFields) {
   vt->keys({VT::kSnapshot});
-  ItemForm form;
+  ItemForm form(items, Mode::Add, item("Lamp", 7));
   EXPECT_FALSE(run([&] { form.run(); }));
   EXPECT_EQ(block(vt->snapshots()[0], 1, 1, 8, 34),
             "╔════════════════════════════════╗\n"
@@ -85,34 +85,58 @@ TEST_F(FormTest, ScreenShowsTheActionMessageCentredAndTheFields) {
 
 TEST_F(FormTest, TheLastFieldChecksEveryFieldOnceMoreThenWrites) {
   vt->type("Lamp").keys({k::Enter}).type("7").keys({k::Enter});
-  ItemForm form;
-  ASSERT_TRUE(run([&] { form.run(); }));
+  ItemForm form(items, Mode::Add);
+  Outcome<ItemRecord> o;
+  ASSERT_TRUE(run([&] { o = form.run(); }));
   EXPECT_EQ(form.checked, (std::vector<int>{kName, kNumber, kName, kNumber}))
       << "each field as it is completed, then all of them in the final pass";
-  EXPECT_EQ(GLO.ACTION, action::Done);
-  ASSERT_EQ(KVITEM.records(), 1);
-  KVITEM.get(1);
-  EXPECT_EQ(ITM.NAME.str(), "Lamp");
-  EXPECT_EQ(ITM.NO, 7);
+  EXPECT_EQ(o.done, Done::Added);
+  EXPECT_TRUE(o.written());
+  ASSERT_EQ(items.records(), 1);
+  EXPECT_EQ(o.recno, 1) << "the new record's number";
+  EXPECT_EQ(o.record.NAME.str(), "Lamp") << "the record as stored";
+  EXPECT_EQ(o.record.NO, 7);
+  const ItemRecord s = stored(1);
+  EXPECT_EQ(s.NAME.str(), "Lamp");
+  EXPECT_EQ(s.NO, 7);
+}
+
+// A change rewrites the record the form was opened on, whatever record of the file was
+// read last.
+TEST_F(FormTest, AChangeRewritesTheFormsOwnRecordByNumber) {
+  const int32_t lamp = add("Lamp", 7);
+  const int32_t desk = add("Desk", 8);
+  const ItemRecord opened = stored(lamp);
+  (void)stored(desk);  // the file's current record is another one
+  vt->keys({k::End}).type("s").keys({k::Enter, k::Enter});
+  ItemForm form(items, Mode::Change, opened, lamp);
+  Outcome<ItemRecord> o;
+  ASSERT_TRUE(run([&] { o = form.run(); }));
+  EXPECT_EQ(o.done, Done::Changed);
+  EXPECT_EQ(o.recno, lamp);
+  EXPECT_EQ(o.record.NAME.str(), "Lamps");
+  EXPECT_EQ(items.records(), 2);
+  EXPECT_EQ(stored(lamp).NAME.str(), "Lamps");
+  EXPECT_EQ(stored(desk).NAME.str(), "Desk") << "the record read last is left alone";
+  EXPECT_EQ(stored(desk).NO, 8);
 }
 
 TEST_F(FormTest, AFailingCheckKeepsTheUserInItsFieldAndNothingIsWritten) {
   vt->type("Lamp").keys({k::Enter}).type("13").keys({k::Enter, VT::kSnapshot});
-  ItemForm form;
-  EXPECT_FALSE(run([&] { form.run(); }));
+  ItemForm form(items, Mode::Add);
+  EXPECT_FALSE(run([&] { form.run(); })) << "the form still waits";
   EXPECT_EQ(VT::text(vt->snapshots()[0], 2, 3, 30), "       NOT THIS NUMBER        ");
   EXPECT_EQ(vt->cursor_row(), 5) << "back on the number";
   EXPECT_EQ(vt->beeps(), 1);
-  EXPECT_EQ(KVITEM.records(), 0);
-  EXPECT_EQ(GLO.ACTION, action::Add);
+  EXPECT_EQ(items.records(), 0);
 }
 
 TEST_F(FormTest, ACheckFailingInTheFinalPassStopsItThereUntilTheUserGoesOn) {
   vt->type("Lamp").keys({k::Enter}).type("7").keys({k::Enter, VT::kSnapshot, k::Enter});
-  ItemForm form;
+  ItemForm form(items, Mode::Add);
   form.refuse_in_pass = 1;
   ASSERT_TRUE(run([&] { form.run(); }));
-  EXPECT_EQ(KVITEM.records(), 1) << "written after the second pass";
+  EXPECT_EQ(items.records(), 1) << "written after the second pass";
   EXPECT_EQ(VT::text(vt->snapshots()[0], 2, 3, 30), "       NOT THIS NUMBER        ");
   EXPECT_EQ(form.checked,
             (std::vector<int>{kName, kNumber, kName, kNumber, kNumber, kName, kNumber}));
@@ -120,7 +144,7 @@ TEST_F(FormTest, ACheckFailingInTheFinalPassStopsItThereUntilTheUserGoesOn) {
 
 TEST_F(FormTest, ARequiredEntryLeftBlankHoldsTheCursor) {
   vt->keys({k::Enter, VT::kSnapshot});
-  ItemForm form;
+  ItemForm form(items, Mode::Add);
   EXPECT_FALSE(run([&] { form.run(); }));
   EXPECT_EQ(vt->beeps(), 1);
   EXPECT_EQ(vt->cursor_row(), 4);
@@ -130,11 +154,11 @@ TEST_F(FormTest, ARequiredEntryLeftBlankHoldsTheCursor) {
 TEST_F(FormTest, ADuplicateKeyIsShownOnTheMessageLineAndTheFormGoesBackToItsFirstEntry) {
   add("Other", 7);
   vt->type("Lamp").keys({k::Enter}).type("7").keys({k::Enter, VT::kSnapshot});
-  ItemForm form;
+  ItemForm form(items, Mode::Add);
   EXPECT_FALSE(run([&] { form.run(); }));
   EXPECT_EQ(VT::text(vt->snapshots()[0], 2, 3, 30), "    CREATES DUPLICATE KEY     ");
   EXPECT_EQ(vt->cursor_row(), 4);
-  EXPECT_EQ(KVITEM.records(), 1);
+  EXPECT_EQ(items.records(), 1);
 }
 
 struct DeleteCase {
@@ -155,33 +179,36 @@ TEST_F(FormTest, TheDeleteConfirmationLetsOnlyEnterDelete) {
   };
   for (const auto& c : cases) {
     const int32_t recno = add("Lamp", 7);
-    KVITEM.get(recno);
-    GLO.ACTION = action::Delete;
-    SETMEMMSG();
     const int beeps = vt->beeps();
     vt->keys({VT::kSnapshot}).keys(c.keys);
-    ItemForm form;
-    ASSERT_TRUE(run([&] { form.run(); })) << c.name;
+    ItemForm form(items, Mode::Delete, stored(recno), recno);
+    Outcome<ItemRecord> o;
+    ASSERT_TRUE(run([&] { o = form.run(); })) << c.name;
     EXPECT_EQ(VT::text(vt->snapshots().back(), 2, 3, 30), "    Press Enter to Delete     ");
     EXPECT_EQ(VT::text(vt->snapshots().back(), 4, 10, 4), "Lamp") << "the record is shown";
-    EXPECT_EQ(KVITEM.records(), c.deleted ? 0 : 1) << c.name;
+    EXPECT_EQ(items.records(), c.deleted ? 0 : 1) << c.name;
     EXPECT_EQ(form.deleted, c.deleted ? 1 : 0) << c.name;
-    EXPECT_EQ(GLO.ACTION, c.deleted ? action::Done : action::Delete) << c.name;
+    EXPECT_EQ(o.done, c.deleted ? Done::Deleted : Done::Abandoned) << c.name;
+    EXPECT_EQ(o.record.NAME.str(), "Lamp") << c.name << ": the record as it was";
+    EXPECT_EQ(o.recno, recno) << c.name;
     EXPECT_EQ(vt->beeps() - beeps, c.beeps) << c.name;
     EXPECT_TRUE(form.checked.empty()) << "a delete checks nothing";
     if (!c.deleted) {
-      KVITEM.get(recno);
-      KVITEM.remove();
+      ASSERT_TRUE(items.remove(recno).ok()) << c.name;
     }
   }
 }
 
-TEST_F(FormTest, EscOnTheFirstEntryLeavesWithoutWritingAndKeepsTheActionCode) {
+TEST_F(FormTest, EscOnTheFirstEntryLeavesWithoutWritingAndSaysItWasAbandoned) {
   vt->type("Lamp").keys({k::Esc});
-  ItemForm form;
-  ASSERT_TRUE(run([&] { form.run(); }));
-  EXPECT_EQ(KVITEM.records(), 0);
-  EXPECT_EQ(GLO.ACTION, action::Add);
+  ItemForm form(items, Mode::Add);
+  Outcome<ItemRecord> o;
+  ASSERT_TRUE(run([&] { o = form.run(); }));
+  EXPECT_EQ(items.records(), 0);
+  EXPECT_EQ(o.done, Done::Abandoned);
+  EXPECT_TRUE(o.abandoned());
+  EXPECT_FALSE(o.written());
+  EXPECT_EQ(o.recno, 0) << "nothing was added";
 }
 
 }  // namespace

@@ -6,10 +6,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "engine/print_output.hpp"
-#include "engine/session.hpp"
 
 namespace kv::engine {
 namespace {
@@ -23,16 +23,19 @@ class PageTest : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
-  // A report whose header is "H<page>\n" and whose footer is "F\f".
-  Report open_report() {
+  // A report whose header is "H<page>\n" (the report's own page count) and whose footer
+  // is "F\f".
+  std::unique_ptr<Report> open_report() {
     PageLayout p;
     p.body = 3;
-    p.header.bytes("H").field(1, [] { return std::to_string(GLO.PAGE); }).bytes("\n");
+    p.header.bytes("H").field(1, [this] { return std::to_string(report_->page()); }).bytes("\n");
     p.footer.bytes("F\f");
     std::string error;
-    auto out = open_print_output(path(), {}, base::Options{}, error);
+    auto out = open_print_output(path(), {}, base::Options{}, data::SettingsRecord{}, error);
     EXPECT_NE(out, nullptr) << error;
-    return Report(std::move(p), std::move(out));
+    auto r = std::make_unique<Report>(std::move(p), std::move(out));
+    report_ = r.get();
+    return r;
   }
   std::string path() const { return (dir_ / "page.txt").string(); }
   std::string content() const {
@@ -40,6 +43,7 @@ class PageTest : public ::testing::Test {
     return {std::istreambuf_iterator<char>(in), {}};
   }
   std::filesystem::path dir_;
+  Report* report_ = nullptr;  // the report whose header is printed
 };
 
 Section text(const std::string& s) {
@@ -52,16 +56,21 @@ TEST_F(PageTest, SectionsBreakThePageWhenTheyDoNotFitAndFootersFillTheBody) {
   const Section one = text("a\n");
   const Section two = text("b\nc\n");
   {
-    Report r = open_report();
+    const std::unique_ptr<Report> report = open_report();
+    Report& r = *report;
+    EXPECT_EQ(r.page(), 0);
+    EXPECT_EQ(r.line(), 1);
     r.open();
-    EXPECT_EQ(GLO.LINE, 2);
+    EXPECT_EQ(r.page(), 1);
+    EXPECT_EQ(r.line(), 2);
     r.print(one);
     r.print(two);  // lands exactly on the body length: no break yet
-    EXPECT_EQ(GLO.LINE, 5);
+    EXPECT_EQ(r.line(), 5);
     r.print(one);  // does not fit: footer (nothing to fill), header of page 2
-    EXPECT_EQ(GLO.PAGE, 2);
-    EXPECT_EQ(GLO.LINE, 3);
+    EXPECT_EQ(r.page(), 2);
+    EXPECT_EQ(r.line(), 3);
     r.print(text("\r"));  // no lines: never breaks
+    EXPECT_EQ(r.line(), 3);
     EXPECT_TRUE(r.close());
   }
   // Page 2 holds one line: the last footer fills two.

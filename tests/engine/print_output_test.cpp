@@ -48,7 +48,7 @@ class PrintOutputTest : public ::testing::Test {
   // Writes bytes to the device; returns "" or the error.
   std::string print(const std::string& device, const std::string& bytes) {
     std::string error;
-    auto out = open_print_output(device, {}, options, error);
+    auto out = open_print_output(device, {}, options, data::SettingsRecord{}, error);
     if (!out) return error;
     out->write(bytes);
     out->close();

@@ -7,10 +7,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "data/records.hpp"
 #include "print/renderer.hpp"
-#include "engine/session.hpp"
 #include "support/catalogue.hpp"
 
 namespace kv::reports {
@@ -32,13 +32,12 @@ class LabelTest : public test::CatalogueTest {
  protected:
   void SetUp() override {
     CatalogueTest::SetUp();
-    GLO.options.printer = "file:labels.prn";
-    KVDEF.get(1);
-    DEF.SMALL_MARGIN = 0;
-    DEF.SMALL_LINES = 8;
-    DEF.LARGE_MARGIN = 0;
-    DEF.LARGE_LINES = 12;
-    KVDEF.put();
+    cat.options.printer = "file:labels.prn";
+    cat.settings.SMALL_MARGIN = 0;
+    cat.settings.SMALL_LINES = 8;
+    cat.settings.LARGE_MARGIN = 0;
+    cat.settings.LARGE_LINES = 12;
+    ASSERT_TRUE(cat.settings_file.put(1, cat.settings).ok());
   }
   static std::string printed() {
     std::ifstream in("labels.prn", std::ios::binary);
@@ -47,16 +46,32 @@ class LabelTest : public test::CatalogueTest {
     return s.str();
   }
   int32_t title(const std::string& name, int32_t number, int32_t length = 0) {
-    KVTITLE.clear();
-    TIT.TITLE = name;
-    TIT.TITLE_NO = number;
-    TIT.ARTIST = "The Beatles";
-    TIT.CATEGORY = "Rock";
-    TIT.NOISE_RED = "Dbx";
-    TIT.REF_NO = "A1";
-    TIT.TOTAL_LENGTH = length;
-    KVTITLE.add();
-    return KVTITLE.pointer();
+    TitleRecord t;
+    t.TITLE = name;
+    t.TITLE_NO = number;
+    t.ARTIST = "The Beatles";
+    t.CATEGORY = "Rock";
+    t.NOISE_RED = "Dbx";
+    t.REF_NO = "A1";
+    t.TOTAL_LENGTH = length;
+    const Status s = cat.titles.add(t);
+    EXPECT_TRUE(s.ok()) << s.text();
+    return cat.titles.pointer();
+  }
+  // The stored title number recno, as a title list hands it to the labels.
+  TitleRecord stored(int32_t recno) {
+    TitleRecord t;
+    const Status s = cat.titles.get(recno, t);
+    EXPECT_TRUE(s.ok()) << recno << ": " << s.text();
+    return t;
+  }
+  bool small_labels(int32_t recno) {
+    const TitleRecord t = stored(recno);
+    return run([&] { reports::small_labels(cat, t); });
+  }
+  bool large_label(int32_t recno) {
+    const TitleRecord t = stored(recno);
+    return run([&] { reports::large_label(cat, t); });
   }
   // The codes of the default settings, each printed in its 10 characters.
   static std::string lpi8() {
@@ -85,23 +100,22 @@ class LabelTest : public test::CatalogueTest {
 TEST_F(LabelTest, SmallLabelIsItsBodyAndBlankLinesToItsHeight) {
   const int32_t recno = title("Abbey Road", 1);
   title("Help!", 2);
-  KVTITLE.get(recno);
   vt->keys({k::Enter});
-  run(CAS_TITLE);
+  small_labels(recno);
   const std::string label = title_lines("Abbey Road", "The Beatles", CR + LF + CR);
   std::string blank_lines;
   for (int i = 0; i < 5; ++i) blank_lines += CR + LF + CR;
   EXPECT_EQ(printed(), CR + lpi8() + " " + compress_on() + " " + "\xFF" + CR + CR + label +
                            blank_lines + CR + CR + compress_off() + " " + lpi6() + CR + CR);
-  EXPECT_EQ(TIT.TITLE.str(), "Abbey Road") << "the title is read back";
+  EXPECT_EQ(titles_in_order(), (std::vector<std::string>{"Abbey Road", "Help!"}))
+      << "the labels write nothing";
 }
 
 TEST_F(LabelTest, AWideTitleTakesItsFortyColumnsAndRefNoKeepsItsPlace) {
   const std::string wide = "\u4e2d\u5cf6\u307f\u3086\u304d \u6642\u4ee3";  // 8 characters, 15 columns
   const int32_t recno = title(wide, 1);
-  KVTITLE.get(recno);
   vt->keys({k::Enter});
-  run(CAS_TITLE);
+  small_labels(recno);
   const std::string line_a = wide + blanks(25) + " Ref No: A1" + blanks(79 - 40 - 11);
   EXPECT_NE(printed().find(CR + CR + line_a + LF + CR), std::string::npos) << printed();
 }
@@ -111,9 +125,8 @@ TEST_F(LabelTest, PrintedAWideSongTitleTakesTwoColumnsPerCharacterUnderItsLength
                              "\u4e00\u4e8c\u4e09\u56db\u4e94\u516d\u4e03\u516b\u4e5d\u5341";
   const int32_t recno = title("Wide", 7);
   add_song(7, 1, twenty + "x", 420);  // 41 characters: 20 wide ones fill the 40 columns
-  KVTITLE.get(recno);
   vt->keys({k::Enter});
-  run(CAS_LABEL);
+  large_label(recno);
   // The song line overprints its title (from column 4) and its length (column 45), as the
   // printer does: printed, the length stands right after the title's 40 columns.
   std::string text;
@@ -130,9 +143,8 @@ TEST_F(LabelTest, EveryTitleOfTheSameTextGetsALabelWithItsLength) {
   const int32_t first = title("Same", 1, (3 * 60 + 45) * 100 + 1);
   title("Same", 2);
   title("Samer", 3);
-  KVTITLE.get(first);
   vt->keys({k::Enter});
-  run(CAS_TITLE);
+  small_labels(first);
   std::string blank_lines;
   for (int i = 0; i < 5; ++i) blank_lines += CR + LF + CR;
   const std::string one = title_lines("Same", "The Beatles     Length:  00:03:45", CR + LF + CR);
@@ -148,7 +160,7 @@ TEST_F(LabelTest, F3AndF4InTheTitleListPrintTheHighlightedTitle) {
   add_song(2, 1, "Yesterday", 203);
   // Keys typed while a label prints are discarded: the next ones come after a pause.
   vt->keys({k::Down, k::F3, k::Enter, ui::VirtualTerminal::kPause, k::F4, k::Enter});
-  run(titles::LIST_TITLE);
+  run([this] { titles::title_list(cat, titles::TitleOrder::ByTitle); });
   const std::string out = printed();
   EXPECT_EQ(out.find("Abbey Road"), std::string::npos);
   const auto small = out.find(padded("Help!", 40) + " Ref No: A1");
@@ -158,11 +170,10 @@ TEST_F(LabelTest, F3AndF4InTheTitleListPrintTheHighlightedTitle) {
 }
 
 TEST_F(LabelTest, EscOnTheReadyWindowPrintsNothing) {
-  title("Abbey Road", 1);
-  KVTITLE.get(1);
+  const int32_t recno = title("Abbey Road", 1);
   vt->keys({k::Esc, k::Esc});
-  EXPECT_TRUE(run(CAS_TITLE));
-  EXPECT_TRUE(run(CAS_LABEL));
+  EXPECT_TRUE(small_labels(recno));
+  EXPECT_TRUE(large_label(recno));
   EXPECT_EQ(printed(), "");
 }
 
@@ -170,15 +181,14 @@ TEST_F(LabelTest, LargeLabelListsTheSongsAndFillsTheLabel) {
   const int32_t recno = title("Abbey Road", 7);
   add_song(7, 1, "Come Together", 420);
   add_song(7, 2, "Something", 0);  // no length, no counter: only its number and title
-  KVCUT.clear();
-  CUT.TITLE_NO = 7;
-  CUT.CUT_NO = 1;
-  KVCUT.get(CUT.TITLE_NO_KEY);
-  CUT.COUNTER = 123;
-  KVCUT.put();
-  KVTITLE.get(recno);
+  CutRecord song = cleared<CutRecord>();
+  song.TITLE_NO = 7;
+  song.CUT_NO = 1;
+  ASSERT_TRUE(cat.songs.get(CutRecord::TITLE_NO_KEY, song).ok());
+  song.COUNTER = 123;
+  ASSERT_TRUE(cat.songs.put(song).ok());
   vt->keys({k::Enter});
-  run(CAS_LABEL);
+  large_label(recno);
   const std::string block = title_lines("Abbey Road", "The Beatles", LF + LF + CR) +
                             padded("No Song Title                               Ln    Cn", 79) +
                             CR + LF + CR;
@@ -196,14 +206,12 @@ TEST_F(LabelTest, LargeLabelListsTheSongsAndFillsTheLabel) {
 }
 
 TEST_F(LabelTest, AFullLargeLabelGoesOnWithTheTitleBlockAgain) {
-  KVDEF.get(1);
-  DEF.LARGE_LINES = 9;  // the smallest height that works: a block and one song per label
-  KVDEF.put();
+  cat.settings.LARGE_LINES = 9;  // the smallest height that works: a block and one song per label
+  ASSERT_TRUE(cat.settings_file.put(1, cat.settings).ok());
   const int32_t recno = title("Abbey Road", 7);
   for (int s = 1; s <= 3; ++s) add_song(7, s, "Song " + std::to_string(s), 100);
-  KVTITLE.get(recno);
   vt->keys({k::Enter});
-  run(CAS_LABEL);
+  large_label(recno);
   const std::string block = title_lines("Abbey Road", "The Beatles", LF + LF + CR) +
                             padded("No Song Title                               Ln    Cn", 79) +
                             CR + LF + CR;
@@ -227,9 +235,8 @@ TEST_F(LabelTest, AFullLargeLabelGoesOnWithTheTitleBlockAgain) {
 TEST_F(LabelTest, EscWhilePrintingStopsAfterTheLabelAndStillResetsThePrinter) {
   const int32_t first = title("Same", 1);
   title("Same", 2);
-  KVTITLE.get(first);
   vt->keys({k::Enter, k::Esc});
-  run(CAS_TITLE);
+  small_labels(first);
   std::string blank_lines;
   for (int i = 0; i < 5; ++i) blank_lines += CR + LF + CR;
   EXPECT_EQ(printed(), CR + lpi8() + " " + compress_on() + " " + "\xFF" + CR + CR +
@@ -238,16 +245,15 @@ TEST_F(LabelTest, EscWhilePrintingStopsAfterTheLabelAndStillResetsThePrinter) {
 }
 
 TEST_F(LabelTest, ALongRunOfLabelsLooksForEscAtThePaceOfTheClock) {
-  KVTITLE.stream();
+  cat.titles.stream();
   int32_t first = 0;
   for (int n = 1; n <= 200; ++n) {
     const int32_t r = title("Same", n);
     if (n == 1) first = r;
   }
-  KVTITLE.flush();
-  KVTITLE.get(first);
+  ASSERT_TRUE(cat.titles.flush().ok());
   vt->keys({k::Enter});
-  run(CAS_TITLE);
+  small_labels(first);
   // 200 labels printed; waiting keys looked for once while the clock stood still, and once
   // after the last label.
   std::size_t labels = 0;
@@ -258,19 +264,17 @@ TEST_F(LabelTest, ALongRunOfLabelsLooksForEscAtThePaceOfTheClock) {
   EXPECT_LE(vt->peeks(), 3);
 
   vt->clock_step(std::chrono::seconds(1));
-  KVTITLE.get(first);
   vt->keys({k::Enter});
   const int before = vt->peeks();
-  run(CAS_TITLE);
+  small_labels(first);
   EXPECT_GE(vt->peeks() - before, 200);
 }
 
 TEST_F(LabelTest, ATitleWithoutSongOneHasNoSongLines) {
   const int32_t recno = title("Odd", 3);
   add_song(3, 2, "Second", 100);
-  KVTITLE.get(recno);
   vt->keys({k::Enter});
-  run(CAS_LABEL);
+  large_label(recno);
   const std::string block =
       title_lines("Odd", "The Beatles", LF + LF + CR) + padded("", 79) + CR + LF + CR;
   std::string fill;
@@ -280,14 +284,12 @@ TEST_F(LabelTest, ATitleWithoutSongOneHasNoSongLines) {
 }
 
 TEST_F(LabelTest, ALabelTooLowForItsTitleBlockPrintsTheSongsOn) {
-  KVDEF.get(1);
-  DEF.LARGE_LINES = 5;  // stored by other means than the settings form, which refuses it
-  KVDEF.put();
+  cat.settings.LARGE_LINES = 5;  // stored by other means than the settings form, which refuses it
+  ASSERT_TRUE(cat.settings_file.put(1, cat.settings).ok());
   const int32_t recno = title("Low", 4);
   for (int s = 1; s <= 3; ++s) add_song(4, s, "Song", 100);
-  KVTITLE.get(recno);
   vt->keys({k::Enter});
-  EXPECT_TRUE(run(CAS_LABEL));
+  EXPECT_TRUE(large_label(recno));
   const std::string out = printed();
   std::size_t songs = 0;
   for (std::size_t at = out.find("Song"); at != std::string::npos; at = out.find("Song", at + 1)) ++songs;

@@ -11,7 +11,6 @@
 #include "base/options.hpp"
 #include "data/records.hpp"
 #include "engine/print_output.hpp"
-#include "engine/session.hpp"
 #include "print/paper.hpp"
 #include "print/poppler.hpp"
 #include "reports/labels.hpp"
@@ -43,9 +42,9 @@ class RenderedPrintTest : public test::CatalogueTest {
   }
   // The settings as korven reads them from KORVEN.INI at its start.
   static void ini(const std::string& text) {
-    GLO.options = {};
+    cat.options = {};
     std::string error;
-    EXPECT_TRUE(base::read_options(text, "KORVEN.INI", GLO.options, error)) << error;
+    EXPECT_TRUE(base::read_options(text, "KORVEN.INI", cat.options, error)) << error;
   }
   static std::string content(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -59,11 +58,18 @@ class RenderedPrintTest : public test::CatalogueTest {
   // The report by categories to a file: File, the name, the ready window's key, the final key.
   void report_to(const std::string& name) {
     vt->keys({k::Right, k::Right, k::Enter}).type(name).keys({k::Enter, ' ', VT::kPause, ' '});
-    ASSERT_TRUE(run(RPT_CAT));
+    ASSERT_TRUE(run([this] { category_report(cat); }));
   }
   void report_to_printer() {
     vt->keys({k::Enter, ' ', VT::kPause, ' '});
-    ASSERT_TRUE(run(RPT_CAT));
+    ASSERT_TRUE(run([this] { category_report(cat); }));
+  }
+  // The stored title number recno, as a title list hands it to the labels.
+  TitleRecord stored(int32_t recno) {
+    TitleRecord t;
+    const Status s = cat.titles.get(recno, t);
+    EXPECT_TRUE(s.ok()) << recno << ": " << s.text();
+    return t;
   }
 };
 
@@ -110,9 +116,9 @@ TEST_F(RenderedPrintTest, ThePaperIsTheSettingOrTheLocales) {
 // one says so and prints nothing.
 TEST_F(RenderedPrintTest, AnUnknownPaperIsShownAndNothingIsPrinted) {
   ini("printer = pdf:./save-job\n");
-  GLO.options.paper = "legal";
+  cat.options.paper = "legal";
   vt->keys({k::Enter, ' ', VT::kPause, VT::kSnapshot, ' '});
-  ASSERT_TRUE(run(RPT_CAT));
+  ASSERT_TRUE(run([this] { category_report(cat); }));
   const std::string bar = VT::text(vt->snapshots().back(), 25, 1, 80);
   EXPECT_NE(bar.find("paper = legal in KORVEN.INI is not A4 or Letter"), std::string::npos) << bar;
   EXPECT_TRUE(jobs().empty());
@@ -154,12 +160,11 @@ TEST_F(RenderedPrintTest, ARawPrinterGetsTheProbeAndTheReportAsOneJob) {
 
 TEST_F(RenderedPrintTest, LargeLabelsOnAPdfPrinterAreOneJobOfFourInchLabels) {
   ini("printer = pdf:./save-job\npaper = letter\n");
-  KVDEF.get(1);
-  DEF.LARGE_LINES = 32;
-  KVTITLE.get(1);
-  ASSERT_EQ(KVTITLE.error_code(), 0);
+  cat.settings.LARGE_LINES = 32;
+  const TitleRecord abbey = stored(1);
+  ASSERT_EQ(abbey.TITLE.str(), "Abbey Road");
   vt->keys({k::Enter});
-  ASSERT_TRUE(run(CAS_LABEL));
+  ASSERT_TRUE(run([&] { large_label(cat, abbey); }));
   const auto printed = jobs();
   ASSERT_EQ(printed.size(), 1u);
   EXPECT_EQ(pdf::info("job0", "Pages"), "1");
@@ -174,11 +179,10 @@ TEST_F(RenderedPrintTest, LargeLabelsOnAPdfPrinterAreOneJobOfFourInchLabels) {
 
 TEST_F(RenderedPrintTest, SmallLabelsOnAPdfPrinterAreOneInchHigh) {
   ini("printer = pdf:./save-job\npaper = letter\n");
-  KVDEF.get(1);
-  DEF.SMALL_LINES = 8;
-  KVTITLE.get(2);
+  cat.settings.SMALL_LINES = 8;
+  const TitleRecord blue = stored(2);
   vt->keys({k::Enter});
-  ASSERT_TRUE(run(CAS_TITLE));
+  ASSERT_TRUE(run([&] { small_labels(cat, blue); }));
   ASSERT_EQ(jobs().size(), 1u);
   const auto boxes = pdf::cut_boxes("job0", 1);
   ASSERT_EQ(boxes.size(), 1u);
@@ -187,7 +191,7 @@ TEST_F(RenderedPrintTest, SmallLabelsOnAPdfPrinterAreOneInchHigh) {
 
 TEST_F(RenderedPrintTest, APdfIsNotAppendedTo) {
   std::string error;
-  EXPECT_EQ(engine::open_print_output("+old.pdf", {}, GLO.options, error), nullptr);
+  EXPECT_EQ(engine::open_print_output("+old.pdf", {}, cat.options, cat.settings, error), nullptr);
   EXPECT_EQ(error, "A PDF file cannot be added to: name a new file, or one to replace");
   EXPECT_FALSE(fs::exists("old.pdf"));
 }

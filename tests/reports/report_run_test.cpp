@@ -48,9 +48,9 @@ class ReportRunTest : public test::CatalogueTest {
     watch = t.get();
     vt = watch;
     ui::use_backend(std::move(t));
-    KVTITLE.stream();
+    ASSERT_TRUE(cat.titles.stream().ok());
     for (int i = 0; i < kTitles; ++i) add_title('T' + std::to_string(1000 + i), i + 1, "A", "Rock", "CD");
-    KVTITLE.flush();
+    ASSERT_TRUE(cat.titles.flush().ok());
   }
   // Output to a file (File, the name, the ready window's key); the tests add what is typed
   // while the report prints.
@@ -80,7 +80,7 @@ TEST_F(ReportRunTest, CountersAreRedrawnByTheClockAndShowTrueCountsAtTheEnd) {
   vt->record_frames();
   to_file();
   vt->keys({VT::kPause, ' '});
-  ASSERT_TRUE(run(RPT_CAT));
+  ASSERT_TRUE(run([this] { category_report(cat); }));
   const auto frozen = progress();
   ASSERT_FALSE(frozen.empty());
   EXPECT_LE(frozen.size(), 4u);
@@ -95,7 +95,7 @@ TEST_F(ReportRunTest, ClockThatMovesOnRedrawsTheCountersAsTheyGrow) {
   vt->record_frames();
   to_file();
   vt->keys({VT::kPause, ' '});
-  ASSERT_TRUE(run(RPT_CAT));
+  ASSERT_TRUE(run([this] { category_report(cat); }));
   const auto moving = progress();
   EXPECT_GE(moving.size(), 2u * kTitles);
   for (std::size_t i = 1; i < moving.size(); ++i) {
@@ -109,7 +109,7 @@ TEST_F(ReportRunTest, ClockThatMovesOnRedrawsTheCountersAsTheyGrow) {
 TEST_F(ReportRunTest, WaitingKeysAreLookedForAtThePaceOfTheClock) {
   to_file();
   vt->keys({VT::kPause, ' '});
-  ASSERT_TRUE(run(RPT_CAT));
+  ASSERT_TRUE(run([this] { category_report(cat); }));
   const int frozen = vt->peeks();
   // Once, after the first section; the report has over a thousand sections.
   EXPECT_LE(frozen, 2);
@@ -118,7 +118,7 @@ TEST_F(ReportRunTest, WaitingKeysAreLookedForAtThePaceOfTheClock) {
   vt->clock_step(ui::Pace::kReadable);
   to_file();
   vt->keys({k::Del, 'Y', k::Enter, ' ', VT::kPause, ' '});  // replaces the file
-  ASSERT_TRUE(run(RPT_CAT));
+  ASSERT_TRUE(run([this] { category_report(cat); }));
   EXPECT_GE(vt->peeks() - frozen, kTitles);
 }
 
@@ -126,7 +126,7 @@ TEST_F(ReportRunTest, AKeyTypedAheadOfAScreenPageIsSeenAtTheNextSection) {
   // On the screen, the first page pauses; the user continues and types Esc at once: the
   // report looks at once (the clock stands still) and stops with its message.
   vt->keys({k::Right, k::Enter, VT::kPause, ' ', k::Esc, VT::kSnapshot, ' '});
-  ASSERT_TRUE(run(RPT_CAT));
+  ASSERT_TRUE(run([this] { category_report(cat); }));
   ASSERT_FALSE(vt->snapshots().empty());
   EXPECT_NE(VT::text(vt->snapshots().front(), 25).find("Aborted; press any key."),
             std::string::npos)
@@ -138,7 +138,7 @@ TEST_F(ReportRunTest, OutputIsWrittenOutBeforeEveryWaitForTheUser) {
   // comes after the grand total. At both waits the file holds all that was printed.
   to_file();
   vt->keys({'x', ' ', VT::kPause, ' '});
-  ASSERT_TRUE(run(RPT_CAT));
+  ASSERT_TRUE(run([this] { category_report(cat); }));
   std::error_code ec;
   const auto total = std::filesystem::file_size("out.txt", ec);
   ASSERT_FALSE(ec);

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "app/app.hpp"
-#include "engine/session.hpp"
 #include "reports/reports.hpp"
 #include "support/catalogue.hpp"
 
@@ -35,7 +34,7 @@ class RptMenuTest : public test::CatalogueTest {
 
 TEST_F(RptMenuTest, WindowShowsTitleItemsAndHelp) {
   vt->keys({VT::kSnapshot, k::Esc});
-  ASSERT_TRUE(run(RPT_MENU));
+  ASSERT_TRUE(run([this] { report_menu(cat); }));
   struct Placed {
     int row, col;
     const char* text;
@@ -72,7 +71,7 @@ TEST_F(RptMenuTest, LeavesByEscCtrlEscOrItsLastItem) {
       {k::Down, k::Down, k::Down, k::Down, k::Down, k::Enter}};
   for (const auto& keys : ways) {
     vt->keys(keys);
-    EXPECT_TRUE(run(RPT_MENU));
+    EXPECT_TRUE(run([this] { report_menu(cat); }));
     EXPECT_TRUE(vt->script_done());
   }
 }
@@ -96,7 +95,7 @@ TEST_F(RptMenuTest, EachItemStartsItsReportWithItsFirstWindow) {
     vt->keys({k::Enter, VT::kSnapshot, k::Esc});
     if (c.downs == 2 || c.downs == 3) vt->keys({k::Esc});
     vt->keys({VT::kSnapshot, k::Esc});
-    ASSERT_TRUE(run(RPT_MENU)) << c.first_window;
+    ASSERT_TRUE(run([this] { report_menu(cat); })) << c.first_window;
     const auto n = vt->snapshots().size();
     EXPECT_GT(find_row_in(n - 2, c.first_window), 0) << c.downs;
     EXPECT_GT(find_row_in(n - 1, " Print By Category "), 0) << c.downs;
@@ -106,7 +105,7 @@ TEST_F(RptMenuTest, EachItemStartsItsReportWithItsFirstWindow) {
 
 TEST_F(RptMenuTest, MainMenuPrintReportsOpensItAndEscComesBack) {
   vt->keys({k::Down, k::Down, k::Down, k::Enter, VT::kSnapshot, k::Esc, VT::kSnapshot, k::CtrlEsc});
-  ASSERT_TRUE(run(app::MAIN));
+  ASSERT_TRUE(run([this] { app::main_menu(cat); }));
   ASSERT_EQ(vt->snapshots().size(), 2u);
   EXPECT_EQ(at(0, 6, 14, 19), " Print By Category ");
   EXPECT_GT(find_row_in(1, " Print Reports "), 0);

@@ -19,27 +19,22 @@ constexpr int kTop = 9, kLeft = 20;  // the 9 x 42 window, centred
 
 class SelColorTest : public test::CatalogueTest {
  protected:
-  void SetUp() override {
-    CatalogueTest::SetUp();
-    KVDEF.get(1);
-    ASSERT_EQ(KVDEF.error_code(), 0);
-  }
+  // The mode stored, and the catalogue's settings as the program read them.
   void store_mode(const char* mode) {
-    DEF.COLOR_MODE = mode;
-    KVDEF.put();
-    ASSERT_EQ(KVDEF.error_code(), 0);
+    cat.settings.COLOR_MODE = mode;
+    const Status s = cat.settings_file.put(1, cat.settings);
+    ASSERT_TRUE(s.ok()) << s.text();
   }
   std::string stored_mode() {
-    const SettingsRecord keep = DEF;
-    KVDEF.get(1);
-    const std::string mode = DEF.COLOR_MODE.str();
-    DEF = keep;
-    return mode;
+    SettingsRecord r;
+    const Status s = cat.settings_file.get(1, r);
+    EXPECT_TRUE(s.ok()) << s.text();
+    return r.COLOR_MODE.str();
   }
-  // Runs SELCOLOR; true when it asked for the main menu to start again.
+  // Runs the colour setting; true when it asked for the main menu to start again.
   bool restarted() {
     try {
-      SELCOLOR();
+      colour_setting(cat);
     } catch (const engine::RestartMain&) {
       return true;
     }
@@ -48,7 +43,7 @@ class SelColorTest : public test::CatalogueTest {
 };
 
 TEST_F(SelColorTest, Screen) {
-  EXPECT_FALSE(run(SELCOLOR));
+  EXPECT_FALSE(run([this] { colour_setting(cat); }));
   EXPECT_EQ(cells(kTop + 1, kLeft + 15, 12), "Select Color");
   EXPECT_EQ(cells(kTop + 4, kLeft + 5, 20), "Color or Monochrome ");
   EXPECT_EQ(cells(kTop + 7, kLeft + 7, 29), "Press Enter to change colors.");
@@ -71,12 +66,10 @@ TEST_F(SelColorTest, ChoiceIsStoredAndRestartsTheMainMenu) {
   };
   for (const auto& c : cases) {
     store_mode(c.before);
-    GLO.ACTION = action::Change;
     vt->keys(c.keys);
     EXPECT_TRUE(restarted()) << c.before << " -> " << c.after;
     EXPECT_EQ(stored_mode(), c.after) << c.before;
-    EXPECT_EQ(DEF.COLOR_MODE.str(), c.after) << c.before;
-    EXPECT_EQ(GLO.ACTION, action::Done);
+    EXPECT_EQ(cat.settings.COLOR_MODE.str(), c.after) << c.before;
     ui::refresh();
     EXPECT_EQ(vt->text(kTop + 1).find("Select Color"), std::string::npos)
         << "the window closed as the restart left it";
@@ -87,7 +80,7 @@ TEST_F(SelColorTest, LeavingWritesNothing) {
   struct Case {
     const char* name;
     std::vector<int> keys;
-    const char* buffer;  // a completed choice stays in the buffer for this run
+    const char* in_memory;  // a completed choice stays in the settings for this run
   };
   const Case cases[] = {
       {"Esc on the menu", {k::Right, k::Esc}, "C"},
@@ -100,7 +93,7 @@ TEST_F(SelColorTest, LeavingWritesNothing) {
     vt->keys(c.keys);
     EXPECT_FALSE(restarted()) << c.name;
     EXPECT_EQ(stored_mode(), "C") << c.name;
-    EXPECT_EQ(DEF.COLOR_MODE.str(), c.buffer) << c.name;
+    EXPECT_EQ(cat.settings.COLOR_MODE.str(), c.in_memory) << c.name;
   }
 }
 

@@ -3,10 +3,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "engine/session.hpp"
 #include "reports/reports.hpp"
 #include "support/catalogue.hpp"
 #include "ui/help.hpp"
@@ -34,12 +34,19 @@ class SelDevTest : public test::CatalogueTest {
     std::ifstream in(name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
   }
+  // Runs the window; true when it returned. device is what it returned, and holds
+  // "unset" while the window has not returned.
+  bool choose() {
+    device = "unset";
+    return run([this] { device = choose_device(cat); });
+  }
+  std::optional<std::string> device;
 };
 
 TEST_F(SelDevTest, WindowShowsItsItemsAndTheHighlightedItemsDescription) {
   vt->keys(
       {VT::kSnapshot, k::Right, VT::kSnapshot, k::Right, VT::kSnapshot, k::Enter, VT::kSnapshot});
-  run(SELDEV);
+  choose();
   ASSERT_EQ(vt->snapshots().size(), 5u);
   EXPECT_EQ(
       snap(0, kRow + 1, kCol + 1, 56), "╔" + [] {
@@ -65,23 +72,20 @@ TEST_F(SelDevTest, WindowShowsItsItemsAndTheHighlightedItemsDescription) {
 struct DeviceCase {
   const char* name;
   std::vector<int> keys;
-  int16_t action;
-  const char* device;
+  std::optional<std::string> device;  // none: cancelled
 };
 
 TEST_F(SelDevTest, PrinterScreenAndCancel) {
   const DeviceCase cases[] = {
-      {"printer", {k::Enter}, 1, "LPT1"},
-      {"screen", {k::Right, k::Enter}, 1, "CON"},
-      {"Esc on the menu", {k::Esc}, 0, ""},
-      {"Esc on the file name, then on the menu", {k::Left, k::Enter, 'x', k::Esc, k::Esc}, 0, ""},
+      {"printer", {k::Enter}, "LPT1"},
+      {"screen", {k::Right, k::Enter}, "CON"},
+      {"Esc on the menu", {k::Esc}, std::nullopt},
+      {"Esc on the file name, then on the menu", {k::Left, k::Enter, 'x', k::Esc, k::Esc}, std::nullopt},
   };
   for (const auto& c : cases) {
-    GLO.DEVICE = "old";
     vt->keys(c.keys);
-    ASSERT_TRUE(run(SELDEV)) << c.name;
-    EXPECT_EQ(GLO.ACTION, c.action) << c.name;
-    EXPECT_EQ(GLO.DEVICE.str(), c.device) << c.name;
+    ASSERT_TRUE(choose()) << c.name;
+    EXPECT_EQ(device, c.device) << c.name;
   }
 }
 
@@ -109,13 +113,12 @@ TEST_F(SelDevTest, DataFileExtensionIsRefusedInAnyLetterCase) {
     choose_file(c.typed);
     // Refused: the error window waits for a key, then Esc twice cancels.
     if (!c.accepted) vt->keys({VT::kSnapshot, 'q', k::Esc, k::Esc});
-    ASSERT_TRUE(run(SELDEV)) << c.typed;
+    ASSERT_TRUE(choose()) << c.typed;
     if (c.accepted) {
-      EXPECT_EQ(GLO.ACTION, 1) << c.typed;
-      EXPECT_EQ(GLO.DEVICE.str(), c.typed);
+      EXPECT_EQ(device, c.typed);
       EXPECT_FALSE(std::filesystem::exists(c.typed)) << "created before the report prints";
     } else {
-      EXPECT_EQ(GLO.ACTION, 0) << c.typed;
+      EXPECT_EQ(device, std::nullopt) << c.typed;
       EXPECT_EQ(vt->beeps(), beeps + 1) << c.typed;
       const std::size_t s = vt->snapshots().size() - 1;
       EXPECT_EQ(snap(s, 16, 27 + 11, 6), "ERROR!");
@@ -136,9 +139,12 @@ TEST_F(SelDevTest, APdfIsNotAppendedTo) {
     const int beeps = vt->beeps();
     choose_file(c.typed);
     if (!c.accepted) vt->keys({VT::kSnapshot, 'q', k::Esc, k::Esc});
-    ASSERT_TRUE(run(SELDEV)) << c.typed;
-    EXPECT_EQ(GLO.ACTION, c.accepted ? 1 : 0) << c.typed;
-    if (c.accepted) continue;
+    ASSERT_TRUE(choose()) << c.typed;
+    EXPECT_EQ(device.has_value(), c.accepted) << c.typed;
+    if (c.accepted) {
+      EXPECT_EQ(device, c.typed);
+      continue;
+    }
     EXPECT_EQ(vt->beeps(), beeps + 1) << c.typed;
     const std::size_t s = vt->snapshots().size() - 1;
     EXPECT_EQ(snap(s, 16, 27 + 11, 6), "ERROR!");
@@ -150,7 +156,7 @@ TEST_F(SelDevTest, APdfIsNotAppendedTo) {
 TEST_F(SelDevTest, F1ShowsWhichPrinterSettingFitsWhichPrinter) {
   ui::help_file(std::string(KORVEN_SOURCE_DIR) + "/help/KORVEN.HLP");
   vt->keys({k::F1, VT::kSnapshot, k::Esc, k::Esc, k::Esc});
-  EXPECT_TRUE(run(SELDEV));
+  EXPECT_TRUE(choose());
   ASSERT_FALSE(vt->snapshots().empty());
   std::string shown;
   for (int r = 1; r <= ui::kRows; ++r) shown += VT::text(vt->snapshots().back(), r, 1, ui::kCols) + "\n";
@@ -178,8 +184,8 @@ TEST_F(SelDevTest, TheCataloguesOwnFilesAreRefused) {
     const int beeps = vt->beeps();
     choose_file(c.typed);
     if (!c.accepted) vt->keys({VT::kSnapshot, 'q', k::Esc, k::Esc});
-    ASSERT_TRUE(run(SELDEV)) << c.typed;
-    EXPECT_EQ(GLO.ACTION, c.accepted ? 1 : 0) << c.typed;
+    ASSERT_TRUE(choose()) << c.typed;
+    EXPECT_EQ(device.has_value(), c.accepted) << c.typed;
     if (!c.accepted) {
       EXPECT_EQ(vt->beeps(), beeps + 1) << c.typed;
       const std::size_t s = vt->snapshots().size() - 1;
@@ -197,11 +203,10 @@ TEST_F(SelDevTest, ANameWithBlanksAroundItIsTestedAndKeptWithoutThem) {
   { std::ofstream("old.txt") << "keep"; }
   choose_file("  old.txt");
   vt->keys({VT::kSnapshot, 'Y', k::Enter});
-  ASSERT_TRUE(run(SELDEV));
+  ASSERT_TRUE(choose());
   ASSERT_EQ(vt->snapshots().size(), 1u) << "the replace question was asked";
   EXPECT_EQ(VT::text(vt->snapshots().back(), 18, 21 + 8, 20), "Replace File? (Y/N):");
-  EXPECT_EQ(GLO.ACTION, 1);
-  EXPECT_EQ(GLO.DEVICE.str(), "old.txt");
+  EXPECT_EQ(device, "old.txt");
   EXPECT_EQ(content("old.txt"), "keep");
 }
 
@@ -214,16 +219,15 @@ TEST_F(SelDevTest, DeviceNamesTypedAsAFileNameAreTheDevicesInAnyLetterCase) {
   for (const auto& [typed, device] : cases) {
     const int beeps = vt->beeps();
     choose_file(typed);
-    ASSERT_TRUE(run(SELDEV)) << typed;
-    EXPECT_EQ(GLO.ACTION, 1) << typed;
-    EXPECT_EQ(GLO.DEVICE.str(), device) << typed;
+    ASSERT_TRUE(choose()) << typed;
+    EXPECT_EQ(this->device, device) << typed;
     EXPECT_EQ(vt->beeps(), beeps) << typed << ": no question";
   }
 }
 
 TEST_F(SelDevTest, BlankFileNameStaysOnTheEntry) {
   vt->keys({k::Right, k::Right, k::Enter, k::Enter, VT::kSnapshot});
-  EXPECT_FALSE(run(SELDEV));
+  EXPECT_FALSE(choose());
   EXPECT_EQ(vt->cursor_row(), kRow + 6);
   EXPECT_EQ(vt->beeps(), 0);
 }
@@ -251,7 +255,7 @@ TEST_F(SelDevTest, ExistingFileIsReplacedOnlyAfterYes) {
     choose_file("old.txt");
     vt->keys({VT::kSnapshot}).keys(c.answer);
     if (!c.accepted) vt->keys({VT::kSnapshot, k::Esc, k::Esc});
-    ASSERT_TRUE(run(SELDEV)) << c.name;
+    ASSERT_TRUE(choose()) << c.name;
     EXPECT_EQ(vt->beeps(), beeps + 1) << c.name;
     const auto& warning = vt->snapshots().at(vt->snapshots().size() - (c.accepted ? 1 : 2));
     EXPECT_EQ(VT::text(warning, 16, 21 + 4, 10), "WARNING ! ") << c.name;
@@ -259,7 +263,7 @@ TEST_F(SelDevTest, ExistingFileIsReplacedOnlyAfterYes) {
     EXPECT_EQ(VT::text(warning, 16, 21 + 14, 22), "File already exists...");
     EXPECT_EQ(VT::text(warning, 18, 21 + 8, 20), "Replace File? (Y/N):");
     EXPECT_EQ(VT::text(warning, 18, 21 + 30, 1), "N");
-    EXPECT_EQ(GLO.ACTION, c.accepted ? 1 : 0) << c.name;
+    EXPECT_EQ(device, c.accepted ? std::optional<std::string>("old.txt") : std::nullopt) << c.name;
     if (!c.accepted) {
       // Back on the file name, which is still shown.
       EXPECT_EQ(snap(vt->snapshots().size() - 1, kRow + 6, kCol + 23, 7), "old.txt") << c.name;
@@ -271,9 +275,8 @@ TEST_F(SelDevTest, ExistingFileIsReplacedOnlyAfterYes) {
 TEST_F(SelDevTest, AppendNameKeepsItsPlusAndIsNotQuestioned) {
   { std::ofstream("log.txt") << "keep"; }
   choose_file("+log.txt");
-  ASSERT_TRUE(run(SELDEV));
-  EXPECT_EQ(GLO.ACTION, 1);
-  EXPECT_EQ(GLO.DEVICE.str(), "+log.txt");
+  ASSERT_TRUE(choose());
+  EXPECT_EQ(device, "+log.txt");
   EXPECT_EQ(vt->beeps(), 0);
 }
 

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "data/records.hpp"
-#include "engine/session.hpp"
 #include "reports/placed_texts.hpp"
 #include "reports/settings.hpp"
 #include "support/catalogue.hpp"
@@ -14,6 +13,7 @@ namespace {
 
 using namespace data;
 namespace k = ui::key;
+using VT = ui::VirtualTerminal;
 
 // Window corners on the 80x25 screen (both windows are centred).
 constexpr int kPrintTop = 6, kPrintLeft = 21;      // 14 x 40
@@ -21,24 +21,24 @@ constexpr int kSpacingTop = 5, kSpacingLeft = 18;  // 17 x 45
 
 class SettingsFormsTest : public test::CatalogueTest {
  protected:
-  void SetUp() override {
-    CatalogueTest::SetUp();
-    KVDEF.get(1);  // as the main menu leaves it
-    ASSERT_EQ(KVDEF.error_code(), 0);
-  }
-  // Record 1 as it is in the file; the buffer is left as it was.
+  // Record 1 as it is in the file.
   SettingsRecord on_disk() {
-    const SettingsRecord keep = DEF;
-    KVDEF.get(1);
-    EXPECT_EQ(KVDEF.error_code(), 0);
-    const SettingsRecord stored = DEF;
-    DEF = keep;
+    SettingsRecord stored;
+    const Status s = cat.settings_file.get(1, stored);
+    EXPECT_TRUE(s.ok()) << s.text();
     return stored;
   }
+  // Stores r as record 1 and as the settings the program uses.
   void store(const SettingsRecord& r) {
-    DEF = r;
-    KVDEF.put();
-    ASSERT_EQ(KVDEF.error_code(), 0);
+    cat.settings = r;
+    const Status s = cat.settings_file.put(1, r);
+    ASSERT_TRUE(s.ok()) << s.text();
+  }
+  bool printer_codes() {
+    return run([this] { reports::printer_codes(cat); });
+  }
+  bool label_spacing() {
+    return run([this] { reports::label_spacing(cat); });
   }
   std::string at(int top, int left, int r, int c, int width) {
     return cells(top + r - 1, left + c - 1, width);
@@ -46,7 +46,7 @@ class SettingsFormsTest : public test::CatalogueTest {
 };
 
 TEST_F(SettingsFormsTest, PrinterCodesScreen) {
-  EXPECT_FALSE(run(SET_PRINT));
+  EXPECT_FALSE(printer_codes());
   test::expect_texts([this](int r, int c, int w) { return cells(r, c, w); }, kPrintTop, kPrintLeft,
                      {
                          {2, 13, "Set Printer Codes"},
@@ -67,18 +67,18 @@ TEST_F(SettingsFormsTest, PrinterCodesScreen) {
                      });
   EXPECT_EQ(colors(kPrintTop + 6, kPrintLeft + 8), (ui::Colors{11, 1}));   // labels
   EXPECT_EQ(colors(kPrintTop + 4, kPrintLeft + 10), (ui::Colors{14, 1}));  // message
-  EXPECT_EQ(GLO.ACTION, action::Change);
 }
 
 TEST_F(SettingsFormsTest, PrinterCodesAreWrittenAfterTheWalk) {
-  SettingsRecord blank = DEF;
+  SettingsRecord blank = cat.settings;
   blank.COMPRESS_ON = blank.COMPRESS_OFF = blank.BOLD_ON = blank.BOLD_OFF = "";
   blank.LPI6 = blank.LPI8 = "";
   store(blank);
   const char* typed[] = {"&k2S", "&k0S", "(s3B", "", "&l6D", "&l8D"};
   for (const char* t : typed) vt->type(t).keys({k::Enter});
-  ASSERT_TRUE(run(SET_PRINT));
-  EXPECT_EQ(GLO.ACTION, action::Done);
+  ASSERT_TRUE(printer_codes());
+  EXPECT_EQ(cat.settings.COMPRESS_ON.str(), "&k2S") << "the settings in use are those written";
+  EXPECT_EQ(cat.settings.LPI8.str(), "&l8D");
   const SettingsRecord r = on_disk();
   EXPECT_EQ(r.COMPRESS_ON.str(), "&k2S");
   EXPECT_EQ(r.COMPRESS_OFF.str(), "&k0S");
@@ -97,8 +97,8 @@ TEST_F(SettingsFormsTest, ControlCodesSurviveAWalkThrough) {
             "\x1B"
             "E");
   for (int i = 0; i < 6; ++i) vt->keys({k::Enter});
-  ASSERT_TRUE(run(SET_PRINT));
-  EXPECT_EQ(GLO.ACTION, action::Done);
+  ASSERT_TRUE(printer_codes());
+  EXPECT_EQ(cat.settings.BOLD_ON.str(), before.BOLD_ON.str());
   const SettingsRecord after = on_disk();
   EXPECT_EQ(after.COMPRESS_ON.str(), before.COMPRESS_ON.str());
   EXPECT_EQ(after.COMPRESS_OFF.str(), before.COMPRESS_OFF.str());
@@ -112,7 +112,7 @@ TEST_F(SettingsFormsTest, ControlCodesSurviveAWalkThrough) {
 TEST_F(SettingsFormsTest, EditedControlCodesKeepTheirControlCharacters) {
   vt->keys({k::Enter, k::Enter, k::End, 'x', k::Enter});  // BOLD_ON: ESC E becomes ESC E x
   vt->keys({k::End, k::Backspace, 'G', k::Enter, k::Enter, k::Enter});  // BOLD_OFF: ESC G
-  ASSERT_TRUE(run(SET_PRINT));
+  ASSERT_TRUE(printer_codes());
   const SettingsRecord r = on_disk();
   EXPECT_EQ(r.BOLD_ON.str(), "\x1B" "Ex");
   EXPECT_EQ(r.BOLD_OFF.str(), "\x1B" "G");
@@ -125,7 +125,7 @@ TEST_F(SettingsFormsTest, ControlCodesAreTyped) {
   vt->keys({k::Del, V, k::Esc, '&', 'k', '2', 'S', k::Enter});  // COMPRESS_ON: ESC & k 2 S
   vt->keys({k::Del, 18, k::Enter});                            // COMPRESS_OFF: DC2 (Ctrl-R)
   for (int i = 0; i < 4; ++i) vt->keys({k::Enter});
-  ASSERT_TRUE(run(SET_PRINT));
+  ASSERT_TRUE(printer_codes());
   const SettingsRecord r = on_disk();
   EXPECT_EQ(r.COMPRESS_ON.str(), "\x1B" "&k2S");
   EXPECT_EQ(r.COMPRESS_OFF.str(), "\x12");
@@ -143,16 +143,15 @@ TEST_F(SettingsFormsTest, LeavingWritesNothing) {
   };
   for (const auto& c : cases) {
     const SettingsRecord before = on_disk();
-    DEF = before;
+    cat.settings = before;
     vt->keys(c.keys);
-    ASSERT_TRUE(run(SET_PRINT)) << c.name;
-    EXPECT_EQ(GLO.ACTION, action::Change) << c.name;
+    ASSERT_TRUE(printer_codes()) << c.name;
     EXPECT_EQ(on_disk().COMPRESS_ON.str(), before.COMPRESS_ON.str()) << c.name;
   }
 }
 
 TEST_F(SettingsFormsTest, LabelSpacingScreen) {
-  EXPECT_FALSE(run(SET_SPACING));
+  EXPECT_FALSE(label_spacing());
   test::expect_texts([this](int r, int c, int w) { return cells(r, c, w); }, kSpacingTop,
                      kSpacingLeft,
                      {
@@ -179,8 +178,8 @@ TEST_F(SettingsFormsTest, LabelSpacingIsWritten) {
   // A small label of 0 lines and no margin is stored as entered.
   vt->type("0").keys({k::Enter}).type("0").keys({k::Enter});
   vt->type("5").keys({k::Enter}).type("9").keys({k::Enter});
-  ASSERT_TRUE(run(SET_SPACING));
-  EXPECT_EQ(GLO.ACTION, action::Done);
+  ASSERT_TRUE(label_spacing());
+  EXPECT_EQ(cat.settings.LARGE_LINES, 9) << "the settings in use are those written";
   const SettingsRecord r = on_disk();
   EXPECT_EQ(r.SMALL_MARGIN, 0);
   EXPECT_EQ(r.SMALL_LINES, 0);
@@ -199,7 +198,7 @@ TEST_F(SettingsFormsTest, LargeLabelBelowNineLinesIsRefused) {
     const int beeps = vt->beeps();
     vt->keys({k::Enter, k::Enter, k::Enter}).type(low).keys({k::Enter}).snapshot();
     vt->type("12").keys({k::Enter});  // the field waits for a better height
-    ASSERT_TRUE(run(SET_SPACING)) << low;
+    ASSERT_TRUE(label_spacing()) << low;
     EXPECT_EQ(at(kSpacingTop, kSpacingLeft, 5, 9, 30), "  LARGE LABEL NEEDS 9 LINES   ") << low;
     EXPECT_EQ(at(kSpacingTop, kSpacingLeft, 15, 37, 2), shown) << low;
     EXPECT_GT(vt->beeps(), beeps) << low;
@@ -215,12 +214,14 @@ TEST_F(SettingsFormsTest, StoredLowLargeLabelStopsTheWalk) {
   SettingsRecord r = on_disk();
   r.LARGE_LINES = 6;
   store(r);
-  vt->type("7").keys({k::CtrlEnter});
-  EXPECT_FALSE(run(SET_SPACING));
-  EXPECT_EQ(DEF.SMALL_MARGIN, 7);  // the walk took the fields before the refused one
-  EXPECT_EQ(at(kSpacingTop, kSpacingLeft, 5, 9, 30), "  LARGE LABEL NEEDS 9 LINES   ");
-  EXPECT_EQ(GLO.ACTION, action::Change);
+  vt->type("7").keys({k::CtrlEnter, VT::kSnapshot, k::CtrlEsc});
+  ASSERT_TRUE(label_spacing());
+  EXPECT_EQ(VT::text(vt->snapshots().back(), kSpacingTop + 4, kSpacingLeft + 8, 30),
+            "  LARGE LABEL NEEDS 9 LINES   ");
+  // Left without writing: the values the walk took stay in use for this run.
+  EXPECT_EQ(cat.settings.SMALL_MARGIN, 7);
   EXPECT_EQ(on_disk().SMALL_MARGIN, 2);
+  EXPECT_EQ(on_disk().LARGE_LINES, 6);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // byte with pages laid out by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -9,7 +10,6 @@
 
 #include "data/records.hpp"
 #include "engine/page.hpp"
-#include "engine/session.hpp"
 #include "reports/reports.hpp"
 #include "support/catalogue.hpp"
 #include "ui/screen.hpp"
@@ -40,22 +40,22 @@ class TitleReportTest : public test::CatalogueTest {
  protected:
   void SetUp() override {
     CatalogueTest::SetUp();
-    DEF.BOLD_ON = "[B]";
-    DEF.BOLD_OFF = "[b]";
+    cat.settings.BOLD_ON = "[B]";
+    cat.settings.BOLD_OFF = "[b]";
   }
   void title(const std::string& name, const std::string& artist, const std::string& category,
              const std::string& media, int32_t length = 0, const std::string& ref = "") {
-    KVTITLE.clear();
-    TIT.TITLE = name;
-    TIT.TITLE_NO = ++number_;
-    TIT.ARTIST = artist;
-    TIT.CATEGORY = category;
-    TIT.MEDIA = media;
-    TIT.NOISE_RED = "Dbx";
-    TIT.TOTAL_LENGTH = length;
-    TIT.REF_NO = ref;
-    KVTITLE.add();
-    ASSERT_EQ(KVTITLE.error_code(), 0) << KVTITLE.error_text();
+    TitleRecord t;
+    t.TITLE = name;
+    t.TITLE_NO = ++number_;
+    t.ARTIST = artist;
+    t.CATEGORY = category;
+    t.MEDIA = media;
+    t.NOISE_RED = "Dbx";
+    t.TOTAL_LENGTH = length;
+    t.REF_NO = ref;
+    const Status st = cat.titles.add(t);
+    ASSERT_TRUE(st.ok()) << st.text();
   }
   // Output to a file: File, the name, then the ready window's key; the final key after a
   // pause in typing, so that no key is waiting while the report prints.
@@ -66,6 +66,28 @@ class TitleReportTest : public test::CatalogueTest {
     std::ifstream in(name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
   }
+  // The pages of a report: each ends in the one form feed of its footer.
+  static long pages(const std::string& report) { return std::count(report.begin(), report.end(), '\f'); }
+  // The lines of each page (its LF bytes, up to and with its form feed): every page of a
+  // report is as long as a full one, the last included.
+  static std::vector<long> page_lines(const std::string& report) {
+    std::vector<long> out;
+    long lines = 0;
+    for (const char c : report) {
+      lines += c == '\n';
+      if (c == '\f') {
+        out.push_back(lines);
+        lines = 0;
+      }
+    }
+    return out;
+  }
+  // The reports, as the report menu calls them.
+  bool by_category() { return run([this] { category_report(cat); }); }
+  bool by_media() { return run([this] { media_report(cat); }); }
+  bool one_category() { return run([this] { one_category_report(cat); }); }
+  bool one_medium() { return run([this] { one_medium_report(cat); }); }
+  bool cassettes() { return run([this] { cassette_report(cat); }); }
   static std::string header() { return kCatHeader + ui::today() + kColumns; }
   static std::string category(const std::string& c) {
     return "\n\r " + P("[B]", 10) + "\rCategory:  " + P(c, 20) + "\r\n\r";
@@ -96,9 +118,7 @@ TEST_F(TitleReportTest, ByCategoryGroupsByCategoryThenArtist) {
   title("Untitled", "", "", "CD");
   to_file();
   vt->keys({' '});
-  ASSERT_TRUE(run(RPT_CAT));
-  EXPECT_EQ(GLO.ACTION, 0);
-  EXPECT_EQ(GLO.DEVICE.str(), "out.txt");
+  ASSERT_TRUE(by_category());
   // Body: 3 categories, 4 artists (2 lines each), 5 titles, the total: 21 lines.
   const std::string want =
       "\r" + header() +                                       //
@@ -121,7 +141,7 @@ TEST_F(TitleReportTest, WideCharactersCountTwoColumnsAndTheColumnsStayAligned) {
   title("Caf\u00e9 \u6642\u4ee3", artist, jpop, "CD");
   to_file();
   vt->keys({' '});
-  ASSERT_TRUE(run(RPT_CAT));
+  ASSERT_TRUE(by_category());
   // Written out by hand: each field takes its width in columns, a wide character two.
   const std::string want =
       "\r" + header() +
@@ -140,34 +160,34 @@ TEST_F(TitleReportTest, WideCharactersCountTwoColumnsAndTheColumnsStayAligned) {
 TEST_F(TitleReportTest, EmptyCatalogueHasOneEmptyGroupAndATotalOfNothing) {
   to_file();
   vt->keys({' '});
-  ASSERT_TRUE(run(RPT_CAT));
+  ASSERT_TRUE(by_category());
   EXPECT_EQ(content(),
             "\r" + header() + category("") + artist("") + "\r\r" + total("    0") + footer(6));
 }
 
 TEST_F(TitleReportTest, SectionEndingExactlyOnTheBodyLengthBreaksBeforeTheNext) {
   // 4 group lines and 47 titles fill the 51 body lines; the total goes to page 2.
-  KVTITLE.stream();
+  ASSERT_TRUE(cat.titles.stream().ok());
   for (int i = 0; i < 47; ++i) title('T' + std::to_string(100 + i), "A", "Rock", "CD");
-  KVTITLE.flush();
+  ASSERT_TRUE(cat.titles.flush().ok());
   to_file();
   vt->keys({' '});
-  ASSERT_TRUE(run(RPT_CAT));
+  ASSERT_TRUE(by_category());
   std::string want = "\r" + header() + category("Rock") + artist("A");
   for (int i = 0; i < 47; ++i) want += detail('T' + std::to_string(100 + i), "CD");
   want += "\r\r" + footer(51) + header() + total("   47") + footer(2);
   EXPECT_EQ(content(), want);
-  EXPECT_EQ(GLO.PAGE, 2);
-  EXPECT_EQ(GLO.LINE, 8 + 2 + 51 - 2 + 1);
+  // 7 header lines, 51 of body and the footer's: the total's short page is filled too.
+  EXPECT_EQ(page_lines(content()), (std::vector<long>{7 + 51 + 1, 7 + 51 + 1}));
 }
 
 TEST_F(TitleReportTest, GrandTotalSeparatesThousands) {
-  KVTITLE.stream();
+  ASSERT_TRUE(cat.titles.stream().ok());
   for (int i = 0; i < 1000; ++i) title('T' + std::to_string(1000 + i), "A", "Rock", "CD");
-  KVTITLE.flush();
+  ASSERT_TRUE(cat.titles.flush().ok());
   to_file();
   vt->keys({' '});
-  ASSERT_TRUE(run(RPT_CAT));
+  ASSERT_TRUE(by_category());
   // Page 1: 4 group lines and 47 titles; then 51 titles a page; the last page 35 and the
   // total.
   std::string want = "\r" + header() + category("Rock") + artist("A");
@@ -183,7 +203,8 @@ TEST_F(TitleReportTest, GrandTotalSeparatesThousands) {
   EXPECT_EQ(on_page, 35);
   want += "\r\r" + total("1,000") + footer(37);
   EXPECT_EQ(content(), want);
-  EXPECT_EQ(GLO.PAGE, 20);
+  EXPECT_EQ(pages(content()), 20);
+  EXPECT_EQ(page_lines(content()), std::vector<long>(20, 7 + 51 + 1));
 }
 
 TEST_F(TitleReportTest, OneCategoryPrintsOnlyItsTitlesAndCountsTheOneAfterAsReviewed) {
@@ -199,7 +220,7 @@ TEST_F(TitleReportTest, OneCategoryPrintsOnlyItsTitlesAndCountsTheOneAfterAsRevi
   vt->type("rock").keys({k::Enter});
   to_file();
   vt->keys({VT::kSnapshot, ' '});
-  ASSERT_TRUE(run(RPT_1_CAT));
+  ASSERT_TRUE(one_category());
   const std::string want = "\r" + B(14) + P("Test Catalogue", 45) + "\n\r" + B(28) +
                            "Report One Category\n\r" + B(33) + ui::today() + kColumns +
                            category("Rock") + artist("Beatles") + detail("Abbey Road", "CD") +
@@ -220,10 +241,43 @@ TEST_F(TitleReportTest, ChosenCategoryWithoutTitlesPrintsItsLineAndNothingElse) 
   vt->type("Pop").keys({k::Enter});
   to_file();
   vt->keys({' '});
-  ASSERT_TRUE(run(RPT_1_CAT));
+  ASSERT_TRUE(one_category());
   EXPECT_EQ(content(), "\r" + B(14) + P("Test Catalogue", 45) + "\n\r" + B(28) +
                            "Report One Category\n\r" + B(33) + ui::today() + kColumns +
                            category("Pop") + artist("") + "\r\r" + total("    0") + footer(6));
+}
+
+// Nothing chosen at the prompt (Esc): the report goes on with the blank group, the titles
+// stored without one.
+TEST_F(TitleReportTest, AOneGroupPromptLeftWithEscPrintsTheTitlesOfTheBlankGroup) {
+  add_category("Rock");
+  add_media("CD");
+  title("Abbey Road", "Beatles", "Rock", "CD");
+  title("Loose", "Nobody", "", "");
+  title("Untitled", "", "", "");
+  vt->type("Ro").keys({k::Esc});  // typed, then left: nothing was checked
+  to_file();
+  vt->keys({VT::kSnapshot, ' '});
+  ASSERT_TRUE(one_category());
+  EXPECT_EQ(content(), "\r" + B(14) + P("Test Catalogue", 45) + "\n\r" + B(28) +
+                           "Report One Category\n\r" + B(33) + ui::today() + kColumns +
+                           category("") + artist("") + detail("Untitled", "") + "\r" +
+                           artist("Nobody") + detail("Loose", "") + "\r\r" + total("    2") +
+                           footer(10));
+  const auto& g = vt->snapshots().back();
+  EXPECT_EQ(VT::text(g, 13, 25, 32), "Total Records Reviewed:        3") << "up to Rock's first";
+  EXPECT_EQ(VT::text(g, 14, 25, 32), "Total Records Printed :        2");
+
+  vt->keys({k::Esc});
+  to_file("media.txt");
+  vt->keys({' '});
+  ASSERT_TRUE(one_medium());
+  const std::string media = content("media.txt");
+  EXPECT_NE(media.find("\rMedia:  " + P("", 10) + "\r\n\r"), std::string::npos) << media;
+  EXPECT_NE(media.find("Loose"), std::string::npos) << media;
+  EXPECT_NE(media.find("Untitled"), std::string::npos) << media;
+  EXPECT_EQ(media.find("Abbey Road"), std::string::npos) << media;
+  EXPECT_NE(media.find(total("    2")), std::string::npos) << media;
 }
 
 TEST_F(TitleReportTest, ByMediaUsesItsOwnColumns) {
@@ -231,7 +285,7 @@ TEST_F(TitleReportTest, ByMediaUsesItsOwnColumns) {
   title("Kind of Blue", "Miles Davis", "Jazz", "CD");
   to_file();
   vt->keys({' '});
-  ASSERT_TRUE(run(RPT_MEDIA));
+  ASSERT_TRUE(by_media());
   const auto media_detail = [](const std::string& t, const std::string& c, const std::string& len) {
     return B(2) + P(t, 40) + " " + P(c, 20) + " " + P("Dbx", 5) + "  " + P(len, 8) + "\r\n\r";
   };
@@ -257,7 +311,7 @@ TEST_F(TitleReportTest, GroupsCompareAsTheKeysDoAndShowTheFirstSpelling) {
   title("Delta", "Beatles", "ROCK", "CD");
   to_file();
   vt->keys({' '});
-  ASSERT_TRUE(run(RPT_CAT));
+  ASSERT_TRUE(by_category());
   EXPECT_EQ(content(), "\r" + header() + category("Rock") + artist("abba") +
                            detail("Abbey", "CASSETTE") + detail("Bravo", "cassette") +
                            detail("Charlie", "Cassette") + "\r" + artist("Beatles") +
@@ -274,7 +328,7 @@ TEST_F(TitleReportTest, GroupsCompareAsTheKeysDoAndShowTheFirstSpelling) {
   };
   to_file("media.txt");
   vt->keys({' '});
-  ASSERT_TRUE(run(RPT_MEDIA));
+  ASSERT_TRUE(by_media());
   const std::string body = media_group("CASSETTE") + artist_line("abba") +
                            media_detail("Abbey", "Rock") + media_detail("Bravo", "rock") +
                            media_detail("Charlie", "Rock") + "\r\r" + media_group("CD") +
@@ -293,7 +347,7 @@ TEST_F(TitleReportTest, OneMediumPrintsOnlyItsTitles) {
   vt->type("CD").keys({k::Enter});
   to_file();
   vt->keys({' '});
-  ASSERT_TRUE(run(RPT_1_MEDIA));
+  ASSERT_TRUE(one_medium());
   const auto artist_line = [](const std::string& a) {
     return "\n\r " + P("[b]", 10) + "\r" + P(a, 30) + "\r\n\r";
   };
@@ -320,7 +374,7 @@ TEST_F(TitleReportTest, CassettesOnlyByReferenceWithTheArtistBelow) {
   title("Blank Ref", "Artist B", "Rock", "TAPECASS", (60 * 60 + 1) * 100 + 1);
   to_file();
   vt->keys({VT::kSnapshot, ' '});
-  ASSERT_TRUE(run(RPT_CASSETTE));
+  ASSERT_TRUE(cassettes());
   const auto cassette = [](const std::string& t, const std::string& a, const std::string& len,
                            const std::string& ref) {
     return B(4) + P(t, 40) + " " + P("", 10) + " " + P("Dbx", 5) + " " + P(len, 8) + "  " +
@@ -341,12 +395,12 @@ TEST_F(TitleReportTest, CassettesOnlyByReferenceWithTheArtistBelow) {
 }
 
 TEST_F(TitleReportTest, SeventeenthCassetteStartsTheNextPage) {
-  KVTITLE.stream();
+  ASSERT_TRUE(cat.titles.stream().ok());
   for (int i = 0; i < 17; ++i) title('C' + std::to_string(10 + i), "A", "", "CASS", 0, "1");
-  KVTITLE.flush();
+  ASSERT_TRUE(cat.titles.flush().ok());
   to_file();
   vt->keys({' '});
-  ASSERT_TRUE(run(RPT_CASSETTE));
+  ASSERT_TRUE(cassettes());
   const std::string out = content();
   // Page 1: header, 16 titles of 3 lines, the fill of 2 lines and the footer.
   const auto first_ff = out.find('\f');
@@ -354,7 +408,9 @@ TEST_F(TitleReportTest, SeventeenthCassetteStartsTheNextPage) {
   EXPECT_EQ(out.substr(first_ff - 8, 9), "\n\r\r\n\n\r\n\r\f");
   EXPECT_GT(out.find("C26"), first_ff);
   EXPECT_LT(out.find("C25"), first_ff);
-  EXPECT_EQ(GLO.PAGE, 2);
+  EXPECT_EQ(pages(out), 2);
+  // 8 header lines, 50 of body and the footer's, on the last page as well.
+  EXPECT_EQ(page_lines(out), (std::vector<long>{8 + 50 + 1, 8 + 50 + 1}));
 }
 
 TEST_F(TitleReportTest, NothingIsWrittenWhenTheDeviceOrReadyWindowIsLeft) {
@@ -369,7 +425,7 @@ TEST_F(TitleReportTest, NothingIsWrittenWhenTheDeviceOrReadyWindowIsLeft) {
   };
   for (const auto& c : cases) {
     vt->keys(c.keys);
-    ASSERT_TRUE(run(RPT_CAT)) << c.name;
+    ASSERT_TRUE(by_category()) << c.name;
     EXPECT_FALSE(std::filesystem::exists("out")) << c.name;
   }
 }
@@ -378,8 +434,8 @@ TEST_F(TitleReportTest, PlusNameAppendsAndKeepsItsPlus) {
   { std::ofstream("log.txt", std::ios::binary) << "before"; }
   to_file("+log.txt");
   vt->keys({' '});
-  ASSERT_TRUE(run(RPT_CAT));
-  EXPECT_EQ(GLO.DEVICE.str(), "+log.txt");
+  ASSERT_TRUE(by_category());
+  EXPECT_FALSE(std::filesystem::exists("+log.txt")) << "the plus is the append mark, not the name";
   EXPECT_EQ(content("log.txt"), "before\r" + header() + category("") + artist("") + "\r\r" +
                                     total("    0") + footer(6));
 }
@@ -391,13 +447,12 @@ TEST_F(TitleReportTest, AFullThirtyCharacterNameGetsTheWholeReport) {
   const std::string want = "\r" + header() + category("") + artist("") + "\r\r" + total("    0") + footer(6);
   to_file(name);
   vt->keys({' '});
-  ASSERT_TRUE(run(RPT_CAT));
-  EXPECT_EQ(GLO.DEVICE.str(), name);
+  ASSERT_TRUE(by_category());
   EXPECT_EQ(content(name), want);
   EXPECT_FALSE(std::filesystem::exists(name.substr(0, 29)));
   // Again, onto the file that now exists: asked about, then replaced, not appended to.
   vt->keys({k::Right, k::Right, k::Enter}).type(name).keys({k::Enter, 'Y', k::Enter, ' ', VT::kPause, ' '});
-  ASSERT_TRUE(run(RPT_CAT));
+  ASSERT_TRUE(by_category());
   EXPECT_EQ(content(name), want);
 }
 
@@ -406,43 +461,41 @@ TEST_F(TitleReportTest, AFullThirtyCharacterNameGetsTheWholeReport) {
 TEST_F(TitleReportTest, ConInSmallLettersIsTheScreen) {
   title("Abbey Road", "Beatles", "Rock", "CD");
   vt->keys({k::Right, k::Right, k::Enter}).type("con").keys({k::Enter, VT::kPause, VT::kSnapshot, ' '});
-  ASSERT_TRUE(run(RPT_CAT));
+  ASSERT_TRUE(by_category());
   const auto& g = vt->snapshots().back();
   EXPECT_EQ(VT::text(g, 2, 28, 20), "Report by Categories");
   EXPECT_EQ(VT::text(g, 25, 1, 80).find("Press any key to continue."), 27u);
   EXPECT_FALSE(std::filesystem::exists("con"));
-  EXPECT_EQ(GLO.DEVICE.str(), "CON");
+  EXPECT_FALSE(std::filesystem::exists("CON"));
 }
 
 TEST_F(TitleReportTest, EscWhilePrintingStopsAndCompletesThePage) {
-  KVTITLE.stream();
+  ASSERT_TRUE(cat.titles.stream().ok());
   for (int i = 0; i < 5; ++i) title('T' + std::to_string(i), "A", "Rock", "CD");
-  KVTITLE.flush();
+  ASSERT_TRUE(cat.titles.flush().ok());
   // A key waiting while the report prints: Esc aborts after the section being printed.
   vt->keys({k::Right, k::Right, k::Enter}).type("out.txt");
   vt->keys({k::Enter, ' ', k::Esc, VT::kSnapshot, ' '});
-  ASSERT_TRUE(run(RPT_CAT));
-  EXPECT_EQ(GLO.ACTION, 0);
-  EXPECT_EQ(GLO.DEVICE.str(), "out.txt");
+  ASSERT_TRUE(by_category());
   EXPECT_EQ(VT::text(vt->snapshots().back(), 25, 1, 80).find("Aborted; press any key."), 28u);
   // The first section (the category line) was printed; the page is filled and closed.
   EXPECT_EQ(content(), "\r" + header() + category("Rock") + footer(2));
 }
 
 TEST_F(TitleReportTest, ScreenPausesWhenAPageIsFullAndEscEndsTheReport) {
-  KVTITLE.stream();
+  ASSERT_TRUE(cat.titles.stream().ok());
   for (int i = 0; i < 12; ++i) title('T' + std::to_string(10 + i), "A", "Rock", "CD");
-  KVTITLE.flush();
-  // Screen; the pause comes after the 11th title: 7 + 4 + 11 lines leave GLO.LINE at 23.
+  ASSERT_TRUE(cat.titles.flush().ok());
+  // Screen; the pause comes after the 11th title: 7 + 4 + 11 lines leave the report's
+  // next line at 23.
   vt->keys({k::Right, k::Enter, VT::kPause, VT::kSnapshot, k::Esc});
-  ASSERT_TRUE(run(RPT_CAT));
+  ASSERT_TRUE(by_category());
   const auto& g = vt->snapshots().back();
   EXPECT_EQ(VT::text(g, 25, 1, 80).find("Press any key to continue; ESC to abort."), 20u);
   EXPECT_EQ(VT::text(g, 3, 34, 8), ui::today());
   EXPECT_EQ(VT::text(g, 22, 5, 3), "T20");
   EXPECT_EQ(VT::text(g, 23, 5, 3), "   ");
-  EXPECT_EQ(GLO.ACTION, 0);
-  EXPECT_EQ(GLO.DEVICE.str(), "CON");
+  EXPECT_FALSE(std::filesystem::exists("CON")) << "the screen is no file";
 }
 
 // Stored text with control bytes, escape sequences, bytes that are not UTF-8, bidi and
@@ -463,7 +516,7 @@ TEST_F(TitleReportTest, StoredControlBytesShowAsDotsOnTheScreenAndStayInAFile) {
   };
   for (const auto& c : cases) title(c.stored, "A", "Rock", "CD");
   vt->keys({k::Right, k::Enter, VT::kPause, VT::kSnapshot, k::Esc});
-  ASSERT_TRUE(run(RPT_CAT));
+  ASSERT_TRUE(by_category());
   const auto& g = vt->snapshots().back();
   EXPECT_EQ(VT::text(g, 3, 34, 8), ui::today()) << "nothing blanked the screen";
   for (const auto& c : cases) {
@@ -476,7 +529,7 @@ TEST_F(TitleReportTest, StoredControlBytesShowAsDotsOnTheScreenAndStayInAFile) {
 
   to_file();
   vt->keys({' '});
-  ASSERT_TRUE(run(RPT_CAT));
+  ASSERT_TRUE(by_category());
   const std::string bytes = content();
   for (const auto& c : cases) EXPECT_NE(bytes.find(c.stored), std::string::npos) << c.shown;
 }
@@ -486,12 +539,10 @@ TEST_F(TitleReportTest, FailedOutputIsShownToTheUser) {
   // /dev/full exists (the replace question is answered Y) and takes no bytes.
   vt->keys({k::Right, k::Right, k::Enter}).type("/dev/full");
   vt->keys({k::Enter, k::Del, 'Y', k::Enter, ' ', VT::kPause, VT::kSnapshot, ' '});
-  ASSERT_TRUE(run(RPT_CAT));
+  ASSERT_TRUE(by_category());
   const std::string bar = VT::text(vt->snapshots().back(), 25, 1, 80);
   EXPECT_NE(bar.find("Cannot Write /dev/full"), std::string::npos) << bar;
   EXPECT_NE(bar.find("No space left on device"), std::string::npos) << bar;
-  EXPECT_EQ(GLO.ACTION, 0);
-  EXPECT_EQ(GLO.DEVICE.str(), "/dev/full");
 }
 
 TEST_F(TitleReportTest, ReadyAndProgressWindowsStandWhereTheyBelong) {
@@ -499,7 +550,7 @@ TEST_F(TitleReportTest, ReadyAndProgressWindowsStandWhereTheyBelong) {
   title("Kind of Blue", "Miles Davis", "Jazz", "CD");
   vt->keys({k::Right, k::Right, k::Enter}).type("out.txt");
   vt->keys({k::Enter, VT::kSnapshot, ' ', VT::kPause, VT::kSnapshot, ' '});
-  ASSERT_TRUE(run(RPT_CAT));
+  ASSERT_TRUE(by_category());
   const auto& s = vt->snapshots();
   ASSERT_EQ(s.size(), 2u);
   struct Placed {

@@ -15,16 +15,10 @@ namespace k = ui::key;
 
 constexpr int kTop = 5, kLeft = 22;  // the 16 x 38 window, centred
 
-class UtilMenuTest : public test::CatalogueTest {
- protected:
-  void SetUp() override {
-    CatalogueTest::SetUp();
-    data::KVDEF.get(1);
-  }
-};
+using UtilMenuTest = test::CatalogueTest;
 
 TEST_F(UtilMenuTest, Screen) {
-  EXPECT_FALSE(run(UTIL_MENU));
+  EXPECT_FALSE(run([this] { utilities_menu(cat); }));
   test::expect_texts([this](int r, int c, int w) { return cells(r, c, w); }, kTop, kLeft,
                      {
                          {2, 14, "Utility"},
@@ -47,7 +41,7 @@ TEST_F(UtilMenuTest, WaysBack) {
   const std::vector<int> ways[] = {{k::Esc}, {k::CtrlEsc}, {k::End, k::Enter}, {k::Up, k::Enter}};
   for (const auto& keys : ways) {
     vt->keys(keys);
-    EXPECT_TRUE(run(UTIL_MENU));
+    EXPECT_TRUE(run([this] { utilities_menu(cat); }));
   }
 }
 
@@ -60,7 +54,7 @@ TEST_F(UtilMenuTest, ItemsOpenTheirForms) {
   for (const auto& c : {Case{1, "Compress"}, Case{2, "Printer Label Spacing"}}) {
     for (int i = 0; i < c.downs; ++i) vt->keys({k::Down});
     vt->keys({k::Enter}).snapshot().keys({k::CtrlEsc}).snapshot().keys({k::Esc});
-    ASSERT_TRUE(run(UTIL_MENU)) << c.title;
+    ASSERT_TRUE(run([this] { utilities_menu(cat); })) << c.title;
     const auto& shots = vt->snapshots();
     ASSERT_GE(shots.size(), 2u);
     const auto shows = [&](const ui::Grid& g, const std::string& text) {
