@@ -314,12 +314,8 @@ void Browse<R>::locate(int32_t recno, const R& rec) {
 template <class R>
 void Browse<R>::first_page() {
   if (picker_) {
-    target_ = file_.pointer();
-    if (target_ == 0) {
-      file_.set_at(d_.key, buf_);
-      (void)file_.next(buf_);
-      target_ = file_.pointer();
-    }
+    // At near's key value, whatever the file read last.
+    target_ = 0;
     LOCATE_PAGE();
   } else {
     bar_ = 1;
@@ -403,8 +399,9 @@ template <class R>
 void Browse<R>::LOCATE_PAGE() {
   file_.set_at(d_.key, buf_, target_);
   if (target_ == 0) {
-    (void)file_.next(buf_);
-    target_ = file_.pointer();
+    // The first entry from buf_'s key value on; none past the last (a failed read keeps
+    // the record read before as the file's current one).
+    target_ = file_.next(buf_).ok() ? file_.pointer() : 0;
     file_.skip(-1);
   }
   table_.clear();
