@@ -1,26 +1,24 @@
 // The category and medium prompts of the one-group reports.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "data/records.hpp"
-#include "engine/session.hpp"
+#include "reports/reports.hpp"
 #include "support/catalogue.hpp"
-#include "titles/titles.hpp"
 
-namespace kv::titles {
+namespace kv::reports {
 namespace {
 
 using namespace data;
 namespace k = ui::key;
 using VT = ui::VirtualTerminal;
 
-// One prompt: its procedure, its title and label, its table and its result field.
+// One prompt: its procedure, its title and label, its table.
 struct Prompt {
   const char* name;
-  void (*procedure)();
+  std::string (*procedure)(Catalogue&);
   const char* title;
   int title_col;  // window column of the title
   const char* label;
@@ -28,7 +26,6 @@ struct Prompt {
   int entry_col;
   int cols;
   bool category;  // which lookup table it checks against
-  std::function<std::string()> result;
 };
 
 class SelGroupTest : public test::CatalogueTest, public ::testing::WithParamInterface<int> {
@@ -37,16 +34,21 @@ class SelGroupTest : public test::CatalogueTest, public ::testing::WithParamInte
   void fill(std::initializer_list<const char*> values) {
     for (const char* v : values) prompt().category ? add_category(v) : add_media(v);
   }
+  // Runs the prompt until it returns (what it chose is then in chosen) or the keys run out.
+  bool ask() {
+    chosen = "(not returned)";
+    return run([&] { chosen = prompt().procedure(cat); });
+  }
   // The window's top-left corner, found by its title.
   int top() const { return find_row(prompt().title) - 1; }
   int left() const { return find_col(top() + 1, prompt().title) - prompt().title_col + 1; }
+
+  std::string chosen;
 };
 
 const Prompt kPrompts[] = {
-    {"Category", SEL_CAT, "Select Category", 13, "Category:", 5, 16, 39, true,
-     [] { return TIT.CATEGORY.str(); }},
-    {"Media", SEL_MEDIA, "Select Media", 10, "Media:", 7, 15, 30, false,
-     [] { return TIT.MEDIA.str(); }},
+    {"Category", choose_category, "Select Category", 13, "Category:", 5, 16, 39, true},
+    {"Media", choose_medium, "Select Media", 10, "Media:", 7, 15, 30, false},
 };
 
 const Prompt& SelGroupTest::prompt() {
@@ -55,7 +57,7 @@ const Prompt& SelGroupTest::prompt() {
 
 TEST_P(SelGroupTest, WindowShowsItsFrameTitleAndPrompt) {
   vt->keys({VT::kSnapshot});
-  run(prompt().procedure);
+  EXPECT_FALSE(ask());
   ASSERT_GT(top(), 0);
   const int cols = prompt().cols;
   const std::string h(static_cast<std::size_t>(cols - 2), ' ');
@@ -74,34 +76,32 @@ TEST_P(SelGroupTest, WindowShowsItsFrameTitleAndPrompt) {
 
 TEST_P(SelGroupTest, ValueInTheTableCompletesThePrompt) {
   fill({"Blues", "Rock"});
-  GLO.ACTION = 7;
   vt->type("rock").keys({k::Enter});
-  ASSERT_TRUE(run(prompt().procedure));
-  EXPECT_EQ(GLO.ACTION, action::Done);
-  EXPECT_EQ(prompt().result(), "rock");  // as typed: the key ignores letter case
+  ASSERT_TRUE(ask());
+  EXPECT_EQ(chosen, "rock");  // as typed: the key ignores letter case
 }
 
 TEST_P(SelGroupTest, MissingValueOpensThePickerAndThePickCompletes) {
   fill({"Blues", "Jazz", "Rock"});
-  GLO.ACTION = 7;
   vt->type("Ja").keys({k::Enter, k::Enter});  // the picker opens at Jazz; Enter picks it
-  ASSERT_TRUE(run(prompt().procedure));
-  EXPECT_EQ(GLO.ACTION, action::Done);
-  EXPECT_EQ(prompt().result(), "Jazz");
+  ASSERT_TRUE(ask());
+  EXPECT_EQ(chosen, "Jazz");
 }
 
 TEST_P(SelGroupTest, EscInThePickerLeavesTheCursorInThePrompt) {
   fill({"Blues", "Rock"});
-  GLO.ACTION = 7;
   vt->type("Nothing").keys({k::Enter, k::Esc, VT::kSnapshot});
-  EXPECT_FALSE(run(prompt().procedure));
-  EXPECT_EQ(GLO.ACTION, 7);
+  EXPECT_FALSE(ask());
   ASSERT_GT(top(), 0);
   EXPECT_EQ(vt->cursor_row(), top() + 4);
   // Back in the prompt, which keeps the text.
   EXPECT_EQ(vt->cursor_col(), left() + prompt().entry_col - 1);
   EXPECT_EQ(cells(top() + 4, left() + prompt().entry_col - 1, 7), "Nothing");
-  EXPECT_EQ(prompt().result(), "");  // nothing passed the check
+
+  // Left from there, the prompt has chosen nothing: nothing passed the check.
+  vt->type("Nothing").keys({k::Enter, k::Esc, k::Esc});
+  ASSERT_TRUE(ask());
+  EXPECT_EQ(chosen, "");
 }
 
 struct LeaveCase {
@@ -109,7 +109,7 @@ struct LeaveCase {
   std::vector<int> keys;
 };
 
-TEST_P(SelGroupTest, LeavingKeepsTheCallersActionAndTheEarlierResult) {
+TEST_P(SelGroupTest, LeavingChoosesNothing) {
   fill({"Blues", "Rock"});
   const LeaveCase cases[] = {
       {"Esc in the prompt", {k::Esc}},
@@ -117,13 +117,9 @@ TEST_P(SelGroupTest, LeavingKeepsTheCallersActionAndTheEarlierResult) {
       {"typed, then Esc", {'R', 'o', k::Esc}},
   };
   for (const auto& c : cases) {
-    TIT.CATEGORY = "Earlier";
-    TIT.MEDIA = "Earlier";
-    GLO.ACTION = 7;
     vt->keys(c.keys);
-    ASSERT_TRUE(run(prompt().procedure)) << c.name;
-    EXPECT_EQ(GLO.ACTION, 7) << c.name;
-    EXPECT_EQ(prompt().result(), "Earlier") << c.name;
+    ASSERT_TRUE(ask()) << c.name;
+    EXPECT_EQ(chosen, "") << c.name;
   }
 }
 
@@ -131,4 +127,4 @@ INSTANTIATE_TEST_SUITE_P(Prompts, SelGroupTest, ::testing::Values(0, 1),
                          [](const auto& info) { return std::string(kPrompts[info.param].name); });
 
 }  // namespace
-}  // namespace kv::titles
+}  // namespace kv::reports
