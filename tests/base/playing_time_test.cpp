@@ -50,5 +50,18 @@ TEST(PlayingTime, SongTimeTakesTheFirstFourDigitsAsMinutesAndSeconds) {
   for (const auto& c : cases) EXPECT_EQ(song_time(c.length), c.value) << c.length;
 }
 
+// A song's length as the song list and the reports show it: through its time value, so
+// that seconds past 59 are carried into the minutes.
+TEST(PlayingTime, SongLengthsShowThroughTheirTimeValue) {
+  const struct {
+    int32_t length;
+    const char* shown;
+  } cases[] = {
+      {0, "        "},     {5, "00:00:05"},    {345, "00:03:45"},  {1000, "00:10:00"},
+      {375, "00:04:15"},   {9959, "01:39:59"}, {1205, "00:12:05"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(time_text(song_time(c.length)), c.shown) << c.length;
+}
+
 }  // namespace
 }  // namespace kv::base

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "data/records.hpp"
-#include "engine/session.hpp"
 #include "songs/songs.hpp"
 #include "support/catalogue.hpp"
 
@@ -44,6 +43,16 @@ class FindBySongTest : public test::CatalogueTest {
         data::char_count(std::string_view(line).substr(0, line.find("Find by Song Title")))) - 20;
     return std::string(trim_right(VT::text(g, t + 6, left + 16, 40)));
   }
+  // Runs the search until it returns or the keys run out.
+  bool find() {
+    return run([&] { find_by_song(cat); });
+  }
+  // Runs the song title picker opened at near's song title.
+  bool pick(const std::string& near) {
+    CutRecord song = cleared<CutRecord>();
+    song.SONG_TITLE = near;
+    return run([&] { (void)pick_song(cat, song); });
+  }
   bool shows(const std::string& text, std::size_t snapshot) const {
     for (int r = 1; r <= 25; ++r) {
       if (VT::text(vt->snapshots().at(snapshot), r).find(text) != std::string::npos) return true;
@@ -54,18 +63,18 @@ class FindBySongTest : public test::CatalogueTest {
 
 TEST_F(FindBySongTest, ExactSongTitleInAnyCaseShowsItsTitle) {
   vt->type("YESTERDAY").keys({k::Enter, VT::kSnapshot, k::Enter});
-  ASSERT_TRUE(run(FIND_BY_CUT));
+  ASSERT_TRUE(find()) << "Enter at the pause ends the search";
+  EXPECT_TRUE(vt->script_done());
   EXPECT_EQ(title_shown(0), "Help!");
   EXPECT_TRUE(shows("Press any key to continue.", 0));
   EXPECT_FALSE(shows("Song Titles", 0)) << "no picker for an exact title";
-  EXPECT_EQ(GLO.ACTION, action::Done);
 }
 
 TEST_F(FindBySongTest, ASongOnTwoTitlesShowsTheFirstAndThePickerReachesTheOther) {
   vt->type("Intro").keys({k::Enter, VT::kSnapshot, k::Esc, k::Home});
   for (int i = 0; i < 5; ++i) vt->keys({k::Del});
   vt->type("Intr").keys({k::Enter, VT::kSnapshot, k::Down, k::Enter, VT::kSnapshot});
-  run(FIND_BY_CUT);
+  find();
   ASSERT_EQ(vt->snapshots().size(), 4u);
   EXPECT_EQ(title_shown(0), "Help!");
   EXPECT_TRUE(shows("Song Titles", 1)) << "the picker opened for a text matching no song";
@@ -75,7 +84,7 @@ TEST_F(FindBySongTest, ASongOnTwoTitlesShowsTheFirstAndThePickerReachesTheOther)
 TEST_F(FindBySongTest, EscInThePickerLeavesTheScreenAsItWas) {
   vt->type("Yesterday").keys({k::Enter, k::Esc, k::End}).type("s");
   vt->keys({k::Enter, VT::kSnapshot, k::Esc, VT::kSnapshot});
-  run(FIND_BY_CUT);
+  find();
   ASSERT_EQ(vt->snapshots().size(), 3u);
   EXPECT_TRUE(shows("Zebra Crossing", 0)) << "the picker starts at the next song title";
   EXPECT_EQ(title_shown(1), "Help!");
@@ -84,7 +93,7 @@ TEST_F(FindBySongTest, EscInThePickerLeavesTheScreenAsItWas) {
 
 TEST_F(FindBySongTest, PauseFieldTakesOnlyEnterToLeave) {
   vt->type("Yesterday").keys({k::Enter, 'x', VT::kSnapshot, k::Up, VT::kSnapshot});
-  EXPECT_FALSE(run(FIND_BY_CUT));
+  EXPECT_FALSE(find());
   EXPECT_GE(vt->beeps(), 1);
   EXPECT_EQ(vt->cursor_row(), top(2) + 4) << "Up went back to the song title";
 }
@@ -94,7 +103,7 @@ class FindWithoutSongsTest : public test::CatalogueTest {};
 TEST_F(FindWithoutSongsTest, ThePickerClosesAtOnceAndTheCursorStays) {
   add_title("Empty", 1);
   vt->type("Anything").keys({k::Enter, VT::kSnapshot});
-  EXPECT_FALSE(run(FIND_BY_CUT));
+  EXPECT_FALSE(run([&] { find_by_song(cat); }));
   bool on_entry = false;
   for (int r = 1; r <= 25; ++r) {
     if (row(r).find("Song") != std::string::npos && row(r).find("Title:") != std::string::npos &&
@@ -106,11 +115,7 @@ TEST_F(FindWithoutSongsTest, ThePickerClosesAtOnceAndTheCursorStays) {
 }
 
 TEST_F(FindBySongTest, PickerShowsLengthsAsMinutesAndSeconds) {
-  GLO.ACTION = action::Pick;
-  KVCUT.clear();
-  CUT.SONG_TITLE = "Y";
-  KVCUT.get(KeyId{0});
-  run(LIST_CUT1);
+  EXPECT_FALSE(pick("Y"));
   EXPECT_NE(find_row("03:00"), 0);
   const int r = find_row("Yesterday");
   ASSERT_NE(r, 0);
@@ -120,11 +125,7 @@ TEST_F(FindBySongTest, PickerShowsLengthsAsMinutesAndSeconds) {
 TEST_F(FindBySongTest, PickerShowsASongWithoutALengthBlank) {
   add_title("Silent", 9);
   add_song(9, 1, "Zero", 0);
-  GLO.ACTION = action::Pick;
-  KVCUT.clear();
-  CUT.SONG_TITLE = "Zero";
-  KVCUT.get(KeyId{0});
-  run(LIST_CUT1);
+  EXPECT_FALSE(pick("Zero"));
   const int r = find_row("Zero");
   ASSERT_NE(r, 0);
   const int col = find_col(r, "Zero");

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "data/records.hpp"
-#include "engine/session.hpp"
 #include "songs/songs.hpp"
 #include "support/catalogue.hpp"
 
@@ -26,12 +25,23 @@ class SongListTest : public test::CatalogueTest {
     add_song(4, 1, "Neighbour below", 100);
     add_song(6, 1, "Neighbour above", 100);
   }
-  // Opens the list on title 5, as F2 in a title list does.
+  // Reads title 5, as F2 in a title list does before it opens the list.
   void open() {
-    TIT.TITLE_NO = 5;
-    KVTITLE.get(TIT.TITLE_NO_KEY);
-    ASSERT_EQ(KVTITLE.error_code(), 0);
-    GLO.ACTION = 0;
+    title = cleared<TitleRecord>();
+    title.TITLE_NO = 5;
+    ASSERT_TRUE(cat.titles.get(TitleRecord::TITLE_NO_KEY, title).ok());
+  }
+  // Runs the song list of that title until it returns or the keys run out.
+  bool list() {
+    return run([&] { song_list(cat, title); });
+  }
+  // The stored song with this number on title 5.
+  CutRecord stored(int number) {
+    CutRecord song = cleared<CutRecord>();
+    song.TITLE_NO = 5;
+    song.CUT_NO = static_cast<uint8_t>(number);
+    EXPECT_TRUE(cat.songs.get(CutRecord::TITLE_NO_KEY, song).ok()) << "song " << number;
+    return song;
   }
   void songs(int n, int32_t length = 100) {
     for (int i = 1; i <= n; ++i) add_song(5, i, "Song " + std::to_string(i), length);
@@ -61,16 +71,17 @@ class SongListTest : public test::CatalogueTest {
     return out;
   }
   // Keys of the song form after the number: title, author, length, counter.
-  void song_keys(const std::string& title, const std::string& length) {
-    vt->type(title).keys({k::Enter, k::Enter}).type(length).keys({k::Enter, k::Enter});
+  void song_keys(const std::string& song, const std::string& length) {
+    vt->type(song).keys({k::Enter, k::Enter}).type(length).keys({k::Enter, k::Enter});
   }
 
+  TitleRecord title;
 };
 
 TEST_F(SongListTest, ScreenShowsTheTitleAndTheTotal) {
   songs(2, 345);
   open();
-  run(LIST_CUT);
+  list();
   ASSERT_GT(top(), 0);
   EXPECT_EQ(cells(top() + 1, left() + 6, 16), "Title:  The Titl");
   EXPECT_EQ(cells(top() + 2, left() + 14, 7), "Someone");
@@ -87,7 +98,7 @@ TEST_F(SongListTest, ScreenShowsTheTitleAndTheTotal) {
 TEST_F(SongListTest, TitleWithoutSongsOpensTheFormAndAbandoningClosesTheList) {
   open();
   vt->keys({VT::kSnapshot, k::Esc, k::Esc});
-  EXPECT_TRUE(run(LIST_CUT));
+  EXPECT_TRUE(list());
   ASSERT_EQ(vt->snapshots().size(), 1u);
   bool adding = false;
   for (int r = 1; r <= 25; ++r) {
@@ -95,14 +106,13 @@ TEST_F(SongListTest, TitleWithoutSongsOpensTheFormAndAbandoningClosesTheList) {
   }
   EXPECT_TRUE(adding);
   EXPECT_EQ(songs_of(5), 0);
-  EXPECT_EQ(GLO.ACTION, 0) << "the list returns the action code it had on entry";
 }
 
 TEST_F(SongListTest, FirstSongIsShownHighlightedWithTheTotal) {
   open();
   vt->keys({k::Enter});
   song_keys("Opening", "0345");
-  run(LIST_CUT);
+  list();
   EXPECT_EQ(shown(), std::vector<std::string>{"Opening"});
   EXPECT_EQ(bar(), 1);
   EXPECT_EQ(total(), "00:03:45");
@@ -114,19 +124,29 @@ TEST_F(SongListTest, NewSongIsProposedTheHighestNumberPlusOne) {
   add_song(5, 2, "Two");
   add_song(5, 7, "Seven");
   open();
-  vt->keys({k::Ins});
-  run(LIST_CUT);
-  EXPECT_EQ(CUT.CUT_NO, 8);
-  EXPECT_EQ(CUT.TITLE_NO, 5);
+  vt->keys({k::Ins, VT::kSnapshot, k::Enter});  // the number as proposed
+  song_keys("Eight", "0100");
+  list();
+  std::string number;  // what the form shows after "Cut No:"
+  for (int r = 1; r <= ui::kRows; ++r) {
+    const std::string line = VT::text(vt->snapshots().at(0), r);
+    const auto at = line.find("Cut No:");
+    if (at != std::string::npos) number = line.substr(at + 7, 5);
+  }
+  EXPECT_EQ(number, "   8 ") << "the form proposes number 8";
+  EXPECT_EQ(stored(8).SONG_TITLE.str(), "Eight") << "stored as song 8 of title 5";
+  EXPECT_EQ(songs_of(5), 4);
 }
 
 TEST_F(SongListTest, AfterNumberNinetyNineTheLowestFreeNumberIsProposed) {
   add_song(5, 1, "One");
   add_song(5, 99, "Last");
   open();
-  vt->keys({k::Ins});
-  run(LIST_CUT);
-  EXPECT_EQ(CUT.CUT_NO, 2);
+  vt->keys({k::Ins, k::Enter});
+  song_keys("Two", "0100");
+  list();
+  EXPECT_EQ(stored(2).SONG_TITLE.str(), "Two") << "stored as song 2";
+  EXPECT_EQ(songs_of(5), 3);
 }
 
 TEST_F(SongListTest, TwelveSongsStayOnThePage) {
@@ -134,7 +154,7 @@ TEST_F(SongListTest, TwelveSongsStayOnThePage) {
   open();
   std::vector<int> downs(11, k::Down);
   vt->keys(downs).keys({k::Down, VT::kSnapshot, k::PgDn});
-  run(LIST_CUT);
+  list();
   EXPECT_EQ(VT::text(vt->snapshots()[0], top() + 8, left() + 9, 6), "Song 1");
   EXPECT_EQ(shown(), names(1, 12));
   EXPECT_EQ(bar(), 12);
@@ -144,7 +164,7 @@ TEST_F(SongListTest, DeletingTheLastOfThirteenShowsTheFirstTwelve) {
   songs(13);
   open();
   vt->keys({k::CtrlPgDn, VT::kSnapshot, k::Del, k::Enter});
-  run(LIST_CUT);
+  list();
   EXPECT_EQ(VT::text(vt->snapshots()[0], top() + 8, left() + 9, 6), "Song 2");
   EXPECT_EQ(shown(), names(1, 12));
   EXPECT_EQ(bar(), 12);
@@ -156,7 +176,7 @@ TEST_F(SongListTest, NeighbouringTitlesNeverAppear) {
   open();
   vt->keys({k::PgDn, k::Down, k::Down, k::Down, k::CtrlPgDn, k::PgUp, k::Up, k::CtrlPgUp,
             VT::kSnapshot, k::CtrlPgDn});
-  run(LIST_CUT);
+  list();
   for (const auto& g : vt->snapshots()) {
     for (int r = 1; r <= 25; ++r) EXPECT_EQ(VT::text(g, r).find("Neighbour"), std::string::npos);
   }
@@ -174,7 +194,7 @@ TEST_F(SongListTest, TotalFollowsChangesAndDeletes) {
   vt->keys({k::Enter, k::CtrlEsc, k::Del, k::CtrlEsc, VT::kSnapshot});
   // Delete the second song.
   vt->keys({k::Down, k::Del, k::Enter});
-  run(LIST_CUT);
+  list();
   const auto& s = vt->snapshots();
   ASSERT_EQ(s.size(), 4u);
   EXPECT_EQ(VT::text(s[0], top() + 4, left() + 52, 8), "00:05:45");
@@ -188,18 +208,15 @@ TEST_F(SongListTest, SecondsPastSixtyAreCarried) {
   open();
   vt->keys({k::Enter});
   song_keys("Long", "0375");
-  run(LIST_CUT);
-  CUT.TITLE_NO = 5;
-  CUT.CUT_NO = 1;
-  KVCUT.get(CUT.TITLE_NO_KEY);
-  EXPECT_EQ(CUT.LENGTH, 375);
+  list();
+  EXPECT_EQ(stored(1).LENGTH, 375);
   EXPECT_EQ(total(), "00:04:15");
 }
 
 TEST_F(SongListTest, ATotalOfAHundredHoursOrMoreShowsTheOverflowMark) {
   songs(61, 9959);  // 61 songs of 99:59 make 101:38:59
   open();
-  run(LIST_CUT);
+  list();
   EXPECT_EQ(total(), "**:**:**") << "never the hours modulo 100";
   EXPECT_EQ(cells(top() + 8, left() + 52, 8), "01:39:59");
 }
@@ -208,7 +225,7 @@ TEST_F(SongListTest, RepeatedSongNumberIsRefused) {
   songs(3);
   open();
   vt->keys({k::Ins, '3', k::Enter, VT::kSnapshot});
-  run(LIST_CUT);
+  list();
   bool refused = false;
   for (int r = 1; r <= 25; ++r) {
     refused = refused || VT::text(vt->snapshots()[0], r).find("CREATES DUPLICATE ENTRY") != std::string::npos;
@@ -223,18 +240,15 @@ TEST_F(SongListTest, ChangingOnlyTheAuthorIsNoDuplicate) {
   open();
   vt->keys({k::Down, k::Down, k::Enter, k::Enter, k::Enter}).type("Composer");
   vt->keys({k::Enter, k::Enter, k::Enter});
-  run(LIST_CUT);
-  CUT.TITLE_NO = 5;
-  CUT.CUT_NO = 3;
-  KVCUT.get(CUT.TITLE_NO_KEY);
-  EXPECT_EQ(CUT.AUTHOR.str(), "Composer");
+  list();
+  EXPECT_EQ(stored(3).AUTHOR.str(), "Composer");
 }
 
 TEST_F(SongListTest, CtrlEnterWritesAtOnceWhenTheRequiredEntriesAreFilled) {
   songs(1);
   open();
   vt->keys({k::Ins, k::CtrlEnter, VT::kSnapshot}).type("Quick").keys({k::CtrlEnter});
-  run(LIST_CUT);
+  list();
   EXPECT_EQ(songs_of(5), 2);
   EXPECT_EQ(shown(), (std::vector<std::string>{"Song 1", "Quick"}));
 }
@@ -243,7 +257,7 @@ TEST_F(SongListTest, ALetterAtTheDeleteConfirmationDeletesNothing) {
   songs(2);
   open();
   vt->keys({k::Del, 'y', 'n', k::CtrlEsc});
-  run(LIST_CUT);
+  list();
   EXPECT_EQ(songs_of(5), 2);
   EXPECT_GE(vt->beeps(), 2);
 }

@@ -1,11 +1,11 @@
 // The artist, category and medium pickers and their forms.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "data/records.hpp"
-#include "engine/session.hpp"
 #include "songs/songs.hpp"
 #include "support/catalogue.hpp"
 
@@ -18,13 +18,49 @@ using VT = ui::VirtualTerminal;
 
 class LookupTest : public test::CatalogueTest {
  protected:
-  // Opens a picker as the title form does: the typed value in the buffer, not found.
-  template <class R, class S>
-  void pick_request(File<R>& file, S& field, const std::string& value) {
-    file.clear();
-    field = value;
-    file.get(KeyId{0});
-    GLO.ACTION = action::Pick;
+  // The record a picker is opened at, as the title form asks for the value typed.
+  static ArtistRecord artist(const std::string& v) {
+    ArtistRecord r = cleared<ArtistRecord>();
+    r.ARTIST = v;
+    return r;
+  }
+  static CategoryRecord category(const std::string& v) {
+    CategoryRecord r = cleared<CategoryRecord>();
+    r.CATEGORY = v;
+    return r;
+  }
+  static MediaRecord medium(const std::string& v) {
+    MediaRecord r = cleared<MediaRecord>();
+    r.MEDIA = v;
+    return r;
+  }
+  // Runs a picker opened at near until it returns (its result is then in out) or the keys
+  // run out.
+  template <class R>
+  bool pick(Picked<R> (*list)(Catalogue&, const R&), const R& near, Picked<R>& out) {
+    out = {};
+    return run([&] { out = list(cat, near); });
+  }
+  bool pick_artists(const std::string& near) { return pick(pick_artist, artist(near), artists_); }
+  bool pick_categories(const std::string& near) {
+    return pick(pick_category, category(near), categories_);
+  }
+  bool pick_media(const std::string& near) { return pick(pick_medium, medium(near), media_); }
+  // Whether the stored entry exists.
+  bool stored_artist(const std::string& v) {
+    ArtistRecord r = artist(v);
+    return cat.artists.get(ArtistRecord::ARTIST_KEY, r).ok();
+  }
+  bool stored_medium(const std::string& v) {
+    MediaRecord r = medium(v);
+    return cat.media.get(MediaRecord::MEDIA_KEY, r).ok();
+  }
+  // The stored title with this number.
+  TitleRecord stored_title(int32_t number) {
+    TitleRecord t = cleared<TitleRecord>();
+    t.TITLE_NO = number;
+    EXPECT_TRUE(cat.titles.get(TitleRecord::TITLE_NO_KEY, t).ok()) << "title " << number;
+    return t;
   }
   // The artist picker's rows (window rows 6 to 20, entry column 8).
   int top() const { return find_row("Artists") - 1; }
@@ -53,15 +89,32 @@ class LookupTest : public test::CatalogueTest {
   void artists(int n) {
     for (int i = 0; i < n; ++i) add_artist(std::string("Artist ") + static_cast<char>('A' + i));
   }
+
+  // What the last picker returned.
+  Picked<ArtistRecord> artists_;
+  Picked<CategoryRecord> categories_;
+  Picked<MediaRecord> media_;
 };
+
+// The renames a picker reported, as "table: from -> to".
+std::vector<std::string> told(const std::vector<EntryRenamed>& renamed) {
+  std::vector<std::string> out;
+  for (const EntryRenamed& r : renamed) {
+    const char* table = r.table == LookupTable::Artists      ? "artists"
+                        : r.table == LookupTable::Categories ? "categories"
+                                                             : "media";
+    out.push_back(std::string(table) + ": " + r.from + " -> " + r.to);
+  }
+  return out;
+}
 
 TEST_F(LookupTest, PickerOpensAtTheNearestEntryAndEnterChoosesIt) {
   for (const char* a : {"Abba", "Beatles", "Bee Gees", "Berlin", "Blondie", "Cream"}) add_artist(a);
-  pick_request(KVART, ART.ARTIST, "Bee");
   vt->keys({VT::kSnapshot, k::Enter});
-  ASSERT_TRUE(run(LIST_ARTIST));
-  EXPECT_EQ(GLO.ACTION, action::Done);
-  EXPECT_EQ(ART.ARTIST.str(), "Bee Gees");
+  ASSERT_TRUE(pick_artists("Bee"));
+  ASSERT_TRUE(artists_.entry) << "Enter chose an entry";
+  EXPECT_EQ(artists_.entry->ARTIST.str(), "Bee Gees");
+  EXPECT_TRUE(artists_.renamed.empty());
 }
 
 TEST_F(LookupTest, LocatorFindsTheFirstArtistAtOrAfterTheText) {
@@ -69,9 +122,8 @@ TEST_F(LookupTest, LocatorFindsTheFirstArtistAtOrAfterTheText) {
   add_artist("Beatles");
   add_artist("Bee Gees");
   for (int i = 10; i < 30; ++i) add_artist("C " + std::to_string(i));
-  pick_request(KVART, ART.ARTIST, "");
   vt->type("Be").keys({VT::kPause});
-  run(LIST_ARTIST);
+  EXPECT_FALSE(pick_artists(""));
   ASSERT_GT(top(), 0);
   EXPECT_EQ(cells(top() + 3, left() + 11, 2), "Be");
   EXPECT_EQ(artists_shown().front(), "Beatles");
@@ -80,9 +132,8 @@ TEST_F(LookupTest, LocatorFindsTheFirstArtistAtOrAfterTheText) {
 
 TEST_F(LookupTest, LocatorPastTheLastEntryHighlightsTheLast) {
   artists(20);
-  pick_request(KVART, ART.ARTIST, "");
   vt->type("zz").keys({VT::kPause});
-  run(LIST_ARTIST);
+  EXPECT_FALSE(pick_artists(""));
   EXPECT_EQ(artists_shown().back(), "Artist T");
   EXPECT_EQ(artists_shown().size(), 15u);
   EXPECT_EQ(artist_bar(), 15);
@@ -90,11 +141,10 @@ TEST_F(LookupTest, LocatorPastTheLastEntryHighlightsTheLast) {
 
 TEST_F(LookupTest, LocatorLimitBackspaceAndOtherKeys) {
   artists(3);
-  pick_request(KVART, ART.ARTIST, "");
   // The third Down leaves the last row: an arrow key that reaches the list clears it.
   vt->type(std::string(31, 'w')).keys({VT::kPause, VT::kSnapshot, k::Backspace, VT::kPause,
                                        VT::kSnapshot, k::Down, k::Down, k::Down, VT::kSnapshot});
-  run(LIST_ARTIST);
+  EXPECT_FALSE(pick_artists(""));
   const auto& s = vt->snapshots();
   ASSERT_GE(s.size(), 3u);
   EXPECT_EQ(VT::text(s[0], top() + 3, left() + 11, 31), std::string(30, 'w') + " ");
@@ -105,21 +155,23 @@ TEST_F(LookupTest, LocatorLimitBackspaceAndOtherKeys) {
 // Each list's locator: where it stands and how many characters it keeps.
 TEST_F(LookupTest, EachListsLocatorKeepsItsWidth) {
   struct Case {
-    void (*list)();
+    std::function<bool()> list;  // runs the picker; whether it chose an entry
     const char* heading;
     int heading_col, locator_col, limit;
   };
   add_artist("Abba");
   add_category("Blues");
   add_media("CD");
-  const Case cases[] = {{LIST_ARTIST, "Artists", 20, 12, 30},
-                        {LIST_CAT, "Categories", 12, 11, 20},
-                        {LIST_MEDIA, "Media", 9, 10, 10}};
+  const Case cases[] = {
+      {[this] { return pick_artist(cat, artist("")).entry.has_value(); }, "Artists", 20, 12, 30},
+      {[this] { return pick_category(cat, category("")).entry.has_value(); }, "Categories", 12,
+       11, 20},
+      {[this] { return pick_medium(cat, medium("")).entry.has_value(); }, "Media", 9, 10, 10}};
   for (const auto& c : cases) {
-    GLO.ACTION = action::Pick;
+    bool chose = true;
     vt->type(std::string(static_cast<std::size_t>(c.limit) + 1, 'q')).keys({VT::kPause, VT::kSnapshot, k::Esc});
     const std::size_t before = vt->snapshots().size();
-    ASSERT_TRUE(run(c.list)) << c.heading;
+    ASSERT_TRUE(run([&] { chose = c.list(); })) << c.heading;
     ASSERT_EQ(vt->snapshots().size(), before + 1);
     const auto& g = vt->snapshots().back();
     int top = 0;
@@ -133,31 +185,28 @@ TEST_F(LookupTest, EachListsLocatorKeepsItsWidth) {
     EXPECT_EQ(VT::text(g, top + 3, left + c.locator_col - 1, c.limit + 1),
               std::string(static_cast<std::size_t>(c.limit), 'q') + " ")
         << c.heading;
-    EXPECT_EQ(GLO.ACTION, action::Pick);
+    EXPECT_FALSE(chose) << c.heading << ": Esc chooses nothing";
   }
 }
 
 TEST_F(LookupTest, PickRequestAfterEveryEntryOpensTheLastPageAndEscGivesNoChoice) {
   artists(20);
-  pick_request(KVART, ART.ARTIST, "Zz Top");
   vt->keys({VT::kSnapshot, k::Esc});
-  ASSERT_TRUE(run(LIST_ARTIST));
-  EXPECT_EQ(GLO.ACTION, action::Pick);
+  ASSERT_TRUE(pick_artists("Zz Top"));
+  EXPECT_FALSE(artists_.entry);
   ASSERT_EQ(vt->snapshots().size(), 1u);
   EXPECT_EQ(VT::text(vt->snapshots()[0], top() + 5 + 14, left() + 7, 8), "Artist T");
 }
 
 TEST_F(LookupTest, CtrlEnterChangesTheEntryInsteadOfChoosingIt) {
   add_artist("Abba");
-  pick_request(KVART, ART.ARTIST, "Abba");
   vt->keys({k::CtrlEnter, VT::kSnapshot, k::End}).type("!").keys({k::Enter, k::Esc});
-  ASSERT_TRUE(run(LIST_ARTIST));
+  ASSERT_TRUE(pick_artists("Abba"));
   EXPECT_TRUE(screen_shows("Record will be Changed", 0));
-  EXPECT_EQ(GLO.ACTION, action::Pick) << "no choice was made";
-  ART.ARTIST = "Abba!";
-  KVART.get(ART.ARTIST_KEY);
-  EXPECT_EQ(KVART.error_code(), 0);
-  EXPECT_EQ(KVART.records(), 1);
+  EXPECT_FALSE(artists_.entry) << "no choice was made";
+  EXPECT_EQ(told(artists_.renamed), std::vector<std::string>{"artists: Abba -> Abba!"});
+  EXPECT_TRUE(stored_artist("Abba!"));
+  EXPECT_EQ(cat.artists.records(), 1);
 }
 
 // A rename through a picker: the titles before and after, and the message it shows.
@@ -168,7 +217,9 @@ struct RenameTitle {
   const char* source;
 };
 struct RenameCase {
-  void (*list)();
+  // Runs the picker, opened at the entry; the renames it reports.
+  std::function<std::vector<EntryRenamed>()> list;
+  const char* table;  // as told() names it
   const char* from;
   const char* to;
   std::vector<RenameTitle> before, after;
@@ -189,25 +240,30 @@ class RenameTest : public LookupTest {
     int32_t number = 0;
     for (const RenameTitle& t : c.before) {
       ++number;
-      add_title("T" + std::to_string(number), number, t.artist, t.category, t.media);
-      KVTITLE.get(KVTITLE.pointer());
-      TIT.TAPE_SOURCE = t.source;
-      KVTITLE.put();
+      const int32_t recno =
+          add_title("T" + std::to_string(number), number, t.artist, t.category, t.media);
+      TitleRecord title;
+      ASSERT_TRUE(cat.titles.get(recno, title).ok());
+      title.TAPE_SOURCE = t.source;
+      ASSERT_TRUE(cat.titles.put(recno, title).ok());
     }
     vt->keys({k::CtrlEnter, k::End});
     for (std::size_t i = 0; i < std::string(c.from).size(); ++i) vt->keys({k::Backspace});
     vt->type(c.to).keys({k::Enter, VT::kSnapshot, ' ', VT::kSnapshot, k::Esc});
-    ASSERT_TRUE(run(c.list));
+    std::vector<EntryRenamed> renamed;
+    ASSERT_TRUE(run([&] { renamed = c.list(); }));
     ASSERT_EQ(vt->snapshots().size(), 2u);
     EXPECT_TRUE(screen_shows(c.message, 0));
     EXPECT_FALSE(screen_shows(c.message, 1)) << "the form closed on the key";
+    EXPECT_EQ(told(renamed),
+              std::vector<std::string>{std::string(c.table) + ": " + c.from + " -> " + c.to})
+        << "the caller is told of the rename";
     for (std::size_t i = 0; i < c.after.size(); ++i) {
-      TIT.TITLE_NO = static_cast<int32_t>(i + 1);
-      KVTITLE.get(TitleRecord::TITLE_NO_KEY);
-      EXPECT_EQ(TIT.ARTIST.str(), c.after[i].artist) << i;
-      EXPECT_EQ(TIT.CATEGORY.str(), c.after[i].category) << i;
-      EXPECT_EQ(TIT.MEDIA.str(), c.after[i].media) << i;
-      EXPECT_EQ(TIT.TAPE_SOURCE.str(), c.after[i].source) << i;
+      const TitleRecord t = stored_title(static_cast<int32_t>(i + 1));
+      EXPECT_EQ(t.ARTIST.str(), c.after[i].artist) << i;
+      EXPECT_EQ(t.CATEGORY.str(), c.after[i].category) << i;
+      EXPECT_EQ(t.MEDIA.str(), c.after[i].media) << i;
+      EXPECT_EQ(t.TAPE_SOURCE.str(), c.after[i].source) << i;
     }
   }
 };
@@ -215,27 +271,25 @@ class RenameTest : public LookupTest {
 // Renaming an entry takes every title that names it along, whatever letter case the title
 // was typed in, and says how many on the message line.
 TEST_F(RenameTest, RenamingAnArtistChangesEveryTitleThatNamesIt) {
-  pick_request(KVART, ART.ARTIST, "Beatles");
-  rename({LIST_ARTIST, "Beatles", "The Beatles",
+  rename({[this] { return pick_artist(cat, artist("Beatles")).renamed; }, "artists",
+          "Beatles", "The Beatles",
           {{"Beatles", "Rock", "CD", "CD"}, {"beatles", "Pop", "CD", "CD"}, {"Stones", "Rock", "CD", "CD"}},
           {{"The Beatles", "Rock", "CD", "CD"}, {"The Beatles", "Pop", "CD", "CD"},
            {"Stones", "Rock", "CD", "CD"}},
           "2 Titles Changed"});
-  ART.ARTIST = "Beatles";
-  KVART.get(ART.ARTIST_KEY);
-  EXPECT_NE(KVART.error_code(), 0) << "the entry itself was renamed";
+  EXPECT_FALSE(stored_artist("Beatles")) << "the entry itself was renamed";
+  EXPECT_TRUE(stored_artist("The Beatles"));
 }
 
 TEST_F(RenameTest, RenamingACategoryChangesEveryTitleThatNamesIt) {
-  pick_request(KVCAT, CAT.CATEGORY, "Rock");
-  rename({LIST_CAT, "Rock", "Rock & Pop", {{"A", "rock", "CD", "CD"}, {"B", "Jazz", "CD", "CD"}},
+  rename({[this] { return pick_category(cat, category("Rock")).renamed; }, "categories", "Rock", "Rock & Pop", {{"A", "rock", "CD", "CD"}, {"B", "Jazz", "CD", "CD"}},
           {{"A", "Rock & Pop", "CD", "CD"}, {"B", "Jazz", "CD", "CD"}}, "1 Title Changed"});
 }
 
 // A medium is renamed where it is the medium and where it is the source medium.
 TEST_F(RenameTest, RenamingAMediumChangesItAsMediumAndAsSource) {
-  pick_request(KVMEDIA, MED.MEDIA, "Casette");
-  rename({LIST_MEDIA, "Casette", "Cassette",
+  rename({[this] { return pick_medium(cat, medium("Casette")).renamed; }, "media",
+          "Casette", "Cassette",
           {{"A", "Rock", "casette", "CD"}, {"B", "Rock", "CD", "Casette"}, {"C", "Rock", "CD", "CD"}},
           {{"A", "Rock", "Cassette", "CD"}, {"B", "Rock", "CD", "Cassette"}, {"C", "Rock", "CD", "CD"}},
           "2 Titles Changed"});
@@ -243,8 +297,8 @@ TEST_F(RenameTest, RenamingAMediumChangesItAsMediumAndAsSource) {
 
 // Only the letter case changed: the titles take the new spelling.
 TEST_F(RenameTest, ACaseOnlyRenameGivesTheTitlesTheNewSpelling) {
-  pick_request(KVART, ART.ARTIST, "Stones");
-  rename({LIST_ARTIST, "Stones", "STONES", {{"stones", "Rock", "CD", "CD"}, {"Stones", "Rock", "CD", "CD"}},
+  rename({[this] { return pick_artist(cat, artist("Stones")).renamed; }, "artists",
+          "Stones", "STONES", {{"stones", "Rock", "CD", "CD"}, {"Stones", "Rock", "CD", "CD"}},
           {{"STONES", "Rock", "CD", "CD"}, {"STONES", "Rock", "CD", "CD"}}, "2 Titles Changed"});
 }
 
@@ -253,27 +307,24 @@ TEST_F(LookupTest, RenamingOntoAStoredEntryIsRefusedAndNoTitleChanges) {
   add_artist("Beatles");
   add_artist("Stones");
   add_title("Abbey Road", 1, "Beatles");
-  pick_request(KVART, ART.ARTIST, "Beatles");
   vt->keys({k::CtrlEnter, k::End});
   for (int i = 0; i < 7; ++i) vt->keys({k::Backspace});
   vt->type("stones").keys({k::Enter, VT::kSnapshot, k::CtrlEsc, k::Esc});
-  ASSERT_TRUE(run(LIST_ARTIST));
+  ASSERT_TRUE(pick_artists("Beatles"));
   EXPECT_TRUE(screen_shows("CREATES DUPLICATE ENTRY", 0));
-  EXPECT_EQ(KVART.records(), 2);
-  TIT.TITLE_NO = 1;
-  KVTITLE.get(TitleRecord::TITLE_NO_KEY);
-  EXPECT_EQ(TIT.ARTIST.str(), "Beatles");
+  EXPECT_EQ(cat.artists.records(), 2);
+  EXPECT_TRUE(artists_.renamed.empty()) << "nothing was renamed";
+  EXPECT_EQ(stored_title(1).ARTIST.str(), "Beatles");
 }
 
 TEST_F(LookupTest, CategoryInUseCannotBeDeleted) {
   add_category("Jazz");
   add_category("Rock");
   add_title("Used", 1, "A", "Rock");
-  pick_request(KVCAT, CAT.CATEGORY, "Rock");
   vt->keys({k::Del, VT::kSnapshot, k::Enter, k::Esc});
-  ASSERT_TRUE(run(LIST_CAT));
+  ASSERT_TRUE(pick_categories("Rock"));
   EXPECT_TRUE(screen_shows("Cannot DELETE; Record in Use", 0));
-  EXPECT_EQ(KVCAT.records(), 2);
+  EXPECT_EQ(cat.categories.records(), 2);
 }
 
 // The title form accepted "rock" as Rock (the key ignores letter case): that title uses
@@ -281,60 +332,54 @@ TEST_F(LookupTest, CategoryInUseCannotBeDeleted) {
 TEST_F(LookupTest, ACategoryNamedInOtherLettersIsInUse) {
   add_category("Rock");
   add_title("Typed small", 1, "A", "rock");
-  pick_request(KVCAT, CAT.CATEGORY, "Rock");
   vt->keys({k::Del, VT::kSnapshot, k::Enter, k::Esc});
-  ASSERT_TRUE(run(LIST_CAT));
+  ASSERT_TRUE(pick_categories("Rock"));
   EXPECT_TRUE(screen_shows("Cannot DELETE; Record in Use", 0));
-  EXPECT_EQ(KVCAT.records(), 1);
+  EXPECT_EQ(cat.categories.records(), 1);
 }
 
 TEST_F(LookupTest, MediumUsedOnlyAsSourceCanBeDeleted) {
   add_media("CD");
   add_media("CASSETTE");
-  KVTITLE.clear();
-  TIT.TITLE = "Copy";
-  TIT.TITLE_NO = 1;
-  TIT.MEDIA = "CASSETTE";
-  TIT.TAPE_SOURCE = "CD";
-  KVTITLE.add();
-  pick_request(KVMEDIA, MED.MEDIA, "CD");
+  TitleRecord t = cleared<TitleRecord>();
+  t.TITLE = "Copy";
+  t.TITLE_NO = 1;
+  t.MEDIA = "CASSETTE";
+  t.TAPE_SOURCE = "CD";
+  ASSERT_TRUE(cat.titles.add(t).ok());
   vt->keys({k::Del, k::Enter, k::Esc});
-  ASSERT_TRUE(run(LIST_MEDIA));
-  MED.MEDIA = "CD";
-  KVMEDIA.get(MED.MEDIA_KEY);
-  EXPECT_NE(KVMEDIA.error_code(), 0) << "CD was deleted";
-  EXPECT_EQ(KVMEDIA.records(), 1);
+  ASSERT_TRUE(pick_media("CD"));
+  EXPECT_FALSE(stored_medium("CD")) << "CD was deleted";
+  EXPECT_EQ(cat.media.records(), 1);
 }
 
 TEST_F(LookupTest, DeletingTheOnlyEntryLeavesAnEmptyPickerThatAddsAtOnce) {
   add_category("Only");
-  pick_request(KVCAT, CAT.CATEGORY, "Only");
   vt->keys({k::Del, k::Enter, VT::kSnapshot, k::Esc});
-  ASSERT_TRUE(run(LIST_CAT));
+  ASSERT_TRUE(pick_categories("Only"));
   EXPECT_TRUE(screen_shows("Record will be Added", 0));
-  EXPECT_EQ(KVCAT.records(), 0);
-  EXPECT_EQ(GLO.ACTION, action::Pick);
+  EXPECT_EQ(cat.categories.records(), 0);
+  EXPECT_FALSE(categories_.entry) << "nothing was chosen";
 }
 
 TEST_F(LookupTest, AddingAStoredEntryIsRefusedChangingWithoutChangeIsNot) {
   add_category("Rock");
-  pick_request(KVCAT, CAT.CATEGORY, "Rock");
   vt->keys({k::Ins}).type("ROCK").keys({k::Enter, VT::kSnapshot, k::CtrlEsc});
   vt->keys({k::CtrlEnter, k::Enter, VT::kSnapshot, k::Esc});
-  ASSERT_TRUE(run(LIST_CAT));
+  ASSERT_TRUE(pick_categories("Rock"));
   EXPECT_TRUE(screen_shows("CREATES DUPLICATE ENTRY", 0));
   EXPECT_EQ(vt->beeps(), 1) << "the unchanged entry was written without a refusal";
-  EXPECT_EQ(KVCAT.records(), 1);
+  EXPECT_EQ(cat.categories.records(), 1);
+  EXPECT_TRUE(categories_.renamed.empty()) << "an unchanged entry is no rename";
 }
 
 TEST_F(LookupTest, AddedEntryIsShownAndChosen) {
   add_media("CD");
-  pick_request(KVMEDIA, MED.MEDIA, "Vinyl");
   vt->keys({k::Ins}).type("Vinyl").keys({k::Enter, k::Enter});
-  ASSERT_TRUE(run(LIST_MEDIA));
-  EXPECT_EQ(GLO.ACTION, action::Done);
-  EXPECT_EQ(MED.MEDIA.str(), "Vinyl");
-  EXPECT_EQ(KVMEDIA.records(), 2);
+  ASSERT_TRUE(pick_media("Vinyl"));
+  ASSERT_TRUE(media_.entry) << "the added entry was chosen";
+  EXPECT_EQ(media_.entry->MEDIA.str(), "Vinyl");
+  EXPECT_EQ(cat.media.records(), 2);
 }
 
 }  // namespace

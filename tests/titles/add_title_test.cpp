@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "data/records.hpp"
-#include "engine/session.hpp"
+#include "engine/outcome.hpp"
 #include "support/catalogue.hpp"
 #include "titles/titles.hpp"
 
@@ -24,26 +24,38 @@ class TitleFormTest : public test::CatalogueTest {
     add_category("Rock");
     add_media("CD");
   }
-  // A new title in the buffer, as the lists prepare it.
-  void new_title(int32_t number = 1) {
-    KVTITLE.clear();
-    TIT.TITLE_NO = number;
-    KVTITLE.get(0);
-    GLO.ACTION = action::Add;
+  // A new title, as the lists prepare it: every field blank but its number.
+  static TitleRecord new_title(int32_t number = 1) {
+    TitleRecord t = cleared<TitleRecord>();
+    t.TITLE_NO = number;
+    return t;
   }
-  void load(int32_t recno, int16_t mode) {
-    KVTITLE.get(recno);
-    ASSERT_EQ(KVTITLE.error_code(), 0);
-    GLO.ACTION = mode;
+  // The stored title number recno.
+  TitleRecord load(int32_t recno) {
+    TitleRecord t;
+    const Status s = cat.titles.get(recno, t);
+    EXPECT_TRUE(s.ok()) << "record " << recno << ": " << s.text();
+    return t;
   }
   // The stored title with this number.
   TitleRecord stored(int32_t number) {
-    TIT.TITLE_NO = number;
-    KVTITLE.get(TIT.TITLE_NO_KEY);
-    EXPECT_EQ(KVTITLE.error_code(), 0) << "title " << number;
-    return TIT;
+    TitleRecord t = cleared<TitleRecord>();
+    t.TITLE_NO = number;
+    const Status s = cat.titles.get(TitleRecord::TITLE_NO_KEY, t);
+    EXPECT_TRUE(s.ok()) << "title " << number << ": " << s.text();
+    return t;
   }
+  // Runs the title form on title (number recno; 0 for an add) until it returns or the
+  // keys run out; what it returned is in outcome (Abandoned when it did not return).
+  bool form(engine::Mode mode, const TitleRecord& title, int32_t recno = 0) {
+    outcome = {};
+    return run([&] { outcome = title_form(cat, mode, title, recno); });
+  }
+  bool add(const TitleRecord& title) { return form(engine::Mode::Add, title); }
+  bool change(int32_t recno) { return form(engine::Mode::Change, load(recno), recno); }
+  bool remove(int32_t recno) { return form(engine::Mode::Delete, load(recno), recno); }
 
+  engine::Outcome<TitleRecord> outcome;
 };
 
 struct MediumCase {
@@ -65,13 +77,13 @@ TEST_F(TitleFormTest, LengthIsTypedFromTheRightAndAnInvalidTimeIsRefusedInTheFie
   };
   int32_t number = 0;
   for (const auto& c : cases) {
-    new_title(++number);
+    ++number;
     vt->type("Title").keys({k::Enter}).type("Artist").keys({k::Enter}).type("Rock");
     vt->keys({k::Enter}).type("CD").keys({k::Enter, k::Enter});
     for (const auto& t : c.typed) vt->type(t).keys({k::Enter});
     for (int i = 0; i < 4; ++i) vt->keys({k::Enter});
     const int beeps = vt->beeps();
-    ASSERT_TRUE(run(ADD_TITLE)) << c.typed.back();
+    ASSERT_TRUE(add(new_title(number))) << c.typed.back();
     EXPECT_EQ(stored(number).TOTAL_LENGTH, (47 * 60 + 23) * 100 + 1) << c.typed.front();
     EXPECT_EQ(vt->beeps() - beeps, c.beeps) << c.typed.front();
   }
@@ -90,13 +102,15 @@ TEST_F(TitleFormTest, MediumRules) {
   int32_t number = 0;
   for (const auto& c : cases) {
     if (std::string(c.table) != "CD") add_media(c.table);
-    new_title(++number);
-    TIT.TAPE_SOURCE = c.source;
+    TitleRecord title = new_title(++number);
+    title.TAPE_SOURCE = c.source;
     vt->type("Title").keys({k::Enter}).type("Artist").keys({k::Enter}).type("Rock");
     vt->keys({k::Enter}).type(c.typed);
     for (int i = 0; i < 7; ++i) vt->keys({k::Enter});
-    ASSERT_TRUE(run(ADD_TITLE)) << c.typed;
-    EXPECT_EQ(GLO.ACTION, action::Done);
+    ASSERT_TRUE(add(title)) << c.typed;
+    EXPECT_EQ(outcome.done, engine::Done::Added) << c.typed;
+    EXPECT_EQ(outcome.record.MEDIA.str(), c.media_after) << c.typed << ": the outcome as stored";
+    EXPECT_EQ(outcome.record.TAPE_SOURCE.str(), c.source_after) << c.typed;
     const TitleRecord t = stored(number);
     EXPECT_EQ(t.MEDIA.str(), c.media_after) << c.typed;
     EXPECT_EQ(t.TAPE_SOURCE.str(), c.source_after) << c.typed;
@@ -104,15 +118,17 @@ TEST_F(TitleFormTest, MediumRules) {
 }
 
 TEST_F(TitleFormTest, EnterThroughEveryFieldAddsTheTitle) {
-  new_title(4);
   vt->type("Abbey Road").keys({k::Enter}).type("artist").keys({k::Enter}).type("ROCK");
   vt->keys({k::Enter}).type("cd").keys({k::Enter, k::Right, k::Enter}).type("004712");
   vt->keys({k::Enter, k::Enter}).type("1969").keys({k::Enter}).type("A1").keys({k::Enter});
   vt->type("A comment").keys({k::Enter});
-  ASSERT_TRUE(run(ADD_TITLE));
-  EXPECT_EQ(GLO.ACTION, action::Done);
-  EXPECT_EQ(KVTITLE.records(), 1);
+  ASSERT_TRUE(add(new_title(4)));
+  EXPECT_EQ(outcome.done, engine::Done::Added);
+  EXPECT_EQ(cat.titles.records(), 1);
   const TitleRecord t = stored(4);
+  EXPECT_EQ(load(outcome.recno).TITLE_NO, 4) << "the outcome names the stored record";
+  EXPECT_EQ(outcome.record.TITLE.str(), "Abbey Road");
+  EXPECT_EQ(outcome.record.TOTAL_LENGTH, t.TOTAL_LENGTH);
   EXPECT_EQ(t.TITLE.str(), "Abbey Road");
   EXPECT_EQ(t.ARTIST.str(), "artist") << "kept as typed; the key ignores case";
   EXPECT_EQ(t.NOISE_RED.str(), "B");
@@ -125,15 +141,14 @@ TEST_F(TitleFormTest, EnterThroughEveryFieldAddsTheTitle) {
 TEST_F(TitleFormTest, TitlesOfAnyScriptAreStoredInNormalFormAsTyped) {
   add_artist("\u4e2d\u5cf6\u307f\u3086\u304d");
   add_category("J-Pop");
-  new_title(5);
   // A wide title, an artist typed in another form of the same key, and accents typed
   // after their letters (as some keyboards and pastes send them).
   vt->type("\u6642\u4ee3 Cafe\u0301").keys({k::Enter}).type("\u4e2d\u5cf6\u307f\u3086\u304d");
   vt->keys({k::Enter}).type("j-pop").keys({k::Enter}).type("CD");
   for (int i = 0; i < 6; ++i) vt->keys({k::Enter});
   vt->type("Ko\u0308ln, Ha\u030angul \u1112\u1161\u11ab").keys({k::Enter});
-  ASSERT_TRUE(run(ADD_TITLE));
-  EXPECT_EQ(GLO.ACTION, action::Done);
+  ASSERT_TRUE(add(new_title(5)));
+  EXPECT_EQ(outcome.done, engine::Done::Added);
   const TitleRecord t = stored(5);
   EXPECT_EQ(t.TITLE.str(), "\u6642\u4ee3 Caf\u00e9");
   EXPECT_EQ(t.ARTIST.str(), "\u4e2d\u5cf6\u307f\u3086\u304d");
@@ -147,9 +162,8 @@ TEST_F(TitleFormTest, WideCharactersShowCellByCellInTheirFields) {
                                  "\u4e00\u4e8c\u4e09\u56db\u4e94\u516d\u4e03\u516b\u4e5d\u5341"
                                  "\u4e00";
   const int32_t rec = add_title(twenty_one, 6, "\u4e2d\u5cf6\u307f\u3086\u304d", "Rock", "CD");
-  load(rec, action::Change);
   vt->keys({VT::kSnapshot, k::Esc});
-  run(ADD_TITLE);
+  ASSERT_TRUE(change(rec));
   const int top = find_row("Titles") - 1;
   ASSERT_GT(top, 0);
   const int left = find_col(top + 1, "Titles") - 27;
@@ -168,18 +182,16 @@ TEST_F(TitleFormTest, WideCharactersShowCellByCellInTheirFields) {
 }
 
 TEST_F(TitleFormTest, TitleIsRequired) {
-  new_title();
   vt->keys({k::Enter, VT::kSnapshot});
-  EXPECT_FALSE(run(ADD_TITLE));
-  EXPECT_EQ(KVTITLE.records(), 0);
+  EXPECT_FALSE(add(new_title()));
+  EXPECT_EQ(cat.titles.records(), 0);
   const int row = find_row("Title:");
   ASSERT_NE(row, 0);
   EXPECT_EQ(vt->cursor_row(), row) << "the cursor stays in the blank title";
 }
 
 TEST_F(TitleFormTest, ShowsTheFormInAddMode) {
-  new_title();
-  run(ADD_TITLE);
+  EXPECT_FALSE(add(new_title()));
   const int top = find_row("Titles") - 1;  // the window's first row
   ASSERT_GT(top, 0);
   const int left = find_col(top + 1, "Titles") - 27;
@@ -193,12 +205,11 @@ TEST_F(TitleFormTest, ShowsTheFormInAddMode) {
 }
 
 TEST_F(TitleFormTest, UnknownArtistOpensThePickerAndEscKeepsTheField) {
-  new_title();
   vt->type("T").keys({k::Enter}).type("Nobody").keys({k::Enter, VT::kSnapshot, k::Esc});
   vt->keys({k::Home, k::Del, k::Del, k::Del, k::Del, k::Del, k::Del}).type("Artist");
   vt->keys({k::Enter}).type("Rock").keys({k::Enter}).type("CD");
   for (int i = 0; i < 7; ++i) vt->keys({k::Enter});
-  ASSERT_TRUE(run(ADD_TITLE));
+  ASSERT_TRUE(add(new_title()));
   ASSERT_GE(vt->snapshots().size(), 1u);
   bool picker = false;
   for (int r = 1; r <= 25; ++r) picker = picker || VT::text(vt->snapshots()[0], r).find("Artists") != std::string::npos;
@@ -209,35 +220,32 @@ TEST_F(TitleFormTest, UnknownArtistOpensThePickerAndEscKeepsTheField) {
 TEST_F(TitleFormTest, PickedArtistIsCopiedIntoTheForm) {
   add_artist("Abba");
   add_artist("Zappa");
-  new_title();
   vt->type("T").keys({k::Enter}).type("Ar").keys({k::Enter, k::Enter});
   vt->type("Rock").keys({k::Enter}).type("CD");
   for (int i = 0; i < 7; ++i) vt->keys({k::Enter});
-  ASSERT_TRUE(run(ADD_TITLE));
+  ASSERT_TRUE(add(new_title()));
   EXPECT_EQ(stored(1).ARTIST.str(), "Artist");
 }
 
 TEST_F(TitleFormTest, RepeatedTitleNumberIsRefusedOnTheMessageLine) {
   add_title("Existing", 1, "Artist", "Rock", "CD");
-  new_title(1);
   vt->type("New").keys({k::Enter}).type("Artist").keys({k::Enter}).type("Rock");
   vt->keys({k::Enter}).type("CD");
   for (int i = 0; i < 7; ++i) vt->keys({k::Enter});
-  EXPECT_FALSE(run(ADD_TITLE));
+  EXPECT_FALSE(add(new_title(1)));
   EXPECT_NE(find_row("CREATES DUPLICATE KEY"), 0);
   EXPECT_EQ(vt->cursor_row(), find_row("Title:"));
-  EXPECT_EQ(KVTITLE.records(), 1);
+  EXPECT_EQ(cat.titles.records(), 1);
   EXPECT_EQ(titles_in_order(), std::vector<std::string>{"Existing"});
 }
 
 TEST_F(TitleFormTest, WriteErrorShowsTheStopBox) {
   const int32_t recno = add_title("Gone", 1, "Artist", "Rock", "CD");
-  load(recno, action::Change);
-  KVTITLE.remove();  // the title vanishes while the form is open
-  KVTITLE.get(recno);
+  const TitleRecord gone = load(recno);
+  ASSERT_TRUE(cat.titles.remove(recno).ok());  // the title vanishes while the form is open
   for (int i = 0; i < 10; ++i) vt->keys({k::Enter});
   vt->keys({VT::kSnapshot, k::Enter});
-  ASSERT_TRUE(run(ADD_TITLE));
+  ASSERT_TRUE(form(engine::Mode::Change, gone, recno));
   const auto& g = vt->snapshots().at(0);
   bool shown = false;
   for (int r = 1; r <= 25; ++r) {
@@ -246,7 +254,8 @@ TEST_F(TitleFormTest, WriteErrorShowsTheStopBox) {
                       t.find(" Changing KVTITLE") != std::string::npos);
   }
   EXPECT_TRUE(shown);
-  EXPECT_EQ(GLO.ACTION, action::Done) << "continuing closes the form as completed";
+  EXPECT_EQ(outcome.done, engine::Done::Failed) << "continuing closes the form, nothing stored";
+  EXPECT_EQ(cat.titles.records(), 0);
 }
 
 TEST_F(TitleFormTest, DeleteAsksAndRemovesTheTitleWithItsSongs) {
@@ -256,9 +265,10 @@ TEST_F(TitleFormTest, DeleteAsksAndRemovesTheTitleWithItsSongs) {
   for (int n : {4, 5, 6}) {
     for (int s = 1; s <= 3; ++s) add_song(n, s, "Song");
   }
-  load(five, action::Delete);
   vt->keys({'x', VT::kSnapshot, k::Enter});
-  ASSERT_TRUE(run(ADD_TITLE));
+  ASSERT_TRUE(remove(five));
+  EXPECT_EQ(outcome.done, engine::Done::Deleted);
+  EXPECT_EQ(outcome.record.TITLE.str(), "Five") << "the title as it was";
   ASSERT_EQ(vt->snapshots().size(), 1u);
   bool asked = false;
   for (int r = 1; r <= 25; ++r) {
@@ -276,36 +286,33 @@ TEST_F(TitleFormTest, EscOrUpAtTheDeleteConfirmationLeaveWithoutDeleting) {
   const int32_t recno = add_title("Stays", 1);
   add_song(1, 1, "Song");
   for (int key : {k::Esc, k::Up}) {
-    load(recno, action::Delete);
     vt->keys({key});
-    ASSERT_TRUE(run(ADD_TITLE));
-    EXPECT_EQ(GLO.ACTION, action::Delete) << "abandoned";
-    EXPECT_EQ(KVTITLE.records(), 1);
-    EXPECT_EQ(KVCUT.records(), 1);
+    ASSERT_TRUE(remove(recno));
+    EXPECT_TRUE(outcome.abandoned()) << key;
+    EXPECT_EQ(cat.titles.records(), 1);
+    EXPECT_EQ(cat.songs.records(), 1);
   }
 }
 
 TEST_F(TitleFormTest, DeletingATitleWithoutSongs) {
   const int32_t recno = add_title("Alone", 2);
   add_song(1, 1, "Other");
-  load(recno, action::Delete);
   vt->keys({k::Enter});
-  ASSERT_TRUE(run(ADD_TITLE));
-  EXPECT_EQ(KVTITLE.records(), 0);
-  EXPECT_EQ(KVCUT.records(), 1);
+  ASSERT_TRUE(remove(recno));
+  EXPECT_EQ(outcome.done, engine::Done::Deleted);
+  EXPECT_EQ(cat.titles.records(), 0);
+  EXPECT_EQ(cat.songs.records(), 1);
 }
 
 TEST_F(TitleFormTest, F2OpensTheSongsOnlyWhenNotAdding) {
-  new_title();
   vt->keys({k::F2});
-  run(ADD_TITLE);
+  EXPECT_FALSE(add(new_title()));
   EXPECT_EQ(find_row("Total Length:"), 0);
 
   const int32_t recno = add_title("Songs", 3, "Artist", "Rock", "CD");
   add_song(3, 1, "First", 345);
-  load(recno, action::Change);
   vt->keys({k::Enter, k::F2, VT::kSnapshot, k::Esc});
-  run(ADD_TITLE);
+  EXPECT_FALSE(change(recno));
   const auto& s = vt->snapshots();
   ASSERT_GE(s.size(), 2u);
   bool list = false;
@@ -335,16 +342,16 @@ TEST_F(TitleFormTest, TypedValuesSurviveTheSongListAndAreWritten) {
   for (const auto& c : cases) {
     const int32_t recno = add_title("Old Title", ++number, "Artist", "Rock", "CD");
     add_song(number, 1, "First", 345);
-    load(recno, action::Change);
     vt->keys({k::End});
     for (int i = 0; i < 9; ++i) vt->keys({k::Backspace});
     vt->type("New Title");
     if (c.completed) vt->keys({k::Enter});
     vt->keys({k::F2}).keys(c.in_list).keys({VT::kSnapshot});
     for (int i = 0; i < (c.completed ? 9 : 10); ++i) vt->keys({k::Enter});
-    ASSERT_TRUE(run(ADD_TITLE)) << c.name;
+    ASSERT_TRUE(change(recno)) << c.name;
     EXPECT_NE(find_row("New Title"), 0) << c.name << ": the form still shows the typed title";
-    EXPECT_EQ(GLO.ACTION, action::Done) << c.name;
+    EXPECT_EQ(outcome.done, engine::Done::Changed) << c.name;
+    EXPECT_EQ(outcome.record.TITLE.str(), "New Title") << c.name;
     EXPECT_EQ(stored(number).TITLE.str(), "New Title") << c.name;
     EXPECT_EQ(songs_of(number), c.songs) << c.name;
   }
@@ -356,7 +363,6 @@ TEST_F(TitleFormTest, TypedValuesSurviveAnAbandonedPickerAfterARefusedDelete) {
   add_artist("Beatles");
   add_title("Other", 2, "Beatles", "Rock", "CD");
   const int32_t recno = add_title("Old Title", 3, "Artist", "Rock", "CD");
-  load(recno, action::Change);
   vt->keys({k::End});
   for (int i = 0; i < 9; ++i) vt->keys({k::Backspace});
   vt->type("New Title").keys({k::Enter, k::End});
@@ -367,7 +373,7 @@ TEST_F(TitleFormTest, TypedValuesSurviveAnAbandonedPickerAfterARefusedDelete) {
   for (int i = 0; i < 6; ++i) vt->keys({k::Backspace});
   vt->type("Artist");
   for (int i = 0; i < 9; ++i) vt->keys({k::Enter});
-  ASSERT_TRUE(run(ADD_TITLE));
+  ASSERT_TRUE(change(recno));
   ASSERT_EQ(vt->snapshots().size(), 2u);
   const auto shows = [](const ui::Grid& g, const std::string& text) {
     for (int r = 1; r <= ui::kRows; ++r)
@@ -380,7 +386,7 @@ TEST_F(TitleFormTest, TypedValuesSurviveAnAbandonedPickerAfterARefusedDelete) {
   const TitleRecord t = stored(3);
   EXPECT_EQ(t.TITLE.str(), "New Title");
   EXPECT_EQ(t.ARTIST.str(), "Artist");
-  EXPECT_EQ(KVART.records(), 2) << "nothing was deleted";
+  EXPECT_EQ(cat.artists.records(), 2) << "nothing was deleted";
 }
 
 // A medium renamed in the medium picker that one medium field opened is renamed on the
@@ -390,9 +396,11 @@ TEST_F(TitleFormTest, AMediumRenamedInEitherMediumPickerShowsRenamedInBothFields
   // Each case starts from the same media: CD, Cassete and LP.
   const auto fresh_media = [this] {
     for (const char* m : {"Cassete", "Cassette", "LP", "Vinyl"}) {
-      MED.MEDIA = m;
-      KVMEDIA.get(MED.MEDIA_KEY);
-      if (KVMEDIA.error_code() == 0) KVMEDIA.remove();
+      MediaRecord entry;
+      entry.MEDIA = m;
+      if (cat.media.get(MediaRecord::MEDIA_KEY, entry).ok()) {
+        ASSERT_TRUE(cat.media.remove(cat.media.pointer()).ok()) << m;
+      }
     }
     add_media("Cassete");
     add_media("LP");
@@ -418,16 +426,16 @@ TEST_F(TitleFormTest, AMediumRenamedInEitherMediumPickerShowsRenamedInBothFields
   for (const auto& c : cases) {
     fresh_media();
     ++number;
+    TitleRecord title = new_title(number);
+    int32_t recno = 0;
     if (c.adding) {
-      new_title(number);
       vt->type("New").keys({k::Enter}).type("Artist").keys({k::Enter}).type("Rock");
       vt->keys({k::Enter}).type("Cassete").keys({k::Enter, k::Enter, k::Enter});
     } else {
-      const int32_t recno = add_title("Stored", number, "Artist", "Rock", "Cassete");
-      KVTITLE.get(recno);
-      TIT.TAPE_SOURCE = "LP";
-      KVTITLE.put();
-      load(recno, action::Change);
+      recno = add_title("Stored", number, "Artist", "Rock", "Cassete");
+      title = load(recno);
+      title.TAPE_SOURCE = "LP";
+      ASSERT_TRUE(cat.titles.put(recno, title).ok());
       for (int i = 0; i < (c.from_source ? 6 : 3); ++i) vt->keys({k::Enter});
     }
     // A value the table does not hold opens the picker; there the bar goes to the entry
@@ -439,8 +447,9 @@ TEST_F(TitleFormTest, AMediumRenamedInEitherMediumPickerShowsRenamedInBothFields
     if (!c.adding) vt->keys({' '});  // the count of titles changed waits a key
     vt->type(c.chosen).keys({k::Enter, VT::kSnapshot});
     for (int i = 0; i < (c.from_source ? 3 : 6); ++i) vt->keys({k::Enter});
-    ASSERT_TRUE(run(ADD_TITLE)) << c.name << ": the final check opened a picker again";
-    EXPECT_EQ(GLO.ACTION, action::Done) << c.name;
+    ASSERT_TRUE(form(c.adding ? engine::Mode::Add : engine::Mode::Change, title, recno))
+        << c.name << ": the final check opened a picker again";
+    EXPECT_EQ(outcome.done, c.adding ? engine::Done::Added : engine::Done::Changed) << c.name;
 
     const int top = find_row("Titles") - 1;  // in the snapshot taken back on the form
     ASSERT_GT(top, 0) << c.name;

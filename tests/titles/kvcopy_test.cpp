@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "data/records.hpp"
-#include "engine/session.hpp"
 #include "support/catalogue.hpp"
 #include "titles/titles.hpp"
 
@@ -21,55 +20,65 @@ class KvCopyTest : public test::CatalogueTest {
  protected:
   // A title with every field filled, and songs numbered 1 to count.
   int32_t full_title(int32_t number, int songs) {
-    KVTITLE.clear();
-    TIT.TITLE_NO = number;
-    TIT.TITLE = "Kind of Blue " + std::to_string(number);
-    TIT.ARTIST = "Miles Davis";
-    TIT.CATEGORY = "Jazz";
-    TIT.MEDIA = "CD";
-    TIT.TAPE_SOURCE = "LP";
-    TIT.NOISE_RED = "DBX";
-    TIT.TOTAL_LENGTH = 274500;
-    TIT.COPYRIGHT = 1959;
-    TIT.REF_NO = "R12";
-    TIT.COMMENT = "first pressing";
-    KVTITLE.add();
-    EXPECT_EQ(KVTITLE.error_code(), 0);
-    const int32_t recno = KVTITLE.pointer();
+    TitleRecord t = cleared<TitleRecord>();
+    t.TITLE_NO = number;
+    t.TITLE = "Kind of Blue " + std::to_string(number);
+    t.ARTIST = "Miles Davis";
+    t.CATEGORY = "Jazz";
+    t.MEDIA = "CD";
+    t.TAPE_SOURCE = "LP";
+    t.NOISE_RED = "DBX";
+    t.TOTAL_LENGTH = 274500;
+    t.COPYRIGHT = 1959;
+    t.REF_NO = "R12";
+    t.COMMENT = "first pressing";
+    EXPECT_TRUE(cat.titles.add(t).ok());
+    const int32_t recno = cat.titles.pointer();
     for (int n = 1; n <= songs; ++n) {
-      KVCUT.clear();
-      CUT.TITLE_NO = number;
-      CUT.CUT_NO = static_cast<uint8_t>(n);
-      CUT.SONG_TITLE = "Song " + std::to_string(number) + "." + std::to_string(n);
-      CUT.AUTHOR = "Author " + std::to_string(n);
-      CUT.LENGTH = 300 + n;
-      CUT.COUNTER = static_cast<int16_t>(100 * n);
-      KVCUT.add();
-      EXPECT_EQ(KVCUT.error_code(), 0);
+      CutRecord c = cleared<CutRecord>();
+      c.TITLE_NO = number;
+      c.CUT_NO = static_cast<uint8_t>(n);
+      c.SONG_TITLE = "Song " + std::to_string(number) + "." + std::to_string(n);
+      c.AUTHOR = "Author " + std::to_string(n);
+      c.LENGTH = 300 + n;
+      c.COUNTER = static_cast<int16_t>(100 * n);
+      EXPECT_TRUE(cat.songs.add(c).ok());
     }
     return recno;
   }
-  // The highlighted title, read into the buffer as the lists do.
-  void highlight(int32_t recno) {
-    KVTITLE.get(recno);
-    ASSERT_EQ(KVTITLE.error_code(), 0);
+  // Copies title number recno as read from the file, as the list hands over its
+  // highlighted title; what the list is to show afterwards is in shown.
+  bool copy(int32_t recno) {
+    TitleRecord from = cleared<TitleRecord>();
+    if (recno != 0) {
+      EXPECT_TRUE(cat.titles.get(recno, from).ok()) << "record " << recno;
+    }
+    shown = {};
+    return run([&] { shown = copy_title(cat, from, recno); });
   }
   TitleRecord stored_title(int32_t number) {
-    TIT.TITLE_NO = number;
-    KVTITLE.get(TIT.TITLE_NO_KEY);
-    EXPECT_EQ(KVTITLE.error_code(), 0) << "title " << number;
-    return TIT;
+    TitleRecord t = cleared<TitleRecord>();
+    t.TITLE_NO = number;
+    EXPECT_TRUE(cat.titles.get(TitleRecord::TITLE_NO_KEY, t).ok()) << "title " << number;
+    return t;
+  }
+  // The record number of the title with this number, or 0.
+  int32_t recno_of(int32_t number) {
+    TitleRecord t = cleared<TitleRecord>();
+    t.TITLE_NO = number;
+    return cat.titles.get(TitleRecord::TITLE_NO_KEY, t).ok() ? cat.titles.pointer() : 0;
   }
   std::vector<CutRecord> stored_songs(int32_t number) {
     std::vector<CutRecord> songs;
-    KVCUT.clear();
-    CUT.TITLE_NO = number;
-    KVCUT.set_at(CUT.TITLE_NO_KEY);
-    for (KVCUT.next(); KVCUT.error_code() == 0 && CUT.TITLE_NO == number; KVCUT.next())
-      songs.push_back(CUT);
+    CutRecord c = cleared<CutRecord>();
+    c.TITLE_NO = number;
+    cat.songs.set_at(CutRecord::TITLE_NO_KEY, c);
+    while (cat.songs.next(c).ok() && c.TITLE_NO == number) songs.push_back(c);
     return songs;
   }
   int titles() { return static_cast<int>(titles_in_order().size()); }
+
+  Shown shown;
 };
 
 // The copy of every song count: the new title as described, its songs the same as the
@@ -78,18 +87,16 @@ TEST_F(KvCopyTest, CopiesTheTitleAndEachSongOnce) {
   for (int count : {0, 1, 12}) {
     const int32_t from_no = 100 * (count + 1);
     const int32_t recno = full_title(from_no, count);
-    highlight(recno);
-    GLO.ACTION = action::Change;
     vt->keys({k::Enter, k::Esc});  // confirm; leave the title form at once
-    ASSERT_TRUE(run(KVCOPY)) << count;
-    EXPECT_EQ(GLO.ACTION, action::Done);
+    ASSERT_TRUE(copy(recno)) << count;
 
     const int32_t new_no = from_no + 1;  // the highest number plus one
-    EXPECT_EQ(TIT.TITLE_NO, new_no) << "the buffer holds the copy";
-    const int32_t copy_recno = KVTITLE.pointer();
-    EXPECT_NE(copy_recno, recno);
+    EXPECT_EQ(shown.title.TITLE_NO, new_no) << "the list is to show the copy";
+    EXPECT_NE(shown.recno, recno);
+    EXPECT_EQ(shown.recno, recno_of(new_no)) << "the record shown is the stored copy";
     const TitleRecord copy = stored_title(new_no);
-    EXPECT_EQ(copy_recno, KVTITLE.pointer()) << "the pointer names the copy";
+    EXPECT_EQ(shown.title.TITLE.str(), copy.TITLE.str());
+    EXPECT_EQ(shown.title.TAPE_SOURCE.str(), copy.TAPE_SOURCE.str());
     EXPECT_EQ(copy.TITLE.str(), "Kind of Blue " + std::to_string(from_no));
     EXPECT_EQ(copy.ARTIST.str(), "Miles Davis");
     EXPECT_EQ(copy.CATEGORY.str(), "Jazz");
@@ -121,18 +128,16 @@ TEST_F(KvCopyTest, CopiesTheTitleAndEachSongOnce) {
 TEST_F(KvCopyTest, NumberFollowsTheHighestTitle) {
   const int32_t low = full_title(3, 2);
   full_title(9, 4);
-  highlight(low);
   vt->keys({k::Enter, k::Esc});
-  ASSERT_TRUE(run(KVCOPY));
-  EXPECT_EQ(TIT.TITLE_NO, 10);
+  ASSERT_TRUE(copy(low));
+  EXPECT_EQ(shown.title.TITLE_NO, 10);
   EXPECT_EQ(stored_songs(10).size(), 2u);
   EXPECT_EQ(stored_songs(9).size(), 4u);
   EXPECT_EQ(stored_songs(3).size(), 2u);
 }
 
 TEST_F(KvCopyTest, Screen) {
-  highlight(full_title(1, 0));
-  EXPECT_FALSE(run(KVCOPY));
+  EXPECT_FALSE(copy(full_title(1, 0)));
   EXPECT_EQ(cells(kTop + 1, kLeft + 17, 16), "Copy Title/Songs");
   EXPECT_EQ(cells(kTop + 4, kLeft + 6, 40), "Press ENTER to Copy Title; ESC to exit. ");
   EXPECT_EQ(colors(kTop + 1, kLeft + 17), (ui::Colors{15, 3}));
@@ -140,28 +145,26 @@ TEST_F(KvCopyTest, Screen) {
   EXPECT_EQ(cells(kTop + 2, kLeft, 1), "╠");
 }
 
-// Leaving before the copy: nothing written, the action and the copied title as they were.
+// Leaving before the copy: nothing written, and the list is to show the copied title.
 TEST_F(KvCopyTest, LeavingWithoutCopying) {
   const std::vector<int> ways[] = {{k::Esc}, {k::CtrlEsc}, {'x', k::CtrlEsc}};
   const int32_t recno = full_title(1, 3);
   for (const auto& keys : ways) {
-    highlight(recno);
-    GLO.ACTION = action::Change;
     vt->keys(keys);
-    ASSERT_TRUE(run(KVCOPY));
-    EXPECT_EQ(GLO.ACTION, action::Change);
-    EXPECT_EQ(KVTITLE.pointer(), recno);
-    EXPECT_EQ(TIT.TITLE_NO, 1);
+    ASSERT_TRUE(copy(recno));
+    EXPECT_EQ(shown.recno, recno);
+    EXPECT_EQ(shown.title.TITLE_NO, 1);
+    EXPECT_EQ(shown.title.COMMENT.str(), "first pressing") << "the title as it was";
     EXPECT_EQ(titles(), 1);
     EXPECT_EQ(songs_of(2), 0);
   }
 }
 
 TEST_F(KvCopyTest, ALetterAtThePromptBeepsAndWaits) {
-  highlight(full_title(1, 2));
+  const int32_t recno = full_title(1, 2);
   const int beeps = vt->beeps();
   vt->keys({'a'}).snapshot().keys({k::Enter, k::Esc});
-  ASSERT_TRUE(run(KVCOPY));
+  ASSERT_TRUE(copy(recno));
   EXPECT_EQ(vt->beeps(), beeps + 1);
   EXPECT_EQ(ui::VirtualTerminal::text(vt->snapshots().at(0), kTop + 1, kLeft + 17, 16),
             "Copy Title/Songs");
@@ -175,13 +178,14 @@ TEST_F(KvCopyTest, TheFormCompletesTheCopy) {
   add_category("Jazz");
   add_media("CASSETTE");
   add_media("CD");  // the copy's source medium is checked too
-  highlight(full_title(1, 1));
+  const int32_t recno = full_title(1, 1);
   vt->keys({k::Enter}).snapshot();
   vt->keys({k::Enter, k::Enter, k::Enter}).type("CASSETTE");
   for (int i = 0; i < 7; ++i) vt->keys({k::Enter});
-  ASSERT_TRUE(run(KVCOPY));
+  ASSERT_TRUE(copy(recno));
   EXPECT_TRUE(vt->script_done());
-  EXPECT_EQ(GLO.ACTION, action::Done);
+  EXPECT_EQ(shown.title.MEDIA.str(), "CASSETTE") << "the list is to show what the form stored";
+  EXPECT_EQ(shown.recno, recno_of(2));
   EXPECT_NE(ui::VirtualTerminal::text(vt->snapshots().at(0), 6).find("Record will be Changed"),
             std::string::npos);
   EXPECT_EQ(stored_title(2).MEDIA.str(), "CASSETTE");
@@ -193,26 +197,22 @@ TEST_F(KvCopyTest, TheFormCompletesTheCopy) {
 TEST_F(KvCopyTest, AFailedSongLeavesNoPartOfTheCopy) {
   const int32_t recno = full_title(10, 12);
   add_song(11, 5, "Stray");
-  highlight(recno);
-  GLO.ACTION = action::Change;
   vt->keys({k::Enter}).snapshot().keys({k::Enter});  // the stop box; Enter continues
-  ASSERT_TRUE(run(KVCOPY));
+  ASSERT_TRUE(copy(recno));
   EXPECT_TRUE(vt->script_done()) << "no title form opened";
   const std::string box = ui::VirtualTerminal::text(vt->snapshots().at(0), 12) +
                           ui::VirtualTerminal::text(vt->snapshots().at(0), 13);
   EXPECT_NE(box.find("Adding to KVCUT"), std::string::npos) << box;
-  EXPECT_EQ(GLO.ACTION, action::Change);
-  EXPECT_EQ(KVTITLE.pointer(), recno) << "back on the copied title";
-  EXPECT_EQ(TIT.TITLE_NO, 10);
+  EXPECT_EQ(shown.recno, recno) << "back on the copied title";
+  EXPECT_EQ(shown.title.TITLE_NO, 10);
   EXPECT_EQ(titles(), 1);
   EXPECT_EQ(songs_of(11), 1) << "only the stray song";
   EXPECT_EQ(songs_of(10), 12);
 }
 
 TEST_F(KvCopyTest, NothingToCopyWithoutATitle) {
-  KVTITLE.clear();
-  KVTITLE.get(0);
-  ASSERT_TRUE(run(KVCOPY));
+  ASSERT_TRUE(copy(0)) << "no prompt waits for a key";
+  EXPECT_EQ(shown.recno, 0);
   EXPECT_EQ(titles(), 0);
 }
 
@@ -222,7 +222,7 @@ TEST_F(KvCopyTest, F5InTheTitleList) {
   add_title("Beta", 2, "", "", "LP");
   add_title("Gamma", 3);
   vt->keys({k::Down, k::F5, k::Enter, k::Esc}).snapshot().keys({k::Esc});
-  ASSERT_TRUE(run(LIST_TITLE));
+  ASSERT_TRUE(run([&] { title_list(cat, TitleOrder::ByTitle); }));
   const auto order = titles_in_order();
   EXPECT_EQ(order, (std::vector<std::string>{"Alpha", "Beta", "Beta", "Gamma"}));
   EXPECT_EQ(stored_title(4).TITLE.str(), "Beta");

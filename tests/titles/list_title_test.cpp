@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "data/records.hpp"
-#include "engine/session.hpp"
 #include "support/catalogue.hpp"
 #include "titles/titles.hpp"
 
@@ -58,6 +57,10 @@ class TitleListTest : public test::CatalogueTest {
     }
     return 0;
   }
+  // Runs a title list until it returns or the keys run out.
+  bool list(TitleOrder order = TitleOrder::ByTitle) {
+    return run([&] { title_list(cat, order); });
+  }
   // Keys that fill a new title's form and store it.
   void fill_form(const std::string& title) {
     vt->type(title).keys({k::Enter}).type("Artist").keys({k::Enter}).type("Rock");
@@ -68,7 +71,7 @@ class TitleListTest : public test::CatalogueTest {
 
 TEST_F(TitleListTest, ScreenShowsHeadingColumnsAndLegend) {
   titles(2);
-  run(LIST_TITLE);
+  list();
   EXPECT_EQ(cells(2, 19, 14), "Test Catalogue");
   EXPECT_EQ(cells(3, 37, 8), ui::today());
   EXPECT_EQ(cells(5, 5, 14), "Find by Title:");
@@ -88,23 +91,33 @@ TEST_F(TitleListTest, ScreenShowsHeadingColumnsAndLegend) {
 }
 
 TEST_F(TitleListTest, EmptyFileOpensTheFormWithTitleNumberOne) {
-  EXPECT_FALSE(run(LIST_TITLE));
-  EXPECT_NE(find_row("Record will be Added"), 0);
-  EXPECT_EQ(TIT.TITLE_NO, 1);
-  EXPECT_EQ(GLO.ACTION, action::Add);
+  vt->keys({VT::kSnapshot});
+  fill_form("First");
+  EXPECT_FALSE(list());
+  ASSERT_EQ(vt->snapshots().size(), 2u) << "the form, and the list when the keys ran out";
+  bool adding = false;
+  for (int r = 1; r <= ui::kRows; ++r)
+    adding = adding || VT::text(vt->snapshots()[0], r).find("Record will be Added") != std::string::npos;
+  EXPECT_TRUE(adding) << "the form opened to add";
+  TitleRecord t = cleared<TitleRecord>();
+  t.TITLE_NO = 1;
+  ASSERT_TRUE(cat.titles.get(TitleRecord::TITLE_NO_KEY, t).ok()) << "stored as title number 1";
+  EXPECT_EQ(t.TITLE.str(), "First");
+  EXPECT_EQ(cat.titles.records(), 1);
+  EXPECT_EQ(shown(), std::vector<std::string>{"First"}) << "the list shows it";
 }
 
 TEST_F(TitleListTest, AbandoningTheFirstTitleEndsTheList) {
   vt->keys({k::Esc});
-  EXPECT_TRUE(run(LIST_TITLE));
-  EXPECT_EQ(KVTITLE.records(), 0);
+  EXPECT_TRUE(list());
+  EXPECT_EQ(cat.titles.records(), 0);
 }
 
 TEST_F(TitleListTest, FewTitlesStayOnThePageUnderEveryPagingKey) {
   titles(5);
   vt->keys({k::PgDn, VT::kSnapshot, k::PgUp, VT::kSnapshot, k::CtrlPgDn, VT::kSnapshot,
             k::CtrlPgUp});
-  run(LIST_TITLE);
+  list();
   ASSERT_EQ(vt->snapshots().size(), 4u);
   for (const auto& g : vt->snapshots()) {
     for (int i = 1; i <= 5; ++i) EXPECT_EQ(VT::text(g, kFirstRow + i - 1, 5, 8), names(i, i)[0]);
@@ -117,7 +130,7 @@ TEST_F(TitleListTest, PagingThroughALongList) {
   titles(30);
   vt->keys({k::PgDn, VT::kSnapshot, k::PgDn, VT::kSnapshot, k::PgUp, VT::kSnapshot, k::CtrlPgDn,
             VT::kSnapshot, k::CtrlPgUp});
-  run(LIST_TITLE);
+  list();
   const auto& s = vt->snapshots();
   ASSERT_EQ(s.size(), 5u);
   EXPECT_EQ(VT::text(s[0], kFirstRow, 5, 8), "Title 14");
@@ -134,7 +147,7 @@ TEST_F(TitleListTest, DownAndUpScrollByOneAtTheEdges) {
   vt->keys(keys).keys({VT::kSnapshot, k::Down, VT::kSnapshot, k::Up});
   std::vector<int> ups(13, k::Up);
   vt->keys(ups);
-  run(LIST_TITLE);
+  list();
   const auto& s = vt->snapshots();
   ASSERT_EQ(s.size(), 3u);
   EXPECT_EQ(VT::text(s[0], kFirstRow, 5, 8), "Title 01");
@@ -148,10 +161,10 @@ TEST_F(TitleListTest, DownAndUpScrollByOneAtTheEdges) {
 TEST_F(TitleListTest, LocatorFindsTheFirstTitleAtOrAfterTheTypedText) {
   for (const char* t : {"Alpha", "Beta", "MAMBO", "Mango", "Maze", "Mozart", "Nile", "Oak", "Pine",
                         "Quartz", "River", "Stone", "Tide", "Umber", "Vale", "Wave", "Xeno"}) {
-    add_title(t, static_cast<int32_t>(KVTITLE.records() + 1), "Artist");
+    add_title(t, static_cast<int32_t>(cat.titles.records() + 1), "Artist");
   }
   vt->type("man").keys({VT::kPause});
-  run(LIST_TITLE);
+  list();
   EXPECT_EQ(cells(5, 21, 3), "man");
   EXPECT_EQ(cells(kFirstRow, 5, 5), "Mango") << "small letters find capitals' order";
   EXPECT_EQ(bar(), 1);
@@ -183,11 +196,11 @@ const LocatorCase kLocatorCases[] = {
 };
 
 TEST_F(TitleListTest, LocatorFindsTitlesOfEveryScriptWhateverTheirCaseAndAccents) {
-  for (const char* t : kScriptTitles) add_title(t, static_cast<int32_t>(KVTITLE.records() + 1), "Artist");
+  for (const char* t : kScriptTitles) add_title(t, static_cast<int32_t>(cat.titles.records() + 1), "Artist");
   for (const auto& c : kLocatorCases) {
     SCOPED_TRACE(c.typed);
     vt->type(c.typed).keys({VT::kPause, VT::kSnapshot, k::Esc});
-    run(LIST_TITLE);
+    list();
     ASSERT_NE(bar(), 0);
     EXPECT_EQ(data::trim_right(cells(kFirstRow + bar() - 1, 5, 40)), c.found);
   }
@@ -208,7 +221,7 @@ TEST_F(TitleListTest, WideCharactersKeepTheColumnsOfEveryRow) {
   add_title("a" + ten + ten, 2, "Artist");                       // the last would straddle
   add_title("Plain", 3, "Artist");
   vt->type("a").keys({VT::kPause});
-  run(LIST_TITLE);
+  list();
   const std::u32string T(1, kSecondHalf);
   std::u32string wide_ten;
   for (char32_t c : std::u32string(U"\u4e00\u4e8c\u4e09\u56db\u4e94\u516d\u4e03\u516b\u4e5d\u5341"))
@@ -232,12 +245,12 @@ TEST_F(TitleListTest, WideCharactersKeepTheColumnsOfEveryRow) {
 
 TEST_F(TitleListTest, FastTypingSearchesOnceWhenTypingPauses) {
   for (const char* t : {"Alpha", "Beta", "Mambo", "Mango", "Maze"}) {
-    add_title(t, static_cast<int32_t>(KVTITLE.records() + 1), "Artist");
+    add_title(t, static_cast<int32_t>(cat.titles.records() + 1), "Artist");
   }
   for (int i = 0; i < 15; ++i) add_title("Zed " + std::to_string(i), 100 + i, "Artist");
   vt->record_frames();  // a search for M alone would have shown Mambo at the top at once
   vt->type("Ma").keys({VT::kPause});
-  run(LIST_TITLE);
+  list();
   // The screen shown while "a" was already waiting: M typed, no search yet.
   bool waited = false;
   for (const auto& g : vt->frames()) {
@@ -251,7 +264,7 @@ TEST_F(TitleListTest, FastTypingSearchesOnceWhenTypingPauses) {
 TEST_F(TitleListTest, LocatorPastTheLastTitleShowsTheLastPage) {
   titles(20);
   vt->type("zz").keys({VT::kPause});
-  run(LIST_TITLE);
+  list();
   EXPECT_EQ(shown(), names(8, 20));
   EXPECT_EQ(bar(), 13);
 }
@@ -259,7 +272,7 @@ TEST_F(TitleListTest, LocatorPastTheLastTitleShowsTheLastPage) {
 TEST_F(TitleListTest, LocatorNearTheEndShowsTheLastThirteenHighlighted) {
   titles(20);
   vt->type("title 15").keys({VT::kPause});
-  run(LIST_TITLE);
+  list();
   EXPECT_EQ(shown(), names(8, 20));
   EXPECT_EQ(bar(), 8);
 }
@@ -269,7 +282,7 @@ TEST_F(TitleListTest, LocatorKeepsFortyCharactersAndClearsOnOtherKeys) {
   const std::string forty(40, 'x');
   vt->type(forty + "yz").keys({VT::kPause, VT::kSnapshot, k::Backspace, VT::kPause,
                                VT::kSnapshot, k::PgDn, VT::kSnapshot});
-  run(LIST_TITLE);
+  list();
   const auto& s = vt->snapshots();
   ASSERT_GE(s.size(), 3u);
   EXPECT_EQ(VT::text(s[0], 5, 21, 40), forty) << "the 41st character is dropped";
@@ -282,13 +295,13 @@ TEST_F(TitleListTest, LocatorKeepsFortyCharactersAndClearsOnOtherKeys) {
 TEST_F(TitleListTest, EveryKeyThatMovesTheBarClearsTheLocator) {
   titles(15);
   for (const char* t : {"Vivaldi", "Volare", "Waltz", "Xylo", "Zebra"}) {
-    add_title(t, static_cast<int32_t>(KVTITLE.records() + 1), "Artist");
+    add_title(t, static_cast<int32_t>(cat.titles.records() + 1), "Artist");
   }
   for (const int key : {k::Up, k::Down, k::Home, k::End, k::PgUp, k::PgDn, k::CtrlPgUp,
                         k::CtrlPgDn}) {
     vt->type("vo").keys({VT::kPause, key}).type("vi").keys({VT::kPause, VT::kSnapshot, k::Esc});
     const std::size_t shot = vt->snapshots().size();
-    ASSERT_TRUE(run(LIST_TITLE)) << key;
+    ASSERT_TRUE(list()) << key;
     ASSERT_EQ(vt->snapshots().size(), shot + 1) << key;
     const auto& g = vt->snapshots()[shot];
     EXPECT_EQ(VT::text(g, 5, 21, 40), "vi" + std::string(38, ' ')) << key;
@@ -302,8 +315,8 @@ TEST_F(TitleListTest, AddedTitleAmongTheLastTwelveShowsTheLastPage) {
   titles(20);
   vt->keys({k::Ins});
   fill_form("Title 15b");
-  run(LIST_TITLE);
-  EXPECT_EQ(KVTITLE.records(), 21);
+  list();
+  EXPECT_EQ(cat.titles.records(), 21);
   std::vector<std::string> expected = names(9, 20);
   expected.insert(expected.begin() + 7, "Title 15b");
   EXPECT_EQ(shown(), expected);
@@ -313,18 +326,18 @@ TEST_F(TitleListTest, AddedTitleAmongTheLastTwelveShowsTheLastPage) {
 TEST_F(TitleListTest, DeletingOnRowFiveKeepsTheBarThere) {
   titles(20);
   vt->keys({k::Down, k::Down, k::Down, k::Down, k::Del, k::Enter});
-  run(LIST_TITLE);
+  list();
   auto expected = names(1, 4);
   for (auto& n : names(6, 14)) expected.push_back(n);
   EXPECT_EQ(shown(), expected);
   EXPECT_EQ(bar(), 5);
-  EXPECT_EQ(KVTITLE.records(), 19);
+  EXPECT_EQ(cat.titles.records(), 19);
 }
 
 TEST_F(TitleListTest, DeletingTheLastOfFiveMovesTheBarToTheTop) {
   titles(5);
   vt->keys({k::Down, k::Down, k::Down, k::Down, k::Del, k::Enter});
-  run(LIST_TITLE);
+  list();
   EXPECT_EQ(shown(), names(1, 4));
   EXPECT_EQ(bar(), 1);
 }
@@ -333,7 +346,7 @@ TEST_F(TitleListTest, RenamedTitleIsShownAtItsNewPlace) {
   titles(20);
   vt->keys({k::Enter, k::Home}).type("Zz ");
   for (int i = 0; i < 10; ++i) vt->keys({k::Enter});
-  run(LIST_TITLE);
+  list();
   EXPECT_EQ(titles_in_order().back(), "Zz Title 01");
   auto expected = names(9, 20);
   expected.push_back("Zz Title 01");
@@ -342,11 +355,11 @@ TEST_F(TitleListTest, RenamedTitleIsShownAtItsNewPlace) {
 }
 
 TEST_F(TitleListTest, NewTitleNumbersFollowTheHighest) {
-  EXPECT_EQ(NEXT_TITLE_NO(), 1);
+  EXPECT_EQ(next_title_no(cat), 1);
   add_title("One", 1);
   add_title("Two", 2);
   add_title("Seven", 7);
-  EXPECT_EQ(NEXT_TITLE_NO(), 8);
+  EXPECT_EQ(next_title_no(cat), 8);
 }
 
 class ArtistListTest : public TitleListTest {};
@@ -356,7 +369,7 @@ TEST_F(ArtistListTest, TitlesOfOneArtistStandInRecordOrder) {
   add_title("Apple", 2, "Abba");
   add_title("Mango", 3, "Beatles");
   add_title("Banana", 4, "Beatles");
-  run(LIST_ART);
+  list(TitleOrder::ByArtist);
   EXPECT_EQ(cells(5, 5, 15), "Find by Artist:");
   EXPECT_EQ(cells(7, 16, 6), "Artist");
   EXPECT_EQ(cells(7, 56, 5), "Title");
@@ -367,7 +380,7 @@ TEST_F(ArtistListTest, TitlesOfOneArtistStandInRecordOrder) {
 TEST_F(ArtistListTest, LocatorKeepsThirtyCharacters) {
   titles(2);
   vt->type(std::string(31, 'q')).keys({VT::kPause});
-  run(LIST_ART);
+  list(TitleOrder::ByArtist);
   EXPECT_EQ(cells(5, 22, 31), std::string(30, 'q') + " ");
 }
 
@@ -378,7 +391,7 @@ TEST_F(ArtistListTest, ChangedArtistMovesTheTitleToItsGroup) {
   for (int i = 0; i < 6; ++i) vt->keys({k::Del});
   vt->type("Zappa");
   for (int i = 0; i < 9; ++i) vt->keys({k::Enter});
-  run(LIST_ART);
+  list(TitleOrder::ByArtist);
   EXPECT_EQ(cells(kFirstRow + 12, 5, 5), "Zappa");
   EXPECT_EQ(cells(kFirstRow + 12, 38, 2), "T3");
   EXPECT_EQ(bar(), 13);

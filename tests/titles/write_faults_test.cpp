@@ -14,9 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app.hpp"
 #include "data/records.hpp"
-#include "engine/session.hpp"
 #include "faults/fault_vfs.hpp"
 #include "faults/integrity.hpp"
 #include "support/catalogue.hpp"
@@ -46,51 +44,59 @@ std::string bytes_of(const fs::path& p) {
 struct Operation {
   const char* name;
   std::vector<std::string> texts;  // the operation texts the stop box may show
-  // Puts the buffer and the key script in place and returns the procedure to run.
-  std::function<std::function<void()>(VT&)> prepare;
+  // Reads what the operation works on, puts the key script in place and returns the
+  // procedure to run.
+  std::function<std::function<void()>(Catalogue&, VT&)> prepare;
 };
+
+// The stored title with this number, as a list hands it over: the record and its number.
+struct Read {
+  TitleRecord title;
+  int32_t recno = 0;
+};
+Read title_numbered(Catalogue& cat, int32_t number) {
+  Read r;
+  r.title = cleared<TitleRecord>();
+  r.title.TITLE_NO = number;
+  const Status s = cat.titles.get(TitleRecord::TITLE_NO_KEY, r.title);
+  EXPECT_TRUE(s.ok()) << "title " << number << ": " << s.text();
+  r.recno = s.ok() ? cat.titles.pointer() : 0;
+  return r;
+}
 
 using faults::Plan;
 
 // Title 5 has three songs; every title has a few.
 const Operation kOperations[] = {
     {"Add", {"Adding to KVTITLE"},
-     [](VT& vt) -> std::function<void()> {
-       KVTITLE.clear();
-       TIT.TITLE_NO = 7;
-       KVTITLE.get(0);
-       GLO.ACTION = action::Add;
+     [](Catalogue& cat, VT& vt) -> std::function<void()> {
+       TitleRecord title = cleared<TitleRecord>();
+       title.TITLE_NO = 7;
        vt.type("Giant Steps").keys({k::Enter}).type("Artist").keys({k::Enter}).type("Jazz");
        vt.keys({k::Enter}).type("CD");
        for (int i = 0; i < 7; ++i) vt.keys({k::Enter});
-       return ADD_TITLE;
+       return [&cat, title] { (void)title_form(cat, engine::Mode::Add, title, 0); };
      }},
     {"Change", {"Changing KVTITLE"},
-     [](VT& vt) -> std::function<void()> {
-       TIT.TITLE_NO = 5;
-       KVTITLE.get(TIT.TITLE_NO_KEY);
-       GLO.ACTION = action::Change;
+     [](Catalogue& cat, VT& vt) -> std::function<void()> {
+       const Read r = title_numbered(cat, 5);
        vt.keys({k::End});
        for (int i = 0; i < 40; ++i) vt.keys({k::Backspace});
        vt.type("Changed").keys({k::CtrlEnter});
-       return ADD_TITLE;
+       return [&cat, r] { (void)title_form(cat, engine::Mode::Change, r.title, r.recno); };
      }},
     {"DeleteWithSongs", {"Deleting from KVTITLE"},
-     [](VT& vt) -> std::function<void()> {
-       TIT.TITLE_NO = 5;
-       KVTITLE.get(TIT.TITLE_NO_KEY);
-       GLO.ACTION = action::Delete;
+     [](Catalogue& cat, VT& vt) -> std::function<void()> {
+       const Read r = title_numbered(cat, 5);
        vt.keys({k::Enter});
-       return ADD_TITLE;
+       return [&cat, r] { (void)title_form(cat, engine::Mode::Delete, r.title, r.recno); };
      }},
     // The copy names the file whose add failed: the title's or a song's.
     {"Copy", {"Adding to KVTITLE", "Adding to KVCUT"},
-     [](VT& vt) -> std::function<void()> {
-       TIT.TITLE_NO = 5;
-       KVTITLE.get(TIT.TITLE_NO_KEY);
-       GLO.ACTION = action::Change;
+     [](Catalogue& cat, VT& vt) -> std::function<void()> {
+       const Read r = title_numbered(cat, 5);
        vt.keys({k::Enter});  // the title form of the copy is left by the keys that follow
-       return KVCOPY;
+       return [&cat, r] { (void)copy_title(cat, r.title, r.recno); };
      }},
 };
 
@@ -113,7 +119,7 @@ class WriteFaults : public test::CatalogueTest, public ::testing::WithParamInter
       add_title("Title " + std::to_string(n), n, "Artist", "Jazz", "CD");
       for (int s = 1; s <= 3; ++s) add_song(n, s, "Song " + std::to_string(s), 300 + s);
     }
-    app::close_files();
+    cat.close();
     for (const char* f : kFiles) template_[f] = bytes_of(f);
   }
   void TearDown() override {
@@ -123,30 +129,30 @@ class WriteFaults : public test::CatalogueTest, public ::testing::WithParamInter
 
   // The catalogue as the template has it, opened as at start.
   void restore() {
-    app::close_files();
+    cat.close();
     for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
     for (const auto& [name, bytes] : template_) std::ofstream(name, std::ios::binary) << bytes;
     fresh_terminal();
     ASSERT_TRUE(start());
   }
   void fresh_terminal() { vt = test::fresh_terminal(); }
-  // G_OPENFILES, answering the notice of a rolled-back change; false when it stopped.
+  // The files opened as at start, answering the notice of a rolled-back change; false when it stopped.
   bool start() {
     vt->keys({'x'});  // answers the notice of a rolled-back change, if one is shown
-    return test::open_catalogue() == test::StartEnd::Returned;
+    return test::open_catalogue(cat) == test::StartEnd::Returned;
   }
   // Every title and song, in record order, field by field.
   std::string dump() {
     std::ostringstream out;
-    KVTITLE.set_record_order();
-    for (KVTITLE.next(); KVTITLE.error_code() == 0; KVTITLE.next())
-      out << "T" << KVTITLE.pointer() << "|" << TIT.TITLE_NO << "|" << TIT.TITLE.str() << "|"
-          << TIT.ARTIST.str() << "|" << TIT.CATEGORY.str() << "|" << TIT.MEDIA.str() << "|"
-          << TIT.TAPE_SOURCE.str() << "|" << TIT.TOTAL_LENGTH << "\n";
-    KVCUT.set_record_order();
-    for (KVCUT.next(); KVCUT.error_code() == 0; KVCUT.next())
-      out << "S" << KVCUT.pointer() << "|" << CUT.TITLE_NO << "|" << int(CUT.CUT_NO) << "|"
-          << CUT.SONG_TITLE.str() << "|" << CUT.LENGTH << "\n";
+    cat.titles.set_record_order();
+    for (TitleRecord t; cat.titles.next(t).ok();)
+      out << "T" << cat.titles.pointer() << "|" << t.TITLE_NO << "|" << t.TITLE.str() << "|"
+          << t.ARTIST.str() << "|" << t.CATEGORY.str() << "|" << t.MEDIA.str() << "|"
+          << t.TAPE_SOURCE.str() << "|" << t.TOTAL_LENGTH << "\n";
+    cat.songs.set_record_order();
+    for (CutRecord c; cat.songs.next(c).ok();)
+      out << "S" << cat.songs.pointer() << "|" << c.TITLE_NO << "|" << int(c.CUT_NO) << "|"
+          << c.SONG_TITLE.str() << "|" << c.LENGTH << "\n";
     return out.str();
   }
   // The text of the stop box shown since the terminal was made, or "".
@@ -173,7 +179,7 @@ class WriteFaults : public test::CatalogueTest, public ::testing::WithParamInter
     fresh_terminal();
     arm();
     vt->record_frames();
-    auto procedure = op.prepare(*vt);
+    auto procedure = op.prepare(cat, *vt);
     vt->keys({k::Enter, k::Esc, k::Esc, k::Esc});  // past a stop box, out of the forms
     try {
       run(procedure);
@@ -184,11 +190,11 @@ class WriteFaults : public test::CatalogueTest, public ::testing::WithParamInter
   }
   // After the attempt: the catalogue opens again; its files are sound; what it holds.
   std::string reopen() {
-    app::close_files();
+    cat.close();
     fresh_terminal();
     EXPECT_TRUE(start()) << "the catalogue opens after the fault";
     const std::string now = dump();
-    app::close_files();
+    cat.close();
     for (const char* f : kFiles) EXPECT_EQ(faults::integrity(f), "ok") << f;
     return now;
   }
