@@ -161,7 +161,9 @@ TEST_F(Flows, ANewUserBuildsACatalogueFromNothing) {
   // chosen with Enter.
   const std::pair<const char*, const char*> tables[] = {
       {"New Artist", "Artists"}, {"Jazz", "Categories"}, {"Tape", "Media"}};
-  for (const auto& [value, heading] : tables) {
+  for (const auto& table : tables) {
+    const char* value = table.first;  // named variables: lambdas below capture them
+    const char* heading = table.second;
     type(value);
     keys({"Enter"});
     ASSERT_TRUE(t->wait_for([&](const std::string& s) {
