@@ -19,7 +19,7 @@
 
 #include "app/app.hpp"
 #include "app/settings_defaults.hpp"
-#include "data/records.hpp"
+#include "data/catalogue.hpp"
 #include "faults/fault_vfs.hpp"
 #include "support/start_up.hpp"
 #include "ui/keys.hpp"
@@ -179,28 +179,28 @@ class UsedCatalogue : public ::testing::Test {
     // A catalogue in use: every file there, with a record in each.
     ASSERT_EQ(prepare_catalogue("."), "");
     ASSERT_EQ(start(), End::Returned);
-    KVTITLE.clear();
-    TIT.TITLE = "Blue Train";
-    TIT.TITLE_NO = 1;
-    KVTITLE.add();
-    KVCUT.clear();
-    CUT.TITLE_NO = 1;
-    CUT.CUT_NO = 1;
-    CUT.SONG_TITLE = "Moment's Notice";
-    KVCUT.add();
-    KVART.clear();
-    ART.ARTIST = "John Coltrane";
-    KVART.add();
-    KVCAT.clear();
-    CAT.CATEGORY = "Jazz";
-    KVCAT.add();
-    KVMEDIA.clear();
-    MED.MEDIA = "LP";
-    KVMEDIA.add();
-    close_files();
+    TitleRecord title;
+    title.TITLE = "Blue Train";
+    title.TITLE_NO = 1;
+    ASSERT_TRUE(cat.titles.add(title).ok());
+    CutRecord song;
+    song.TITLE_NO = 1;
+    song.CUT_NO = 1;
+    song.SONG_TITLE = "Moment's Notice";
+    ASSERT_TRUE(cat.songs.add(song).ok());
+    ArtistRecord artist;
+    artist.ARTIST = "John Coltrane";
+    ASSERT_TRUE(cat.artists.add(artist).ok());
+    CategoryRecord category;
+    category.CATEGORY = "Jazz";
+    ASSERT_TRUE(cat.categories.add(category).ok());
+    MediaRecord medium;
+    medium.MEDIA = "LP";
+    ASSERT_TRUE(cat.media.add(medium).ok());
+    cat.close();
   }
   void TearDown() override {
-    close_files();
+    cat.close();
     if (holder_) sqlite3_close(holder_);
     for (const auto& p : immutable_) set_immutable(p, false);
     ui::use_backend(nullptr);
@@ -210,7 +210,7 @@ class UsedCatalogue : public ::testing::Test {
   }
 
   using End = test::StartEnd;
-  static End start() { return test::open_catalogue(); }
+  End start() { return test::open_catalogue(cat); }
   bool shows(const ui::Grid& g, const std::string& text) const {
     for (int r = 1; r <= ui::kRows; ++r)
       if (VT::text(g, r).find(text) != std::string::npos) return true;
@@ -269,6 +269,7 @@ class UsedCatalogue : public ::testing::Test {
     return false;
   }
 
+  data::Catalogue cat;
   VT* vt = nullptr;
   sqlite3* holder_ = nullptr;
   std::vector<std::string> immutable_;
@@ -287,7 +288,7 @@ TEST_P(BadFiles, StopsWithTheRealCauseAndLeavesTheFilesAsTheyWere) {
 
   vt->keys({VT::kSnapshot, ui::key::Enter, VT::kSnapshot, ui::key::Esc});
   const End end = start();
-  close_files();
+  cat.close();
   const Files after = files_in(".");
 
   switch (c.outcome) {
@@ -334,8 +335,9 @@ TEST_P(BadFiles, StopsWithTheRealCauseAndLeavesTheFilesAsTheyWere) {
   if (end == End::Returned) {
     // The catalogue is usable: the title written before is there.
     ASSERT_EQ(start(), End::Returned);
-    KVTITLE.get(1);
-    EXPECT_EQ(KVTITLE.error_code(), c.file == "KVTITLE" && c.outcome == Outcome::Creates ? 35 : 0);
+    TitleRecord title;
+    EXPECT_EQ(cat.titles.get(1, title).code(),
+              c.file == "KVTITLE" && c.outcome == Outcome::Creates ? 35 : 0);
   }
 }
 
@@ -362,7 +364,7 @@ TEST_F(UsedCatalogue, AFolderThatCannotBeWrittenStopsOnTheLockFile) {
   ASSERT_FALSE(vt->snapshots().empty());
   EXPECT_TRUE(shows(vt->snapshots()[0], "Cannot Open KORVEN.LCK - Error: ACCESS DENIED"))
       << "the settings file is readable: the lock file is what fails";
-  close_files();
+  cat.close();
   EXPECT_EQ(files_in("."), before);
 }
 
@@ -375,7 +377,7 @@ TEST_F(UsedCatalogue, AFileThatCannotBeMadeStopsStartUpWithTheReason) {
   EXPECT_EQ(start(), End::Stopped);
   ASSERT_FALSE(vt->snapshots().empty());
   EXPECT_TRUE(shows(vt->snapshots()[0], "Cannot Open KVART - Error: FILE NOT FOUND"));
-  close_files();
+  cat.close();
   EXPECT_TRUE(fs::is_symlink("KVART.DAT"));
   EXPECT_FALSE(fs::exists(dir_ / "gone"));
   EXPECT_FALSE(fs::exists("KVCAT.DAT")) << "start-up stopped at KVART";
@@ -386,7 +388,7 @@ TEST_F(UsedCatalogue, WhatACrashedCreationLeftIsClearedAndTheFileMade) {
   fs::remove("KVMEDIA.DAT");
   write_file("KVMEDIA.DAT-new", "half a file");
   EXPECT_EQ(start(), End::Returned);
-  close_files();
+  cat.close();
   EXPECT_TRUE(fs::exists("KVMEDIA.DAT"));
   EXPECT_FALSE(fs::exists("KVMEDIA.DAT-new"));
   EXPECT_EQ(start(), End::Returned) << "the new file is a record file of ours";
@@ -403,14 +405,14 @@ TEST_F(UsedCatalogue, AStartAfterAKilledCommitSaysWhatItUndid) {
       if (start() != End::Returned) _exit(2);
       faults::arm(faults::Op::Any, n, faults::Fault::Kill);
       AtomicUnit unit;
-      KVTITLE.clear();
-      TIT.TITLE = "Interrupted";
-      TIT.TITLE_NO = 100 + n;
-      KVTITLE.add();
-      KVCUT.clear();
-      CUT.TITLE_NO = 100 + n;
-      CUT.CUT_NO = 1;
-      KVCUT.add();
+      TitleRecord title;
+      title.TITLE = "Interrupted";
+      title.TITLE_NO = 100 + n;
+      (void)cat.titles.add(title);
+      CutRecord song;
+      song.TITLE_NO = 100 + n;
+      song.CUT_NO = 1;
+      (void)cat.songs.add(song);
       _exit(unit.commit().ok() ? 0 : 1);
     }
     int status = 0;
@@ -433,14 +435,14 @@ TEST_F(UsedCatalogue, AStartAfterAKilledCommitSaysWhatItUndid) {
                   bottom.find("UNFINISHED CHANGE UNDONE IN KVTITLE - PRESS ANY KEY") != std::string::npos)
           << bottom;
     }
-    KVTITLE.clear();
-    TIT.TITLE_NO = 100 + n;
-    KVTITLE.get(TIT.TITLE_NO_KEY);
+    TitleRecord undone;
+    undone.TITLE_NO = 100 + n;
+    const Status read = cat.titles.get(TitleRecord::TITLE_NO_KEY, undone);
     if (notice) {
-      EXPECT_NE(KVTITLE.error_code(), 0) << "the undone title is gone";
+      EXPECT_FALSE(read.ok()) << "the undone title is gone";
     }
     notice ? ++told : ++silent;
-    close_files();
+    cat.close();
   }
   EXPECT_GT(told, 0);
   EXPECT_GT(silent, 0);
@@ -459,16 +461,17 @@ TEST(SecondCopy, IsRefusedAtOnceWithAccessDeniedOnTheSettingsFile) {
   int ready[2], quit[2];
   ASSERT_EQ(pipe(ready), 0);
   ASSERT_EQ(pipe(quit), 0);
+  data::Catalogue cat;  // each process opens its own
   const pid_t pid = fork();
   if (pid == 0) {
     char c = 'n';
     try {
-      G_OPENFILES();
+      open_files(cat);
       c = 'y';
     } catch (...) {
     }
     if (write(ready[1], &c, 1) != 1 || read(quit[0], &c, 1) != 1) _exit(2);
-    close_files();
+    cat.close();
     _exit(0);
   }
   char c = 0;
@@ -478,7 +481,7 @@ TEST(SecondCopy, IsRefusedAtOnceWithAccessDeniedOnTheSettingsFile) {
   vt->keys({VT::kSnapshot, ui::key::Esc});
   bool stopped = false;
   try {
-    G_OPENFILES();
+    open_files(cat);
   } catch (const ui::ProgramEnd&) {
     stopped = true;
   }
@@ -494,7 +497,7 @@ TEST(SecondCopy, IsRefusedAtOnceWithAccessDeniedOnTheSettingsFile) {
   int status = 0;
   waitpid(pid, &status, 0);
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  close_files();
+  cat.close();
   ui::use_backend(nullptr);
   fs::current_path(home);
   fs::remove_all(name);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/app.hpp"
-#include "data/records.hpp"
+#include "data/catalogue.hpp"
 #include "support/catalogue.hpp"
 
 namespace kv::app {
@@ -19,8 +19,12 @@ constexpr int kTop = 3, kLeft = 16;  // the main menu window, 21 x 49, centred
 class ColourRestartTest : public test::CatalogueTest {
  protected:
   std::string stored_mode() {
-    KVDEF.get(1);
-    return DEF.COLOR_MODE.str();
+    SettingsRecord settings;
+    EXPECT_TRUE(cat.settings_file.get(1, settings).ok());
+    return settings.COLOR_MODE.str();
+  }
+  bool run_main() {
+    return run([this] { app::run_main(cat); });
   }
   // From the main menu: System Utilities, Change Default Colors, move the mark, confirm.
   void choose(int arrow) {
@@ -40,7 +44,7 @@ TEST_F(ColourRestartTest, TheMainMenuStartsAgainInTheChosenColours) {
   };
   for (const auto& c : cases) {
     choose(c.arrow);
-    EXPECT_FALSE(run(run_main)) << c.mode;
+    EXPECT_FALSE(run_main()) << c.mode;
     EXPECT_TRUE(vt->script_done()) << c.mode;
     EXPECT_EQ(stored_mode(), c.mode);
     EXPECT_EQ(colors(kTop + 1, kLeft + 2), c.window) << c.mode;
@@ -55,7 +59,7 @@ TEST_F(ColourRestartTest, TheMainMenuStartsAgainInTheChosenColours) {
 
 TEST_F(ColourRestartTest, EscOnTheColourMenuChangesNothing) {
   vt->keys({k::Down, k::Down, k::Down, k::Down, k::Enter, k::Enter, k::Right, k::Esc});
-  EXPECT_FALSE(run(run_main));
+  EXPECT_FALSE(run_main());
   EXPECT_EQ(stored_mode(), "C");
   EXPECT_NE(find_row(" Return to Main Menu "), 0) << "back in the utilities menu";
   EXPECT_EQ(colors(kTop + 1, kLeft + 2), (ui::Colors{15, 1}));

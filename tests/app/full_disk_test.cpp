@@ -13,8 +13,10 @@
 
 #include "app/app.hpp"
 #include "app/settings_defaults.hpp"
-#include "data/records.hpp"
-#include "engine/session.hpp"
+#include <optional>
+
+#include "data/catalogue.hpp"
+#include "engine/outcome.hpp"
 #include "faults/integrity.hpp"
 #include "support/start_up.hpp"
 #include "titles/titles.hpp"
@@ -48,40 +50,38 @@ class FullDisk : public ::testing::Test {
     ASSERT_EQ(prepare_catalogue("."), "");
     fresh_terminal();
     ASSERT_TRUE(start());
-    KVART.clear();
-    ART.ARTIST = "Artist";
-    KVART.add();
-    KVCAT.clear();
-    CAT.CATEGORY = "Jazz";
-    KVCAT.add();
-    KVMEDIA.clear();
-    MED.MEDIA = "CD";
-    KVMEDIA.add();
+    ArtistRecord artist;
+    artist.ARTIST = "Artist";
+    ASSERT_TRUE(cat.artists.add(artist).ok());
+    CategoryRecord category;
+    category.CATEGORY = "Jazz";
+    ASSERT_TRUE(cat.categories.add(category).ok());
+    MediaRecord medium;
+    medium.MEDIA = "CD";
+    ASSERT_TRUE(cat.media.add(medium).ok());
   }
   void TearDown() override {
     if (dir_.empty()) return;
-    close_files();
+    cat.close();
     ui::use_backend(nullptr);
     fs::current_path(home_);
     ::umount2(dir_.c_str(), MNT_DETACH);
     fs::remove(dir_);
   }
   void fresh_terminal() { vt = test::fresh_terminal(); }
-  static bool start() { return test::open_catalogue() == test::StartEnd::Returned; }
-  // A title with a long comment, straight through the store; its error code.
-  int add(int32_t no) {
-    KVTITLE.clear();
-    TIT.TITLE_NO = no;
-    TIT.TITLE = "Title " + std::to_string(no);
-    TIT.COMMENT = std::string(72, 'c');
-    KVTITLE.add();
-    return KVTITLE.error_code();
+  bool start() { return test::open_catalogue(cat) == test::StartEnd::Returned; }
+  // A title with a long comment, straight through the store; its status.
+  Status add(int32_t no) {
+    TitleRecord t;
+    t.TITLE_NO = no;
+    t.TITLE = "Title " + std::to_string(no);
+    t.COMMENT = std::string(72, 'c');
+    return cat.titles.add(t);
   }
   bool has(int32_t no) {
-    KVTITLE.clear();
-    TIT.TITLE_NO = no;
-    KVTITLE.get(TIT.TITLE_NO_KEY);
-    return KVTITLE.error_code() == 0;
+    TitleRecord t;
+    t.TITLE_NO = no;
+    return cat.titles.get(TitleRecord::TITLE_NO_KEY, t).ok();
   }
   std::string stop_text() const {
     for (const auto& g : vt->frames())
@@ -93,18 +93,19 @@ class FullDisk : public ::testing::Test {
     return "";
   }
 
+  data::Catalogue cat;
   VT* vt = nullptr;
   fs::path home_, dir_;
 };
 
 TEST_F(FullDisk, WritesAreRefusedAsDiskFullAndNothingCommittedIsLost) {
   int32_t stored = 0;
-  int code = 0;
-  while ((code = add(stored + 1)) == 0) {
+  Status status;
+  while ((status = add(stored + 1)).ok()) {
     ++stored;
     ASSERT_LT(stored, 100000) << "the disk never filled";
   }
-  EXPECT_EQ(code, DISK_FULL) << KVTITLE.error_text();
+  EXPECT_EQ(status.code(), DISK_FULL) << status.text();
   ASSERT_GT(stored, 10);
   {
     // What room a smaller record might still find goes to a file of its own.
@@ -121,24 +122,25 @@ TEST_F(FullDisk, WritesAreRefusedAsDiskFullAndNothingCommittedIsLost) {
   for (int attempt = 0; attempt < 400 && refused < 5; ++attempt) {
     fresh_terminal();
     vt->record_frames();
-    KVTITLE.clear();
-    TIT.TITLE_NO = 90000 + attempt;
-    KVTITLE.get(0);
-    GLO.ACTION = action::Add;
+    TitleRecord title;
+    title.TITLE_NO = 90000 + attempt;
     vt->type(std::string(40, 'T')).keys({k::Enter}).type("Artist").keys({k::Enter}).type("Jazz");
     vt->keys({k::Enter}).type("CD");
     for (int i = 0; i < 7; ++i) vt->keys({k::Enter});
     vt->keys({k::Enter, k::Esc, k::Esc, k::Esc});  // past the stop box, out of the form
+    std::optional<engine::Done> done;
     try {
-      titles::ADD_TITLE();
+      done = titles::title_form(cat, engine::Mode::Add, title, 0).done;
     } catch (const ui::InputExhausted&) {
     }
     const std::string shown = stop_text();
     if (!shown.empty()) {
       ++refused;
       EXPECT_EQ(shown, "Error: DISK FULL Adding to KVTITLE");
+      EXPECT_EQ(done, engine::Done::Failed) << "the form says it stored nothing";
       EXPECT_FALSE(has(90000 + attempt)) << "a refused add leaves nothing";
     } else {
+      EXPECT_EQ(done, engine::Done::Added);
       EXPECT_TRUE(has(90000 + attempt));
       confirmed.push_back(90000 + attempt);
     }
@@ -146,7 +148,7 @@ TEST_F(FullDisk, WritesAreRefusedAsDiskFullAndNothingCommittedIsLost) {
   EXPECT_EQ(refused, 5);
 
   // Room again: every title stored before is there, the files are sound.
-  close_files();
+  cat.close();
   for (const auto& e : fs::directory_iterator(".")) {
     if (e.path().extension() == ".DAT") {
       EXPECT_EQ(faults::integrity(e.path()), "ok") << e.path();
@@ -157,7 +159,7 @@ TEST_F(FullDisk, WritesAreRefusedAsDiskFullAndNothingCommittedIsLost) {
   ASSERT_TRUE(start());
   for (int32_t n = 1; n <= stored; ++n) ASSERT_TRUE(has(n)) << "title " << n;
   for (int32_t n : confirmed) ASSERT_TRUE(has(n)) << "title " << n;
-  EXPECT_EQ(add(stored + 1), 0) << "with room again the catalogue takes new titles";
+  EXPECT_TRUE(add(stored + 1).ok()) << "with room again the catalogue takes new titles";
 }
 
 }  // namespace

@@ -66,10 +66,10 @@ TEST_F(WindowTopicTest, EachWindowShowsItsOwnTopic) {
     const char* heading;  // the first line of the window's topic
   };
   const Case cases[] = {
-      {"main menu", MAIN, "MAIN MENU"},
-      {"report menu", reports::RPT_MENU, "REPORT MENU"},
-      {"utilities menu", reports::UTIL_MENU, "UTILITIES MENU"},
-      {"output device", reports::SELDEV, "OUTPUT OF A REPORT"},
+      {"main menu", [this] { main_menu(cat); }, "MAIN MENU"},
+      {"report menu", [this] { reports::report_menu(cat); }, "REPORT MENU"},
+      {"utilities menu", [this] { reports::utilities_menu(cat); }, "UTILITIES MENU"},
+      {"output device", [this] { (void)reports::choose_device(cat); }, "OUTPUT OF A REPORT"},
   };
   for (const auto& c : cases) {
     ui::help_file(kHelp);

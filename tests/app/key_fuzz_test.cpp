@@ -20,8 +20,7 @@
 #include "faults/integrity.hpp"
 #include "app/app.hpp"
 #include "app/settings_defaults.hpp"
-#include "data/records.hpp"
-#include "engine/session.hpp"
+#include "data/catalogue.hpp"
 #include "support/start_up.hpp"
 #include "ui/keys.hpp"
 #include "ui/stop.hpp"
@@ -82,49 +81,50 @@ class KeyFuzz : public ::testing::TestWithParam<unsigned> {
     fresh_terminal();
     ASSERT_TRUE(start());
     for (const char* a : {"Miles Davis", "John Coltrane", "Abba"}) {
-      KVART.clear();
-      ART.ARTIST = a;
-      KVART.add();
+      ArtistRecord artist;
+      artist.ARTIST = a;
+      ASSERT_TRUE(cat.artists.add(artist).ok());
     }
     for (const char* c : {"Jazz", "Pop"}) {
-      KVCAT.clear();
-      CAT.CATEGORY = c;
-      KVCAT.add();
+      CategoryRecord category;
+      category.CATEGORY = c;
+      ASSERT_TRUE(cat.categories.add(category).ok());
     }
     for (const char* m : {"CD", "CASSETTE", "LP"}) {
-      KVMEDIA.clear();
-      MED.MEDIA = m;
-      KVMEDIA.add();
+      MediaRecord medium;
+      medium.MEDIA = m;
+      ASSERT_TRUE(cat.media.add(medium).ok());
     }
     for (int32_t n = 1; n <= 30; ++n) {
-      KVTITLE.clear();
-      TIT.TITLE_NO = n;
-      TIT.TITLE = "Title " + std::to_string(n);
-      TIT.ARTIST = n % 3 ? "Miles Davis" : "Abba";
-      TIT.CATEGORY = n % 2 ? "Jazz" : "Pop";
-      TIT.MEDIA = n % 4 ? "CD" : "CASSETTE";
-      TIT.REF_NO = std::to_string(n);
-      KVTITLE.add();
+      TitleRecord t;
+      t.TITLE_NO = n;
+      t.TITLE = "Title " + std::to_string(n);
+      t.ARTIST = n % 3 ? "Miles Davis" : "Abba";
+      t.CATEGORY = n % 2 ? "Jazz" : "Pop";
+      t.MEDIA = n % 4 ? "CD" : "CASSETTE";
+      t.REF_NO = std::to_string(n);
+      ASSERT_TRUE(cat.titles.add(t).ok());
       for (int s = 1; s <= n % 5; ++s) {
-        KVCUT.clear();
-        CUT.TITLE_NO = n;
-        CUT.CUT_NO = static_cast<uint8_t>(s);
-        CUT.SONG_TITLE = "Song " + std::to_string(n) + "." + std::to_string(s);
-        CUT.LENGTH = 300 + s;
-        KVCUT.add();
+        CutRecord song;
+        song.TITLE_NO = n;
+        song.CUT_NO = static_cast<uint8_t>(s);
+        song.SONG_TITLE = "Song " + std::to_string(n) + "." + std::to_string(s);
+        song.LENGTH = 300 + s;
+        ASSERT_TRUE(cat.songs.add(song).ok());
       }
     }
   }
   void TearDown() override {
-    close_files();
+    cat.close();
     ui::use_backend(nullptr);
     fs::current_path(home_);
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
   void fresh_terminal() { vt = test::fresh_terminal(); }
-  static bool start() { return test::open_catalogue() == test::StartEnd::Returned; }
+  bool start() { return test::open_catalogue(cat) == test::StartEnd::Returned; }
 
+  data::Catalogue cat;
   VT* vt = nullptr;
   fs::path home_, dir_;
 };
@@ -145,7 +145,7 @@ TEST_P(KeyFuzz, RandomKeysThroughEveryScreenKeepTheFilesSound) {
   int runs = 0;
   for (;; ++runs) {
     try {
-      run_main();
+      run_main(cat);
     } catch (const ui::InputExhausted&) {
       break;
     } catch (const ui::ProgramEnd&) {
@@ -153,21 +153,20 @@ TEST_P(KeyFuzz, RandomKeysThroughEveryScreenKeepTheFilesSound) {
     ASSERT_LT(runs, keys) << "the main menu ended without taking a key";
   }
 
-  close_files();
+  cat.close();
   for (const char* f : {"KVDEF.DAT", "KVTITLE.DAT", "KVCUT.DAT", "KVART.DAT", "KVCAT.DAT",
                         "KVMEDIA.DAT"})
     EXPECT_EQ(faults::integrity(f), "ok") << f;
   fresh_terminal();
   ASSERT_TRUE(start()) << "the catalogue opens after the run";
   std::set<int32_t> numbers;
-  KVTITLE.set_record_order();
-  for (KVTITLE.next(); KVTITLE.error_code() == 0; KVTITLE.next())
-    EXPECT_TRUE(numbers.insert(TIT.TITLE_NO).second) << "title number " << TIT.TITLE_NO << " twice";
-  KVCUT.set_record_order();
-  for (KVCUT.next(); KVCUT.error_code() == 0; KVCUT.next())
-    EXPECT_TRUE(numbers.count(CUT.TITLE_NO)) << "a song of title " << CUT.TITLE_NO << ", which is gone";
-  KVDEF.get(1);
-  EXPECT_EQ(KVDEF.error_code(), 0) << "the settings record is there";
+  cat.titles.set_record_order();
+  for (TitleRecord t; cat.titles.next(t).ok();)
+    EXPECT_TRUE(numbers.insert(t.TITLE_NO).second) << "title number " << t.TITLE_NO << " twice";
+  cat.songs.set_record_order();
+  for (CutRecord song; cat.songs.next(song).ok();)
+    EXPECT_TRUE(numbers.count(song.TITLE_NO)) << "a song of title " << song.TITLE_NO << ", which is gone";
+  EXPECT_TRUE(cat.read_settings().ok()) << "the settings record is there";
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, KeyFuzz, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u));

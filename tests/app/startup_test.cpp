@@ -11,9 +11,9 @@
 
 #include "app/app.hpp"
 #include "app/settings_defaults.hpp"
-#include "data/records.hpp"
+#include "data/catalogue.hpp"
 #include "data/schema.hpp"
-#include "engine/session.hpp"
+#include "engine/outcome.hpp"
 #include "support/start_up.hpp"
 #include "ui/keys.hpp"
 #include "ui/stop.hpp"
@@ -49,10 +49,9 @@ class StartupTest : public ::testing::Test {
     ui::use_backend(std::move(t));
     ui::translate_off();
     ui::blank();
-    DEF = {};
   }
   void TearDown() override {
-    close_files();
+    cat.close();
     ui::use_backend(nullptr);
     fs::current_path(home_);
     fs::remove_all(dir_);
@@ -87,6 +86,18 @@ class StartupTest : public ::testing::Test {
     sqlite3_close(db);
   }
 
+  // The files of the directory that this process holds open.
+  std::vector<std::string> held_files() const {
+    std::vector<std::string> held;
+    for (const auto& fd : fs::directory_iterator("/proc/self/fd")) {
+      std::error_code ec;
+      const fs::path target = fs::read_symlink(fd.path(), ec);
+      if (!ec && target.parent_path() == dir_) held.push_back(target.filename().string());
+    }
+    return held;
+  }
+
+  data::Catalogue cat;
   VT* vt = nullptr;
 
  private:
@@ -96,7 +107,7 @@ class StartupTest : public ::testing::Test {
 TEST_F(StartupTest, FirstStartCreatesTheFiveMissingFiles) {
   ASSERT_EQ(prepare_catalogue("."), "");
   vt->record_frames();
-  EXPECT_EQ(test::open_catalogue(), test::StartEnd::Returned);
+  EXPECT_EQ(test::open_catalogue(cat), test::StartEnd::Returned);
   std::vector<std::string> order;
   for (const auto& g : vt->frames()) {
     const std::string bottom = VT::text(g, 25);
@@ -108,15 +119,15 @@ TEST_F(StartupTest, FirstStartCreatesTheFiveMissingFiles) {
   EXPECT_EQ(order, (std::vector<std::string>{"KVDEF", "KVTITLE", "KVCUT", "KVART", "KVCAT", "KVMEDIA"}));
   EXPECT_EQ(VT::text(ui::grid(), 25), std::string(80, ' ')) << "the screen is cleared at the end";
   for (const char* f : kFive) EXPECT_TRUE(fs::exists(f)) << f;
-  EXPECT_EQ(KVTITLE.records(), 0);
-  KVDEF.get(1);
-  EXPECT_EQ(KVDEF.error_code(), 0);
-  EXPECT_EQ(DEF.COLOR_MODE, "C");
+  EXPECT_EQ(cat.titles.records(), 0);
+  SettingsRecord settings;
+  EXPECT_TRUE(cat.settings_file.get(1, settings).ok());
+  EXPECT_EQ(settings.COLOR_MODE, "C");
 }
 
 TEST_F(StartupTest, MissingSettingsStopBeforeAnyOtherFileAndEnterRepeats) {
   vt->keys({VT::kSnapshot, k::Enter, VT::kSnapshot, k::Esc});
-  EXPECT_EQ(test::open_catalogue(), test::StartEnd::Stopped);
+  EXPECT_EQ(test::open_catalogue(cat), test::StartEnd::Stopped);
   ASSERT_EQ(vt->snapshots().size(), 2u);
   for (const auto& g : vt->snapshots()) {
     EXPECT_TRUE(shows(g, "Cannot Open KVDEF - Error: FILE NOT FOUND"));
@@ -130,7 +141,7 @@ TEST_F(StartupTest, AFileThatIsNotARecordFileStopsStartUpThere) {
   ASSERT_EQ(prepare_catalogue("."), "");
   std::ofstream("KVART.DAT") << "this is not a record file\n";
   vt->keys({VT::kSnapshot, k::Esc});
-  EXPECT_EQ(test::open_catalogue(), test::StartEnd::Stopped);
+  EXPECT_EQ(test::open_catalogue(cat), test::StartEnd::Stopped);
   EXPECT_TRUE(shows(vt->snapshots().at(0), "Cannot Open KVART - Error: INVALID DATA FILE"));
   EXPECT_TRUE(shows(vt->snapshots().at(0), "OPENING FILE: KVART"));
   EXPECT_TRUE(fs::exists("KVTITLE.DAT"));
@@ -141,13 +152,13 @@ TEST_F(StartupTest, AFileThatIsNotARecordFileStopsStartUpThere) {
 
 TEST_F(StartupTest, AFileHeldByAnotherProgramStopsWithAccessDenied) {
   ASSERT_EQ(prepare_catalogue("."), "");
-  ASSERT_EQ(test::open_catalogue(), test::StartEnd::Returned);
-  close_files();
+  ASSERT_EQ(test::open_catalogue(cat), test::StartEnd::Returned);
+  cat.close();
   sqlite3* other = nullptr;  // another program holding the songs file
   ASSERT_EQ(sqlite3_open("KVCUT.DAT", &other), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
   vt->keys({VT::kSnapshot, k::Esc});
-  EXPECT_EQ(test::open_catalogue(), test::StartEnd::Stopped);
+  EXPECT_EQ(test::open_catalogue(cat), test::StartEnd::Stopped);
   EXPECT_TRUE(shows(vt->snapshots().at(0), "Cannot Open KVCUT - Error: ACCESS DENIED"));
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(other);
@@ -171,6 +182,11 @@ TEST_F(StartupTest, TheProgramEndsWithZeroOnlyThroughQuitOrCtrlEsc) {
        "no catalogue in this folder (KVDEF.DAT missing); prepare one with: korven-init DIR"},
       {"bad file", true, "KVCAT.DAT", {k::Esc}, 1, "Cannot Open KVCAT - Error: INVALID DATA FILE"},
   };
+  // The files of an open catalogue are seen as held.
+  ASSERT_EQ(prepare_catalogue("."), "");
+  ASSERT_EQ(test::open_catalogue(cat), test::StartEnd::Returned);
+  EXPECT_GE(held_files().size(), 6u) << "the six record files at least";
+  cat.close();
   for (const auto& c : cases) {
     for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
     if (c.catalogue) {
@@ -187,26 +203,24 @@ TEST_F(StartupTest, TheProgramEndsWithZeroOnlyThroughQuitOrCtrlEsc) {
     EXPECT_EQ(outcome.reason, c.reason) << c.name;
     EXPECT_EQ(outcome.signal, 0) << c.name;
     EXPECT_TRUE(vt->script_done()) << c.name;
-    for (const Table* t : {&KVDEF.table(), &KVTITLE.table(), &KVCAT.table()}) {
-      EXPECT_FALSE(t->is_open()) << c.name << ": " << t->layout().file;
-    }
+    EXPECT_EQ(held_files(), std::vector<std::string>{}) << c.name << ": every file is closed";
   }
 }
 
 TEST_F(StartupTest, DamagedTitleKeysAreRebuiltAndStartUpGoesOn) {
   ASSERT_EQ(prepare_catalogue("."), "");
-  ASSERT_EQ(test::open_catalogue(), test::StartEnd::Returned);
+  ASSERT_EQ(test::open_catalogue(cat), test::StartEnd::Returned);
   for (int i = 1; i <= 3; ++i) {
-    KVTITLE.clear();
-    TIT.TITLE = "T" + std::to_string(i);
-    TIT.TITLE_NO = i;
-    TIT.ARTIST = "A" + std::to_string(4 - i);
-    KVTITLE.add();
+    TitleRecord t;
+    t.TITLE = "T" + std::to_string(i);
+    t.TITLE_NO = i;
+    t.ARTIST = "A" + std::to_string(4 - i);
+    ASSERT_TRUE(cat.titles.add(t).ok());
   }
-  close_files();
+  cat.close();
   raw("KVTITLE.DAT", "DROP INDEX \"ARTIST_KEY\"");
   vt->record_frames();
-  EXPECT_EQ(test::open_catalogue(), test::StartEnd::Returned);
+  EXPECT_EQ(test::open_catalogue(cat), test::StartEnd::Returned);
   // The rebuild was announced on row 25 in black on light grey; the bottom row was then
   // cleared and the next file opened.
   bool announced = false;
@@ -227,13 +241,13 @@ TEST_F(StartupTest, DamagedTitleKeysAreRebuiltAndStartUpGoesOn) {
   }
   EXPECT_TRUE(next_opened);
   for (const char* f : kFive) EXPECT_TRUE(fs::exists(f));
-  KVTITLE.clear(Fill::Lowest);
-  KVTITLE.set(TIT.ARTIST_KEY);
-  KVTITLE.next();
-  EXPECT_EQ(TIT.ARTIST, "A1") << "the artist key works again";
-  close_files();
-  KVTITLE.open();
-  EXPECT_EQ(KVTITLE.error_code(), 0);
+  cat.titles.set(TitleRecord::ARTIST_KEY);
+  TitleRecord first;
+  ASSERT_TRUE(cat.titles.next(first).ok());
+  EXPECT_EQ(first.ARTIST, "A1") << "the artist key works again";
+  cat.close();
+  cat.titles.open();
+  EXPECT_TRUE(cat.titles.status().ok()) << cat.titles.status().text();
 }
 
 // Keys as the program wrote them before every script was folded: a to z and the
@@ -250,22 +264,23 @@ constexpr const char* kOldKeys =
 
 TEST_F(StartupTest, KeysFoldedUnderTheOldLatin1RuleAreRebuiltAtStartInTheNewOrder) {
   ASSERT_EQ(prepare_catalogue("."), "");
-  ASSERT_EQ(test::open_catalogue(), test::StartEnd::Returned);
+  ASSERT_EQ(test::open_catalogue(cat), test::StartEnd::Returned);
   for (const char* t : {"Zoo", "\u00c9tude", "Eagle"}) {
-    KVTITLE.clear();
-    TIT.TITLE = t;
-    TIT.TITLE_NO = KVTITLE.records() + 1;
-    KVTITLE.add();
+    TitleRecord title;
+    title.TITLE = t;
+    title.TITLE_NO = static_cast<int32_t>(cat.titles.records() + 1);
+    ASSERT_TRUE(cat.titles.add(title).ok());
   }
-  ART.ARTIST = "Edith Piaf";
-  KVART.add();
-  close_files();
+  ArtistRecord artist;
+  artist.ARTIST = "Edith Piaf";
+  ASSERT_TRUE(cat.artists.add(artist).ok());
+  cat.close();
   raw("KVTITLE.DAT", kOldKeys, old_key);
   // The old rule told these two apart; the new one folds them alike. Both are kept.
   raw("KVART.DAT", "INSERT INTO records (\"ARTIST\") VALUES ('\u00c9dith Piaf');", old_key);
   raw("KVART.DAT", kOldKeys, old_key);
   vt->record_frames();
-  EXPECT_EQ(test::open_catalogue(), test::StartEnd::Returned);
+  EXPECT_EQ(test::open_catalogue(cat), test::StartEnd::Returned);
   std::vector<std::string> rebuilt;
   for (const auto& g : vt->frames()) {
     for (const char* f : {"KVTITLE", "KVART"}) {
@@ -277,14 +292,13 @@ TEST_F(StartupTest, KeysFoldedUnderTheOldLatin1RuleAreRebuiltAtStartInTheNewOrde
   }
   EXPECT_EQ(rebuilt, (std::vector<std::string>{"KVTITLE", "KVART"}));
   std::vector<std::string> order;
-  KVTITLE.clear(Fill::Lowest);
-  KVTITLE.set(TIT.TITLE_KEY);
-  for (KVTITLE.next(); KVTITLE.error_code() == 0; KVTITLE.next()) order.push_back(TIT.TITLE.str());
+  cat.titles.set(TitleRecord::TITLE_KEY);
+  for (TitleRecord t; cat.titles.next(t).ok();) order.push_back(t.TITLE.str());
   EXPECT_EQ(order, (std::vector<std::string>{"Eagle", "\u00c9tude", "Zoo"})) << "\u00c9 among the E's";
-  EXPECT_EQ(KVART.records(), 2) << "no record is lost to the new rule";
-  close_files();
-  KVTITLE.open();
-  EXPECT_EQ(KVTITLE.error_code(), 0) << "the next start has nothing to rebuild";
+  EXPECT_EQ(cat.artists.records(), 2) << "no record is lost to the new rule";
+  cat.close();
+  cat.titles.open();
+  EXPECT_TRUE(cat.titles.status().ok()) << "the next start has nothing to rebuild";
 }
 
 // The main menu, on an opened catalogue.
@@ -293,17 +307,17 @@ class MainMenuTest : public StartupTest {
   void SetUp() override {
     StartupTest::SetUp();
     ASSERT_EQ(prepare_catalogue("."), "");
-    ASSERT_EQ(test::open_catalogue(), test::StartEnd::Returned);
+    ASSERT_EQ(test::open_catalogue(cat), test::StartEnd::Returned);
   }
   void set_colour_mode(const char* mode) {
-    KVDEF.get(1);
-    DEF.COLOR_MODE = mode;
-    KVDEF.put();
-    ASSERT_EQ(KVDEF.error_code(), 0);
+    SettingsRecord settings;
+    ASSERT_TRUE(cat.settings_file.get(1, settings).ok());
+    settings.COLOR_MODE = mode;
+    ASSERT_TRUE(cat.settings_file.put(1, settings).ok());
   }
   bool run_main() {
     try {
-      MAIN();
+      main_menu(cat);
       return true;
     } catch (const ui::InputExhausted&) {
       return false;
@@ -380,21 +394,16 @@ TEST_F(MainMenuTest, ItemsOpenTheirScreensAndComeBack) {
   EXPECT_TRUE(shows(s[3], " System Utilities "));
 }
 
-TEST(SetMemMsg, MessageFollowsTheActionCode) {
+TEST(ModeMessage, MessageFollowsTheMode) {
   struct Case {
-    int16_t action;
+    engine::Mode mode;
     const char* message;
   };
-  const Case cases[] = {{1, "Record will be Added"},
-                        {2, "Record will be Changed"},
-                        {3, "Press Enter to Delete"},
-                        {0, "Press Enter to Delete"},
-                        {4, "Press Enter to Delete"}};
-  GLO.MESSAGE = "";
+  const Case cases[] = {{engine::Mode::Add, "Record will be Added"},
+                        {engine::Mode::Change, "Record will be Changed"},
+                        {engine::Mode::Delete, "Press Enter to Delete"}};
   for (const auto& c : cases) {
-    GLO.ACTION = c.action;
-    SETMEMMSG();
-    EXPECT_EQ(GLO.MESSAGE, c.message) << c.action;
+    EXPECT_EQ(engine::mode_message(c.mode), c.message) << static_cast<int>(c.mode);
   }
 }
 
@@ -412,13 +421,14 @@ TEST(PrepareCatalogue, WritesSettingsOnceAndNeverOverwrites) {
   EXPECT_EQ(fs::file_size(dir / "KVDEF.DAT"), size);
 
   fs::current_path(dir);
-  KVDEF.open();
-  ASSERT_EQ(KVDEF.error_code(), 0);
-  EXPECT_EQ(KVDEF.records(), 1);
-  KVDEF.get(1);
-  EXPECT_EQ(DEF.LPI8, "\x1B" "0");
-  EXPECT_GE(DEF.LARGE_LINES, 9) << "a large label needs at least 9 lines";
-  KVDEF.close();
+  data::Catalogue cat;
+  cat.settings_file.open();
+  ASSERT_TRUE(cat.settings_file.status().ok()) << cat.settings_file.status().text();
+  EXPECT_EQ(cat.settings_file.records(), 1);
+  ASSERT_TRUE(cat.read_settings().ok());
+  EXPECT_EQ(cat.settings.LPI8, "\x1B" "0");
+  EXPECT_GE(cat.settings.LARGE_LINES, 9) << "a large label needs at least 9 lines";
+  cat.close();
   fs::current_path(home);
   fs::remove_all(name);
 }

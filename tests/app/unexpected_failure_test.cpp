@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/app.hpp"
-#include "data/records.hpp"
+#include "data/catalogue.hpp"
 #include "support/catalogue.hpp"
 #include "ui/stop.hpp"
 
@@ -57,7 +57,7 @@ TEST_F(UnexpectedFailureTest, FailureOutsideAFieldShowsTheStopBoxAndTheMainMenuG
   vt->keys({k::Down, k::Down, k::Down, k::Enter, k::Enter, k::Right, k::Right, k::Enter})
       .type("out.txt")
       .keys({k::Enter, ' ', VT::kSnapshot, k::Enter, VT::kSnapshot, k::CtrlEsc});
-  EXPECT_TRUE(run(run_main));
+  EXPECT_TRUE(run([this] { app::run_main(cat); }));
   ASSERT_EQ(vt->snapshots().size(), 2u);
   EXPECT_TRUE(shows(vt->snapshots()[0], "Program Stop"));
   EXPECT_TRUE(shows(vt->snapshots()[0], "Unexpected Error: terminal write failed"));
@@ -73,7 +73,7 @@ TEST_F(UnexpectedFailureTest, EscInTheStopBoxEndsTheProgram) {
   vt->keys({k::Down, k::Down, k::Down, k::Enter, k::Enter, k::Right, k::Right, k::Enter})
       .type("out.txt")
       .keys({k::Enter, ' ', k::Esc});
-  EXPECT_THROW(run_main(), ui::ProgramEnd);
+  EXPECT_THROW(app::run_main(cat), ui::ProgramEnd);
 }
 
 }  // namespace

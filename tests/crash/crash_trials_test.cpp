@@ -25,8 +25,7 @@
 #include <vector>
 
 #include "faults/integrity.hpp"
-#include "app/app.hpp"
-#include "data/records.hpp"
+#include "data/catalogue.hpp"
 #include "e2e/tmux.hpp"
 
 namespace kv::e2e {
@@ -52,7 +51,7 @@ using Model = std::map<std::string, Expect>;
 struct Stored {
   Model by_title;
   std::vector<int32_t> numbers;
-  std::vector<int32_t> song_titles;  // CUT.TITLE_NO of every song
+  std::vector<int32_t> song_titles;  // the TITLE_NO of every song
 };
 
 // Rows of one query on a file, each as its columns' text.
@@ -97,39 +96,39 @@ class CrashTrials : public ::testing::TestWithParam<int> {
     const fs::path home = fs::current_path();
     fs::current_path(dir_);
     using namespace data;
-    for (Table* table : {&KVDEF.table(), &KVTITLE.table(), &KVCUT.table(), &KVART.table(),
-                         &KVCAT.table(), &KVMEDIA.table()}) {
-      (void)table->open();
-      if (table->error_code() == FILE_NOT_FOUND) (void)table->create();
-      ASSERT_EQ(table->error_code(), 0) << table->layout().file << ": " << table->error_text();
+    Catalogue cat;
+    for (Table* table : cat.tables()) {
+      Status s = table->open();
+      if (s.code() == FILE_NOT_FOUND) s = table->create();
+      ASSERT_TRUE(s.ok()) << table->layout().file << ": " << s.text();
     }
-    KVART.clear();
-    ART.ARTIST = "Artist";
-    KVART.add();
-    KVCAT.clear();
-    CAT.CATEGORY = "Rock";
-    KVCAT.add();
-    KVMEDIA.clear();
-    MED.MEDIA = "CD";
-    KVMEDIA.add();
+    ArtistRecord artist;
+    artist.ARTIST = "Artist";
+    ASSERT_TRUE(cat.artists.add(artist).ok());
+    CategoryRecord category;
+    category.CATEGORY = "Rock";
+    ASSERT_TRUE(cat.categories.add(category).ok());
+    MediaRecord medium;
+    medium.MEDIA = "CD";
+    ASSERT_TRUE(cat.media.add(medium).ok());
     for (int32_t n = 1; n <= 3; ++n) {
-      KVTITLE.clear();
-      TIT.TITLE_NO = n;
-      TIT.TITLE = "Base " + std::to_string(n);
-      TIT.ARTIST = "Artist";
-      TIT.CATEGORY = "Rock";
-      TIT.MEDIA = "CD";
-      KVTITLE.add();
+      TitleRecord title;
+      title.TITLE_NO = n;
+      title.TITLE = "Base " + std::to_string(n);
+      title.ARTIST = "Artist";
+      title.CATEGORY = "Rock";
+      title.MEDIA = "CD";
+      ASSERT_TRUE(cat.titles.add(title).ok());
       for (int s = 1; s <= 2; ++s) {
-        KVCUT.clear();
-        CUT.TITLE_NO = n;
-        CUT.CUT_NO = static_cast<uint8_t>(s);
-        CUT.SONG_TITLE = "Base song";
-        KVCUT.add();
+        CutRecord song;
+        song.TITLE_NO = n;
+        song.CUT_NO = static_cast<uint8_t>(s);
+        song.SONG_TITLE = "Base song";
+        ASSERT_TRUE(cat.songs.add(song).ok());
       }
       model_["Base " + std::to_string(n)] = {1, 2};
     }
-    app::close_files();
+    cat.close();
     fs::current_path(home);
   }
   void start() {

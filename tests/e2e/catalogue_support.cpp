@@ -4,8 +4,7 @@
 
 #include <cstdlib>
 
-#include "app/app.hpp"
-#include "data/records.hpp"
+#include "data/catalogue.hpp"
 
 namespace kv::e2e {
 
@@ -77,36 +76,36 @@ void CatalogueE2E::print_by_category_to(const std::string& file) {
   })) << screen();
 }
 
-void CatalogueE2E::with_files(const std::function<void()>& f) {
+void CatalogueE2E::with_files(const std::function<void(data::Catalogue&)>& f) {
   const fs::path home = fs::current_path();
   fs::current_path(dir);
   using namespace data;
-  for (Table* table : {&KVDEF.table(), &KVTITLE.table(), &KVCUT.table(), &KVART.table(),
-                       &KVCAT.table(), &KVMEDIA.table()}) {
-    (void)table->open();
-    if (table->error_code() == FILE_NOT_FOUND && table != &KVDEF.table()) (void)table->create();
-    ASSERT_EQ(table->error_code(), 0) << table->layout().file << ": " << table->error_text();
+  Catalogue cat;
+  for (Table* table : cat.tables()) {
+    Status s = table->open();
+    if (s.code() == FILE_NOT_FOUND && table != &cat.settings_file.table()) s = table->create();
+    ASSERT_TRUE(s.ok()) << table->layout().file << ": " << s.text();
   }
-  f();
-  app::close_files();
+  f(cat);
+  EXPECT_TRUE(cat.close().ok());
   fs::current_path(home);
 }
 
 void CatalogueE2E::add_lookups(const std::vector<std::string>& artists,
                                const std::string& category, const std::string& media) {
-  with_files([&] {
+  with_files([&](data::Catalogue& cat) {
     using namespace data;
     for (const std::string& a : artists) {
-      KVART.clear();
-      ART.ARTIST = a;
-      KVART.add();
+      ArtistRecord artist;
+      artist.ARTIST = a;
+      EXPECT_TRUE(cat.artists.add(artist).ok()) << a;
     }
-    KVCAT.clear();
-    CAT.CATEGORY = category;
-    KVCAT.add();
-    KVMEDIA.clear();
-    MED.MEDIA = media;
-    KVMEDIA.add();
+    CategoryRecord c;
+    c.CATEGORY = category;
+    EXPECT_TRUE(cat.categories.add(c).ok()) << category;
+    MediaRecord m;
+    m.MEDIA = media;
+    EXPECT_TRUE(cat.media.add(m).ok()) << media;
   });
 }
 

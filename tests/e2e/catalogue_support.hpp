@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "data/catalogue.hpp"
 #include "e2e/tmux.hpp"
 
 namespace kv::e2e {
@@ -41,8 +42,9 @@ class CatalogueE2E : public ::testing::Test {
   // ready and final windows, until the report menu shows again.
   void print_by_category_to(const std::string& file);
 
-  // Works on the catalogue's files in this process (while korven is not running).
-  void with_files(const std::function<void()>& f);
+  // Works on the catalogue's files in this process (while korven is not running): runs f
+  // on the catalogue of the directory, its files open (a missing data file created).
+  void with_files(const std::function<void(data::Catalogue&)>& f);
   // Adds artists, a category and a medium to the lookup tables.
   void add_lookups(const std::vector<std::string>& artists = {"Artist"},
                    const std::string& category = "Rock", const std::string& media = "CD");

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "data/records.hpp"
+#include "data/catalogue.hpp"
 #include "e2e/catalogue_support.hpp"
 
 namespace kv::e2e {
@@ -40,14 +40,9 @@ class Flows : public CatalogueE2E {
   }
   std::vector<std::string> stored_titles() {
     std::vector<std::string> out;
-    with_files([&] {
-      KVTITLE.clear(Fill::Lowest);
-      KVTITLE.set(TIT.TITLE_KEY);
-      for (;;) {
-        KVTITLE.next();
-        if (KVTITLE.error_code() != 0) break;
-        out.push_back(TIT.TITLE.str());
-      }
+    with_files([&](Catalogue& cat) {
+      cat.titles.set(TitleRecord::TITLE_KEY);
+      for (TitleRecord title; cat.titles.next(title).ok();) out.push_back(title.TITLE.str());
     });
     return out;
   }
@@ -111,14 +106,14 @@ TEST_F(Flows, AddFindChangeAndDeleteTitlesSurviveARestart) {
 TEST_F(Flows, SongsAddedWithF2KeepTheirTotalAfterARestart) {
   init();
   lookups();
-  with_files([] {
-    KVTITLE.clear();
-    TIT.TITLE = "Album";
-    TIT.TITLE_NO = 1;
-    TIT.ARTIST = "Artist";
-    TIT.CATEGORY = "Rock";
-    TIT.MEDIA = "CD";
-    KVTITLE.add();
+  with_files([](Catalogue& cat) {
+    TitleRecord title;
+    title.TITLE = "Album";
+    title.TITLE_NO = 1;
+    title.ARTIST = "Artist";
+    title.CATEGORY = "Rock";
+    title.MEDIA = "CD";
+    EXPECT_TRUE(cat.titles.add(title).ok());
   });
   start();
   ASSERT_TRUE(wait(" Quit ")) << screen();
@@ -166,7 +161,9 @@ TEST_F(Flows, ANewUserBuildsACatalogueFromNothing) {
   // chosen with Enter.
   const std::pair<const char*, const char*> tables[] = {
       {"New Artist", "Artists"}, {"Jazz", "Categories"}, {"Tape", "Media"}};
-  for (const auto& [value, heading] : tables) {
+  for (const auto& table : tables) {
+    const char* value = table.first;  // named variables: lambdas below capture them
+    const char* heading = table.second;
     type(value);
     keys({"Enter"});
     ASSERT_TRUE(t->wait_for([heading = heading](const std::string& s) {
@@ -236,15 +233,17 @@ TEST_F(Flows, ANewUserBuildsACatalogueFromNothing) {
   ASSERT_TRUE(wait(" Quit ")) << screen();
   quit();
 
-  with_files([] {
-    ART.ARTIST = "New Artist";
-    KVART.get(ART.ARTIST_KEY);
-    EXPECT_EQ(KVART.error_code(), 0) << "the artist in use was not deleted";
-    TIT.TITLE_NO = 1;
-    KVTITLE.get(TIT.TITLE_NO_KEY);
-    EXPECT_EQ(TIT.ARTIST.str(), "New Artist") << "the form was left without saving";
-    EXPECT_EQ(TIT.MEDIA.str(), "Tape");
-    EXPECT_EQ(KVCUT.records(), 2);
+  with_files([](Catalogue& cat) {
+    ArtistRecord artist;
+    artist.ARTIST = "New Artist";
+    EXPECT_TRUE(cat.artists.get(ArtistRecord::ARTIST_KEY, artist).ok())
+        << "the artist in use was not deleted";
+    TitleRecord title;
+    title.TITLE_NO = 1;
+    ASSERT_TRUE(cat.titles.get(TitleRecord::TITLE_NO_KEY, title).ok());
+    EXPECT_EQ(title.ARTIST.str(), "New Artist") << "the form was left without saving";
+    EXPECT_EQ(title.MEDIA.str(), "Tape");
+    EXPECT_EQ(cat.songs.records(), 2);
   });
 }
 
@@ -253,19 +252,19 @@ TEST_F(Flows, ANewUserBuildsACatalogueFromNothing) {
 TEST_F(Flows, TitleTypedBeforeTheSongListIsSaved) {
   init();
   lookups();
-  with_files([] {
-    KVTITLE.clear();
-    TIT.TITLE = "Album";
-    TIT.TITLE_NO = 1;
-    TIT.ARTIST = "Artist";
-    TIT.CATEGORY = "Rock";
-    TIT.MEDIA = "CD";
-    KVTITLE.add();
-    KVCUT.clear();
-    CUT.TITLE_NO = 1;
-    CUT.CUT_NO = 1;
-    CUT.SONG_TITLE = "First Song";
-    KVCUT.add();
+  with_files([](Catalogue& cat) {
+    TitleRecord title;
+    title.TITLE = "Album";
+    title.TITLE_NO = 1;
+    title.ARTIST = "Artist";
+    title.CATEGORY = "Rock";
+    title.MEDIA = "CD";
+    EXPECT_TRUE(cat.titles.add(title).ok());
+    CutRecord song;
+    song.TITLE_NO = 1;
+    song.CUT_NO = 1;
+    song.SONG_TITLE = "First Song";
+    EXPECT_TRUE(cat.songs.add(song).ok());
   });
   start();
   ASSERT_TRUE(wait(" Quit ")) << screen();
@@ -292,7 +291,7 @@ TEST_F(Flows, TitleTypedBeforeTheSongListIsSaved) {
   ASSERT_TRUE(wait(" Quit ")) << screen();
   quit();
   EXPECT_EQ(stored_titles(), std::vector<std::string>{"Renamed Album"});
-  with_files([] { EXPECT_EQ(KVCUT.records(), 2); });
+  with_files([](Catalogue& cat) { EXPECT_EQ(cat.songs.records(), 2); });
 }
 
 // Type a title and an artist that is not in the table; in the picker try to delete an
@@ -301,14 +300,14 @@ TEST_F(Flows, TitleTypedBeforeTheSongListIsSaved) {
 TEST_F(Flows, ValuesTypedBeforeAnAbandonedPickerAreSaved) {
   init();
   lookups();
-  with_files([] {
-    KVTITLE.clear();
-    TIT.TITLE = "Album";
-    TIT.TITLE_NO = 1;
-    TIT.ARTIST = "Artist";
-    TIT.CATEGORY = "Rock";
-    TIT.MEDIA = "CD";
-    KVTITLE.add();
+  with_files([](Catalogue& cat) {
+    TitleRecord title;
+    title.TITLE = "Album";
+    title.TITLE_NO = 1;
+    title.ARTIST = "Artist";
+    title.CATEGORY = "Rock";
+    title.MEDIA = "CD";
+    EXPECT_TRUE(cat.titles.add(title).ok());
   });
   start();
   ASSERT_TRUE(wait(" Quit ")) << screen();
@@ -344,11 +343,12 @@ TEST_F(Flows, ValuesTypedBeforeAnAbandonedPickerAreSaved) {
   ASSERT_TRUE(wait(" Quit ")) << screen();
   quit();
   EXPECT_EQ(stored_titles(), std::vector<std::string>{"Renamed Album"});
-  with_files([] {
-    TIT.TITLE_NO = 1;
-    KVTITLE.get(TIT.TITLE_NO_KEY);
-    EXPECT_EQ(TIT.ARTIST.str(), "Artist");
-    EXPECT_EQ(KVART.records(), 1) << "the artist in use was not deleted";
+  with_files([](Catalogue& cat) {
+    TitleRecord title;
+    title.TITLE_NO = 1;
+    ASSERT_TRUE(cat.titles.get(TitleRecord::TITLE_NO_KEY, title).ok());
+    EXPECT_EQ(title.ARTIST.str(), "Artist");
+    EXPECT_EQ(cat.artists.records(), 1) << "the artist in use was not deleted";
   });
 }
 
@@ -358,17 +358,18 @@ TEST_F(Flows, ValuesTypedBeforeAnAbandonedPickerAreSaved) {
 TEST_F(Flows, EditingFeelsTheSameInEveryField) {
   init();
   lookups();
-  with_files([] {
-    MED.MEDIA = "CASSETTE";
-    KVMEDIA.add();
-    KVTITLE.clear();
-    TIT.TITLE = "Album";
-    TIT.TITLE_NO = 1;
-    TIT.ARTIST = "Artist";
-    TIT.CATEGORY = "Rock";
-    TIT.MEDIA = "CD";
-    TIT.TAPE_SOURCE = "CD";
-    KVTITLE.add();
+  with_files([](Catalogue& cat) {
+    MediaRecord medium;
+    medium.MEDIA = "CASSETTE";
+    EXPECT_TRUE(cat.media.add(medium).ok());
+    TitleRecord title;
+    title.TITLE = "Album";
+    title.TITLE_NO = 1;
+    title.ARTIST = "Artist";
+    title.CATEGORY = "Rock";
+    title.MEDIA = "CD";
+    title.TAPE_SOURCE = "CD";
+    EXPECT_TRUE(cat.titles.add(title).ok());
   });
   const std::string output = (dir / "terminal.out").string();
   start(output);
@@ -413,12 +414,13 @@ TEST_F(Flows, EditingFeelsTheSameInEveryField) {
   keys({"Escape"});
   ASSERT_TRUE(wait(" Quit ")) << screen();
   quit();
-  with_files([] {
-    TIT.TITLE_NO = 1;
-    KVTITLE.get(TIT.TITLE_NO_KEY);
-    EXPECT_EQ(TIT.TITLE.str(), "Blue Train");
-    EXPECT_EQ(TIT.MEDIA.str(), "CASSETTE");
-    EXPECT_EQ(TIT.TAPE_SOURCE.str(), "CD") << "a tape keeps its source medium";
+  with_files([](Catalogue& cat) {
+    TitleRecord title;
+    title.TITLE_NO = 1;
+    ASSERT_TRUE(cat.titles.get(TitleRecord::TITLE_NO_KEY, title).ok());
+    EXPECT_EQ(title.TITLE.str(), "Blue Train");
+    EXPECT_EQ(title.MEDIA.str(), "CASSETTE");
+    EXPECT_EQ(title.TAPE_SOURCE.str(), "CD") << "a tape keeps its source medium";
   });
 }
 

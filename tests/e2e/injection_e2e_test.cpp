@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "data/records.hpp"
+#include "data/catalogue.hpp"
 #include "e2e/catalogue_support.hpp"
 
 namespace kv::e2e {
@@ -66,51 +66,52 @@ bool valid_utf8(const std::string& s, std::size_t& bad) {
 class Injection : public CatalogueE2E {
  protected:
   void fill() {
-    with_files([] {
-      KVDEF.get(1);
-      DEF.HEADING = marked(kPieces[0]) + marked(kPieces[4]);
-      KVDEF.put();
+    with_files([](Catalogue& cat) {
+      SettingsRecord settings;
+      ASSERT_TRUE(cat.settings_file.get(1, settings).ok());
+      settings.HEADING = marked(kPieces[0]) + marked(kPieces[4]);
+      ASSERT_TRUE(cat.settings_file.put(1, settings).ok());
       int32_t no = 0;
       for (const std::string& piece : kPieces) {
         const std::string m = marked(piece);
-        KVART.clear();
-        ART.ARTIST = m + std::to_string(no);
-        KVART.add();
-        KVCAT.clear();
-        CAT.CATEGORY = m + std::to_string(no);
-        KVCAT.add();
-        KVMEDIA.clear();
-        MED.MEDIA = m.substr(0, 8) + std::to_string(no % 10);
-        KVMEDIA.add();
-        KVTITLE.clear();
-        TIT.TITLE_NO = ++no;
-        TIT.TITLE = m + " title";
-        TIT.ARTIST = m + " artist";
-        TIT.CATEGORY = m;
-        TIT.MEDIA = no % 2 ? "CASSETTE" : m;
-        TIT.REF_NO = m;
-        TIT.COMMENT = m + " comment " + m;
-        KVTITLE.add();
+        ArtistRecord artist;
+        artist.ARTIST = m + std::to_string(no);
+        EXPECT_TRUE(cat.artists.add(artist).ok()) << no;
+        CategoryRecord category;
+        category.CATEGORY = m + std::to_string(no);
+        EXPECT_TRUE(cat.categories.add(category).ok()) << no;
+        MediaRecord medium;
+        medium.MEDIA = m.substr(0, 8) + std::to_string(no % 10);
+        EXPECT_TRUE(cat.media.add(medium).ok()) << no;
+        TitleRecord title;
+        title.TITLE_NO = ++no;
+        title.TITLE = m + " title";
+        title.ARTIST = m + " artist";
+        title.CATEGORY = m;
+        title.MEDIA = no % 2 ? "CASSETTE" : m;
+        title.REF_NO = m;
+        title.COMMENT = m + " comment " + m;
+        EXPECT_TRUE(cat.titles.add(title).ok()) << no;
         for (int s = 1; s <= 2; ++s) {
-          KVCUT.clear();
-          CUT.TITLE_NO = no;
-          CUT.CUT_NO = static_cast<uint8_t>(s);
-          CUT.SONG_TITLE = m + " song";
-          CUT.AUTHOR = m;
-          CUT.LENGTH = 312;
-          KVCUT.add();
+          CutRecord song;
+          song.TITLE_NO = no;
+          song.CUT_NO = static_cast<uint8_t>(s);
+          song.SONG_TITLE = m + " song";
+          song.AUTHOR = m;
+          song.LENGTH = 312;
+          EXPECT_TRUE(cat.songs.add(song).ok()) << no;
         }
       }
       // As long as the fields take: wide characters and escape sequences throughout.
-      KVTITLE.clear();
-      TIT.TITLE_NO = ++no;
+      TitleRecord title;
+      title.TITLE_NO = ++no;
       std::string wide, escapes;
       for (int i = 0; i < 80; ++i) wide += "\xe4\xb8\xad";  // 中
       for (int i = 0; i < 200; ++i) escapes += "\x1b[5m";
-      TIT.TITLE = wide;
-      TIT.ARTIST = escapes;
-      TIT.COMMENT = escapes + wide;
-      KVTITLE.add();
+      title.TITLE = wide;
+      title.ARTIST = escapes;
+      title.COMMENT = escapes + wide;
+      EXPECT_TRUE(cat.titles.add(title).ok());
     });
   }
   // Starts the program with its output recorded from its first byte.

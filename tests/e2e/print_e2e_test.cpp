@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "data/records.hpp"
+#include "data/catalogue.hpp"
 #include "e2e/catalogue_support.hpp"
 #include "print/poppler.hpp"
 
@@ -21,30 +21,31 @@ class Printing : public CatalogueE2E {
  protected:
   void catalogue() {
     init();
-    with_files([] {
-      KVDEF.get(1);
-      DEF.LARGE_LINES = 32;
-      KVDEF.put();
+    with_files([](Catalogue& cat) {
+      SettingsRecord settings;
+      ASSERT_TRUE(cat.settings_file.get(1, settings).ok());
+      settings.LARGE_LINES = 32;
+      ASSERT_TRUE(cat.settings_file.put(1, settings).ok());
       int32_t number = 0;
-      for (const auto* title : {"Abbey Road", "Kind of Blue"}) {
-        KVTITLE.clear();
-        TIT.TITLE = title;
-        TIT.TITLE_NO = ++number;
-        TIT.ARTIST = number == 1 ? "Beatles" : "Miles Davis";
-        TIT.CATEGORY = number == 1 ? "Rock" : "Jazz";
-        TIT.MEDIA = "CASSETTE";
-        TIT.NOISE_RED = "Dbx";
-        KVTITLE.add();
-        ASSERT_EQ(KVTITLE.error_code(), 0) << KVTITLE.error_text();
+      for (const auto* name : {"Abbey Road", "Kind of Blue"}) {
+        TitleRecord title;
+        title.TITLE = name;
+        title.TITLE_NO = ++number;
+        title.ARTIST = number == 1 ? "Beatles" : "Miles Davis";
+        title.CATEGORY = number == 1 ? "Rock" : "Jazz";
+        title.MEDIA = "CASSETTE";
+        title.NOISE_RED = "Dbx";
+        const Status added = cat.titles.add(title);
+        ASSERT_TRUE(added.ok()) << added.text();
       }
       for (int n = 1; n <= 3; ++n) {
-        KVCUT.clear();
-        CUT.TITLE_NO = 1;
-        CUT.CUT_NO = n;
-        CUT.SONG_TITLE = "Song " + std::to_string(n);
-        CUT.LENGTH = 300 + n;
-        KVCUT.add();
-        ASSERT_EQ(KVCUT.error_code(), 0) << KVCUT.error_text();
+        CutRecord song;
+        song.TITLE_NO = 1;
+        song.CUT_NO = static_cast<uint8_t>(n);
+        song.SONG_TITLE = "Song " + std::to_string(n);
+        song.LENGTH = 300 + n;
+        const Status added = cat.songs.add(song);
+        ASSERT_TRUE(added.ok()) << added.text();
       }
     });
   }

@@ -5,7 +5,7 @@
 #include <string>
 #include <tuple>
 
-#include "data/records.hpp"
+#include "data/catalogue.hpp"
 #include "e2e/catalogue_support.hpp"
 #include "ui/screen.hpp"
 
@@ -26,25 +26,25 @@ std::string B(std::size_t n) {
 TEST_F(Reports, ByCategoryToAFileFromTheMainMenu) {
   init();
   std::string heading, bold_on, bold_off;
-  with_files([&] {
-    KVDEF.get(1);
-    heading = DEF.HEADING.str();
-    bold_on = DEF.BOLD_ON.str();
-    bold_off = DEF.BOLD_OFF.str();
+  with_files([&](Catalogue& cat) {
+    ASSERT_TRUE(cat.read_settings().ok());
+    heading = cat.settings.HEADING.str();
+    bold_on = cat.settings.BOLD_ON.str();
+    bold_off = cat.settings.BOLD_OFF.str();
     int32_t number = 0;
-    for (const auto& [title, artist, category] :
+    for (const auto& [name, artist, category] :
          {std::tuple{"Abbey Road", "Beatles", "Rock"},
           std::tuple{"Kind of Blue", "Miles Davis", "Jazz"}}) {
-      KVTITLE.clear();
-      TIT.TITLE = title;
-      TIT.TITLE_NO = ++number;
-      TIT.ARTIST = artist;
-      TIT.CATEGORY = category;
-      TIT.MEDIA = "CD";
-      TIT.NOISE_RED = "None";
-      TIT.REF_NO = 'R' + std::to_string(number);
-      KVTITLE.add();
-      ASSERT_EQ(KVTITLE.error_code(), 0) << KVTITLE.error_text();
+      TitleRecord title;
+      title.TITLE = name;
+      title.TITLE_NO = ++number;
+      title.ARTIST = artist;
+      title.CATEGORY = category;
+      title.MEDIA = "CD";
+      title.NOISE_RED = "None";
+      title.REF_NO = 'R' + std::to_string(number);
+      const Status added = cat.titles.add(title);
+      ASSERT_TRUE(added.ok()) << added.text();
     }
   });
   start();

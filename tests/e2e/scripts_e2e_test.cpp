@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/utf8.hpp"
-#include "data/records.hpp"
+#include "data/catalogue.hpp"
 #include "e2e/catalogue_support.hpp"
 
 namespace kv::e2e {
@@ -40,19 +40,19 @@ class Scripts : public CatalogueE2E {
     CatalogueE2E::SetUp();
     init();
     add_lookups({kArtist, "Artist"});
-    with_files([] {
+    with_files([](data::Catalogue& cat) {
       const std::pair<std::string, std::string> titles[] = {
           {kTen + kTen + "x", kArtist}, {"a" + kTen + kTen, "Artist"}, {"Étude", kArtist},
           {"Eagle", "Artist"}, {"Zebra", "Artist"}};
       int32_t no = 0;
-      for (const auto& [title, artist] : titles) {
-        KVTITLE.clear();
-        TIT.TITLE = title;
-        TIT.TITLE_NO = ++no;
-        TIT.ARTIST = artist;
-        TIT.CATEGORY = "Rock";
-        TIT.MEDIA = "CD";
-        KVTITLE.add();
+      for (const auto& [name, artist] : titles) {
+        data::TitleRecord title;
+        title.TITLE = name;
+        title.TITLE_NO = ++no;
+        title.ARTIST = artist;
+        title.CATEGORY = "Rock";
+        title.MEDIA = "CD";
+        EXPECT_TRUE(cat.titles.add(title).ok()) << name;
       }
     });
   }
@@ -110,11 +110,11 @@ TEST_F(Scripts, AnAccentTypedAfterItsLetterIsStoredAsOneCharacter) {
   ASSERT_TRUE(wait(" Quit ")) << screen();
   quit();
   std::vector<std::string> stored;
-  with_files([&] {
-    TIT.TITLE_NO = 6;
-    KVTITLE.get(TIT.TITLE_NO_KEY);
-    ASSERT_EQ(KVTITLE.error_code(), 0);
-    stored = {TIT.TITLE.str(), TIT.ARTIST.str()};
+  with_files([&](data::Catalogue& cat) {
+    data::TitleRecord title;
+    title.TITLE_NO = 6;
+    ASSERT_TRUE(cat.titles.get(data::TitleRecord::TITLE_NO_KEY, title).ok());
+    stored = {title.TITLE.str(), title.ARTIST.str()};
   });
   EXPECT_EQ(stored, (std::vector<std::string>{"時代 Caf\u00e9", kArtist}));
 }

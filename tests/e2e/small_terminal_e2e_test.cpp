@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "data/records.hpp"
+#include "data/catalogue.hpp"
 #include "e2e/catalogue_support.hpp"
 
 namespace kv::e2e {
@@ -15,12 +15,11 @@ class SmallTerminal : public CatalogueE2E {
   void SetUp() override {
     CatalogueE2E::SetUp();
     init();
-    with_files([] {
-      using namespace data;
-      KVTITLE.clear();
-      TIT.TITLE = "Kind of Blue";
-      TIT.TITLE_NO = 1;
-      KVTITLE.add();
+    with_files([](data::Catalogue& cat) {
+      data::TitleRecord title;
+      title.TITLE = "Kind of Blue";
+      title.TITLE_NO = 1;
+      EXPECT_TRUE(cat.titles.add(title).ok());
     });
   }
   // Starts the program in the title list, then makes the terminal 60x20.
@@ -34,7 +33,7 @@ class SmallTerminal : public CatalogueE2E {
   }
   long titles() {
     long n = -1;
-    with_files([&] { n = static_cast<long>(data::KVTITLE.records()); });
+    with_files([&](data::Catalogue& cat) { n = static_cast<long>(cat.titles.records()); });
     return n;
   }
 };

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <regex>
 
-#include "data/records.hpp"
+#include "data/catalogue.hpp"
 #include "e2e/catalogue_support.hpp"
 
 namespace kv::e2e {
@@ -69,13 +69,12 @@ TEST_F(Startup, AFileThatIsNotARecordFileStopsStartUp) {
 
 TEST_F(Startup, DamagedTitleKeysAreRebuiltAndTheOtherFilesOpened) {
   init();
-  with_files([] {
-    using namespace data;
+  with_files([](data::Catalogue& cat) {
     for (int i = 1; i <= 20; ++i) {
-      KVTITLE.clear();
-      TIT.TITLE = "Title " + std::to_string(100 + i);
-      TIT.TITLE_NO = i;
-      KVTITLE.add();
+      data::TitleRecord title;
+      title.TITLE = "Title " + std::to_string(100 + i);
+      title.TITLE_NO = i;
+      EXPECT_TRUE(cat.titles.add(title).ok()) << i;
     }
   });
   fs::remove(dir / "KVMEDIA.DAT");
@@ -94,9 +93,12 @@ TEST_F(Startup, DamagedTitleKeysAreRebuiltAndTheOtherFilesOpened) {
   quit();
   const fs::path home = fs::current_path();
   fs::current_path(dir);
-  data::KVTITLE.open();
-  EXPECT_EQ(data::KVTITLE.error_code(), 0);
-  data::KVTITLE.close();
+  {
+    data::Catalogue cat;
+    cat.titles.open();
+    EXPECT_TRUE(cat.titles.status().ok()) << cat.titles.status().text();
+    cat.close();
+  }
   fs::current_path(home);
 }
 
@@ -113,10 +115,11 @@ TEST_F(Startup, MonochromeModeShowsNoColours) {
   EXPECT_TRUE(has_blue_background(t->screen(true)));
   quit();
 
-  with_files([] {
-    data::KVDEF.get(1);
-    data::DEF.COLOR_MODE = "M";
-    data::KVDEF.put();
+  with_files([](data::Catalogue& cat) {
+    data::SettingsRecord settings;
+    ASSERT_TRUE(cat.settings_file.get(1, settings).ok());
+    settings.COLOR_MODE = "M";
+    ASSERT_TRUE(cat.settings_file.put(1, settings).ok());
   });
   start();
   ASSERT_TRUE(wait(" Quit ")) << screen();

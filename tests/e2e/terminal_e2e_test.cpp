@@ -11,7 +11,7 @@
 #include <sstream>
 #include <thread>
 
-#include "data/records.hpp"
+#include "data/catalogue.hpp"
 #include "e2e/catalogue_support.hpp"
 #include "e2e/process.hpp"
 #include "e2e/pty.hpp"
@@ -30,7 +30,7 @@ class Terminal : public CatalogueE2E {
   // The catalogue opens (no other program holds it) and holds no title.
   void expect_unlocked_and_no_title(const std::string& what) {
     SCOPED_TRACE(what);
-    with_files([] { EXPECT_EQ(data::KVTITLE.records(), 0); });
+    with_files([](data::Catalogue& cat) { EXPECT_EQ(cat.titles.records(), 0); });
   }
 };
 

@@ -4,7 +4,7 @@
 #include <regex>
 #include <string>
 
-#include "data/records.hpp"
+#include "data/catalogue.hpp"
 #include "e2e/catalogue_support.hpp"
 
 namespace kv::e2e {
@@ -39,9 +39,9 @@ TEST_F(Utilities, MonochromeChosenInTheMenuHoldsAcrossARestart) {
   quit();
 
   std::string mode;
-  with_files([&mode] {
-    data::KVDEF.get(1);
-    mode = data::DEF.COLOR_MODE.str();
+  with_files([&mode](data::Catalogue& cat) {
+    ASSERT_TRUE(cat.read_settings().ok());
+    mode = cat.settings.COLOR_MODE.str();
   });
   EXPECT_EQ(mode, "M");
 

@@ -16,51 +16,51 @@ class Export : public ExchangeTest {
  protected:
   // Two titles (numbers 1 and 3), songs with a comma and a counter, an unused artist.
   void fill() {
-    with_files([] {
+    with_files([](Catalogue& cat) {
       for (const char* a : {"Zoë", "Unused"}) {
-        KVART.clear();
-        ART.ARTIST = a;
-        KVART.add();
+        ArtistRecord artist;
+        artist.ARTIST = a;
+        EXPECT_TRUE(cat.artists.add(artist).ok());
       }
-      KVCAT.clear();
-      CAT.CATEGORY = "Jazz";
-      KVCAT.add();
+      CategoryRecord category;
+      category.CATEGORY = "Jazz";
+      EXPECT_TRUE(cat.categories.add(category).ok());
       for (const char* m : {"CD", "CASSETTE"}) {
-        KVMEDIA.clear();
-        MED.MEDIA = m;
-        KVMEDIA.add();
+        MediaRecord medium;
+        medium.MEDIA = m;
+        EXPECT_TRUE(cat.media.add(medium).ok());
       }
-      KVTITLE.clear();
-      TIT.TITLE_NO = 1;
-      TIT.TITLE = "Zoë's Œuvre";
-      TIT.ARTIST = "Zoë";
-      TIT.CATEGORY = "Jazz";
-      TIT.MEDIA = "CASSETTE";
-      TIT.TAPE_SOURCE = "CD";
-      TIT.NOISE_RED = "Dbx";
-      TIT.TOTAL_LENGTH = 259001;
-      TIT.COPYRIGHT = 1981;
-      TIT.REF_NO = "A1";
-      TIT.COMMENT = "Live, \"mostly\"";
-      KVTITLE.add();
-      KVTITLE.clear();
-      TIT.TITLE_NO = 3;
-      TIT.TITLE = "Empty";
-      KVTITLE.add();
-      KVCUT.clear();
-      CUT.TITLE_NO = 1;
-      CUT.CUT_NO = 2;
-      CUT.SONG_TITLE = "Three";
-      CUT.LENGTH = 1205;
-      CUT.COUNTER = 123;
-      KVCUT.add();
-      KVCUT.clear();
-      CUT.TITLE_NO = 1;
-      CUT.CUT_NO = 1;
-      CUT.SONG_TITLE = "One, two";
-      CUT.AUTHOR = "Zoë";
-      CUT.LENGTH = 425;
-      KVCUT.add();
+      TitleRecord t;
+      t.TITLE_NO = 1;
+      t.TITLE = "Zoë's Œuvre";
+      t.ARTIST = "Zoë";
+      t.CATEGORY = "Jazz";
+      t.MEDIA = "CASSETTE";
+      t.TAPE_SOURCE = "CD";
+      t.NOISE_RED = "Dbx";
+      t.TOTAL_LENGTH = 259001;
+      t.COPYRIGHT = 1981;
+      t.REF_NO = "A1";
+      t.COMMENT = "Live, \"mostly\"";
+      EXPECT_TRUE(cat.titles.add(t).ok());
+      TitleRecord empty;
+      empty.TITLE_NO = 3;
+      empty.TITLE = "Empty";
+      EXPECT_TRUE(cat.titles.add(empty).ok());
+      CutRecord three;
+      three.TITLE_NO = 1;
+      three.CUT_NO = 2;
+      three.SONG_TITLE = "Three";
+      three.LENGTH = 1205;
+      three.COUNTER = 123;
+      EXPECT_TRUE(cat.songs.add(three).ok());
+      CutRecord one;
+      one.TITLE_NO = 1;
+      one.CUT_NO = 1;
+      one.SONG_TITLE = "One, two";
+      one.AUTHOR = "Zoë";
+      one.LENGTH = 425;
+      EXPECT_TRUE(cat.songs.add(one).ok());
     });
   }
   // A writer that adds a title between the copy and its second read, on the first `times`
@@ -70,12 +70,12 @@ class Export : public ExchangeTest {
       if (times >= 0 && writes >= times) return;
       ++writes;
       const int n = 100 + ++added_;
-      with_files([n] {
-        KVTITLE.clear();
-        TIT.TITLE_NO = n;
-        TIT.TITLE = "Written meanwhile " + std::to_string(n);
-        KVTITLE.add();
-        ASSERT_EQ(KVTITLE.error_code(), 0) << KVTITLE.error_text();
+      with_files([n](Catalogue& cat) {
+        TitleRecord t;
+        t.TITLE_NO = n;
+        t.TITLE = "Written meanwhile " + std::to_string(n);
+        const Status added = cat.titles.add(t);
+        ASSERT_TRUE(added.ok()) << added.text();
       });
     };
   }
@@ -212,11 +212,11 @@ TEST_F(Export, CsvRoundTripKeepsEveryRecord) {
 }
 
 TEST_F(Export, BytesThatAreNotUtf8AreReplacedWithAWarning) {
-  with_files([] {
-    KVTITLE.clear();
-    TIT.TITLE_NO = 7;
-    TIT.TITLE = "Caf\xE9";
-    KVTITLE.add();
+  with_files([](Catalogue& cat) {
+    TitleRecord t;
+    t.TITLE_NO = 7;
+    t.TITLE = "Caf\xE9";
+    EXPECT_TRUE(cat.titles.add(t).ok());
   });
   std::ostringstream out;
   const ExportResult r = export_catalogue(dir, ExportFormat::Json, out);

@@ -21,7 +21,6 @@ void ExchangeTest::SetUp() {
 }
 
 void ExchangeTest::TearDown() {
-  close_data_files();
   std::error_code ec;
   fs::remove_all(root, ec);
 }
@@ -31,12 +30,14 @@ fs::path ExchangeTest::new_catalogue(const std::string& name) {
   fs::create_directories(d);
   InDirectory there(d);
   EXPECT_TRUE(there.ok());
-  KVDEF.create();
-  EXPECT_EQ(KVDEF.error_code(), 0) << KVDEF.error_text();
-  KVDEF.clear();
-  DEF.HEADING = "Test";
-  KVDEF.add();
-  KVDEF.close();
+  Catalogue cat;
+  cat.settings_file.create();
+  EXPECT_TRUE(cat.settings_file.status().ok()) << cat.settings_file.status().text();
+  SettingsRecord settings;
+  settings.HEADING = "Test";
+  const Status added = cat.settings_file.add(settings);
+  EXPECT_TRUE(added.ok()) << added.text();
+  cat.close();
   return d;
 }
 
@@ -69,64 +70,70 @@ std::string ExchangeTest::export_text(ExportFormat f, const fs::path& catalogue)
   return out.str();
 }
 
-void ExchangeTest::with_files(const std::function<void()>& f, const fs::path& catalogue) {
+void ExchangeTest::with_files(const std::function<void(Catalogue&)>& f, const fs::path& catalogue) {
   InDirectory there(catalogue.empty() ? dir : catalogue);
-  if (std::string e = open_data_files(); !e.empty()) {
+  Catalogue cat;
+  if (std::string e = open_data_files(cat); !e.empty()) {
     ADD_FAILURE() << e;
     return;
   }
-  f();
-  close_data_files();
+  f(cat);
+  close_data_files(cat);
 }
 
 std::vector<StoredTitle> ExchangeTest::titles(const fs::path& catalogue) {
   std::vector<StoredTitle> all;
   InDirectory there(catalogue);
-  if (std::string e = open_data_files(); !e.empty()) {
+  Catalogue cat;
+  if (std::string e = open_data_files(cat); !e.empty()) {
     ADD_FAILURE() << e;
     return all;
   }
-  KVTITLE.set(TitleRecord::TITLE_NO_KEY);
-  for (KVTITLE.next(); KVTITLE.error_code() == 0; KVTITLE.next()) all.push_back({TIT, {}});
+  cat.titles.set(TitleRecord::TITLE_NO_KEY);
+  for (TitleRecord title; cat.titles.next(title).ok();) all.push_back({title, {}});
   for (StoredTitle& t : all) {
-    KVCUT.clear();
-    CUT.TITLE_NO = t.title.TITLE_NO;
-    CUT.CUT_NO = 0;
-    KVCUT.set_at(CutRecord::TITLE_NO_KEY);
-    for (KVCUT.next(); KVCUT.error_code() == 0 && CUT.TITLE_NO == t.title.TITLE_NO; KVCUT.next()) {
-      t.songs.push_back(CUT);
+    CutRecord from;
+    from.TITLE_NO = t.title.TITLE_NO;
+    from.CUT_NO = 0;
+    cat.songs.set_at(CutRecord::TITLE_NO_KEY, from);
+    for (CutRecord song; cat.songs.next(song).ok() && song.TITLE_NO == t.title.TITLE_NO;) {
+      t.songs.push_back(song);
     }
   }
-  close_data_files();
+  close_data_files(cat);
   return all;
 }
 
 namespace {
 
-template <class R, class G>
-std::vector<std::string> values(const fs::path& catalogue, File<R>& file, G&& get) {
+// The entries of one lookup table in key order.
+template <class R, int N>
+std::vector<std::string> values(const fs::path& catalogue, File<R> Catalogue::*table,
+                                Str<N> R::*field) {
   std::vector<std::string> v;
   InDirectory there(catalogue);
-  if (std::string e = open_data_files(); !e.empty()) {
+  Catalogue cat;
+  if (std::string e = open_data_files(cat); !e.empty()) {
     ADD_FAILURE() << e;
     return v;
   }
+  File<R>& file = cat.*table;
   file.set(KeyId{0});
-  for (file.next(); file.error_code() == 0; file.next()) v.push_back(get());
-  close_data_files();
+  for (R entry; file.next(entry).ok();) v.push_back((entry.*field).str());
+  close_data_files(cat);
   return v;
 }
 
 }  // namespace
 
 std::vector<std::string> ExchangeTest::artists() {
-  return values(dir, KVART, [] { return ART.ARTIST.str(); });
+  return values(dir, &Catalogue::artists, &ArtistRecord::ARTIST);
 }
 std::vector<std::string> ExchangeTest::categories() {
-  return values(dir, KVCAT, [] { return CAT.CATEGORY.str(); });
+  return values(dir, &Catalogue::categories, &CategoryRecord::CATEGORY);
 }
 std::vector<std::string> ExchangeTest::media() {
-  return values(dir, KVMEDIA, [] { return MED.MEDIA.str(); });
+  return values(dir, &Catalogue::media, &MediaRecord::MEDIA);
 }
 
 std::map<std::string, std::string> ExchangeTest::folder(const fs::path& catalogue) const {

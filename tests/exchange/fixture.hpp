@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "data/catalogue.hpp"
 #include "data/records.hpp"
 #include "exchange/export.hpp"
 #include "exchange/import.hpp"
@@ -38,8 +39,9 @@ class ExchangeTest : public ::testing::Test {
   std::string export_text(ExportFormat f, const std::filesystem::path& catalogue);
   std::string export_text(ExportFormat f) { return export_text(f, dir); }
 
-  // Runs f with the data files of the catalogue open (to prepare or inspect it).
-  void with_files(const std::function<void()>& f, const std::filesystem::path& catalogue = {});
+  // Runs f on the catalogue in its folder with its data files open (to prepare or inspect it).
+  void with_files(const std::function<void(data::Catalogue&)>& f,
+                  const std::filesystem::path& catalogue = {});
 
   // The catalogue in title-number order, and the lookup tables in key order.
   std::vector<StoredTitle> titles(const std::filesystem::path& catalogue);

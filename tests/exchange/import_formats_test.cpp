@@ -68,18 +68,18 @@ TEST_F(ImportFormats, DiscogsExportMapsItsColumns) {
                 "line 6: title cut to 40 characters (\" Can Hold\" left out)"}));
 }
 
-void add_lookups() {
+void add_lookups(Catalogue& cat) {
   for (const char* a : {"Abba", "Zoë"}) {
-    KVART.clear();
-    ART.ARTIST = a;
-    KVART.add();
+    ArtistRecord artist;
+    artist.ARTIST = a;
+    EXPECT_TRUE(cat.artists.add(artist).ok());
   }
-  KVCAT.clear();
-  CAT.CATEGORY = "Rock";
-  KVCAT.add();
-  KVMEDIA.clear();
-  MED.MEDIA = "Cassette";
-  KVMEDIA.add();
+  CategoryRecord category;
+  category.CATEGORY = "Rock";
+  EXPECT_TRUE(cat.categories.add(category).ok());
+  MediaRecord medium;
+  medium.MEDIA = "Cassette";
+  EXPECT_TRUE(cat.media.add(medium).ok());
 }
 
 TEST_F(ImportFormats, LookupsTakeTheStoredSpellingTheWayKeysCompare) {

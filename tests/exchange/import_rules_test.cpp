@@ -48,12 +48,12 @@ TEST_F(ImportRules, TwoEqualTitlesInOneFileAreBothImported) {
 }
 
 TEST_F(ImportRules, NewTitlesGetTheNextFreeNumbers) {
-  with_files([] {
+  with_files([](Catalogue& cat) {
     for (int32_t n : {3, 7}) {
-      KVTITLE.clear();
-      TIT.TITLE_NO = n;
-      TIT.TITLE = "Old " + std::to_string(n);
-      KVTITLE.add();
+      TitleRecord t;
+      t.TITLE_NO = n;
+      t.TITLE = "Old " + std::to_string(n);
+      EXPECT_TRUE(cat.titles.add(t).ok());
     }
   });
   // A file's own numbers are not kept once the catalogue holds titles.
@@ -142,7 +142,8 @@ class Holder {
       ::close(ready[0]);
       ::close(done[1]);
       InDirectory there(catalogue);
-      const bool ok = open_data_files().empty();
+      data::Catalogue cat;
+      const bool ok = open_data_files(cat).empty();
       char c = ok ? '1' : '0';
       (void)!::write(ready[1], &c, 1);
       (void)!::read(done[0], &c, 1);
