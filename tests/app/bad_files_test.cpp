@@ -197,10 +197,10 @@ class UsedCatalogue : public ::testing::Test {
     MediaRecord medium;
     medium.MEDIA = "LP";
     ASSERT_TRUE(cat.media.add(medium).ok());
-    cat.close();
+    EXPECT_TRUE(cat.close().ok());
   }
   void TearDown() override {
-    cat.close();
+    EXPECT_TRUE(cat.close().ok());
     if (holder_) sqlite3_close(holder_);
     for (const auto& p : immutable_) set_immutable(p, false);
     ui::use_backend(nullptr);
@@ -288,7 +288,7 @@ TEST_P(BadFiles, StopsWithTheRealCauseAndLeavesTheFilesAsTheyWere) {
 
   vt->keys({VT::kSnapshot, ui::key::Enter, VT::kSnapshot, ui::key::Esc});
   const End end = start();
-  cat.close();
+  EXPECT_TRUE(cat.close().ok());
   const Files after = files_in(".");
 
   switch (c.outcome) {
@@ -364,7 +364,7 @@ TEST_F(UsedCatalogue, AFolderThatCannotBeWrittenStopsOnTheLockFile) {
   ASSERT_FALSE(vt->snapshots().empty());
   EXPECT_TRUE(shows(vt->snapshots()[0], "Cannot Open KORVEN.LCK - Error: ACCESS DENIED"))
       << "the settings file is readable: the lock file is what fails";
-  cat.close();
+  EXPECT_TRUE(cat.close().ok());
   EXPECT_EQ(files_in("."), before);
 }
 
@@ -377,7 +377,7 @@ TEST_F(UsedCatalogue, AFileThatCannotBeMadeStopsStartUpWithTheReason) {
   EXPECT_EQ(start(), End::Stopped);
   ASSERT_FALSE(vt->snapshots().empty());
   EXPECT_TRUE(shows(vt->snapshots()[0], "Cannot Open KVART - Error: FILE NOT FOUND"));
-  cat.close();
+  EXPECT_TRUE(cat.close().ok());
   EXPECT_TRUE(fs::is_symlink("KVART.DAT"));
   EXPECT_FALSE(fs::exists(dir_ / "gone"));
   EXPECT_FALSE(fs::exists("KVCAT.DAT")) << "start-up stopped at KVART";
@@ -388,7 +388,7 @@ TEST_F(UsedCatalogue, WhatACrashedCreationLeftIsClearedAndTheFileMade) {
   fs::remove("KVMEDIA.DAT");
   write_file("KVMEDIA.DAT-new", "half a file");
   EXPECT_EQ(start(), End::Returned);
-  cat.close();
+  EXPECT_TRUE(cat.close().ok());
   EXPECT_TRUE(fs::exists("KVMEDIA.DAT"));
   EXPECT_FALSE(fs::exists("KVMEDIA.DAT-new"));
   EXPECT_EQ(start(), End::Returned) << "the new file is a record file of ours";
@@ -442,7 +442,7 @@ TEST_F(UsedCatalogue, AStartAfterAKilledCommitSaysWhatItUndid) {
       EXPECT_FALSE(read.ok()) << "the undone title is gone";
     }
     notice ? ++told : ++silent;
-    cat.close();
+    EXPECT_TRUE(cat.close().ok());
   }
   EXPECT_GT(told, 0);
   EXPECT_GT(silent, 0);
@@ -471,7 +471,7 @@ TEST(SecondCopy, IsRefusedAtOnceWithAccessDeniedOnTheSettingsFile) {
     } catch (...) {
     }
     if (write(ready[1], &c, 1) != 1 || read(quit[0], &c, 1) != 1) _exit(2);
-    cat.close();
+    EXPECT_TRUE(cat.close().ok());
     _exit(0);
   }
   char c = 0;
@@ -497,7 +497,7 @@ TEST(SecondCopy, IsRefusedAtOnceWithAccessDeniedOnTheSettingsFile) {
   int status = 0;
   waitpid(pid, &status, 0);
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  cat.close();
+  EXPECT_TRUE(cat.close().ok());
   ui::use_backend(nullptr);
   fs::current_path(home);
   fs::remove_all(name);

@@ -62,7 +62,7 @@ class FullDisk : public ::testing::Test {
   }
   void TearDown() override {
     if (dir_.empty()) return;
-    cat.close();
+    EXPECT_TRUE(cat.close().ok());
     ui::use_backend(nullptr);
     fs::current_path(home_);
     ::umount2(dir_.c_str(), MNT_DETACH);
@@ -148,7 +148,7 @@ TEST_F(FullDisk, WritesAreRefusedAsDiskFullAndNothingCommittedIsLost) {
   EXPECT_EQ(refused, 5);
 
   // Room again: every title stored before is there, the files are sound.
-  cat.close();
+  EXPECT_TRUE(cat.close().ok());
   for (const auto& e : fs::directory_iterator(".")) {
     if (e.path().extension() == ".DAT") {
       EXPECT_EQ(faults::integrity(e.path()), "ok") << e.path();

@@ -76,8 +76,8 @@ class KeyFuzz : public ::testing::TestWithParam<unsigned> {
     dir_ = name;
     fs::current_path(dir_);
     ASSERT_EQ(prepare_catalogue("."), "");
-    GLO.options = {};
-    GLO.options.printer = "file:printer.out";
+    cat.options = {};
+    cat.options.printer = "file:printer.out";
     fresh_terminal();
     ASSERT_TRUE(start());
     for (const char* a : {"Miles Davis", "John Coltrane", "Abba"}) {
@@ -115,7 +115,7 @@ class KeyFuzz : public ::testing::TestWithParam<unsigned> {
     }
   }
   void TearDown() override {
-    cat.close();
+    EXPECT_TRUE(cat.close().ok());
     ui::use_backend(nullptr);
     fs::current_path(home_);
     std::error_code ec;
@@ -153,7 +153,7 @@ TEST_P(KeyFuzz, RandomKeysThroughEveryScreenKeepTheFilesSound) {
     ASSERT_LT(runs, keys) << "the main menu ended without taking a key";
   }
 
-  cat.close();
+  EXPECT_TRUE(cat.close().ok());
   for (const char* f : {"KVDEF.DAT", "KVTITLE.DAT", "KVCUT.DAT", "KVART.DAT", "KVCAT.DAT",
                         "KVMEDIA.DAT"})
     EXPECT_EQ(faults::integrity(f), "ok") << f;

@@ -51,7 +51,7 @@ class StartupTest : public ::testing::Test {
     ui::blank();
   }
   void TearDown() override {
-    cat.close();
+    EXPECT_TRUE(cat.close().ok());
     ui::use_backend(nullptr);
     fs::current_path(home_);
     fs::remove_all(dir_);
@@ -153,7 +153,7 @@ TEST_F(StartupTest, AFileThatIsNotARecordFileStopsStartUpThere) {
 TEST_F(StartupTest, AFileHeldByAnotherProgramStopsWithAccessDenied) {
   ASSERT_EQ(prepare_catalogue("."), "");
   ASSERT_EQ(test::open_catalogue(cat), test::StartEnd::Returned);
-  cat.close();
+  EXPECT_TRUE(cat.close().ok());
   sqlite3* other = nullptr;  // another program holding the songs file
   ASSERT_EQ(sqlite3_open("KVCUT.DAT", &other), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -186,7 +186,7 @@ TEST_F(StartupTest, TheProgramEndsWithZeroOnlyThroughQuitOrCtrlEsc) {
   ASSERT_EQ(prepare_catalogue("."), "");
   ASSERT_EQ(test::open_catalogue(cat), test::StartEnd::Returned);
   EXPECT_GE(held_files().size(), 6u) << "the six record files at least";
-  cat.close();
+  EXPECT_TRUE(cat.close().ok());
   for (const auto& c : cases) {
     for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
     if (c.catalogue) {
@@ -196,9 +196,7 @@ TEST_F(StartupTest, TheProgramEndsWithZeroOnlyThroughQuitOrCtrlEsc) {
     vt->keys(c.keys);
     base::Options options;
     options.printer = "file:printed.prn";
-    GLO.options = {};
     const Outcome outcome = run_korven(options);
-    EXPECT_EQ(GLO.options.printer, "file:printed.prn") << c.name << ": the session's settings";
     EXPECT_EQ(outcome.status, c.status) << c.name;
     EXPECT_EQ(outcome.reason, c.reason) << c.name;
     EXPECT_EQ(outcome.signal, 0) << c.name;
@@ -217,7 +215,7 @@ TEST_F(StartupTest, DamagedTitleKeysAreRebuiltAndStartUpGoesOn) {
     t.ARTIST = "A" + std::to_string(4 - i);
     ASSERT_TRUE(cat.titles.add(t).ok());
   }
-  cat.close();
+  EXPECT_TRUE(cat.close().ok());
   raw("KVTITLE.DAT", "DROP INDEX \"ARTIST_KEY\"");
   vt->record_frames();
   EXPECT_EQ(test::open_catalogue(cat), test::StartEnd::Returned);
@@ -245,8 +243,8 @@ TEST_F(StartupTest, DamagedTitleKeysAreRebuiltAndStartUpGoesOn) {
   TitleRecord first;
   ASSERT_TRUE(cat.titles.next(first).ok());
   EXPECT_EQ(first.ARTIST, "A1") << "the artist key works again";
-  cat.close();
-  cat.titles.open();
+  EXPECT_TRUE(cat.close().ok());
+  ASSERT_TRUE(cat.titles.open().ok());
   EXPECT_TRUE(cat.titles.status().ok()) << cat.titles.status().text();
 }
 
@@ -274,7 +272,7 @@ TEST_F(StartupTest, KeysFoldedUnderTheOldLatin1RuleAreRebuiltAtStartInTheNewOrde
   ArtistRecord artist;
   artist.ARTIST = "Edith Piaf";
   ASSERT_TRUE(cat.artists.add(artist).ok());
-  cat.close();
+  EXPECT_TRUE(cat.close().ok());
   raw("KVTITLE.DAT", kOldKeys, old_key);
   // The old rule told these two apart; the new one folds them alike. Both are kept.
   raw("KVART.DAT", "INSERT INTO records (\"ARTIST\") VALUES ('\u00c9dith Piaf');", old_key);
@@ -296,8 +294,8 @@ TEST_F(StartupTest, KeysFoldedUnderTheOldLatin1RuleAreRebuiltAtStartInTheNewOrde
   for (TitleRecord t; cat.titles.next(t).ok();) order.push_back(t.TITLE.str());
   EXPECT_EQ(order, (std::vector<std::string>{"Eagle", "\u00c9tude", "Zoo"})) << "\u00c9 among the E's";
   EXPECT_EQ(cat.artists.records(), 2) << "no record is lost to the new rule";
-  cat.close();
-  cat.titles.open();
+  EXPECT_TRUE(cat.close().ok());
+  ASSERT_TRUE(cat.titles.open().ok());
   EXPECT_TRUE(cat.titles.status().ok()) << "the next start has nothing to rebuild";
 }
 
@@ -422,13 +420,13 @@ TEST(PrepareCatalogue, WritesSettingsOnceAndNeverOverwrites) {
 
   fs::current_path(dir);
   data::Catalogue cat;
-  cat.settings_file.open();
+  ASSERT_TRUE(cat.settings_file.open().ok());
   ASSERT_TRUE(cat.settings_file.status().ok()) << cat.settings_file.status().text();
   EXPECT_EQ(cat.settings_file.records(), 1);
   ASSERT_TRUE(cat.read_settings().ok());
   EXPECT_EQ(cat.settings.LPI8, "\x1B" "0");
   EXPECT_GE(cat.settings.LARGE_LINES, 9) << "a large label needs at least 9 lines";
-  cat.close();
+  EXPECT_TRUE(cat.close().ok());
   fs::current_path(home);
   fs::remove_all(name);
 }

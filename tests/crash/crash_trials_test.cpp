@@ -128,7 +128,7 @@ class CrashTrials : public ::testing::TestWithParam<int> {
       }
       model_["Base " + std::to_string(n)] = {1, 2};
     }
-    cat.close();
+    EXPECT_TRUE(cat.close().ok());
     fs::current_path(home);
   }
   void start() {

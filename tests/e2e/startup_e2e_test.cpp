@@ -95,9 +95,9 @@ TEST_F(Startup, DamagedTitleKeysAreRebuiltAndTheOtherFilesOpened) {
   fs::current_path(dir);
   {
     data::Catalogue cat;
-    cat.titles.open();
-    EXPECT_TRUE(cat.titles.status().ok()) << cat.titles.status().text();
-    cat.close();
+    const data::Status opened = cat.titles.open();
+    EXPECT_TRUE(opened.ok()) << opened.text();
+    EXPECT_TRUE(cat.close().ok());
   }
   fs::current_path(home);
 }

@@ -31,13 +31,13 @@ fs::path ExchangeTest::new_catalogue(const std::string& name) {
   InDirectory there(d);
   EXPECT_TRUE(there.ok());
   Catalogue cat;
-  cat.settings_file.create();
-  EXPECT_TRUE(cat.settings_file.status().ok()) << cat.settings_file.status().text();
+  const Status created = cat.settings_file.create();
+  EXPECT_TRUE(created.ok()) << created.text();
   SettingsRecord settings;
   settings.HEADING = "Test";
   const Status added = cat.settings_file.add(settings);
   EXPECT_TRUE(added.ok()) << added.text();
-  cat.close();
+  EXPECT_TRUE(cat.close().ok());
   return d;
 }
 

@@ -44,8 +44,6 @@ class GroupPromptTest : public test::CatalogueTest, public ::testing::WithParamI
   // The window's top-left corner, found by its title.
   int top() const { return find_row(prompt().title) - 1; }
   int left() const { return find_col(top() + 1, prompt().title) - prompt().title_col + 1; }
-
-  std::string chosen;
 };
 
 const Prompt kPrompts[] = {

@@ -245,7 +245,7 @@ TEST_F(LabelTest, EscWhilePrintingStopsAfterTheLabelAndStillResetsThePrinter) {
 }
 
 TEST_F(LabelTest, ALongRunOfLabelsLooksForEscAtThePaceOfTheClock) {
-  cat.titles.stream();
+  ASSERT_TRUE(cat.titles.stream().ok());
   int32_t first = 0;
   for (int n = 1; n <= 200; ++n) {
     const int32_t r = title("Same", n);

@@ -41,7 +41,7 @@ class RenderedPrintTest : public test::CatalogueTest {
     add_song(1, 2, "Something", 303);
   }
   // The settings as korven reads them from KORVEN.INI at its start.
-  static void ini(const std::string& text) {
+  void ini(const std::string& text) {
     cat.options = {};
     std::string error;
     EXPECT_TRUE(base::read_options(text, "KORVEN.INI", cat.options, error)) << error;

@@ -66,7 +66,7 @@ TEST_F(ReferenceTest, AnUncommittedDeleteKeepsTheTitleAndAllItsSongs) {
 TEST_F(ReferenceTest, ACrashBeforeTheCommitLeavesTheTitleWithItsSongs) {
   const int32_t recno = add_title("Kept", 5);
   for (int s = 1; s <= 40; ++s) add_song(5, s, "S");
-  cat.close();
+  EXPECT_TRUE(cat.close().ok());
   const pid_t child = fork();
   ASSERT_NE(child, -1);
   if (child == 0) {
@@ -173,7 +173,7 @@ TEST_F(ReferenceTest, AFormsRewriteAfterARenameReachesItsOwnTitle) {
 TEST_F(ReferenceTest, ACrashBeforeTheCommitLeavesTheEntryAndEveryTitleAsTheyWere) {
   add_artist("Old");
   for (int i = 1; i <= 40; ++i) add_title("T", i, "Old");
-  cat.close();
+  EXPECT_TRUE(cat.close().ok());
   const pid_t child = fork();
   ASSERT_NE(child, -1);
   if (child == 0) {

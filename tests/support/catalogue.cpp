@@ -16,15 +16,15 @@ void CatalogueTest::SetUp() {
   ASSERT_NE(::mkdtemp(name), nullptr);
   dir = name;
   std::filesystem::current_path(dir);
-  cat.settings_file.create();
-  ASSERT_TRUE(cat.settings_file.status().ok()) << cat.settings_file.status().text();
+  const Status created = cat.settings_file.create();
+  ASSERT_TRUE(created.ok()) << created.text();
   cat.settings = app::default_settings();
   cat.settings.HEADING = "Test Catalogue";
   ASSERT_TRUE(cat.settings_file.add(cat.settings).ok());
   for (Table* t : cat.tables()) {
     if (t == &cat.settings_file.table()) continue;
-    t->create();
-    ASSERT_EQ(t->error_code(), 0) << t->layout().file << ": " << t->error_text();
+    const Status s = t->create();
+    ASSERT_TRUE(s.ok()) << t->layout().file << ": " << s.text();
   }
   auto terminal = std::make_unique<ui::VirtualTerminal>();
   vt = terminal.get();
@@ -37,7 +37,7 @@ void CatalogueTest::SetUp() {
 }
 
 void CatalogueTest::TearDown() {
-  cat.close();
+  EXPECT_TRUE(cat.close().ok());
   ui::use_backend(nullptr);
   std::filesystem::current_path(home_);
   std::error_code ec;

@@ -119,7 +119,7 @@ class WriteFaults : public test::CatalogueTest, public ::testing::WithParamInter
       add_title("Title " + std::to_string(n), n, "Artist", "Jazz", "CD");
       for (int s = 1; s <= 3; ++s) add_song(n, s, "Song " + std::to_string(s), 300 + s);
     }
-    cat.close();
+    EXPECT_TRUE(cat.close().ok());
     for (const char* f : kFiles) template_[f] = bytes_of(f);
   }
   void TearDown() override {
@@ -129,7 +129,7 @@ class WriteFaults : public test::CatalogueTest, public ::testing::WithParamInter
 
   // The catalogue as the template has it, opened as at start.
   void restore() {
-    cat.close();
+    EXPECT_TRUE(cat.close().ok());
     for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
     for (const auto& [name, bytes] : template_) std::ofstream(name, std::ios::binary) << bytes;
     fresh_terminal();
@@ -190,11 +190,11 @@ class WriteFaults : public test::CatalogueTest, public ::testing::WithParamInter
   }
   // After the attempt: the catalogue opens again; its files are sound; what it holds.
   std::string reopen() {
-    cat.close();
+    EXPECT_TRUE(cat.close().ok());
     fresh_terminal();
     EXPECT_TRUE(start()) << "the catalogue opens after the fault";
     const std::string now = dump();
-    cat.close();
+    EXPECT_TRUE(cat.close().ok());
     for (const char* f : kFiles) EXPECT_EQ(faults::integrity(f), "ok") << f;
     return now;
   }
