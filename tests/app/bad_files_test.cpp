@@ -404,7 +404,7 @@ TEST_F(UsedCatalogue, AStartAfterAKilledCommitSaysWhatItUndid) {
     if (pid == 0) {
       if (start() != End::Returned) _exit(2);
       faults::arm(faults::Op::Any, n, faults::Fault::Kill);
-      AtomicUnit unit;
+      AtomicUnit unit(cat.store());
       TitleRecord title;
       title.TITLE = "Interrupted";
       title.TITLE_NO = 100 + n;

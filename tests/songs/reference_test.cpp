@@ -54,7 +54,7 @@ TEST_F(ReferenceTest, AnUncommittedDeleteKeepsTheTitleAndAllItsSongs) {
   const int32_t recno = add_title("Kept", 5);
   for (int s = 1; s <= 6; ++s) add_song(5, s, "S");
   {
-    AtomicUnit unit;
+    AtomicUnit unit(cat.store());
     ASSERT_TRUE(cat.titles.remove(recno).ok());
     ASSERT_TRUE(delete_songs(cat, 5).ok());
     EXPECT_EQ(songs_of(5), 0) << "inside the unit the songs are gone";
@@ -71,7 +71,7 @@ TEST_F(ReferenceTest, ACrashBeforeTheCommitLeavesTheTitleWithItsSongs) {
   ASSERT_NE(child, -1);
   if (child == 0) {
     for (Table* t : {&cat.titles.table(), &cat.songs.table()}) ASSERT_TRUE(t->open().ok());
-    AtomicUnit unit;
+    AtomicUnit unit(cat.store());
     const bool removed = cat.titles.remove(recno).ok();
     const bool deleted = delete_songs(cat, 5).ok();
     _exit(removed && deleted ? 0 : 1);  // dies before the commit, as in a crash
@@ -178,7 +178,7 @@ TEST_F(ReferenceTest, ACrashBeforeTheCommitLeavesTheEntryAndEveryTitleAsTheyWere
   ASSERT_NE(child, -1);
   if (child == 0) {
     for (Table* t : {&cat.titles.table(), &cat.artists.table()}) ASSERT_TRUE(t->open().ok());
-    AtomicUnit unit;
+    AtomicUnit unit(cat.store());
     ArtistRecord entry = cleared<ArtistRecord>();
     entry.ARTIST = "Old";
     const bool read = cat.artists.get(ArtistRecord::ARTIST_KEY, entry).ok();
