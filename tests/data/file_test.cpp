@@ -1,9 +1,11 @@
 // The typed record file: records in and out as values, statuses returned.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
+#include "data/catalogue.hpp"
 #include "data/file.hpp"
 #include "data/records.hpp"
 #include "fixture.hpp"
@@ -143,6 +145,43 @@ TEST_F(FileValues, ClearedRecordsAreTheEndsOfEveryKey) {
   EXPECT_EQ(r.TITLE_NO, 2);
   EXPECT_EQ(cleared<TitleRecord>().TITLE.str(), "");
   EXPECT_EQ(cleared<TitleRecord>().TOTAL_LENGTH, 0);
+}
+
+// Two catalogues in one process: each owns its directory's files and store, so a record
+// added in one is not in the other, and a unit rolled back in one leaves the other's
+// committed change.
+TEST(Catalogues, TwoInOneProcessKeepTheirRecordsApart) {
+  testing::TempDir root;
+  std::filesystem::create_directories("a");
+  std::filesystem::create_directories("b");
+  Catalogue a("a"), b("b");
+  for (Catalogue* c : {&a, &b}) {
+    for (Table* t : c->tables()) {
+      const Status s = t->create();
+      ASSERT_TRUE(s.ok()) << c->store().directory() << "/" << t->layout().file << ": " << s.text();
+    }
+  }
+  TitleRecord t;
+  t.TITLE = "Only in a";
+  t.TITLE_NO = 1;
+  ASSERT_TRUE(a.titles.add(t).ok());
+  {
+    AtomicUnit unit(b.store());
+    TitleRecord other;
+    other.TITLE = "Taken back in b";
+    other.TITLE_NO = 1;
+    ASSERT_TRUE(b.titles.add(other).ok());
+  }  // not committed: rolled back
+  EXPECT_EQ(a.titles.records(), 1);
+  EXPECT_EQ(b.titles.records(), 0);
+  TitleRecord read;
+  ASSERT_TRUE(a.titles.get(a.titles.pointer(), read).ok());
+  EXPECT_EQ(read.TITLE.str(), "Only in a");
+  EXPECT_TRUE(std::filesystem::exists("a/KVTITLE.DAT"));
+  EXPECT_TRUE(std::filesystem::exists("b/KVTITLE.DAT"));
+  EXPECT_FALSE(std::filesystem::exists("KVTITLE.DAT")) << "nothing in the current directory";
+  EXPECT_TRUE(a.close().ok());
+  EXPECT_TRUE(b.close().ok());
 }
 
 }  // namespace
