@@ -1,4 +1,4 @@
-// The catalogue of one directory: its six record files, its settings record and the
+// The catalogue of one directory: its record files, its settings record and the
 // installation's settings.
 //
 // The program makes one at start and hands it to every screen by reference; nothing else
@@ -26,7 +26,10 @@ class Catalogue {
         artists(store_),
         categories(store_),
         media(store_),
-        settings_file(store_) {}
+        settings_file(store_),
+        details(store_),
+        song_details(store_),
+        loans(store_) {}
   Catalogue(const Catalogue&) = delete;
   Catalogue& operator=(const Catalogue&) = delete;
 
@@ -43,6 +46,9 @@ class Catalogue {
   File<CategoryRecord> categories;     // KVCAT
   File<MediaRecord> media;             // KVMEDIA
   File<SettingsRecord> settings_file;  // KVDEF: one record, number 1
+  File<DetailRecord> details;          // KVDETAIL: a title's details, by its number
+  File<SongDetailRecord> song_details; // KVCUTDET: a song's details
+  File<LoanRecord> loans;              // KVLOAN: the loans, past and present
 
   // Record 1 of KVDEF as the program uses it: read at start and whenever the main menu
   // starts, changed by the settings screens.
@@ -50,10 +56,12 @@ class Catalogue {
   // The installation's settings (KORVEN.INI), read once at start-up.
   base::Options options;
 
-  // The files in the order the program opens them: the settings first.
-  std::array<Table*, 6> tables() {
-    return {&settings_file.table(), &titles.table(),     &songs.table(),
-            &artists.table(),       &categories.table(), &media.table()};
+  // The files in the order the program opens them: the settings first, then the six of
+  // the first catalogues, then the collector's files that later catalogues gained.
+  std::array<Table*, 9> tables() {
+    return {&settings_file.table(), &titles.table(),       &songs.table(),
+            &artists.table(),       &categories.table(),   &media.table(),
+            &details.table(),       &song_details.table(), &loans.table()};
   }
   // Closes every open file: the first failure, if any (an unfinished stream's commit).
   Status close() {

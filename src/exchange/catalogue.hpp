@@ -12,11 +12,11 @@
 
 namespace kv::exchange {
 
-// The five data files of the catalogue (titles, songs, artists, categories, media), in
-// korven's order.
-std::array<data::Table*, 5> data_files(data::Catalogue& cat);
+// The data files of the catalogue (titles, songs, artists, categories, media, details,
+// song details, loans: all but the settings), in korven's order.
+std::array<data::Table*, 8> data_files(data::Catalogue& cat);
 
-// Opens the five data files as korven does: a missing one is created empty, one whose
+// Opens the data files as korven does: a missing one is created empty, one whose
 // keys are out of step has them rebuilt. KVDEF.DAT must be there (korven-init writes it).
 // Returns "" or the message of the first file that cannot be opened, in korven's words
 // ("Cannot Open KVTITLE - Error: ACCESS DENIED"); then no file is left open.

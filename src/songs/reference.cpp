@@ -25,6 +25,91 @@ Status delete_songs(Catalogue& cat, int32_t title_no) {
 
 namespace {
 
+// Deletes every record of file whose title number is title_no, along key (which begins
+// with the title number).
+template <class R>
+Status delete_of_title(File<R>& file, KeyId key, int32_t title_no) {
+  R rec = cleared<R>(Fill::Lowest);
+  rec.TITLE_NO = title_no;
+  file.set_at(key, rec);
+  Status failure;
+  while (!file.at_end()) {
+    const Status read = file.next(rec);
+    if (read.code() == RECORD_NOT_AVAILABLE) break;
+    if (!read.ok()) return read;
+    if (rec.TITLE_NO != title_no) break;
+    failure = file.remove();
+    if (!failure.ok()) break;
+  }
+  return failure;
+}
+
+}  // namespace
+
+Status delete_title_records(Catalogue& cat, int32_t title_no) {
+  if (Status s = delete_songs(cat, title_no); !s.ok()) return s;
+  if (Status s = delete_of_title(cat.song_details, SongDetailRecord::TITLE_NO_KEY, title_no); !s.ok())
+    return s;
+  if (Status s = delete_of_title(cat.details, DetailRecord::TITLE_NO_KEY, title_no); !s.ok()) return s;
+  return delete_of_title(cat.loans, LoanRecord::TITLE_NO_KEY, title_no);
+}
+
+Status move_song_details(Catalogue& cat, int32_t title_no, int from, int to) {
+  if (from == to) return Status();
+  SongDetailRecord d;
+  d.TITLE_NO = title_no;
+  d.CUT_NO = static_cast<uint8_t>(from);
+  const Status found = cat.song_details.get(SongDetailRecord::TITLE_NO_KEY, d);
+  if (found.code() == RECORD_NOT_FOUND) return Status();
+  if (!found.ok()) return found;
+  const int32_t recno = cat.song_details.pointer();
+  if (to == 0) return cat.song_details.remove(recno);
+  d.CUT_NO = static_cast<uint8_t>(to);
+  return cat.song_details.put(recno, d);
+}
+
+Status copy_release_details(Catalogue& cat, int32_t from_no, int32_t to_no) {
+  DetailRecord d;
+  d.TITLE_NO = from_no;
+  const Status found = cat.details.get(DetailRecord::TITLE_NO_KEY, d);
+  if (!found.ok() && found.code() != RECORD_NOT_FOUND) return found;
+  if (found.ok()) {
+    DetailRecord copy;
+    copy.TITLE_NO = to_no;
+    copy.LABEL = d.LABEL.str();
+    copy.CATALOG_NOS = d.CATALOG_NOS.str();
+    copy.BARCODE = d.BARCODE.str();
+    copy.RELEASED = d.RELEASED.str();
+    copy.COUNTRY = d.COUNTRY.str();
+    copy.FORMAT = d.FORMAT.str();
+    copy.DISCS = d.DISCS;
+    copy.DISCOGS_ID = d.DISCOGS_ID.str();
+    copy.MB_ID = d.MB_ID.str();
+    copy.FULL_TITLE = d.FULL_TITLE.str();
+    copy.FULL_ARTIST = d.FULL_ARTIST.str();
+    if (Status s = cat.details.add(copy); !s.ok()) return s;
+  }
+  // The songs' details, gathered first: the adds go along the same key.
+  std::vector<SongDetailRecord> songs;
+  SongDetailRecord song = cleared<SongDetailRecord>(Fill::Lowest);
+  song.TITLE_NO = from_no;
+  cat.song_details.set_at(SongDetailRecord::TITLE_NO_KEY, song);
+  for (;;) {
+    const Status read = cat.song_details.next(song);
+    if (read.code() == RECORD_NOT_AVAILABLE) break;
+    if (!read.ok()) return read;
+    if (song.TITLE_NO != from_no) break;
+    songs.push_back(song);
+  }
+  for (SongDetailRecord& s : songs) {
+    s.TITLE_NO = to_no;
+    if (Status added = cat.song_details.add(s); !added.ok()) return added;
+  }
+  return Status();
+}
+
+namespace {
+
 // Whether any title's field is the entry, compared as the entry's key compares (letter
 // case folded), so that a value the key accepted as the entry counts as its use.
 template <class Field>

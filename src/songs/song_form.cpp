@@ -16,7 +16,7 @@ constexpr int kNumber = 2;             // the song number field
 class SongForm : public Form<CutRecord> {
  public:
   SongForm(Catalogue& cat, engine::Mode mode, const CutRecord& song, int32_t recno)
-      : Form(cat.songs, mode, song, recno), cat_(cat) {
+      : Form(cat.songs, mode, song, recno), cat_(cat), stored_no_(song.CUT_NO) {
     describe(description());
   }
 
@@ -71,8 +71,18 @@ class SongForm : public Form<CutRecord> {
     if (duplicate(CutRecord::TITLE_NO_KEY)) refuse(kNumber, "CREATES DUPLICATE ENTRY");
   }
 
+  // The song's details follow its number, and go with it, in the same unit.
+  void after_delete() override {
+    (void)move_song_details(cat_, record().TITLE_NO, stored_no_, 0);
+  }
+  std::string after_change() override {
+    const Status s = move_song_details(cat_, record().TITLE_NO, stored_no_, record().CUT_NO);
+    return s.ok() ? std::string() : "Error: " + s.text() + " Changing " + cat_.song_details.name();
+  }
+
   Catalogue& cat_;
   TitleRecord title_;  // the title the song belongs to
+  int stored_no_;      // the song's number as stored when the form opened
 };
 
 }  // namespace

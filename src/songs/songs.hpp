@@ -56,6 +56,16 @@ engine::Outcome<data::MediaRecord> medium_form(data::Catalogue& cat, engine::Mod
 // Deletes every song of the title numbered title_no, inside the caller's atomic unit
 // (which must roll back on a failure).
 data::Status delete_songs(data::Catalogue& cat, int32_t title_no);
+// Deletes what goes with a title: its songs and their details, its details and its loans,
+// inside the caller's atomic unit.
+data::Status delete_title_records(data::Catalogue& cat, int32_t title_no);
+// A song's details moved with its number (from to to), or deleted with it (to 0), inside
+// the caller's atomic unit. A song without details has nothing to move.
+data::Status move_song_details(data::Catalogue& cat, int32_t title_no, int from, int to);
+// Copies what describes the release of title from_no to title to_no: its details but the
+// copy's own (condition, rating, dates, purchase, location, tags) and its songs' details.
+// Inside the caller's atomic unit.
+data::Status copy_release_details(data::Catalogue& cat, int32_t from_no, int32_t to_no);
 // Whether a title names the entry (compared as the entry's key compares, letter case
 // folded): such an entry may not be deleted.
 bool artist_in_use(data::Catalogue& cat, std::string_view artist);

@@ -4,6 +4,7 @@
 
 #include "base/centre.hpp"
 #include "engine/prompt.hpp"
+#include "songs/songs.hpp"
 #include "titles/titles.hpp"
 #include "ui/keys.hpp"
 #include "ui/screen.hpp"
@@ -75,6 +76,7 @@ Shown store_copy(Catalogue& cat, const TitleRecord& from) {
     c.COUNTER = song.COUNTER;
     if (failed(cat.songs.add(c), cat.songs.name())) return {};
   }
+  if (failed(songs::copy_release_details(cat, from.TITLE_NO, number), cat.details.name())) return {};
   if (const Status s = unit.commit(); !s.ok()) {
     ui::stop("Error: " + s.text() + " Adding to " + cat.titles.name());
     return {};

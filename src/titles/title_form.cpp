@@ -187,7 +187,8 @@ class TitleForm : public Form<TitleRecord> {
     return true;
   }
 
-  void after_delete() override { (void)songs::delete_songs(cat_, record().TITLE_NO); }
+  // Its songs, details and loans go with it; a failure rolls the unit back.
+  void after_delete() override { (void)songs::delete_title_records(cat_, record().TITLE_NO); }
 
   Catalogue& cat_;
 };

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,10 @@ std::string titles_centred(const std::string& text) {
   return std::string(left, ' ') + text + std::string(80 - left - text.size(), ' ');
 }
 
-const char* const kFive[] = {"KVTITLE.DAT", "KVCUT.DAT", "KVART.DAT", "KVCAT.DAT", "KVMEDIA.DAT"};
+// The files a first start creates: all but the settings, which korven-init writes.
+const char* const kFive[] = {"KVTITLE.DAT",  "KVCUT.DAT",    "KVART.DAT",
+                             "KVCAT.DAT",    "KVMEDIA.DAT",  "KVDETAIL.DAT",
+                             "KVCUTDET.DAT", "KVLOAN.DAT"};
 
 // An empty directory with the virtual terminal; no file open.
 class StartupTest : public ::testing::Test {
@@ -104,7 +108,7 @@ class StartupTest : public ::testing::Test {
   fs::path home_, dir_;
 };
 
-TEST_F(StartupTest, FirstStartCreatesTheFiveMissingFiles) {
+TEST_F(StartupTest, FirstStartCreatesTheMissingFiles) {
   ASSERT_EQ(prepare_catalogue("."), "");
   vt->record_frames();
   EXPECT_EQ(test::open_catalogue(cat), test::StartEnd::Returned);
@@ -116,13 +120,47 @@ TEST_F(StartupTest, FirstStartCreatesTheFiveMissingFiles) {
     const std::string name(data::trim_right(bottom.substr(at + 14)));
     if (order.empty() || order.back() != name) order.push_back(name);
   }
-  EXPECT_EQ(order, (std::vector<std::string>{"KVDEF", "KVTITLE", "KVCUT", "KVART", "KVCAT", "KVMEDIA"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"KVDEF", "KVTITLE", "KVCUT", "KVART", "KVCAT",
+                                              "KVMEDIA", "KVDETAIL", "KVCUTDET", "KVLOAN"}));
   EXPECT_EQ(VT::text(ui::grid(), 25), std::string(80, ' ')) << "the screen is cleared at the end";
   for (const char* f : kFive) EXPECT_TRUE(fs::exists(f)) << f;
   EXPECT_EQ(cat.titles.records(), 0);
   SettingsRecord settings;
   EXPECT_TRUE(cat.settings_file.get(1, settings).ok());
   EXPECT_EQ(settings.COLOR_MODE, "C");
+}
+
+// A catalogue made before the collector's files existed opens as it is and gains them:
+// its own six files keep every byte.
+TEST_F(StartupTest, AnOlderCatalogueOpensUnchangedAndGainsTheCollectorsFiles) {
+  ASSERT_EQ(prepare_catalogue("."), "");
+  {
+    Catalogue older;
+    for (Table* t : {&older.titles.table(), &older.songs.table(), &older.artists.table(),
+                     &older.categories.table(), &older.media.table()}) {
+      ASSERT_TRUE(t->create().ok()) << t->layout().file;
+    }
+    TitleRecord t;
+    t.TITLE = "Kind of Blue";
+    t.TITLE_NO = 1;
+    ASSERT_TRUE(older.titles.add(t).ok());
+    ASSERT_TRUE(older.close().ok());
+  }
+  const auto bytes = [](const char* f) {
+    std::ifstream in(f, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const char* const six[] = {"KVDEF.DAT", "KVTITLE.DAT", "KVCUT.DAT",
+                             "KVART.DAT", "KVCAT.DAT",   "KVMEDIA.DAT"};
+  std::vector<std::string> before;
+  for (const char* f : six) before.push_back(bytes(f));
+  ASSERT_FALSE(fs::exists("KVDETAIL.DAT"));
+  ASSERT_EQ(test::open_catalogue(cat), test::StartEnd::Returned);
+  EXPECT_EQ(cat.titles.records(), 1);
+  EXPECT_EQ(cat.details.records(), 0);
+  EXPECT_TRUE(cat.close().ok());
+  for (const char* f : {"KVDETAIL.DAT", "KVCUTDET.DAT", "KVLOAN.DAT"}) EXPECT_TRUE(fs::exists(f)) << f;
+  for (std::size_t i = 0; i < std::size(six); ++i) EXPECT_EQ(bytes(six[i]), before[i]) << six[i];
 }
 
 TEST_F(StartupTest, MissingSettingsStopBeforeAnyOtherFileAndEnterRepeats) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "data/catalogue.hpp"
 #include "data/file.hpp"
@@ -182,6 +183,37 @@ TEST(Catalogues, TwoInOneProcessKeepTheirRecordsApart) {
   EXPECT_FALSE(std::filesystem::exists("KVTITLE.DAT")) << "nothing in the current directory";
   EXPECT_TRUE(a.close().ok());
   EXPECT_TRUE(b.close().ok());
+}
+
+// A list field (catalogue numbers, tags) holds its values a line each: blanks around a
+// value and blank values go, a value is cut to its width, a repeat (as keys compare) and
+// values past the count are left out, and what was cut or left out is counted.
+TEST(ListFields, ValuesGoInALineEachAndComeBackAsTheyWent) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> values;
+    int width, count;
+    std::string field;
+    int dropped;
+  };
+  const Case cases[] = {
+      {"plain", {"SD 7200", "K 50019"}, 30, 10, "SD 7200\nK 50019", 0},
+      {"blanks", {"  live ", "", "   ", "rock"}, 30, 10, "live\nrock", 0},
+      {"cut", {"abcdefgh"}, 5, 10, "abcde", 1},
+      {"repeat", {"Rock", "rock", "ROCK "}, 30, 10, "Rock", 0},
+      {"too many", {"a", "b", "c"}, 30, 2, "a\nb", 1},
+      {"wide characters count as characters", {"東京レコード"}, 3, 10, "東京レ", 1},
+  };
+  for (const Case& c : cases) {
+    int dropped = -1;
+    const std::string field = list_field(c.values, c.width, c.count, &dropped);
+    EXPECT_EQ(field, c.field) << c.name;
+    EXPECT_EQ(dropped, c.dropped) << c.name;
+    std::vector<std::string> expected;
+    for (const std::string& line : list_values(c.field)) expected.push_back(line);
+    EXPECT_EQ(list_values(field), expected) << c.name;
+  }
+  EXPECT_EQ(list_values("\n a \n\nb\n"), (std::vector<std::string>{"a", "b"}));
 }
 
 }  // namespace
