@@ -2,10 +2,9 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
-
 #include "app/app.hpp"
 #include "data/records.hpp"
+#include "e2e/process.hpp"
 
 namespace kv::e2e {
 
@@ -24,9 +23,14 @@ void CatalogueE2E::TearDown() {
   fs::remove_all(dir);
 }
 
-void CatalogueE2E::init() {
-  const std::string cmd = std::string(KORVEN_INIT_BIN) + " '" + dir.string() + "' >/dev/null";
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
+::testing::AssertionResult CatalogueE2E::init() {
+  const Finished f = run_program({KORVEN_INIT_BIN, dir.string()});
+  if (f.status == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "korven-init " << dir.string() << " ended with "
+         << (f.status ? "status " + std::to_string(*f.status)
+                      : std::string("a signal or the bound"))
+         << "; its standard error: " << ::testing::PrintToString(f.err);
 }
 
 void CatalogueE2E::start(const std::string& record) {
@@ -42,15 +46,17 @@ void CatalogueE2E::start(const std::string& record) {
                              std::map<std::string, std::string>{{"LANG", "C.UTF-8"}});
 }
 
-bool CatalogueE2E::exited(int status) {
+::testing::AssertionResult CatalogueE2E::exited(int status) {
   return t->wait_for("korven exit=" + std::to_string(status));
 }
 
-void CatalogueE2E::quit() {
+::testing::AssertionResult CatalogueE2E::quit() {
   keys({"C-x"});
-  ASSERT_TRUE(exited()) << screen();
+  if (auto ended = exited(); !ended) return ended << " (after Ctrl-X)";
   // The terminal is the shell's again: nothing of the program's screen is left.
-  EXPECT_EQ(screen().find("║"), std::string::npos) << screen();
+  const std::string after = screen();
+  if (after.find("║") == std::string::npos) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "korven ended but left its screen:\n" << framed(after);
 }
 
 void CatalogueE2E::enters(int n) {
@@ -58,27 +64,34 @@ void CatalogueE2E::enters(int n) {
 }
 
 void CatalogueE2E::print_by_category_to(const std::string& file) {
-  ASSERT_TRUE(wait(" Quit ")) << screen();
+  ASSERT_TRUE(wait(" Quit "));
   keys({"Down", "Down", "Down", "Enter"});
-  ASSERT_TRUE(wait(" Print By Category ")) << screen();
+  ASSERT_TRUE(wait(" Print By Category "));
   keys({"Enter"});
-  ASSERT_TRUE(wait("Output Report to:")) << screen();
+  ASSERT_TRUE(wait("Output Report to:"));
   keys({"Right", "Right", "Enter"});
-  ASSERT_TRUE(wait("Enter file name:")) << screen();
+  ASSERT_TRUE(wait("Enter file name:"));
   type(file);
   keys({"Enter"});
-  ASSERT_TRUE(wait("Ready to Print...")) << screen();
+  ASSERT_TRUE(wait("Ready to Print..."));
   keys({"Space"});
-  ASSERT_TRUE(wait("Press any key to continue.")) << screen();
+  ASSERT_TRUE(wait("Press any key to continue."));
   keys({"Space"});
-  ASSERT_TRUE(t->wait_for([](const std::string& s) {
+  ASSERT_TRUE(t->wait_for("the report menu again", [](const std::string& s) {
     return s.find("Printing in Progress") == std::string::npos &&
            s.find(" Print By Category ") != std::string::npos;
-  })) << screen();
+  }));
 }
 
 void CatalogueE2E::with_files(const std::function<void()>& f) {
-  const fs::path home = fs::current_path();
+  // Back in the test's folder with the files closed, however the opening or f ends.
+  struct Back {
+    fs::path home;
+    ~Back() {
+      app::close_files();
+      fs::current_path(home);
+    }
+  } back{fs::current_path()};
   fs::current_path(dir);
   using namespace data;
   for (Table* table : {&KVDEF.table(), &KVTITLE.table(), &KVCUT.table(), &KVART.table(),
@@ -88,8 +101,6 @@ void CatalogueE2E::with_files(const std::function<void()>& f) {
     ASSERT_EQ(table->error_code(), 0) << table->layout().file << ": " << table->error_text();
   }
   f();
-  app::close_files();
-  fs::current_path(home);
 }
 
 void CatalogueE2E::add_lookups(const std::vector<std::string>& artists,
