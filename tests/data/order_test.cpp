@@ -8,6 +8,7 @@
 #include "data/file.hpp"
 #include "data/records.hpp"
 #include "fixture.hpp"
+#include "support/stop.hpp"
 
 namespace kv::data {
 namespace {
@@ -59,7 +60,10 @@ class KeyOrder : public StoreTest {
     tit.CATEGORY = category;
     tit.ARTIST = artist;
     titles.add();
-    EXPECT_EQ(titles.error_code(), 0) << titles.error_text();
+    if (titles.error_code() != 0)
+      ::kv::test::stop_test(
+          __FILE__, __LINE__,
+          std::string("title ") + title + " was not stored: " + titles.error_text());
     return titles.pointer();
   }
   void expect_order(KeyId key, const std::vector<int32_t>& want) {

@@ -11,6 +11,7 @@
 #include "data/file.hpp"
 #include "data/fixture.hpp"
 #include "engine/session.hpp"
+#include "support/stop.hpp"
 #include "ui/keys.hpp"
 #include "ui/screen.hpp"
 #include "ui/virtual_terminal.hpp"
@@ -61,13 +62,15 @@ class EngineTest : public ::testing::Test {
     ui::use_backend(nullptr);
   }
 
-  // Adds an item; returns its record number.
+  // Adds an item; returns its record number. An item not stored ends the test.
   static int32_t add(const std::string& name, int32_t no) {
     KVITEM.clear();
     ITM.NAME = name;
     ITM.NO = no;
     KVITEM.add();
-    EXPECT_EQ(KVITEM.error_code(), 0) << name;
+    if (KVITEM.error_code() != 0)
+      ::kv::test::stop_test(__FILE__, __LINE__,
+                            "item " + name + " was not stored: " + KVITEM.error_text());
     return KVITEM.pointer();
   }
 

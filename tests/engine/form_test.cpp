@@ -59,7 +59,7 @@ class ItemForm : public Form<ItemRecord> {
 class FormTest : public EngineTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(EngineTest::SetUp());
     GLO.ACTION = action::Add;
     SETMEMMSG();
   }

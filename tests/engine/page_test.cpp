@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/session.hpp"
+#include "support/stop.hpp"
 
 namespace kv::engine {
 namespace {
@@ -30,7 +31,8 @@ class PageTest : public ::testing::Test {
     p.footer.bytes("F\f");
     std::string error;
     auto out = ui::open_output(path(), error);
-    EXPECT_NE(out, nullptr) << error;
+    if (out == nullptr)
+      ::kv::test::stop_test(__FILE__, __LINE__, path() + " does not open: " + error);
     return Report(std::move(p), std::move(out));
   }
   std::string path() const { return (dir_ / "page.txt").string(); }

@@ -17,7 +17,8 @@ void ExchangeTest::SetUp() {
   char name[] = "/tmp/korven-exchange-XXXXXX";
   ASSERT_NE(::mkdtemp(name), nullptr);
   root = name;
-  dir = new_catalogue("catalogue");
+  dir = root / "catalogue";
+  ASSERT_TRUE(new_catalogue(dir));
 }
 
 void ExchangeTest::TearDown() {
@@ -26,18 +27,19 @@ void ExchangeTest::TearDown() {
   fs::remove_all(root, ec);
 }
 
-fs::path ExchangeTest::new_catalogue(const std::string& name) {
-  const fs::path d = root / name;
+::testing::AssertionResult ExchangeTest::new_catalogue(const fs::path& d) {
   fs::create_directories(d);
   InDirectory there(d);
-  EXPECT_TRUE(there.ok());
+  if (!there.ok()) return ::testing::AssertionFailure() << "cannot work in " << d;
   KVDEF.create();
-  EXPECT_EQ(KVDEF.error_code(), 0) << KVDEF.error_text();
   KVDEF.clear();
   DEF.HEADING = "Test";
   KVDEF.add();
+  const int code = KVDEF.error_code();
+  const std::string text = KVDEF.error_text();
   KVDEF.close();
-  return d;
+  if (code == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "KVDEF in " << d << ": " << text;
 }
 
 std::string ExchangeTest::write(const std::string& name, const std::string& bytes) {
@@ -71,10 +73,7 @@ std::string ExchangeTest::export_text(ExportFormat f, const fs::path& catalogue)
 
 void ExchangeTest::with_files(const std::function<void()>& f, const fs::path& catalogue) {
   InDirectory there(catalogue.empty() ? dir : catalogue);
-  if (std::string e = open_data_files(); !e.empty()) {
-    ADD_FAILURE() << e;
-    return;
-  }
+  if (std::string e = open_data_files(); !e.empty()) FAIL() << e;
   f();
   close_data_files();
 }

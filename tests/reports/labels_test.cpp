@@ -31,7 +31,7 @@ const std::string CR = "\r", LF = "\n";
 class LabelTest : public test::CatalogueTest {
  protected:
   void SetUp() override {
-    CatalogueTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(CatalogueTest::SetUp());
     std::ofstream("KORVEN.INI") << "printer = file:labels.prn\n";
     KVDEF.get(1);
     DEF.SMALL_MARGIN = 0;

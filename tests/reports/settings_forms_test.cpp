@@ -22,7 +22,7 @@ constexpr int kSpacingTop = 5, kSpacingLeft = 18;  // 17 x 45
 class SettingsFormsTest : public test::CatalogueTest {
  protected:
   void SetUp() override {
-    CatalogueTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(CatalogueTest::SetUp());
     KVDEF.get(1);  // as the main menu leaves it
     ASSERT_EQ(KVDEF.error_code(), 0);
   }
@@ -74,7 +74,7 @@ TEST_F(SettingsFormsTest, PrinterCodesAreWrittenAfterTheWalk) {
   SettingsRecord blank = DEF;
   blank.COMPRESS_ON = blank.COMPRESS_OFF = blank.BOLD_ON = blank.BOLD_OFF = "";
   blank.LPI6 = blank.LPI8 = "";
-  store(blank);
+  ASSERT_NO_FATAL_FAILURE(store(blank));
   const char* typed[] = {"&k2S", "&k0S", "(s3B", "", "&l6D", "&l8D"};
   for (const char* t : typed) vt->type(t).keys({k::Enter});
   ASSERT_TRUE(run(SET_PRINT));
@@ -195,7 +195,7 @@ TEST_F(SettingsFormsTest, LargeLabelBelowNineLinesIsRefused) {
     const char* shown;  // a number entry shows 0 as blanks
   };
   for (const auto [low, shown] : {Low{"8", " 8"}, Low{"0", "  "}}) {
-    store(on_disk());
+    ASSERT_NO_FATAL_FAILURE(store(on_disk()));
     const int beeps = vt->beeps();
     vt->keys({k::Enter, k::Enter, k::Enter}).type(low).keys({k::Enter}).snapshot();
     vt->type("12").keys({k::Enter});  // the field waits for a better height
@@ -206,7 +206,7 @@ TEST_F(SettingsFormsTest, LargeLabelBelowNineLinesIsRefused) {
     EXPECT_EQ(on_disk().LARGE_LINES, 12) << low;
     SettingsRecord r = on_disk();
     r.LARGE_LINES = 32;
-    store(r);
+    ASSERT_NO_FATAL_FAILURE(store(r));
   }
 }
 
@@ -214,7 +214,7 @@ TEST_F(SettingsFormsTest, LargeLabelBelowNineLinesIsRefused) {
 TEST_F(SettingsFormsTest, StoredLowLargeLabelStopsTheWalk) {
   SettingsRecord r = on_disk();
   r.LARGE_LINES = 6;
-  store(r);
+  ASSERT_NO_FATAL_FAILURE(store(r));
   vt->type("7").keys({k::CtrlEnter});
   EXPECT_FALSE(run(SET_SPACING));
   EXPECT_EQ(DEF.SMALL_MARGIN, 7);  // the walk took the fields before the refused one

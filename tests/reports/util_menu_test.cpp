@@ -18,7 +18,7 @@ constexpr int kTop = 5, kLeft = 22;  // the 16 x 38 window, centred
 class UtilMenuTest : public test::CatalogueTest {
  protected:
   void SetUp() override {
-    CatalogueTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(CatalogueTest::SetUp());
     data::KVDEF.get(1);
   }
 };

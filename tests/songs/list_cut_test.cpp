@@ -19,7 +19,7 @@ using VT = ui::VirtualTerminal;
 class SongListTest : public test::CatalogueTest {
  protected:
   void SetUp() override {
-    CatalogueTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(CatalogueTest::SetUp());
     add_title("Before", 4);
     add_title("The Title", 5, "Someone", "Rock", "CD");
     add_title("After", 6);
@@ -69,7 +69,7 @@ class SongListTest : public test::CatalogueTest {
 
 TEST_F(SongListTest, ScreenShowsTheTitleAndTheTotal) {
   songs(2, 345);
-  open();
+  ASSERT_NO_FATAL_FAILURE(open());
   run(LIST_CUT);
   ASSERT_GT(top(), 0);
   EXPECT_EQ(cells(top() + 1, left() + 6, 16), "Title:  The Titl");
@@ -85,7 +85,7 @@ TEST_F(SongListTest, ScreenShowsTheTitleAndTheTotal) {
 }
 
 TEST_F(SongListTest, TitleWithoutSongsOpensTheFormAndAbandoningClosesTheList) {
-  open();
+  ASSERT_NO_FATAL_FAILURE(open());
   vt->keys({VT::kSnapshot, k::Esc, k::Esc});
   EXPECT_TRUE(run(LIST_CUT));
   ASSERT_EQ(vt->snapshots().size(), 1u);
@@ -99,7 +99,7 @@ TEST_F(SongListTest, TitleWithoutSongsOpensTheFormAndAbandoningClosesTheList) {
 }
 
 TEST_F(SongListTest, FirstSongIsShownHighlightedWithTheTotal) {
-  open();
+  ASSERT_NO_FATAL_FAILURE(open());
   vt->keys({k::Enter});
   song_keys("Opening", "0345");
   run(LIST_CUT);
@@ -113,7 +113,7 @@ TEST_F(SongListTest, NewSongIsProposedTheHighestNumberPlusOne) {
   add_song(5, 1, "One");
   add_song(5, 2, "Two");
   add_song(5, 7, "Seven");
-  open();
+  ASSERT_NO_FATAL_FAILURE(open());
   vt->keys({k::Ins});
   run(LIST_CUT);
   EXPECT_EQ(CUT.CUT_NO, 8);
@@ -123,7 +123,7 @@ TEST_F(SongListTest, NewSongIsProposedTheHighestNumberPlusOne) {
 TEST_F(SongListTest, AfterNumberNinetyNineTheLowestFreeNumberIsProposed) {
   add_song(5, 1, "One");
   add_song(5, 99, "Last");
-  open();
+  ASSERT_NO_FATAL_FAILURE(open());
   vt->keys({k::Ins});
   run(LIST_CUT);
   EXPECT_EQ(CUT.CUT_NO, 2);
@@ -131,7 +131,7 @@ TEST_F(SongListTest, AfterNumberNinetyNineTheLowestFreeNumberIsProposed) {
 
 TEST_F(SongListTest, TwelveSongsStayOnThePage) {
   songs(12);
-  open();
+  ASSERT_NO_FATAL_FAILURE(open());
   std::vector<int> downs(11, k::Down);
   vt->keys(downs).keys({k::Down, VT::kSnapshot, k::PgDn});
   run(LIST_CUT);
@@ -142,7 +142,7 @@ TEST_F(SongListTest, TwelveSongsStayOnThePage) {
 
 TEST_F(SongListTest, DeletingTheLastOfThirteenShowsTheFirstTwelve) {
   songs(13);
-  open();
+  ASSERT_NO_FATAL_FAILURE(open());
   vt->keys({k::CtrlPgDn, VT::kSnapshot, k::Del, k::Enter});
   run(LIST_CUT);
   EXPECT_EQ(VT::text(vt->snapshots()[0], top() + 8, left() + 9, 6), "Song 2");
@@ -153,7 +153,7 @@ TEST_F(SongListTest, DeletingTheLastOfThirteenShowsTheFirstTwelve) {
 
 TEST_F(SongListTest, NeighbouringTitlesNeverAppear) {
   songs(3);
-  open();
+  ASSERT_NO_FATAL_FAILURE(open());
   vt->keys({k::PgDn, k::Down, k::Down, k::Down, k::CtrlPgDn, k::PgUp, k::Up, k::CtrlPgUp,
             VT::kSnapshot, k::CtrlPgDn});
   run(LIST_CUT);
@@ -166,7 +166,7 @@ TEST_F(SongListTest, NeighbouringTitlesNeverAppear) {
 TEST_F(SongListTest, TotalFollowsChangesAndDeletes) {
   add_song(5, 1, "First", 345);
   add_song(5, 2, "Second", 200);
-  open();
+  ASSERT_NO_FATAL_FAILURE(open());
   // Change the first song's length from 03:45 to 04:00.
   vt->keys({VT::kSnapshot, k::Enter, k::Enter, k::Enter, k::Enter}).type("0400");
   vt->keys({k::Enter, k::Enter, VT::kSnapshot});
@@ -185,7 +185,7 @@ TEST_F(SongListTest, TotalFollowsChangesAndDeletes) {
 }
 
 TEST_F(SongListTest, SecondsPastSixtyAreCarried) {
-  open();
+  ASSERT_NO_FATAL_FAILURE(open());
   vt->keys({k::Enter});
   song_keys("Long", "0375");
   run(LIST_CUT);
@@ -198,7 +198,7 @@ TEST_F(SongListTest, SecondsPastSixtyAreCarried) {
 
 TEST_F(SongListTest, ATotalOfAHundredHoursOrMoreShowsTheOverflowMark) {
   songs(61, 9959);  // 61 songs of 99:59 make 101:38:59
-  open();
+  ASSERT_NO_FATAL_FAILURE(open());
   run(LIST_CUT);
   EXPECT_EQ(total(), "**:**:**") << "never the hours modulo 100";
   EXPECT_EQ(cells(top() + 8, left() + 52, 8), "01:39:59");
@@ -206,7 +206,7 @@ TEST_F(SongListTest, ATotalOfAHundredHoursOrMoreShowsTheOverflowMark) {
 
 TEST_F(SongListTest, RepeatedSongNumberIsRefused) {
   songs(3);
-  open();
+  ASSERT_NO_FATAL_FAILURE(open());
   vt->keys({k::Ins, '3', k::Enter, VT::kSnapshot});
   run(LIST_CUT);
   bool refused = false;
@@ -220,7 +220,7 @@ TEST_F(SongListTest, RepeatedSongNumberIsRefused) {
 
 TEST_F(SongListTest, ChangingOnlyTheAuthorIsNoDuplicate) {
   songs(3);
-  open();
+  ASSERT_NO_FATAL_FAILURE(open());
   vt->keys({k::Down, k::Down, k::Enter, k::Enter, k::Enter}).type("Composer");
   vt->keys({k::Enter, k::Enter, k::Enter});
   run(LIST_CUT);
@@ -232,7 +232,7 @@ TEST_F(SongListTest, ChangingOnlyTheAuthorIsNoDuplicate) {
 
 TEST_F(SongListTest, CtrlEnterWritesAtOnceWhenTheRequiredEntriesAreFilled) {
   songs(1);
-  open();
+  ASSERT_NO_FATAL_FAILURE(open());
   vt->keys({k::Ins, k::CtrlEnter, VT::kSnapshot}).type("Quick").keys({k::CtrlEnter});
   run(LIST_CUT);
   EXPECT_EQ(songs_of(5), 2);
@@ -241,7 +241,7 @@ TEST_F(SongListTest, CtrlEnterWritesAtOnceWhenTheRequiredEntriesAreFilled) {
 
 TEST_F(SongListTest, ALetterAtTheDeleteConfirmationDeletesNothing) {
   songs(2);
-  open();
+  ASSERT_NO_FATAL_FAILURE(open());
   vt->keys({k::Del, 'y', 'n', k::CtrlEsc});
   run(LIST_CUT);
   EXPECT_EQ(songs_of(5), 2);

@@ -178,7 +178,7 @@ struct RenameCase {
 class RenameTest : public LookupTest {
  protected:
   void SetUp() override {
-    LookupTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(LookupTest::SetUp());
     for (const char* a : {"Beatles", "Stones", "A", "B", "C"}) add_artist(a);
     for (const char* cat : {"Rock", "Pop", "Jazz"}) add_category(cat);
     for (const char* m : {"CD", "Casette"}) add_media(m);
@@ -216,11 +216,16 @@ class RenameTest : public LookupTest {
 // was typed in, and says how many on the message line.
 TEST_F(RenameTest, RenamingAnArtistChangesEveryTitleThatNamesIt) {
   pick_request(KVART, ART.ARTIST, "Beatles");
-  rename({LIST_ARTIST, "Beatles", "The Beatles",
-          {{"Beatles", "Rock", "CD", "CD"}, {"beatles", "Pop", "CD", "CD"}, {"Stones", "Rock", "CD", "CD"}},
-          {{"The Beatles", "Rock", "CD", "CD"}, {"The Beatles", "Pop", "CD", "CD"},
-           {"Stones", "Rock", "CD", "CD"}},
-          "2 Titles Changed"});
+  ASSERT_NO_FATAL_FAILURE(rename({LIST_ARTIST,
+                                  "Beatles",
+                                  "The Beatles",
+                                  {{"Beatles", "Rock", "CD", "CD"},
+                                   {"beatles", "Pop", "CD", "CD"},
+                                   {"Stones", "Rock", "CD", "CD"}},
+                                  {{"The Beatles", "Rock", "CD", "CD"},
+                                   {"The Beatles", "Pop", "CD", "CD"},
+                                   {"Stones", "Rock", "CD", "CD"}},
+                                  "2 Titles Changed"}));
   ART.ARTIST = "Beatles";
   KVART.get(ART.ARTIST_KEY);
   EXPECT_NE(KVART.error_code(), 0) << "the entry itself was renamed";
@@ -228,24 +233,37 @@ TEST_F(RenameTest, RenamingAnArtistChangesEveryTitleThatNamesIt) {
 
 TEST_F(RenameTest, RenamingACategoryChangesEveryTitleThatNamesIt) {
   pick_request(KVCAT, CAT.CATEGORY, "Rock");
-  rename({LIST_CAT, "Rock", "Rock & Pop", {{"A", "rock", "CD", "CD"}, {"B", "Jazz", "CD", "CD"}},
-          {{"A", "Rock & Pop", "CD", "CD"}, {"B", "Jazz", "CD", "CD"}}, "1 Title Changed"});
+  ASSERT_NO_FATAL_FAILURE(rename({LIST_CAT,
+                                  "Rock",
+                                  "Rock & Pop",
+                                  {{"A", "rock", "CD", "CD"}, {"B", "Jazz", "CD", "CD"}},
+                                  {{"A", "Rock & Pop", "CD", "CD"}, {"B", "Jazz", "CD", "CD"}},
+                                  "1 Title Changed"}));
 }
 
 // A medium is renamed where it is the medium and where it is the source medium.
 TEST_F(RenameTest, RenamingAMediumChangesItAsMediumAndAsSource) {
   pick_request(KVMEDIA, MED.MEDIA, "Casette");
-  rename({LIST_MEDIA, "Casette", "Cassette",
-          {{"A", "Rock", "casette", "CD"}, {"B", "Rock", "CD", "Casette"}, {"C", "Rock", "CD", "CD"}},
-          {{"A", "Rock", "Cassette", "CD"}, {"B", "Rock", "CD", "Cassette"}, {"C", "Rock", "CD", "CD"}},
-          "2 Titles Changed"});
+  ASSERT_NO_FATAL_FAILURE(rename(
+      {LIST_MEDIA,
+       "Casette",
+       "Cassette",
+       {{"A", "Rock", "casette", "CD"}, {"B", "Rock", "CD", "Casette"}, {"C", "Rock", "CD", "CD"}},
+       {{"A", "Rock", "Cassette", "CD"},
+        {"B", "Rock", "CD", "Cassette"},
+        {"C", "Rock", "CD", "CD"}},
+       "2 Titles Changed"}));
 }
 
 // Only the letter case changed: the titles take the new spelling.
 TEST_F(RenameTest, ACaseOnlyRenameGivesTheTitlesTheNewSpelling) {
   pick_request(KVART, ART.ARTIST, "Stones");
-  rename({LIST_ARTIST, "Stones", "STONES", {{"stones", "Rock", "CD", "CD"}, {"Stones", "Rock", "CD", "CD"}},
-          {{"STONES", "Rock", "CD", "CD"}, {"STONES", "Rock", "CD", "CD"}}, "2 Titles Changed"});
+  ASSERT_NO_FATAL_FAILURE(rename({LIST_ARTIST,
+                                  "Stones",
+                                  "STONES",
+                                  {{"stones", "Rock", "CD", "CD"}, {"Stones", "Rock", "CD", "CD"}},
+                                  {{"STONES", "Rock", "CD", "CD"}, {"STONES", "Rock", "CD", "CD"}},
+                                  "2 Titles Changed"}));
 }
 
 // A rename onto a value that is stored already is refused as before, and no title changes.

@@ -5,11 +5,23 @@
 #include "app/app.hpp"
 #include "app/settings_defaults.hpp"
 #include "engine/session.hpp"
+#include "support/stop.hpp"
 #include "ui/window.hpp"
 
 namespace kv::test {
 
 using namespace data;
+
+namespace {
+
+// A record the fill helpers could not store ends the test.
+template <class RecordFile>
+void stop_unless_stored(const RecordFile& file, const std::string& what) {
+  if (file.error_code() != 0)
+    stop_test(__FILE__, __LINE__, what + " was not stored: " + file.error_text());
+}
+
+}  // namespace
 
 void CatalogueTest::SetUp() {
   home_ = std::filesystem::current_path();
@@ -112,7 +124,7 @@ int32_t CatalogueTest::add_title(const std::string& title, int32_t number,
   TIT.MEDIA = media;
   TIT.NOISE_RED = "None";
   KVTITLE.add();
-  EXPECT_EQ(KVTITLE.error_code(), 0) << KVTITLE.error_text();
+  stop_unless_stored(KVTITLE, "title \"" + title + "\"");
   const int32_t recno = KVTITLE.pointer();
   KVTITLE.clear();
   return recno;
@@ -127,7 +139,7 @@ int32_t CatalogueTest::add_song(int32_t title_no, int number, const std::string&
   CUT.AUTHOR = author;
   CUT.LENGTH = length;
   KVCUT.add();
-  EXPECT_EQ(KVCUT.error_code(), 0) << KVCUT.error_text();
+  stop_unless_stored(KVCUT, "song \"" + song + "\"");
   const int32_t recno = KVCUT.pointer();
   KVCUT.clear();
   return recno;
@@ -137,7 +149,7 @@ void CatalogueTest::add_artist(const std::string& a) {
   KVART.clear();
   ART.ARTIST = a;
   KVART.add();
-  EXPECT_EQ(KVART.error_code(), 0) << KVART.error_text();
+  stop_unless_stored(KVART, "artist \"" + a + "\"");
   KVART.clear();
 }
 
@@ -145,7 +157,7 @@ void CatalogueTest::add_category(const std::string& c) {
   KVCAT.clear();
   CAT.CATEGORY = c;
   KVCAT.add();
-  EXPECT_EQ(KVCAT.error_code(), 0) << KVCAT.error_text();
+  stop_unless_stored(KVCAT, "category \"" + c + "\"");
   KVCAT.clear();
 }
 
@@ -153,7 +165,7 @@ void CatalogueTest::add_media(const std::string& m) {
   KVMEDIA.clear();
   MED.MEDIA = m;
   KVMEDIA.add();
-  EXPECT_EQ(KVMEDIA.error_code(), 0) << KVMEDIA.error_text();
+  stop_unless_stored(KVMEDIA, "medium \"" + m + "\"");
   KVMEDIA.clear();
 }
 

@@ -19,7 +19,7 @@ using VT = ui::VirtualTerminal;
 class TitleFormTest : public test::CatalogueTest {
  protected:
   void SetUp() override {
-    CatalogueTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(CatalogueTest::SetUp());
     add_artist("Artist");
     add_category("Rock");
     add_media("CD");
@@ -147,7 +147,7 @@ TEST_F(TitleFormTest, WideCharactersShowCellByCellInTheirFields) {
                                  "\u4e00\u4e8c\u4e09\u56db\u4e94\u516d\u4e03\u516b\u4e5d\u5341"
                                  "\u4e00";
   const int32_t rec = add_title(twenty_one, 6, "\u4e2d\u5cf6\u307f\u3086\u304d", "Rock", "CD");
-  load(rec, action::Change);
+  ASSERT_NO_FATAL_FAILURE(load(rec, action::Change));
   vt->keys({VT::kSnapshot, k::Esc});
   run(ADD_TITLE);
   const int top = find_row("Titles") - 1;
@@ -232,7 +232,7 @@ TEST_F(TitleFormTest, RepeatedTitleNumberIsRefusedOnTheMessageLine) {
 
 TEST_F(TitleFormTest, WriteErrorShowsTheStopBox) {
   const int32_t recno = add_title("Gone", 1, "Artist", "Rock", "CD");
-  load(recno, action::Change);
+  ASSERT_NO_FATAL_FAILURE(load(recno, action::Change));
   KVTITLE.remove();  // the title vanishes while the form is open
   KVTITLE.get(recno);
   for (int i = 0; i < 10; ++i) vt->keys({k::Enter});
@@ -256,7 +256,7 @@ TEST_F(TitleFormTest, DeleteAsksAndRemovesTheTitleWithItsSongs) {
   for (int n : {4, 5, 6}) {
     for (int s = 1; s <= 3; ++s) add_song(n, s, "Song");
   }
-  load(five, action::Delete);
+  ASSERT_NO_FATAL_FAILURE(load(five, action::Delete));
   vt->keys({'x', VT::kSnapshot, k::Enter});
   ASSERT_TRUE(run(ADD_TITLE));
   ASSERT_EQ(vt->snapshots().size(), 1u);
@@ -276,7 +276,7 @@ TEST_F(TitleFormTest, EscOrUpAtTheDeleteConfirmationLeaveWithoutDeleting) {
   const int32_t recno = add_title("Stays", 1);
   add_song(1, 1, "Song");
   for (int key : {k::Esc, k::Up}) {
-    load(recno, action::Delete);
+    ASSERT_NO_FATAL_FAILURE(load(recno, action::Delete));
     vt->keys({key});
     ASSERT_TRUE(run(ADD_TITLE));
     EXPECT_EQ(GLO.ACTION, action::Delete) << "abandoned";
@@ -288,7 +288,7 @@ TEST_F(TitleFormTest, EscOrUpAtTheDeleteConfirmationLeaveWithoutDeleting) {
 TEST_F(TitleFormTest, DeletingATitleWithoutSongs) {
   const int32_t recno = add_title("Alone", 2);
   add_song(1, 1, "Other");
-  load(recno, action::Delete);
+  ASSERT_NO_FATAL_FAILURE(load(recno, action::Delete));
   vt->keys({k::Enter});
   ASSERT_TRUE(run(ADD_TITLE));
   EXPECT_EQ(KVTITLE.records(), 0);
@@ -303,7 +303,7 @@ TEST_F(TitleFormTest, F2OpensTheSongsOnlyWhenNotAdding) {
 
   const int32_t recno = add_title("Songs", 3, "Artist", "Rock", "CD");
   add_song(3, 1, "First", 345);
-  load(recno, action::Change);
+  ASSERT_NO_FATAL_FAILURE(load(recno, action::Change));
   vt->keys({k::Enter, k::F2, VT::kSnapshot, k::Esc});
   run(ADD_TITLE);
   const auto& s = vt->snapshots();
@@ -335,7 +335,7 @@ TEST_F(TitleFormTest, TypedValuesSurviveTheSongListAndAreWritten) {
   for (const auto& c : cases) {
     const int32_t recno = add_title("Old Title", ++number, "Artist", "Rock", "CD");
     add_song(number, 1, "First", 345);
-    load(recno, action::Change);
+    ASSERT_NO_FATAL_FAILURE(load(recno, action::Change));
     vt->keys({k::End});
     for (int i = 0; i < 9; ++i) vt->keys({k::Backspace});
     vt->type("New Title");
@@ -356,7 +356,7 @@ TEST_F(TitleFormTest, TypedValuesSurviveAnAbandonedPickerAfterARefusedDelete) {
   add_artist("Beatles");
   add_title("Other", 2, "Beatles", "Rock", "CD");
   const int32_t recno = add_title("Old Title", 3, "Artist", "Rock", "CD");
-  load(recno, action::Change);
+  ASSERT_NO_FATAL_FAILURE(load(recno, action::Change));
   vt->keys({k::End});
   for (int i = 0; i < 9; ++i) vt->keys({k::Backspace});
   vt->type("New Title").keys({k::Enter, k::End});
@@ -427,7 +427,7 @@ TEST_F(TitleFormTest, AMediumRenamedInEitherMediumPickerShowsRenamedInBothFields
       KVTITLE.get(recno);
       TIT.TAPE_SOURCE = "LP";
       KVTITLE.put();
-      load(recno, action::Change);
+      ASSERT_NO_FATAL_FAILURE(load(recno, action::Change));
       for (int i = 0; i < (c.from_source ? 6 : 3); ++i) vt->keys({k::Enter});
     }
     // A value the table does not hold opens the picker; there the bar goes to the entry

@@ -7,6 +7,7 @@
 #include "data/records.hpp"
 #include "engine/session.hpp"
 #include "support/catalogue.hpp"
+#include "support/stop.hpp"
 #include "titles/titles.hpp"
 
 namespace kv::titles {
@@ -34,7 +35,10 @@ class KvCopyTest : public test::CatalogueTest {
     TIT.REF_NO = "R12";
     TIT.COMMENT = "first pressing";
     KVTITLE.add();
-    EXPECT_EQ(KVTITLE.error_code(), 0);
+    if (KVTITLE.error_code() != 0)
+      test::stop_test(
+          __FILE__, __LINE__,
+          "title " + std::to_string(number) + " was not stored: " + KVTITLE.error_text());
     const int32_t recno = KVTITLE.pointer();
     for (int n = 1; n <= songs; ++n) {
       KVCUT.clear();
@@ -45,7 +49,9 @@ class KvCopyTest : public test::CatalogueTest {
       CUT.LENGTH = 300 + n;
       CUT.COUNTER = static_cast<int16_t>(100 * n);
       KVCUT.add();
-      EXPECT_EQ(KVCUT.error_code(), 0);
+      if (KVCUT.error_code() != 0)
+        test::stop_test(__FILE__, __LINE__,
+                        "song " + std::to_string(n) + " was not stored: " + KVCUT.error_text());
     }
     return recno;
   }
@@ -78,7 +84,7 @@ TEST_F(KvCopyTest, CopiesTheTitleAndEachSongOnce) {
   for (int count : {0, 1, 12}) {
     const int32_t from_no = 100 * (count + 1);
     const int32_t recno = full_title(from_no, count);
-    highlight(recno);
+    ASSERT_NO_FATAL_FAILURE(highlight(recno));
     GLO.ACTION = action::Change;
     vt->keys({k::Enter, k::Esc});  // confirm; leave the title form at once
     ASSERT_TRUE(run(KVCOPY)) << count;
@@ -121,7 +127,7 @@ TEST_F(KvCopyTest, CopiesTheTitleAndEachSongOnce) {
 TEST_F(KvCopyTest, NumberFollowsTheHighestTitle) {
   const int32_t low = full_title(3, 2);
   full_title(9, 4);
-  highlight(low);
+  ASSERT_NO_FATAL_FAILURE(highlight(low));
   vt->keys({k::Enter, k::Esc});
   ASSERT_TRUE(run(KVCOPY));
   EXPECT_EQ(TIT.TITLE_NO, 10);
@@ -131,7 +137,7 @@ TEST_F(KvCopyTest, NumberFollowsTheHighestTitle) {
 }
 
 TEST_F(KvCopyTest, Screen) {
-  highlight(full_title(1, 0));
+  ASSERT_NO_FATAL_FAILURE(highlight(full_title(1, 0)));
   EXPECT_FALSE(run(KVCOPY));
   EXPECT_EQ(cells(kTop + 1, kLeft + 17, 16), "Copy Title/Songs");
   EXPECT_EQ(cells(kTop + 4, kLeft + 6, 40), "Press ENTER to Copy Title; ESC to exit. ");
@@ -145,7 +151,7 @@ TEST_F(KvCopyTest, LeavingWithoutCopying) {
   const std::vector<int> ways[] = {{k::Esc}, {k::CtrlEsc}, {'x', k::CtrlEsc}};
   const int32_t recno = full_title(1, 3);
   for (const auto& keys : ways) {
-    highlight(recno);
+    ASSERT_NO_FATAL_FAILURE(highlight(recno));
     GLO.ACTION = action::Change;
     vt->keys(keys);
     ASSERT_TRUE(run(KVCOPY));
@@ -158,7 +164,7 @@ TEST_F(KvCopyTest, LeavingWithoutCopying) {
 }
 
 TEST_F(KvCopyTest, ALetterAtThePromptBeepsAndWaits) {
-  highlight(full_title(1, 2));
+  ASSERT_NO_FATAL_FAILURE(highlight(full_title(1, 2)));
   const int beeps = vt->beeps();
   vt->keys({'a'}).snapshot().keys({k::Enter, k::Esc});
   ASSERT_TRUE(run(KVCOPY));
@@ -175,7 +181,7 @@ TEST_F(KvCopyTest, TheFormCompletesTheCopy) {
   add_category("Jazz");
   add_media("CASSETTE");
   add_media("CD");  // the copy's source medium is checked too
-  highlight(full_title(1, 1));
+  ASSERT_NO_FATAL_FAILURE(highlight(full_title(1, 1)));
   vt->keys({k::Enter}).snapshot();
   vt->keys({k::Enter, k::Enter, k::Enter}).type("CASSETTE");
   for (int i = 0; i < 7; ++i) vt->keys({k::Enter});
@@ -193,7 +199,7 @@ TEST_F(KvCopyTest, TheFormCompletesTheCopy) {
 TEST_F(KvCopyTest, AFailedSongLeavesNoPartOfTheCopy) {
   const int32_t recno = full_title(10, 12);
   add_song(11, 5, "Stray");
-  highlight(recno);
+  ASSERT_NO_FATAL_FAILURE(highlight(recno));
   GLO.ACTION = action::Change;
   vt->keys({k::Enter}).snapshot().keys({k::Enter});  // the stop box; Enter continues
   ASSERT_TRUE(run(KVCOPY));
