@@ -382,7 +382,10 @@ TEST_P(CrashTrials, AKillAtAnyInstantLosesNoConfirmedWriteAndTheProgramOpensAgai
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shards, CrashTrials, ::testing::Range(0, 6));
+INSTANTIATE_TEST_SUITE_P(Shards, CrashTrials, ::testing::Range(0, 6),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                           return "Shard" + std::to_string(i.param);
+                         });
 
 }  // namespace
 }  // namespace kv::e2e

@@ -16,6 +16,10 @@ struct ListCase {
   int next;       // field accept() edits next (the list is field 2)
 };
 
+void PrintTo(const ListCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class ListField : public UiTest, public ::testing::WithParamInterface<ListCase> {};
 
 TEST_P(ListField, MovesItsBarAndCompletes) {
