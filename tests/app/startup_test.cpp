@@ -385,13 +385,13 @@ TEST(SetMemMsg, MessageFollowsTheActionCode) {
   const Case cases[] = {{1, "Record will be Added"},
                         {2, "Record will be Changed"},
                         {3, "Press Enter to Delete"},
-                        {0, "Press Enter to Delete"},
-                        {4, "Press Enter to Delete"}};
-  GLO.MESSAGE = "";
+                        {0, "as it was"},
+                        {4, "as it was"}};  // any other code leaves the message alone
   for (const auto& c : cases) {
+    GLO.MESSAGE = "as it was";
     GLO.ACTION = c.action;
     SETMEMMSG();
-    EXPECT_EQ(GLO.MESSAGE, c.message) << c.action;
+    EXPECT_EQ(GLO.MESSAGE.str(), c.message) << c.action;
   }
 }
 

@@ -157,6 +157,7 @@ TEST_F(SongListTest, NeighbouringTitlesNeverAppear) {
   vt->keys({k::PgDn, k::Down, k::Down, k::Down, k::CtrlPgDn, k::PgUp, k::Up, k::CtrlPgUp,
             VT::kSnapshot, k::CtrlPgDn});
   run(LIST_CUT);
+  ASSERT_EQ(vt->snapshots().size(), 2u);  // the one asked for, and the last screen
   for (const auto& g : vt->snapshots()) {
     for (int r = 1; r <= 25; ++r) EXPECT_EQ(VT::text(g, r).find("Neighbour"), std::string::npos);
   }
