@@ -165,7 +165,9 @@ TEST_F(Flows, ANewUserBuildsACatalogueFromNothing) {
   // chosen with Enter.
   const std::pair<const char*, const char*> tables[] = {
       {"New Artist", "Artists"}, {"Jazz", "Categories"}, {"Tape", "Media"}};
-  for (const auto& [value, heading] : tables) {
+  for (const auto& table : tables) {
+    const char* const value = table.first;  // named, not bound: the lambdas below take them
+    const char* const heading = table.second;
     type(value);
     keys({"Enter"});
     ASSERT_TRUE(t->wait_for(std::string("the form of ") + heading, [&](const std::string& s) {
