@@ -217,7 +217,8 @@ class UsedCatalogue : public ::testing::Test {
     return false;
   }
 
-  // Damages the file; false (with a reason) when it cannot be done here.
+  // Damages the file; false (with a reason) when it cannot be done here. Fails fatally
+  // when the damage should have been possible but was not done.
   bool damage(const std::string& path, Damage d, std::string& why) {
     const std::string good = bytes_of(path);
     switch (d) {
@@ -259,14 +260,19 @@ class UsedCatalogue : public ::testing::Test {
         fs::remove(path);
         fs::copy_file(path == "KVCAT.DAT" ? "KVMEDIA.DAT" : "KVCAT.DAT", path);
         return true;
-      case Damage::HeldByAnother: {
-        if (sqlite3_open(path.c_str(), &holder_) != SQLITE_OK) return false;
-        const int rc = sqlite3_exec(holder_, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE",
-                                    nullptr, nullptr, nullptr);
-        return rc == SQLITE_OK;
-      }
+      case Damage::HeldByAnother:
+        hold(path);
+        return true;
     }
     return false;
+  }
+  // Another connection holds the file with an exclusive lock.
+  void hold(const std::string& path) {
+    ASSERT_EQ(sqlite3_open(path.c_str(), &holder_), SQLITE_OK) << path;
+    ASSERT_EQ(sqlite3_exec(holder_, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK)
+        << path << ": " << sqlite3_errmsg(holder_);
   }
 
   data::Catalogue cat;
@@ -283,7 +289,9 @@ TEST_P(BadFiles, StopsWithTheRealCauseAndLeavesTheFilesAsTheyWere) {
   const std::string path = disk_name(c.file);
   SCOPED_TRACE(path + ", " + damage_name(c.damage));
   std::string why;
-  if (!damage(path, c.damage, why)) GTEST_SKIP() << why;
+  bool damaged = false;
+  ASSERT_NO_FATAL_FAILURE(damaged = damage(path, c.damage, why));
+  if (!damaged) GTEST_SKIP() << why;
   const Files before = files_in(".");
 
   vt->keys({VT::kSnapshot, ui::key::Enter, VT::kSnapshot, ui::key::Esc});

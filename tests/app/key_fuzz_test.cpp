@@ -169,7 +169,10 @@ TEST_P(KeyFuzz, RandomKeysThroughEveryScreenKeepTheFilesSound) {
   EXPECT_TRUE(cat.read_settings().ok()) << "the settings record is there";
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, KeyFuzz, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u));
+INSTANTIATE_TEST_SUITE_P(Seeds, KeyFuzz, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u),
+                         [](const ::testing::TestParamInfo<unsigned>& i) {
+                           return "Seed" + std::to_string(i.param);
+                         });
 
 }  // namespace
 }  // namespace kv::app

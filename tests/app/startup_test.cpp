@@ -254,7 +254,7 @@ TEST_F(StartupTest, DamagedTitleKeysAreRebuiltAndStartUpGoesOn) {
     ASSERT_TRUE(cat.titles.add(t).ok());
   }
   EXPECT_TRUE(cat.close().ok());
-  raw("KVTITLE.DAT", "DROP INDEX \"ARTIST_KEY\"");
+  ASSERT_NO_FATAL_FAILURE(raw("KVTITLE.DAT", "DROP INDEX \"ARTIST_KEY\""));
   vt->record_frames();
   EXPECT_EQ(test::open_catalogue(cat), test::StartEnd::Returned);
   // The rebuild was announced on row 25 in black on light grey; the bottom row was then
@@ -311,10 +311,11 @@ TEST_F(StartupTest, KeysFoldedUnderTheOldLatin1RuleAreRebuiltAtStartInTheNewOrde
   artist.ARTIST = "Edith Piaf";
   ASSERT_TRUE(cat.artists.add(artist).ok());
   EXPECT_TRUE(cat.close().ok());
-  raw("KVTITLE.DAT", kOldKeys, old_key);
+  ASSERT_NO_FATAL_FAILURE(raw("KVTITLE.DAT", kOldKeys, old_key));
   // The old rule told these two apart; the new one folds them alike. Both are kept.
-  raw("KVART.DAT", "INSERT INTO records (\"ARTIST\") VALUES ('\u00c9dith Piaf');", old_key);
-  raw("KVART.DAT", kOldKeys, old_key);
+  ASSERT_NO_FATAL_FAILURE(
+      raw("KVART.DAT", "INSERT INTO records (\"ARTIST\") VALUES ('\u00c9dith Piaf');", old_key));
+  ASSERT_NO_FATAL_FAILURE(raw("KVART.DAT", kOldKeys, old_key));
   vt->record_frames();
   EXPECT_EQ(test::open_catalogue(cat), test::StartEnd::Returned);
   std::vector<std::string> rebuilt;
@@ -341,7 +342,7 @@ TEST_F(StartupTest, KeysFoldedUnderTheOldLatin1RuleAreRebuiltAtStartInTheNewOrde
 class MainMenuTest : public StartupTest {
  protected:
   void SetUp() override {
-    StartupTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(StartupTest::SetUp());
     ASSERT_EQ(prepare_catalogue("."), "");
     ASSERT_EQ(test::open_catalogue(cat), test::StartEnd::Returned);
   }
@@ -384,7 +385,7 @@ TEST_F(MainMenuTest, ShowsHeadingDateMemoryAndItems) {
 }
 
 TEST_F(MainMenuTest, MonochromeShowsTheWindowLightGreyOnBlack) {
-  set_colour_mode("M");
+  ASSERT_NO_FATAL_FAILURE(set_colour_mode("M"));
   EXPECT_FALSE(run_main());
   EXPECT_EQ(vt->colors(top() + 1, left() + 2), (ui::Colors{7, 0}));
   EXPECT_EQ(vt->colors(top() + 5, left() + 8), (ui::Colors{0, 7})) << "the panel keeps its colours";
@@ -392,7 +393,7 @@ TEST_F(MainMenuTest, MonochromeShowsTheWindowLightGreyOnBlack) {
 
 TEST_F(MainMenuTest, BlankOrColourModeIsNotTranslated) {
   for (const char* mode : {"", "C"}) {
-    set_colour_mode(mode);
+    ASSERT_NO_FATAL_FAILURE(set_colour_mode(mode));
     EXPECT_FALSE(run_main());
     EXPECT_EQ(vt->colors(top() + 1, left() + 2), (ui::Colors{15, 1})) << mode;
   }

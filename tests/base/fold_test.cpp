@@ -46,6 +46,10 @@ const FoldCase kFoldCases[] = {
     {"empty", "", ""},
 };
 
+void PrintTo(const FoldCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class Fold : public ::testing::TestWithParam<FoldCase> {};
 
 TEST_P(Fold, FoldsToTheExpectedKeyAndAgainToTheSame) {

@@ -58,9 +58,15 @@ struct Stored {
 std::vector<std::vector<std::string>> rows(const std::string& path, const char* sql) {
   std::vector<std::vector<std::string>> out;
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return out;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    ADD_FAILURE() << path << " does not open: " << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    return out;
+  }
   sqlite3_stmt* s = nullptr;
-  if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK) {
+  if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) {
+    ADD_FAILURE() << path << ": " << sql << ": " << sqlite3_errmsg(db);
+  } else {
     while (sqlite3_step(s) == SQLITE_ROW) {
       std::vector<std::string> r;
       for (int i = 0; i < sqlite3_column_count(s); ++i) {
@@ -92,11 +98,21 @@ class CrashTrials : public ::testing::TestWithParam<int> {
     t_.reset();
     for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
     const std::string cmd = std::string(KORVEN_INIT_BIN) + " '" + dir_.string() + "' >/dev/null";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    using namespace data;
+    // Back in the test's folder with the files closed, however the filling ends.
+    struct Back {
+      fs::path home;
+      Catalogue& cat;
+      ~Back() {
+        EXPECT_TRUE(cat.close().ok());
+        fs::current_path(home);
+      }
+    };
     const fs::path home = fs::current_path();
     fs::current_path(dir_);
-    using namespace data;
     Catalogue cat;
+    const Back back{home, cat};
     for (Table* table : cat.tables()) {
       Status s = table->open();
       if (s.code() == FILE_NOT_FOUND) s = table->create();
@@ -128,8 +144,6 @@ class CrashTrials : public ::testing::TestWithParam<int> {
       }
       model_["Base " + std::to_string(n)] = {1, 2};
     }
-    EXPECT_TRUE(cat.close().ok());
-    fs::current_path(home);
   }
   void start() {
     // Each sync as slow as a slow disk's: a kill lands inside commits often.
@@ -137,9 +151,11 @@ class CrashTrials : public ::testing::TestWithParam<int> {
                                 std::map<std::string, std::string>{{"LANG", "C.UTF-8"},
                                                                    {"LD_PRELOAD", SLOW_SYNC_LIB}});
   }
-  bool wait(const std::string& text) { return t_->wait_for(text); }
-  bool wait_list_without(const std::string& gone) {
-    return t_->wait_for([&](const std::string& s) {
+  [[nodiscard]] ::testing::AssertionResult wait(const std::string& text) {
+    return t_->wait_for(text);
+  }
+  [[nodiscard]] ::testing::AssertionResult wait_list_without(const std::string& gone) {
+    return t_->wait_for("the title list without \"" + gone + "\"", [&](const std::string& s) {
       return s.find("Find by Title:") != std::string::npos && s.find(gone) == std::string::npos;
     });
   }
@@ -181,11 +197,11 @@ void CrashTrials::trial(unsigned seed) {
                std::to_string(seed) + " KORVEN_CRASH_TRIALS=1 replays it)");
   std::mt19937 rng(seed);
   model_.clear();
-  prepare();
+  ASSERT_NO_FATAL_FAILURE(prepare());
   start();
-  ASSERT_TRUE(wait(" Quit ")) << t_->screen();
+  ASSERT_TRUE(wait(" Quit "));
   t_->keys({"Enter"});
-  ASSERT_TRUE(wait("Find by Title:")) << t_->screen();
+  ASSERT_TRUE(wait("Find by Title:"));
 
   const int before_kill = std::uniform_int_distribution<int>(0, 5)(rng);
   std::string current;  // the highlighted title, when known
@@ -204,11 +220,11 @@ void CrashTrials::trial(unsigned seed) {
     const std::string name = "Trial " + std::to_string(seed) + " T" + std::to_string(++made);
     Model after = model_;
     std::vector<std::string> final_keys;
-    std::function<bool()> confirmed;
+    std::function<::testing::AssertionResult()> confirmed;
     switch (op) {
       case Op::Add:
         t_->keys({"IC"});
-        ASSERT_TRUE(wait("Record will be Added")) << t_->screen();
+        ASSERT_TRUE(wait("Record will be Added"));
         t_->type(name);
         t_->keys({"Enter"});
         t_->type("Artist");
@@ -220,7 +236,7 @@ void CrashTrials::trial(unsigned seed) {
         final_keys = {"Enter"};
         after[name] = {1, 0};
         confirmed = [&, name] {
-          return t_->wait_for([&](const std::string& s) {
+          return t_->wait_for("the list with the new title", [&](const std::string& s) {
             return s.find("Find by Title:") != std::string::npos && s.find(name) != std::string::npos &&
                    s.find("Record will be Added") == std::string::npos;
           });
@@ -230,10 +246,10 @@ void CrashTrials::trial(unsigned seed) {
         const int songs = model_[current].songs;
         t_->keys({"F2"});
         if (songs > 0) {
-          ASSERT_TRUE(wait("Total Length:")) << t_->screen();
+          ASSERT_TRUE(wait("Total Length:"));
           t_->keys({"IC"});
         }
-        ASSERT_TRUE(wait("Record will be Added")) << t_->screen();
+        ASSERT_TRUE(wait("Record will be Added"));
         t_->keys({"Enter"});
         t_->type("Song " + std::to_string(made));
         t_->keys({"Enter", "Enter"});
@@ -243,32 +259,34 @@ void CrashTrials::trial(unsigned seed) {
         after[current].songs += 1;
         const std::string song = "Song " + std::to_string(made);
         confirmed = [&, song] {
-          const bool shown = t_->wait_for([&](const std::string& s) {
+          auto shown = t_->wait_for("the songs with the new one", [&](const std::string& s) {
             return s.find("Total Length:") != std::string::npos && s.find(song) != std::string::npos &&
                    s.find("Record will be Added") == std::string::npos;
           });
-          if (shown) t_->keys({"Escape"});
-          return shown && wait("Find by Title:");
+          if (!shown) return shown;
+          t_->keys({"Escape"});
+          return wait("Find by Title:");
         };
         break;
       }
       case Op::Delete:
         t_->keys({"DC"});
-        ASSERT_TRUE(wait("Press Enter to Delete")) << t_->screen();
+        ASSERT_TRUE(wait("Press Enter to Delete"));
         final_keys = {"Enter"};
         after[current] = {0, 0};
         confirmed = [&, gone = current] { return wait_list_without("Press Enter to Delete"); };
         break;
       case Op::Copy:
         t_->keys({"F5"});
-        ASSERT_TRUE(wait("Press ENTER to Copy Title")) << t_->screen();
+        ASSERT_TRUE(wait("Press ENTER to Copy Title"));
         final_keys = {"Enter"};
         after[current].titles = 2;
         confirmed = [&] {
           // The copy is stored before its form opens.
-          const bool shown = wait("Record will be Changed");
-          if (shown) t_->keys({"Escape"});
-          return shown && wait("Find by Title:");
+          auto shown = wait("Record will be Changed");
+          if (!shown) return shown;
+          t_->keys({"Escape"});
+          return wait("Find by Title:");
         };
         break;
     }
@@ -290,14 +308,16 @@ void CrashTrials::trial(unsigned seed) {
 
       // Started again at once: it opens to its main menu.
       start();
-      ASSERT_TRUE(t_->wait_for([](const std::string& s) {
-        return s.find(" Quit ") != std::string::npos || s.find("UNFINISHED CHANGE UNDONE") != std::string::npos ||
-               s.find("Program Stop") != std::string::npos;
-      })) << t_->screen();
+      ASSERT_TRUE(
+          t_->wait_for("the main menu, the rollback's message or a stop", [](const std::string& s) {
+            return s.find(" Quit ") != std::string::npos ||
+                   s.find("UNFINISHED CHANGE UNDONE") != std::string::npos ||
+                   s.find("Program Stop") != std::string::npos;
+          }));
       ASSERT_EQ(t_->screen().find("Program Stop"), std::string::npos) << t_->screen();
       const bool told = t_->screen().find("UNFINISHED CHANGE UNDONE") != std::string::npos;
       if (told) t_->keys({"Enter"});
-      ASSERT_TRUE(wait(" Quit ")) << t_->screen();
+      ASSERT_TRUE(wait(" Quit "));
       for (const auto& e : fs::directory_iterator(dir_)) {
         EXPECT_EQ(e.path().filename().string().find("KORVEN.LCK-mj"), std::string::npos)
             << "a super-journal is left: " << e.path();
@@ -343,14 +363,14 @@ void CrashTrials::trial(unsigned seed) {
       }
       return;
     }
-    ASSERT_TRUE(confirmed()) << t_->screen();
+    ASSERT_TRUE(confirmed());
     model_ = after;
     current = op == Op::Add || op == Op::Song ? (op == Op::Add ? name : current) : "";
     // Now and then the terminal is resized and given back.
     if (std::uniform_int_distribution<int>(0, 5)(rng) == 0) {
       t_->resize(100, 30);
       t_->resize(80, 25);
-      ASSERT_TRUE(wait("Find by Title:")) << t_->screen();
+      ASSERT_TRUE(wait("Find by Title:"));
     }
   }
 }
@@ -364,7 +384,10 @@ TEST_P(CrashTrials, AKillAtAnyInstantLosesNoConfirmedWriteAndTheProgramOpensAgai
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shards, CrashTrials, ::testing::Range(0, 6));
+INSTANTIATE_TEST_SUITE_P(Shards, CrashTrials, ::testing::Range(0, 6),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                           return "Shard" + std::to_string(i.param);
+                         });
 
 }  // namespace
 }  // namespace kv::e2e

@@ -52,17 +52,17 @@ class Atomic : public StoreTest {
 };
 
 TEST_F(Atomic, UnitDestroyedWithoutCommitLeavesNothing) {
-  add_title(1);
+  ASSERT_NO_FATAL_FAILURE(add_title(1));
   {
     AtomicUnit unit;
-    add_title(2);
-    add_song(2, 1);
-    add_song(2, 2);
+    ASSERT_NO_FATAL_FAILURE(add_title(2));
+    ASSERT_NO_FATAL_FAILURE(add_song(2, 1));
+    ASSERT_NO_FATAL_FAILURE(add_song(2, 2));
     EXPECT_EQ(titles.records(), 2);
   }
   EXPECT_EQ(titles.records(), 1);
   EXPECT_EQ(cuts.records(), 0);
-  reopen();
+  ASSERT_NO_FATAL_FAILURE(reopen());
   EXPECT_EQ(titles.records(), 1);
   EXPECT_EQ(cuts.records(), 0);
   EXPECT_FALSE(std::filesystem::exists("KVTITLE.DAT-journal"));
@@ -71,11 +71,11 @@ TEST_F(Atomic, UnitDestroyedWithoutCommitLeavesNothing) {
 TEST_F(Atomic, CommittedUnitKeepsEverything) {
   {
     AtomicUnit unit;
-    add_title(1);
-    add_song(1, 1);
+    ASSERT_NO_FATAL_FAILURE(add_title(1));
+    ASSERT_NO_FATAL_FAILURE(add_song(1, 1));
     EXPECT_EQ(unit.commit(), kOk);
   }
-  reopen();
+  ASSERT_NO_FATAL_FAILURE(reopen());
   EXPECT_EQ(titles.records(), 1);
   EXPECT_EQ(cuts.records(), 1);
 }
@@ -83,19 +83,19 @@ TEST_F(Atomic, CommittedUnitKeepsEverything) {
 TEST_F(Atomic, InnerUnitRollsBackAloneOuterCommits) {
   {
     AtomicUnit outer;
-    add_title(1);
+    ASSERT_NO_FATAL_FAILURE(add_title(1));
     {
       AtomicUnit inner;
-      add_song(1, 1);
+      ASSERT_NO_FATAL_FAILURE(add_song(1, 1));
     }
     {
       AtomicUnit inner;
-      add_song(1, 2);
+      ASSERT_NO_FATAL_FAILURE(add_song(1, 2));
       EXPECT_EQ(inner.commit(), kOk);
     }
     EXPECT_EQ(outer.commit(), kOk);
   }
-  reopen();
+  ASSERT_NO_FATAL_FAILURE(reopen());
   EXPECT_EQ(titles.records(), 1);
   ASSERT_EQ(cuts.records(), 1);
   cuts.set_record_order();
@@ -107,27 +107,27 @@ TEST_F(Atomic, StreamInsideAUnitIsUndoneWithIt) {
   {
     AtomicUnit unit;
     cuts.stream();
-    for (uint8_t i = 1; i <= 50; ++i) add_song(7, i);
+    for (uint8_t i = 1; i <= 50; ++i) ASSERT_NO_FATAL_FAILURE(add_song(7, i));
     EXPECT_EQ(cuts.table().flush(), kOk);
   }
   EXPECT_EQ(cuts.records(), 0);
   cuts.stream();
-  for (uint8_t i = 1; i <= 50; ++i) add_song(7, i);
+  for (uint8_t i = 1; i <= 50; ++i) ASSERT_NO_FATAL_FAILURE(add_song(7, i));
   cuts.flush();
-  reopen();
+  ASSERT_NO_FATAL_FAILURE(reopen());
   EXPECT_EQ(cuts.records(), 50);
 }
 
 TEST_F(Atomic, FailedWriteInsideUnitDoesNotBreakIt) {
   AtomicUnit unit;
-  add_title(1);
+  ASSERT_NO_FATAL_FAILURE(add_title(1));
   titles.clear();
   tit.TITLE_NO = 1;
   titles.add();
   EXPECT_EQ(titles.error_code(), 40);
-  add_song(1, 1);
+  ASSERT_NO_FATAL_FAILURE(add_song(1, 1));
   EXPECT_EQ(unit.commit(), kOk);
-  reopen();
+  ASSERT_NO_FATAL_FAILURE(reopen());
   EXPECT_EQ(titles.records(), 1);
   EXPECT_EQ(cuts.records(), 1);
 }
@@ -135,7 +135,7 @@ TEST_F(Atomic, FailedWriteInsideUnitDoesNotBreakIt) {
 TEST_F(Atomic, FilesCloseInsideAUnitAndOpenOnlyOutsideOne) {
   {
     AtomicUnit unit;
-    add_title(1);
+    ASSERT_NO_FATAL_FAILURE(add_title(1));
     titles.close();  // detached once the unit ends
     EXPECT_FALSE(titles.is_open());
     // Files are attached outside transactions only.
@@ -149,7 +149,7 @@ TEST_F(Atomic, FilesCloseInsideAUnitAndOpenOnlyOutsideOne) {
 // A program that stops dead (no destructors, no close) inside a unit leaves a journal;
 // the next open rolls it back, in both files.
 TEST_F(Atomic, CrashInsideAUnitLeavesNeitherFileChanged) {
-  add_title(1);
+  ASSERT_NO_FATAL_FAILURE(add_title(1));
   titles.close();
   cuts.close();
   pid_t pid = fork();

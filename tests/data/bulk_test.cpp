@@ -36,11 +36,11 @@ class Bulk : public StoreTest {
 };
 
 TEST_F(Bulk, DeferredKeysAreBuiltAgainAndTheFileOpensClean) {
-  add(1, 1, "zebra");
+  ASSERT_NO_FATAL_FAILURE(add(1, 1, "zebra"));
   AtomicUnit unit;
   ASSERT_EQ(cuts.table().defer_keys({CutRecord::TITLE_NO_KEY}), kOk);
-  add(1, 2, "apple");
-  add(2, 1, "mango");
+  ASSERT_NO_FATAL_FAILURE(add(1, 2, "apple"));
+  ASSERT_NO_FATAL_FAILURE(add(2, 1, "mango"));
   // The kept unique key still refuses a repeated value.
   cuts.clear();
   cut.TITLE_NO = 1;
@@ -58,11 +58,11 @@ TEST_F(Bulk, DeferredKeysAreBuiltAgainAndTheFileOpensClean) {
 }
 
 TEST_F(Bulk, ARolledBackUnitBringsTheKeysBack) {
-  add(1, 1, "zebra");
+  ASSERT_NO_FATAL_FAILURE(add(1, 1, "zebra"));
   {
     AtomicUnit unit;
     ASSERT_EQ(cuts.table().defer_keys({CutRecord::TITLE_NO_KEY}), kOk);
-    add(1, 2, "apple");
+    ASSERT_NO_FATAL_FAILURE(add(1, 2, "apple"));
   }  // rolled back
   EXPECT_EQ(cuts.records(), 1);
   // Deferring again works: the file knows its keys are back.

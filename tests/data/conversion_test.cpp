@@ -81,8 +81,10 @@ void write_previous_version(const Previous& v) {
   const Layout& l = TitleRecord::layout();
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(l.path().c_str(), &db), SQLITE_OK);
-  exec(db, "PRAGMA application_id=" + std::to_string(detail::kApplicationId));
-  exec(db, "CREATE TABLE meta (name TEXT PRIMARY KEY, value TEXT NOT NULL)");
+  ASSERT_NO_FATAL_FAILURE(
+      exec(db, "PRAGMA application_id=" + std::to_string(detail::kApplicationId)));
+  ASSERT_NO_FATAL_FAILURE(
+      exec(db, "CREATE TABLE meta (name TEXT PRIMARY KEY, value TEXT NOT NULL)"));
   std::string table = "CREATE TABLE records (recno INTEGER PRIMARY KEY";
   for (std::size_t i = 0; i < l.columns.size(); ++i) {
     table += ", " + detail::field_column(l, static_cast<int>(i)) +
@@ -95,15 +97,15 @@ void write_previous_version(const Previous& v) {
                (text ? " BLOB NOT NULL DEFAULT x''" : " INTEGER NOT NULL DEFAULT 0");
     }
   }
-  exec(db, table + ")");
+  ASSERT_NO_FATAL_FAILURE(exec(db, table + ")"));
   for (std::size_t k = 0; k < l.keys.size(); ++k) {
     std::string index = "CREATE INDEX " + detail::index_name(l, static_cast<int>(k)) + " ON records (";
     for (std::size_t j = 0; j < l.keys[k].parts.size(); ++j)
       index += (j ? ", " : "") + old_column(static_cast<int>(k), static_cast<int>(j));
-    exec(db, index + ")");
+    ASSERT_NO_FATAL_FAILURE(exec(db, index + ")"));
   }
   sqlite3_stmt* m = nullptr;
-  sqlite3_prepare_v2(db, "INSERT INTO meta VALUES (?1, ?2)", -1, &m, nullptr);
+  ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT INTO meta VALUES (?1, ?2)", -1, &m, nullptr), SQLITE_OK);
   std::vector<std::pair<std::string, std::string>> meta{
       {"format", detail::kFormat}, {"file", l.file}, {"fields", detail::fields_text(l)},
       {"keys", detail::keys_text(l)}, {"fold", v.fold}};
@@ -145,14 +147,14 @@ void write_previous_version(const Previous& v) {
     ASSERT_EQ(sqlite3_step(ins), SQLITE_DONE);
     sqlite3_reset(ins);
   };
-  exec(db, "BEGIN");
-  for (const Old& t : kTitles) add(t);
+  ASSERT_NO_FATAL_FAILURE(exec(db, "BEGIN"));
+  for (const Old& t : kTitles) ASSERT_NO_FATAL_FAILURE(add(t));
   // Enough titles for the file's size to show the keys' bytes.
   for (int n = 7; n <= kMany; ++n) {
     const std::string title = "Title " + std::to_string(n), artist = "Artist " + std::to_string(n % 50);
-    add({title.c_str(), n, artist.c_str(), "Rock"});
+    ASSERT_NO_FATAL_FAILURE(add({title.c_str(), n, artist.c_str(), "Rock"}));
   }
-  exec(db, "COMMIT");
+  ASSERT_NO_FATAL_FAILURE(exec(db, "COMMIT"));
   sqlite3_finalize(ins);
   sqlite3_close(db);
 }
@@ -189,7 +191,7 @@ TEST_F(Conversion, KeysOfEarlierVersionsAreRebuiltInThePresentForm) {
   for (const Previous& v : kPrevious) {
     SCOPED_TRACE(v.name);
     testing::TempDir old_dir;
-    write_previous_version(v);
+    ASSERT_NO_FATAL_FAILURE(write_previous_version(v));
     const std::string path = TitleRecord::layout().path();
     const auto before = std::filesystem::file_size(path);
     TitleRecord tit;
@@ -246,6 +248,7 @@ TEST_F(Conversion, KeysOfEarlierVersionsAreRebuiltInThePresentForm) {
     EXPECT_EQ(order(f, TitleRecord::REF_NO_KEY), by_ref);
     f.close();
     EXPECT_EQ(schema_and_check(path), converted);
+    ASSERT_FALSE(converted.empty());
     EXPECT_EQ(converted.back(), "ok");
     // The order of the present form: AB\x01, AB, AB  x, then Abbey Road twice (record order).
     const std::vector<int32_t> first(by_title.begin(), by_title.begin() + 5);

@@ -68,10 +68,11 @@ void raw(const std::string& path, const std::string& sql, const KeyRule& rule = 
                                        nullptr),
             SQLITE_OK);
   char* err = nullptr;
-  int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
-  EXPECT_EQ(rc, SQLITE_OK) << (err ? err : "") << " in " << sql;
+  const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
+  const std::string why = err ? err : "";
   sqlite3_free(err);
   sqlite3_close(db);
+  ASSERT_EQ(rc, SQLITE_OK) << why << " in " << sql;
 }
 
 // Runs f in a child process and returns its exit status (f's result).
@@ -127,14 +128,14 @@ TEST_F(Errors, MissingFileIs2) {
 }
 
 TEST_F(Errors, CreateReplacesNothing) {
-  make_titles(3);
+  ASSERT_NO_FATAL_FAILURE(make_titles(3));
   EXPECT_EQ(titles.table().create(), Status(ACCESS_DENIED));
   EXPECT_EQ(titles.table().open(), kOk);
   EXPECT_EQ(titles.records(), 3);
 }
 
 TEST_F(Errors, FileThatCannotBeWrittenIs5) {
-  make_titles(2);
+  ASSERT_NO_FATAL_FAILURE(make_titles(2));
   chmod("KVTITLE.DAT", 0444);
   if (geteuid() == 0) {
     // Root writes anyway: try as an unprivileged user.
@@ -155,7 +156,7 @@ TEST_F(Errors, FileThatCannotBeWrittenIs5) {
 }
 
 TEST_F(Errors, FileHeldByAnotherProgramIs5AtOnce) {
-  make_titles(2);
+  ASSERT_NO_FATAL_FAILURE(make_titles(2));
   int ready[2], quit[2];
   ASSERT_EQ(pipe(ready), 0);
   ASSERT_EQ(pipe(quit), 0);
@@ -184,7 +185,7 @@ TEST_F(Errors, FileHeldByAnotherProgramIs5AtOnce) {
 }
 
 TEST_F(Errors, FileLockedByAnotherConnectionIs5) {
-  make_titles(1);
+  ASSERT_NO_FATAL_FAILURE(make_titles(1));
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open("KVTITLE.DAT", &db), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT", nullptr,
@@ -243,7 +244,7 @@ TEST_F(Errors, DuplicateUniqueKeyIs40AndWritesNothing) {
   EXPECT_EQ(artists.error_code(), 40);
   EXPECT_EQ(artists.records(), 1);
 
-  make_titles(3);
+  ASSERT_NO_FATAL_FAILURE(make_titles(3));
   titles.open();
   titles.get(2);
   tit.TITLE_NO = 3;
@@ -324,8 +325,8 @@ TEST_F(Errors, DamagedKeysAre46AndBuildKeysRepairs) {
     SCOPED_TRACE(d.name);
     {
       testing::TempDir sub;
-      make_titles(40);
-      raw("KVTITLE.DAT", d.sql, d.rule);
+      ASSERT_NO_FATAL_FAILURE(make_titles(40));
+      ASSERT_NO_FATAL_FAILURE(raw("KVTITLE.DAT", d.sql, d.rule));
       const Status opened = titles.table().open();
       EXPECT_EQ(opened.code(), 46);
       EXPECT_EQ(opened.text(), "KEY FILE MUST BE REBUILT");
@@ -334,7 +335,7 @@ TEST_F(Errors, DamagedKeysAre46AndBuildKeysRepairs) {
       EXPECT_EQ(titles.records(), 40);
       titles.close();
       EXPECT_EQ(titles.table().open(), kOk);
-      expect_title_order(40);
+      ASSERT_NO_FATAL_FAILURE(expect_title_order(40));
       titles.get(7);
       EXPECT_EQ(titles.error_code(), 0);
       EXPECT_EQ(tit.TITLE_NO, 7);
@@ -347,23 +348,25 @@ TEST_F(Errors, DamagedKeysAre46AndBuildKeysRepairs) {
 // schema holds (an index on meta, a table of notes and its index, a view, a trigger on
 // records) leaves the file usable, and its keys as they are.
 TEST_F(Errors, SchemaObjectsBesideTheKeysLeaveTheFileUsable) {
-  make_titles(5);
-  raw("KVTITLE.DAT",
+  ASSERT_NO_FATAL_FAILURE(make_titles(5));
+  ASSERT_NO_FATAL_FAILURE(raw(
+      "KVTITLE.DAT",
       "CREATE INDEX meta_values ON meta (value); CREATE TABLE notes (t TEXT);"
       "CREATE INDEX notes_t ON notes (t); CREATE VIEW titles_seen AS SELECT recno FROM records;"
-      "CREATE TRIGGER counted AFTER INSERT ON records BEGIN INSERT INTO notes VALUES ('x'); END");
+      "CREATE TRIGGER counted AFTER INSERT ON records BEGIN INSERT INTO notes VALUES ('x'); END"));
   EXPECT_EQ(titles.table().open(), kOk);
   EXPECT_EQ(titles.records(), 5);
-  expect_title_order(5);
+  ASSERT_NO_FATAL_FAILURE(expect_title_order(5));
 }
 
 // The keys of a file written by an older program: folded under the Latin-1 rule (a to z
 // and à to þ to capitals), which put É after Z, and recorded under that rule's name.
 void fold_keys_the_old_way(const std::string& path, const std::string& index) {
-  raw(path,
-      "REINDEX \"" + index +
-          "\"; UPDATE meta SET value = 'ascii+latin1-upper/pad-utf8/v1' WHERE name = 'fold'",
-      {.old_latin1 = true});
+  ASSERT_NO_FATAL_FAILURE(
+      raw(path,
+          "REINDEX \"" + index +
+              "\"; UPDATE meta SET value = 'ascii+latin1-upper/pad-utf8/v1' WHERE name = 'fold'",
+          {.old_latin1 = true}));
 }
 
 TEST_F(Errors, KeysFoldedUnderTheOldRuleAre46AndRebuildInTheNewOrder) {
@@ -377,7 +380,7 @@ TEST_F(Errors, KeysFoldedUnderTheOldRuleAre46AndRebuildInTheNewOrder) {
     ASSERT_EQ(titles.error_code(), 0);
   }
   titles.close();
-  fold_keys_the_old_way("KVTITLE.DAT", "TITLE_KEY");
+  ASSERT_NO_FATAL_FAILURE(fold_keys_the_old_way("KVTITLE.DAT", "TITLE_KEY"));
   auto order = [&] {
     std::vector<std::string> out;
     titles.set(TitleRecord::TITLE_KEY);
@@ -401,8 +404,8 @@ TEST_F(Errors, KeysFoldedUnderTheOldRuleAre46AndRebuildInTheNewOrder) {
 }
 
 TEST_F(Errors, RecordsWithoutTheirFieldsAre36) {
-  make_titles(3);
-  raw("KVTITLE.DAT", "ALTER TABLE records DROP COLUMN \"COMMENT\"");
+  ASSERT_NO_FATAL_FAILURE(make_titles(3));
+  ASSERT_NO_FATAL_FAILURE(raw("KVTITLE.DAT", "ALTER TABLE records DROP COLUMN \"COMMENT\""));
   EXPECT_EQ(titles.table().open(), Status(INVALID_DATA_FILE));
 }
 

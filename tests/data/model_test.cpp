@@ -143,7 +143,7 @@ TEST_F(Model_, RandomWalksMatchASortedModel) {
       m.current = n;
     };
     f.stream();
-    for (int i = 0; i < 3000; ++i) add();
+    for (int i = 0; i < 3000; ++i) ASSERT_NO_FATAL_FAILURE(add());
     f.flush();
 
     const KeyId keys[] = {TitleRecord::TITLE_KEY, TitleRecord::TITLE_NO_KEY, TitleRecord::CAT_KEY};
@@ -215,7 +215,7 @@ TEST_F(Model_, RandomWalksMatchASortedModel) {
         EXPECT_EQ(f.at_end(), m.find(0) == 0);
         EXPECT_EQ(f.at_start(), m.find(1) == 0);
       } else if (op < 21) {  // add
-        add();
+        ASSERT_NO_FATAL_FAILURE(add());
       } else if (op < 22) {  // remove the current record
         f.remove();
         if (m.current && m.recs.count(m.current)) {

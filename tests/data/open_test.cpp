@@ -61,8 +61,8 @@ class Open : public StoreTest {
 };
 
 TEST_F(Open, OpeningAndReadingSixFilesWritesAndSyncsNothing) {
-  make();
-  open_all();
+  ASSERT_NO_FATAL_FAILURE(make());
+  ASSERT_NO_FATAL_FAILURE(open_all());
   ftit.set(TitleRecord::TITLE_KEY);
   ftit.next();
   EXPECT_EQ(ftit.error_code(), 0);
@@ -75,8 +75,8 @@ TEST_F(Open, OpeningAndReadingSixFilesWritesAndSyncsNothing) {
 }
 
 TEST_F(Open, FilesOpenedStillKeepAnotherProgramOut) {
-  make();
-  open_all();
+  ASSERT_NO_FATAL_FAILURE(make());
+  ASSERT_NO_FATAL_FAILURE(open_all());
   // The lock taken at open: another connection can neither write nor take the file, nor
   // read it, nor take the anchor that keeps out a second copy of the program.
   for (const char* file : {"KVTITLE.DAT", "KVDEF.DAT", "KORVEN.LCK"}) {
@@ -118,9 +118,10 @@ TEST_F(Open, AnAnchorEmptiedOfAForeignFileKeepsNothingOfIt) {
   for (int start = 1; start <= 2; ++start) {
     SCOPED_TRACE(start);
     if (start == 1) {
-      make();  // creates every file: a transaction that takes the anchor too
+      // Creates every file: a transaction that takes the anchor too.
+      ASSERT_NO_FATAL_FAILURE(make());
     } else {
-      open_all();
+      ASSERT_NO_FATAL_FAILURE(open_all());
       ftit.clear();
       tit.TITLE = "Added";
       tit.TITLE_NO = 31;
@@ -136,7 +137,7 @@ TEST_F(Open, AnAnchorEmptiedOfAForeignFileKeepsNothingOfIt) {
     EXPECT_EQ(saved, foreign);
     EXPECT_FALSE(std::filesystem::exists("KORVEN.LCK.old1")) << "saved aside only once";
   }
-  open_all();
+  ASSERT_NO_FATAL_FAILURE(open_all());
   EXPECT_EQ(ftit.records(), 31);
 }
 

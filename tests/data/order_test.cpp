@@ -9,6 +9,7 @@
 #include "data/records.hpp"
 #include "support/bound_file.hpp"
 #include "fixture.hpp"
+#include "support/stop.hpp"
 
 namespace kv::data {
 using kv::test::BoundFile;
@@ -62,7 +63,10 @@ class KeyOrder : public StoreTest {
     tit.CATEGORY = category;
     tit.ARTIST = artist;
     titles.add();
-    EXPECT_EQ(titles.error_code(), 0) << titles.error_text();
+    if (titles.error_code() != 0)
+      ::kv::test::stop_test(
+          __FILE__, __LINE__,
+          std::string("title ") + title + " was not stored: " + titles.error_text());
     return titles.pointer();
   }
   void expect_order(KeyId key, const std::vector<int32_t>& want) {

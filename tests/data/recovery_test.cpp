@@ -94,6 +94,7 @@ TEST_F(Recovery, AKillAtEveryStepOfATwoFileCommitLeavesAllOrNothing) {
     const pid_t pid = fork();
     if (pid == 0) {
       open_both();
+      if (HasFatalFailure()) _exit(3);
       faults::arm(faults::Op::Any, n, faults::Fault::Kill);
       AtomicUnit unit;
       add_title(2);
@@ -108,7 +109,7 @@ TEST_F(Recovery, AKillAtEveryStepOfATwoFileCommitLeavesAllOrNothing) {
     } else {
       left_super += !super_journals().empty();
     }
-    open_both();
+    ASSERT_NO_FATAL_FAILURE(open_both());
     rolled_back += titles.table().rolled_back() || songs.table().rolled_back();
     EXPECT_TRUE(super_journals().empty()) << "no super-journal is left once both are open";
     EXPECT_TRUE(has_title(1));

@@ -49,13 +49,13 @@ TEST(Statuses, EachFailureReturnsItsCodeAndText) {
        "FILE NOT FOUND"},
       {"a file created over one that exists",
        [](Table& t, Table&) {
-         make(t, 1);
+         ASSERT_NO_FATAL_FAILURE(make(t, 1));
          ASSERT_EQ(t.close(), kOk);
        },
        [](Table& t, Table&) { return t.create(); }, 5, "ACCESS DENIED"},
       {"a file opened inside a unit",
        [](Table& t, Table& songs) {
-         make(t, 1);
+         ASSERT_NO_FATAL_FAILURE(make(t, 1));
          ASSERT_EQ(t.close(), kOk);
          ASSERT_EQ(songs.create(), kOk);
        },
@@ -69,7 +69,7 @@ TEST(Statuses, EachFailureReturnsItsCodeAndText) {
        [](Table& t, Table&) { return t.open(); }, 36, "INVALID DATA FILE"},
       {"a file whose key index is gone",
        [](Table& t, Table&) {
-         make(t, 3);
+         ASSERT_NO_FATAL_FAILURE(make(t, 3));
          ASSERT_EQ(t.close(), kOk);
          sqlite3* db = nullptr;
          ASSERT_EQ(sqlite3_open("KVTITLE.DAT", &db), SQLITE_OK);
@@ -81,14 +81,14 @@ TEST(Statuses, EachFailureReturnsItsCodeAndText) {
        [](Table& t, Table&) { return t.add(title(2)); }, 40, "CREATES DUPLICATE KEY"},
       {"a change to another record's title number",
        [](Table& t, Table&) {
-         make(t, 2);
+         ASSERT_NO_FATAL_FAILURE(make(t, 2));
          Row row;
          ASSERT_EQ(t.get(1, row), kOk);
        },
        [](Table& t, Table&) { return t.put(title(2)); }, 40, "CREATES DUPLICATE KEY"},
       {"a change without a current record",
        [](Table& t, Table&) {
-         make(t, 2);
+         ASSERT_NO_FATAL_FAILURE(make(t, 2));
          Row row;
          ASSERT_EQ(t.get(7, row), Status(RECORD_NOT_FOUND));
        },
@@ -115,7 +115,7 @@ TEST(Statuses, EachFailureReturnsItsCodeAndText) {
        35, "RECORD NOT FOUND"},
       {"a read past the last entry",
        [](Table& t, Table&) {
-         make(t, 1);
+         ASSERT_NO_FATAL_FAILURE(make(t, 1));
          ASSERT_EQ(t.set(TitleRecord::TITLE_KEY), kOk);
          Row row;
          ASSERT_EQ(t.next(row), kOk);
@@ -127,7 +127,7 @@ TEST(Statuses, EachFailureReturnsItsCodeAndText) {
        33, "RECORD NOT AVAILABLE"},
       {"a read before the first entry",
        [](Table& t, Table&) {
-         make(t, 1);
+         ASSERT_NO_FATAL_FAILURE(make(t, 1));
          ASSERT_EQ(t.set(TitleRecord::TITLE_NO_KEY), kOk);
        },
        [](Table& t, Table&) {
@@ -142,7 +142,7 @@ TEST(Statuses, EachFailureReturnsItsCodeAndText) {
        [](Table& t, Table&) { return t.set_at(KeyId{-1}, title(1), 1); }, 38, "INVALID KEY FILE"},
       {"the position of no current record",
        [](Table& t, Table&) {
-         make(t, 1);  // the record added is current until a failed read
+         ASSERT_NO_FATAL_FAILURE(make(t, 1));  // the record added is current until a failed read
          Row row;
          ASSERT_EQ(t.get(5, row), Status(RECORD_NOT_FOUND));
        },
@@ -175,7 +175,7 @@ TEST(Statuses, EachFailureReturnsItsCodeAndText) {
        [](Table& t, Table&) { return t.build_keys(); }, 33, "RECORD NOT AVAILABLE"},
       {"a record added after a failure",
        [](Table& t, Table&) {
-         make(t, 1);
+         ASSERT_NO_FATAL_FAILURE(make(t, 1));
          ASSERT_EQ(t.add(title(1)), Status(CREATES_DUPLICATE_KEY));
        },
        [](Table& t, Table&) { return t.add(title(2)); }, 0, ""},

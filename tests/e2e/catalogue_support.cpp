@@ -2,9 +2,8 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
-
 #include "data/catalogue.hpp"
+#include "e2e/process.hpp"
 
 namespace kv::e2e {
 
@@ -23,9 +22,14 @@ void CatalogueE2E::TearDown() {
   fs::remove_all(dir);
 }
 
-void CatalogueE2E::init() {
-  const std::string cmd = std::string(KORVEN_INIT_BIN) + " '" + dir.string() + "' >/dev/null";
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
+::testing::AssertionResult CatalogueE2E::init() {
+  const Finished f = run_program({KORVEN_INIT_BIN, dir.string()});
+  if (f.status == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "korven-init " << dir.string() << " ended with "
+         << (f.status ? "status " + std::to_string(*f.status)
+                      : std::string("a signal or the bound"))
+         << "; its standard error: " << ::testing::PrintToString(f.err);
 }
 
 void CatalogueE2E::start(const std::string& record) {
@@ -41,15 +45,17 @@ void CatalogueE2E::start(const std::string& record) {
                              std::map<std::string, std::string>{{"LANG", "C.UTF-8"}});
 }
 
-bool CatalogueE2E::exited(int status) {
+::testing::AssertionResult CatalogueE2E::exited(int status) {
   return t->wait_for("korven exit=" + std::to_string(status));
 }
 
-void CatalogueE2E::quit() {
+::testing::AssertionResult CatalogueE2E::quit() {
   keys({"C-x"});
-  ASSERT_TRUE(exited()) << screen();
+  if (auto ended = exited(); !ended) return ended << " (after Ctrl-X)";
   // The terminal is the shell's again: nothing of the program's screen is left.
-  EXPECT_EQ(screen().find("║"), std::string::npos) << screen();
+  const std::string after = screen();
+  if (after.find("║") == std::string::npos) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "korven ended but left its screen:\n" << framed(after);
 }
 
 void CatalogueE2E::enters(int n) {
@@ -57,38 +63,46 @@ void CatalogueE2E::enters(int n) {
 }
 
 void CatalogueE2E::print_by_category_to(const std::string& file) {
-  ASSERT_TRUE(wait(" Quit ")) << screen();
+  ASSERT_TRUE(wait(" Quit "));
   keys({"Down", "Down", "Down", "Enter"});
-  ASSERT_TRUE(wait(" Print By Category ")) << screen();
+  ASSERT_TRUE(wait(" Print By Category "));
   keys({"Enter"});
-  ASSERT_TRUE(wait("Output Report to:")) << screen();
+  ASSERT_TRUE(wait("Output Report to:"));
   keys({"Right", "Right", "Enter"});
-  ASSERT_TRUE(wait("Enter file name:")) << screen();
+  ASSERT_TRUE(wait("Enter file name:"));
   type(file);
   keys({"Enter"});
-  ASSERT_TRUE(wait("Ready to Print...")) << screen();
+  ASSERT_TRUE(wait("Ready to Print..."));
   keys({"Space"});
-  ASSERT_TRUE(wait("Press any key to continue.")) << screen();
+  ASSERT_TRUE(wait("Press any key to continue."));
   keys({"Space"});
-  ASSERT_TRUE(t->wait_for([](const std::string& s) {
+  ASSERT_TRUE(t->wait_for("the report menu again", [](const std::string& s) {
     return s.find("Printing in Progress") == std::string::npos &&
            s.find(" Print By Category ") != std::string::npos;
-  })) << screen();
+  }));
 }
 
 void CatalogueE2E::with_files(const std::function<void(data::Catalogue&)>& f) {
+  using namespace data;
+  // Back in the test's folder with the files closed, however the opening or f ends.
+  struct Back {
+    fs::path home;
+    Catalogue& cat;
+    ~Back() {
+      EXPECT_TRUE(cat.close().ok());
+      fs::current_path(home);
+    }
+  };
   const fs::path home = fs::current_path();
   fs::current_path(dir);
-  using namespace data;
   Catalogue cat;
+  const Back back{home, cat};
   for (Table* table : cat.tables()) {
     Status s = table->open();
     if (s.code() == FILE_NOT_FOUND && table != &cat.settings_file.table()) s = table->create();
     ASSERT_TRUE(s.ok()) << table->layout().file << ": " << s.text();
   }
   f(cat);
-  EXPECT_TRUE(cat.close().ok());
-  fs::current_path(home);
 }
 
 void CatalogueE2E::add_lookups(const std::vector<std::string>& artists,

@@ -6,11 +6,12 @@
 // feeds one at a time: the import waits on each until it is fed, and the bar stays on the
 // screen meanwhile.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -39,20 +40,21 @@ class ImportProgress : public ::testing::Test {
     fs::remove_all(dir);
   }
 
-  fs::path catalogue(const std::string& name) {
-    const fs::path d = dir / name;
-    EXPECT_EQ(run_program({KORVEN_INIT_BIN, d.string()}).status, 0);
-    return d;
+  // A catalogue in the folder: korven-init there.
+  static ::testing::AssertionResult catalogue(const fs::path& d) {
+    const Finished f = run_program({KORVEN_INIT_BIN, d.string()});
+    if (f.status == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "korven-init " << d << " failed: " << f.err;
   }
-  // Named pipes pipe-<name>-1.csv .. -n.csv, as an import's arguments.
-  std::vector<std::string> pipes(const std::string& name, int n) {
-    std::vector<std::string> out;
+  // Named pipes pipe-<name>-1.csv .. -n.csv, as an import's arguments, into out.
+  ::testing::AssertionResult pipes(const std::string& name, int n, std::vector<std::string>& out) {
     for (int i = 1; i <= n; ++i) {
       const fs::path p = dir / ("pipe-" + name + "-" + std::to_string(i) + ".csv");
-      EXPECT_EQ(::mkfifo(p.c_str(), 0600), 0) << p;
+      if (::mkfifo(p.c_str(), 0600) != 0)
+        return ::testing::AssertionFailure() << "mkfifo " << p << ": " << std::strerror(errno);
       out.push_back(p.string());
     }
-    return out;
+    return ::testing::AssertionSuccess();
   }
   // The pipe opened for writing once the import has opened it for reading; -1 when it did
   // not within the bound.
@@ -93,24 +95,28 @@ class ImportProgress : public ::testing::Test {
 };
 
 TEST_F(ImportProgress, BarIsDrawnOnATerminalAfterASecondAndNeverWhenStandardErrorIsAFile) {
-  const fs::path a = catalogue("a"), b = catalogue("b");
+  const fs::path a = dir / "a", b = dir / "b";
+  ASSERT_TRUE(catalogue(a));
+  ASSERT_TRUE(catalogue(b));
   // The import whose standard error is a file starts first and waits on its one pipe, so
   // that it has run for longer than the other whenever that one shows its bar.
-  const std::vector<std::string> quiet = pipes("quiet", 1);
+  std::vector<std::string> quiet;
+  ASSERT_TRUE(pipes("quiet", 1, quiet));
   const fs::path err = dir / "quiet.err";
   off_terminal = import(b, quiet, " 2>'" + err.string() + "'");
   const int quiet_fd = writer(quiet[0]);
   ASSERT_GE(quiet_fd, 0) << "the quiet import opens its pipe: " << off_terminal->screen();
 
   const int n = 60;
-  const std::vector<std::string> shown = pipes("shown", n);
+  std::vector<std::string> shown;
+  ASSERT_TRUE(pipes("shown", n, shown));
   on_terminal = import(a, shown);
   int fed = 0;
   bool bar = false;
   while (fed < n && !bar) {
     ASSERT_TRUE(feed(shown[static_cast<std::size_t>(fed)], fed + 1)) << on_terminal->screen();
     ++fed;
-    bar = on_terminal->wait_for("songs/s", 100ms);
+    bar = static_cast<bool>(on_terminal->wait_for("songs/s", 100ms));
   }
   ASSERT_TRUE(bar) << "no bar after " << fed << " files: " << on_terminal->screen();
   std::string line;
@@ -124,7 +130,7 @@ TEST_F(ImportProgress, BarIsDrawnOnATerminalAfterASecondAndNeverWhenStandardErro
 
   // The quiet import now reads its title, over a second after it started.
   ASSERT_TRUE(write_title(quiet_fd, 1));
-  ASSERT_TRUE(off_terminal->wait_for("import exit=0")) << off_terminal->screen();
+  ASSERT_TRUE(off_terminal->wait_for("import exit=0"));
   EXPECT_NE(off_terminal->screen().find("  titles imported                  1"), std::string::npos)
       << off_terminal->screen();
   std::ifstream in(err, std::ios::binary);
@@ -132,7 +138,7 @@ TEST_F(ImportProgress, BarIsDrawnOnATerminalAfterASecondAndNeverWhenStandardErro
   EXPECT_EQ(quiet_err, "") << "no bar, nothing else, on a standard error that is a file";
 
   for (int i = fed; i < n; ++i) ASSERT_TRUE(feed(shown[static_cast<std::size_t>(i)], i + 1));
-  ASSERT_TRUE(on_terminal->wait_for("import exit=0")) << on_terminal->screen();
+  ASSERT_TRUE(on_terminal->wait_for("import exit=0"));
   const std::string done = on_terminal->screen();
   EXPECT_NE(done.find("  titles imported                  60"), std::string::npos) << done;
   EXPECT_EQ(done.find("songs/s"), std::string::npos) << "the bar's line is cleared: " << done;

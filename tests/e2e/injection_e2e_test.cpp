@@ -66,7 +66,7 @@ bool valid_utf8(const std::string& s, std::size_t& bad) {
 class Injection : public CatalogueE2E {
  protected:
   void fill() {
-    with_files([](Catalogue& cat) {
+    ASSERT_NO_FATAL_FAILURE(with_files([](Catalogue& cat) {
       SettingsRecord settings;
       ASSERT_TRUE(cat.settings_file.get(1, settings).ok());
       settings.HEADING = marked(kPieces[0]) + marked(kPieces[4]);
@@ -112,7 +112,7 @@ class Injection : public CatalogueE2E {
       title.ARTIST = escapes;
       title.COMMENT = escapes + wide;
       EXPECT_TRUE(cat.titles.add(title).ok());
-    });
+    }));
   }
   // Starts the program with its output recorded from its first byte.
   void start_recorded() {
@@ -130,96 +130,99 @@ class Injection : public CatalogueE2E {
     b << in.rdbuf();
     return b.str();
   }
-  void step(const std::vector<std::string>& names, const std::string& until) {
+  // Presses the keys and waits for the text.
+  [[nodiscard]] ::testing::AssertionResult step(const std::vector<std::string>& names,
+                                                const std::string& until) {
     keys(names);
-    ASSERT_TRUE(wait(until)) << "after " << names.front() << ", waiting for " << until << "\n" << screen();
+    return wait(until) << " (after " << names.front() << ")";
   }
 
   std::string out_;
 };
 
 TEST_F(Injection, StoredControlsNeverReachTheTerminalOnAnyScreen) {
-  init();
-  fill();
+  ASSERT_TRUE(init());
+  ASSERT_NO_FATAL_FAILURE(fill());
   start_recorded();
-  ASSERT_TRUE(wait(" Quit ")) << screen();
+  ASSERT_TRUE(wait(" Quit "));
   // The lists, the title form, the songs and the song form.
-  step({"Enter"}, "Find by Title:");
-  step({"PageDown"}, "Find by Title:");
-  step({"C-Home"}, "Find by Title:");
-  step({"Enter"}, "Record will be Changed");
-  step({"Escape"}, "Find by Title:");
-  step({"F2"}, "Total Length:");
-  step({"Enter"}, "Record will be Changed");
-  step({"Escape"}, "Total Length:");
-  step({"Escape"}, "Find by Title:");
-  step({"C-End"}, "Find by Title:");
-  step({"Enter"}, "Record will be Changed");
-  step({"Escape"}, "Find by Title:");
+  ASSERT_TRUE(step({"Enter"}, "Find by Title:"));
+  ASSERT_TRUE(step({"PageDown"}, "Find by Title:"));
+  ASSERT_TRUE(step({"C-Home"}, "Find by Title:"));
+  ASSERT_TRUE(step({"Enter"}, "Record will be Changed"));
+  ASSERT_TRUE(step({"Escape"}, "Find by Title:"));
+  ASSERT_TRUE(step({"F2"}, "Total Length:"));
+  ASSERT_TRUE(step({"Enter"}, "Record will be Changed"));
+  ASSERT_TRUE(step({"Escape"}, "Total Length:"));
+  ASSERT_TRUE(step({"Escape"}, "Find by Title:"));
+  ASSERT_TRUE(step({"C-End"}, "Find by Title:"));
+  ASSERT_TRUE(step({"Enter"}, "Record will be Changed"));
+  ASSERT_TRUE(step({"Escape"}, "Find by Title:"));
   // A new title whose artist, category and medium are not in the tables: each picker.
-  step({"IC"}, "Record will be Added");
+  ASSERT_TRUE(step({"IC"}, "Record will be Added"));
   type("x");
-  step({"Enter"}, "Artist:");
+  ASSERT_TRUE(step({"Enter"}, "Artist:"));
   type("zzz");
-  step({"Enter"}, "Artists");
-  step({"PageDown"}, "Artists");
-  step({"Escape"}, "Record will be Added");
+  ASSERT_TRUE(step({"Enter"}, "Artists"));
+  ASSERT_TRUE(step({"PageDown"}, "Artists"));
+  ASSERT_TRUE(step({"Escape"}, "Record will be Added"));
   // The artist picked this time; then the category and medium pickers on their own.
-  step({"Enter"}, "Artists");
-  step({"C-Home", "Enter"}, "Record will be Added");
+  ASSERT_TRUE(step({"Enter"}, "Artists"));
+  ASSERT_TRUE(step({"C-Home", "Enter"}, "Record will be Added"));
   type("zzz");
-  step({"Enter"}, "Categories");
-  step({"PageDown"}, "Categories");
-  step({"C-Home"}, "Categories");
-  step({"Enter"}, "Record will be Added");
+  ASSERT_TRUE(step({"Enter"}, "Categories"));
+  ASSERT_TRUE(step({"PageDown"}, "Categories"));
+  ASSERT_TRUE(step({"C-Home"}, "Categories"));
+  ASSERT_TRUE(step({"Enter"}, "Record will be Added"));
   type("zzz");
   const std::string media = "\u2551       Media        \u2551";  // the media list's heading row
-  step({"Enter"}, media);
-  step({"PageDown"}, media);
-  step({"C-Home"}, media);
-  step({"Escape"}, "Record will be Added");
+  ASSERT_TRUE(step({"Enter"}, media));
+  ASSERT_TRUE(step({"PageDown"}, media));
+  ASSERT_TRUE(step({"C-Home"}, media));
+  ASSERT_TRUE(step({"Escape"}, "Record will be Added"));
   for (int i = 0; i < 8 && screen().find("Record will be Added") != std::string::npos; ++i) {
     keys({"Escape"});
-    wait("Find by Title:");
+    (void)wait("Find by Title:");  // paces the Escs only: the list shows behind the form
   }
-  ASSERT_TRUE(wait("Find by Title:")) << screen();
-  step({"Escape"}, " Quit ");
+  ASSERT_TRUE(wait("Find by Title:"));
+  ASSERT_TRUE(step({"Escape"}, " Quit "));
   // By artist, and find by song title with its picker.
-  step({"Down", "Enter"}, "Find by Artist:");
-  step({"PageDown"}, "Find by Artist:");
-  step({"Escape"}, " Quit ");
-  step({"Down", "Enter"}, "Find by Song Title");
-  step({"Enter"}, "Song Titles");
-  step({"PageDown"}, "Song Titles");
+  ASSERT_TRUE(step({"Down", "Enter"}, "Find by Artist:"));
+  ASSERT_TRUE(step({"PageDown"}, "Find by Artist:"));
+  ASSERT_TRUE(step({"Escape"}, " Quit "));
+  ASSERT_TRUE(step({"Down", "Enter"}, "Find by Song Title"));
+  ASSERT_TRUE(step({"Enter"}, "Song Titles"));
+  ASSERT_TRUE(step({"PageDown"}, "Song Titles"));
   keys({"Escape", "Escape"});
-  ASSERT_TRUE(wait(" Quit ")) << screen();
+  ASSERT_TRUE(wait(" Quit "));
   // The report by category and the cassettes, on the screen.
-  step({"Down", "Enter"}, " Print By Category ");
-  step({"Enter"}, "Output Report to:");
+  ASSERT_TRUE(step({"Down", "Enter"}, " Print By Category "));
+  ASSERT_TRUE(step({"Enter"}, "Output Report to:"));
   keys({"Right", "Enter"});
-  ASSERT_TRUE(wait("Press any key")) << screen();
+  ASSERT_TRUE(wait("Press any key"));
   keys({"Space", "Space", "Space", "Escape"});  // three more pages, then the report is left
-  ASSERT_TRUE(wait("Aborted; press any key.")) << screen();
-  step({"Space"}, " Print By Category ");
-  step({"Down", "Down", "Down", "Down", "Enter"}, "Output Report to:");
+  ASSERT_TRUE(wait("Aborted; press any key."));
+  ASSERT_TRUE(step({"Space"}, " Print By Category "));
+  ASSERT_TRUE(step({"Down", "Down", "Down", "Down", "Enter"}, "Output Report to:"));
   keys({"Right", "Enter"});
-  ASSERT_TRUE(wait("Press any key")) << screen();
+  ASSERT_TRUE(wait("Press any key"));
   keys({"Space", "Escape"});
-  ASSERT_TRUE(t->wait_for([](const std::string& s) {
+  ASSERT_TRUE(t->wait_for("the report aborted or the report menu", [](const std::string& s) {
     return s.find("Aborted; press any key.") != std::string::npos || s.find(" Print Cassettes Only ") != std::string::npos;
-  })) << screen();
+  }));
   if (screen().find("Aborted") != std::string::npos) keys({"Space"});
-  ASSERT_TRUE(wait(" Print Cassettes Only ")) << screen();
-  step({"Escape"}, " Quit ");
+  ASSERT_TRUE(wait(" Print Cassettes Only "));
+  ASSERT_TRUE(step({"Escape"}, " Quit "));
   // The settings screens.
-  step({"Down", "Enter"}, " Set Printer Codes ");
-  step({"Down", "Enter"}, "Set Printer Codes");
-  step({"Escape"}, " Set Label Spacing ");
-  step({"Down", "Enter"}, "Printer Label Spacing");
-  step({"Escape"}, " Return to Main Menu ");
-  step({"Escape"}, " Quit ");
+  ASSERT_TRUE(step({"Down", "Enter"}, " Set Printer Codes "));
+  ASSERT_TRUE(step({"Down", "Enter"}, "Set Printer Codes"));
+  ASSERT_TRUE(step({"Escape"}, " Set Label Spacing "));
+  ASSERT_TRUE(step({"Down", "Enter"}, "Printer Label Spacing"));
+  ASSERT_TRUE(step({"Escape"}, " Return to Main Menu "));
+  ASSERT_TRUE(step({"Escape"}, " Quit "));
   keys({"C-x"});
-  ASSERT_TRUE(t->wait_for([&](const std::string&) { return t->query("#{pane_dead}") == "1"; }));
+  ASSERT_TRUE(t->wait_for("korven to end",
+                          [&](const std::string&) { return t->query("#{pane_dead}") == "1"; }));
 
   const std::string bytes = written();
   ASSERT_GT(bytes.size(), 10000u) << "the screens were recorded";

@@ -20,8 +20,8 @@ namespace pdf = print::test;
 class Printing : public CatalogueE2E {
  protected:
   void catalogue() {
-    init();
-    with_files([](Catalogue& cat) {
+    ASSERT_TRUE(init());
+    ASSERT_NO_FATAL_FAILURE(with_files([](Catalogue& cat) {
       SettingsRecord settings;
       ASSERT_TRUE(cat.settings_file.get(1, settings).ok());
       settings.LARGE_LINES = 32;
@@ -47,7 +47,7 @@ class Printing : public CatalogueE2E {
         const Status added = cat.songs.add(song);
         ASSERT_TRUE(added.ok()) << added.text();
       }
-    });
+    }));
   }
   void ini(const std::string& text) { std::ofstream(dir / "KORVEN.INI") << text; }
   int jobs() const {
@@ -58,13 +58,13 @@ class Printing : public CatalogueE2E {
 };
 
 TEST_F(Printing, ReportByCategoriesToAPdfFileFromTheScreens) {
-  catalogue();
+  ASSERT_NO_FATAL_FAILURE(catalogue());
   ini("paper = a4\n");
   start();
-  print_by_category_to("bycat.pdf");
+  ASSERT_NO_FATAL_FAILURE(print_by_category_to("bycat.pdf"));
   keys({"Escape"});
-  ASSERT_TRUE(wait(" Quit ")) << screen();
-  quit();
+  ASSERT_TRUE(wait(" Quit "));
+  ASSERT_TRUE(quit());
 
   const fs::path file = dir / "bycat.pdf";
   EXPECT_EQ(pdf::info(file, "Pages"), "1");
@@ -77,24 +77,25 @@ TEST_F(Printing, ReportByCategoriesToAPdfFileFromTheScreens) {
 }
 
 TEST_F(Printing, F4WithAPdfPrinterIsOneJobOfAValidPdf) {
-  catalogue();
+  ASSERT_NO_FATAL_FAILURE(catalogue());
   // A printer command that keeps each job it is given in a file of its own.
   std::ofstream(dir / "save-job") << "#!/bin/sh\nn=0\nwhile [ -e job$n ]; do n=$((n+1)); done\ncat > job$n\n";
   fs::permissions(dir / "save-job", fs::perms::owner_all);
   ini("printer = pdf:./save-job\npaper = letter\n");
   start();
-  ASSERT_TRUE(wait(" Quit ")) << screen();
+  ASSERT_TRUE(wait(" Quit "));
   keys({"Enter"});
-  ASSERT_TRUE(wait("Kind of Blue")) << screen();
+  ASSERT_TRUE(wait("Kind of Blue"));
   keys({"F4"});
-  ASSERT_TRUE(wait("Ready to Print...")) << screen();
+  ASSERT_TRUE(wait("Ready to Print..."));
   keys({"Space"});
-  ASSERT_TRUE(t->wait_for([](const std::string& s) { return s.find("Ready to Print...") == std::string::npos; }))
-      << screen();
-  ASSERT_TRUE(wait("Abbey Road")) << screen();
+  ASSERT_TRUE(t->wait_for("the ready window to close", [](const std::string& s) {
+    return s.find("Ready to Print...") == std::string::npos;
+  }));
+  ASSERT_TRUE(wait("Abbey Road"));
   keys({"Escape"});
-  ASSERT_TRUE(wait(" Quit ")) << screen();
-  quit();
+  ASSERT_TRUE(wait(" Quit "));
+  ASSERT_TRUE(quit());
 
   ASSERT_EQ(jobs(), 1) << "the probe is not a job of its own";
   const fs::path job = dir / "job0";

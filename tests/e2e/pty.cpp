@@ -39,7 +39,7 @@ std::vector<std::string> environment(const Pty::Options& o) {
 }
 
 // The printable characters of terminal output, without blanks.
-std::string shown(const std::string& out) {
+std::string printable(const std::string& out) {
   std::string s;
   for (std::size_t i = 0; i < out.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(out[i]);
@@ -143,8 +143,11 @@ bool Pty::wait_for_text(const std::string& text, Duration bound) const {
   std::string wanted;
   for (char c : text)
     if (c != ' ') wanted += c;
-  return wait_until([&] { return shown(output()).find(wanted) != std::string::npos; }, bound,
-                    kPoll);
+  return wait_until([&] { return shown().find(wanted) != std::string::npos; }, bound, kPoll);
+}
+
+std::string Pty::shown() const {
+  return printable(output());
 }
 
 void Pty::hang_up() {

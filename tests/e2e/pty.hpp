@@ -17,6 +17,10 @@
 #include <thread>
 #include <vector>
 
+namespace testing {
+class AssertionResult;
+}
+
 namespace kv::e2e {
 
 class Pty {
@@ -47,6 +51,15 @@ class Pty {
   // control characters and blanks (the terminal may skip a blank by moving the cursor),
   // searched for the text without its blanks.
   bool wait_for_text(const std::string& text, Duration bound = kTimeout) const;
+  // The two waits for a test to ASSERT_TRUE (pty_waits.cpp, in the tests only): a failure
+  // says what was waited for and ends with what the program had written, or shown, by then.
+  [[nodiscard]] ::testing::AssertionResult wait_until_written(const std::string& text,
+                                                              Duration bound = kTimeout) const;
+  [[nodiscard]] ::testing::AssertionResult wait_until_shown(const std::string& text,
+                                                            Duration bound = kTimeout) const;
+  // What the program has shown so far: its output without escape sequences, control
+  // characters and blanks.
+  std::string shown() const;
 
   // Closes this side of the terminal, as a closed terminal window does: the program's
   // terminal is gone.

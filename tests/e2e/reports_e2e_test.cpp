@@ -24,9 +24,9 @@ std::string B(std::size_t n) {
 }
 
 TEST_F(Reports, ByCategoryToAFileFromTheMainMenu) {
-  init();
+  ASSERT_TRUE(init());
   std::string heading, bold_on, bold_off;
-  with_files([&](Catalogue& cat) {
+  ASSERT_NO_FATAL_FAILURE(with_files([&](Catalogue& cat) {
     ASSERT_TRUE(cat.read_settings().ok());
     heading = cat.settings.HEADING.str();
     bold_on = cat.settings.BOLD_ON.str();
@@ -46,12 +46,12 @@ TEST_F(Reports, ByCategoryToAFileFromTheMainMenu) {
       const Status added = cat.titles.add(title);
       ASSERT_TRUE(added.ok()) << added.text();
     }
-  });
+  }));
   start();
-  print_by_category_to("cat.txt");
+  ASSERT_NO_FATAL_FAILURE(print_by_category_to("cat.txt"));
   keys({"Escape"});
-  ASSERT_TRUE(wait(" Quit ")) << screen();
-  quit();
+  ASSERT_TRUE(wait(" Quit "));
+  ASSERT_TRUE(quit());
 
   const auto group = [&](const std::string& c, const std::string& a) {
     return "\n\r " + P(bold_on, 10) + "\rCategory:  " + P(c, 20) + "\r\n\r" + "\n\r " +

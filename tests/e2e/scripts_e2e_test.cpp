@@ -38,9 +38,9 @@ class Scripts : public CatalogueE2E {
  protected:
   void SetUp() override {
     CatalogueE2E::SetUp();
-    init();
-    add_lookups({kArtist, "Artist"});
-    with_files([](data::Catalogue& cat) {
+    ASSERT_TRUE(init());
+    ASSERT_NO_FATAL_FAILURE(add_lookups({kArtist, "Artist"}));
+    ASSERT_NO_FATAL_FAILURE(with_files([](data::Catalogue& cat) {
       const std::pair<std::string, std::string> titles[] = {
           {kTen + kTen + "x", kArtist}, {"a" + kTen + kTen, "Artist"}, {"Étude", kArtist},
           {"Eagle", "Artist"}, {"Zebra", "Artist"}};
@@ -54,17 +54,17 @@ class Scripts : public CatalogueE2E {
         title.MEDIA = "CD";
         EXPECT_TRUE(cat.titles.add(title).ok()) << name;
       }
-    });
+    }));
   }
   std::string line(int row) const { return t->lines().at(static_cast<std::size_t>(row - 1)); }
 };
 
 TEST_F(Scripts, WideTitlesKeepTheListsColumnsAndTheLocatorFoldsAccents) {
   start();
-  ASSERT_TRUE(wait(" Quit ")) << screen();
+  ASSERT_TRUE(wait(" Quit "));
   keys({"Enter"});
-  ASSERT_TRUE(wait("Find by Title:")) << screen();
-  ASSERT_TRUE(wait("Zebra")) << screen();
+  ASSERT_TRUE(wait("Find by Title:"));
+  ASSERT_TRUE(wait("Zebra"));
   // Rows 9 to 13: a一二…, Eagle, Étude, Zebra, 一二…; every artist starts in column 48.
   const std::vector<std::pair<std::string, std::string>> rows = {
       {"a一", "Artist"}, {"Eagle", "Artist"}, {"Étude", kArtist}, {"Zebra", "Artist"},
@@ -78,25 +78,25 @@ TEST_F(Scripts, WideTitlesKeepTheListsColumnsAndTheLocatorFoldsAccents) {
   EXPECT_EQ(column_of(line(13), kTen + kTen + " "), 5) << "20 wide characters fill the 40 cells";
   // The locator: "etu" finds Étude, which the change form then shows.
   type("etu");
-  ASSERT_TRUE(wait("Find by Title:  etu")) << screen();
+  ASSERT_TRUE(wait("Find by Title:  etu"));
   keys({"Enter"});
-  ASSERT_TRUE(wait("Record will be Changed")) << screen();
+  ASSERT_TRUE(wait("Record will be Changed"));
   EXPECT_NE(screen().find("Étude"), std::string::npos) << screen();
   EXPECT_NE(screen().find(kArtist), std::string::npos) << screen();
   keys({"Escape"});
-  ASSERT_TRUE(wait("Find by Title:")) << screen();
+  ASSERT_TRUE(wait("Find by Title:"));
   keys({"Escape"});
-  ASSERT_TRUE(wait(" Quit ")) << screen();
-  quit();
+  ASSERT_TRUE(wait(" Quit "));
+  ASSERT_TRUE(quit());
 }
 
 TEST_F(Scripts, AnAccentTypedAfterItsLetterIsStoredAsOneCharacter) {
   start();
-  ASSERT_TRUE(wait(" Quit ")) << screen();
+  ASSERT_TRUE(wait(" Quit "));
   keys({"Enter"});
-  ASSERT_TRUE(wait("Zebra")) << screen();
+  ASSERT_TRUE(wait("Zebra"));
   keys({"IC"});
-  ASSERT_TRUE(wait("Record will be Added")) << screen();
+  ASSERT_TRUE(wait("Record will be Added"));
   type("時代 Cafe\xCC\x81");  // e and U+0301, as a decomposing keyboard sends them
   keys({"Enter"});
   type(kArtist);
@@ -105,17 +105,17 @@ TEST_F(Scripts, AnAccentTypedAfterItsLetterIsStoredAsOneCharacter) {
   keys({"Enter"});
   type("CD");
   enters(7);
-  ASSERT_TRUE(wait("時代 Café")) << screen();
+  ASSERT_TRUE(wait("時代 Café"));
   keys({"Escape"});
-  ASSERT_TRUE(wait(" Quit ")) << screen();
-  quit();
+  ASSERT_TRUE(wait(" Quit "));
+  ASSERT_TRUE(quit());
   std::vector<std::string> stored;
-  with_files([&](data::Catalogue& cat) {
+  ASSERT_NO_FATAL_FAILURE(with_files([&](data::Catalogue& cat) {
     data::TitleRecord title;
     title.TITLE_NO = 6;
     ASSERT_TRUE(cat.titles.get(data::TitleRecord::TITLE_NO_KEY, title).ok());
     stored = {title.TITLE.str(), title.ARTIST.str()};
-  });
+  }));
   EXPECT_EQ(stored, (std::vector<std::string>{"時代 Caf\u00e9", kArtist}));
 }
 

@@ -14,22 +14,22 @@ class SmallTerminal : public CatalogueE2E {
  protected:
   void SetUp() override {
     CatalogueE2E::SetUp();
-    init();
-    with_files([](data::Catalogue& cat) {
+    ASSERT_TRUE(init());
+    ASSERT_NO_FATAL_FAILURE(with_files([](data::Catalogue& cat) {
       data::TitleRecord title;
       title.TITLE = "Kind of Blue";
       title.TITLE_NO = 1;
       EXPECT_TRUE(cat.titles.add(title).ok());
-    });
+    }));
   }
-  // Starts the program in the title list, then makes the terminal 60x20.
+  // Starts the program in the title list, then makes the terminal 60x20 (fails fatally).
   void start_small() {
     start();
-    ASSERT_TRUE(wait(" Quit ")) << screen();
+    ASSERT_TRUE(wait(" Quit "));
     keys({"Enter"});
-    ASSERT_TRUE(wait("Kind of Blue")) << screen();
+    ASSERT_TRUE(wait("Kind of Blue"));
     t->resize(60, 20);
-    ASSERT_TRUE(wait("at least 80 columns by 25 rows")) << screen();
+    ASSERT_TRUE(wait("at least 80 columns by 25 rows"));
   }
   long titles() {
     long n = -1;
@@ -39,7 +39,7 @@ class SmallTerminal : public CatalogueE2E {
 };
 
 TEST_F(SmallTerminal, TheMessageNamesTheSizeInFortyColumnsAndNoKeyActsBlind) {
-  start_small();
+  ASSERT_NO_FATAL_FAILURE(start_small());
   std::istringstream rows(screen());
   std::string text;
   for (std::string line; std::getline(rows, line);) {
@@ -56,13 +56,13 @@ TEST_F(SmallTerminal, TheMessageNamesTheSizeInFortyColumnsAndNoKeyActsBlind) {
   // here neither reaches the list.
   keys({"DC", "Enter", "Escape", "Enter"});
   t->resize(80, 25);
-  ASSERT_TRUE(wait("Kind of Blue")) << screen();
+  ASSERT_TRUE(wait("Kind of Blue"));
   EXPECT_EQ(screen().find("Press Enter to Delete"), std::string::npos) << screen();
   EXPECT_NE(screen().find("Find by Title:"), std::string::npos) << "still the title list\n"
                                                                  << screen();
   keys({"Escape"});
-  ASSERT_TRUE(wait(" Quit ")) << screen();
-  quit();
+  ASSERT_TRUE(wait(" Quit "));
+  ASSERT_TRUE(quit());
   EXPECT_EQ(titles(), 1);
 }
 
@@ -72,9 +72,9 @@ TEST_F(SmallTerminal, CtrlXLeavesLikeCtrlEscAndCtrlCInterrupts) {
     int status;
   };
   for (const auto& c : {Case{"C-x", 0}, Case{"C-c", 130}}) {
-    start_small();
+    ASSERT_NO_FATAL_FAILURE(start_small());
     keys({c.key});
-    ASSERT_TRUE(exited(c.status)) << c.key << "\n" << screen();
+    ASSERT_TRUE(exited(c.status)) << c.key;
     EXPECT_EQ(screen().find("This terminal is"), std::string::npos) << "the terminal is given back";
     EXPECT_EQ(titles(), 1) << c.key;
   }

@@ -27,10 +27,12 @@ class Terminal : public CatalogueE2E {
     o.workdir = dir.string();
     return std::make_unique<Pty>(std::vector<std::string>{KORVEN_BIN}, o);
   }
-  // The catalogue opens (no other program holds it) and holds no title.
+  // The catalogue opens (no other program holds it) and holds no title (fails fatally when
+  // it does not open).
   void expect_unlocked_and_no_title(const std::string& what) {
     SCOPED_TRACE(what);
-    with_files([](data::Catalogue& cat) { EXPECT_EQ(cat.titles.records(), 0); });
+    ASSERT_NO_FATAL_FAILURE(
+        with_files([](data::Catalogue& cat) { EXPECT_EQ(cat.titles.records(), 0); }));
   }
 };
 
@@ -44,7 +46,7 @@ std::string status_text(std::optional<int> st) {
 // A title half typed into the form when the terminal goes: nothing is written, the
 // program ends (status 1, or by the hang-up signal that came with it), the lock is free.
 TEST_F(Terminal, EndsWhenItsTerminalGoesAwayWritingNothingHalfDone) {
-  init();
+  ASSERT_TRUE(init());
   struct Case {
     const char* name;
     bool ignore_hangup;  // no hang-up signal reaches it: only its reads tell
@@ -53,55 +55,55 @@ TEST_F(Terminal, EndsWhenItsTerminalGoesAwayWritingNothingHalfDone) {
   for (const auto& c : {Case{"no hang-up signal", true, {"exit 1"}},
                         Case{"with the hang-up signal", false, {"exit 1", "signal Hangup"}}}) {
     auto p = korven({.ignore_hangup = c.ignore_hangup});
-    ASSERT_TRUE(p->wait_for_text(" Quit ")) << c.name;
+    ASSERT_TRUE(p->wait_until_shown(" Quit ")) << c.name;
     p->send("\r");  // List Titles by Title: the empty list starts with the title form
-    ASSERT_TRUE(p->wait_for_text("Record will be Added")) << c.name;
+    ASSERT_TRUE(p->wait_until_shown("Record will be Added")) << c.name;
     p->send("Half typed");
-    ASSERT_TRUE(p->wait_for_text("Half typed")) << c.name;
+    ASSERT_TRUE(p->wait_until_shown("Half typed")) << c.name;
     p->hang_up();
     const std::string status = status_text(p->wait_exit());
     EXPECT_TRUE(c.status.contains(status)) << c.name << ": " << status;
-    expect_unlocked_and_no_title(c.name);
+    ASSERT_NO_FATAL_FAILURE(expect_unlocked_and_no_title(c.name));
   }
 }
 
 TEST_F(Terminal, AHangUpSignalEndsItBetweenChangesAndGivesTheTerminalBack) {
-  init();
+  ASSERT_TRUE(init());
   auto p = korven();
-  ASSERT_TRUE(p->wait_for_text(" Quit "));
+  ASSERT_TRUE(p->wait_until_shown(" Quit "));
   p->send("\r");
-  ASSERT_TRUE(p->wait_for_text("Record will be Added"));
+  ASSERT_TRUE(p->wait_until_shown("Record will be Added"));
   p->send("Half typed");
-  ASSERT_TRUE(p->wait_for_text("Half typed"));
+  ASSERT_TRUE(p->wait_until_shown("Half typed"));
   kill(p->pid(), SIGHUP);
   EXPECT_EQ(status_text(p->wait_exit()), "signal Hangup");
   EXPECT_EQ(p->modes().c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO));
-  expect_unlocked_and_no_title("hang-up");
+  ASSERT_NO_FATAL_FAILURE(expect_unlocked_and_no_title("hang-up"));
 }
 
 // Each of these ends the program at once: the terminal is given back first (its modes, the
 // shell's screen), then the signal ends it as it would have.
 TEST_F(Terminal, EndingAndFatalSignalsGiveTheTerminalBackThenEndByTheSignal) {
-  init();
+  ASSERT_TRUE(init());
   for (int sig : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGTERM, SIGINT, SIGQUIT}) {
     const std::string name = strsignal(sig);
     auto p = korven();
-    ASSERT_TRUE(p->wait_for_text(" Quit ")) << name;
+    ASSERT_TRUE(p->wait_until_shown(" Quit ")) << name;
     ASSERT_EQ(p->modes().c_lflag & (ICANON | ECHO), 0u) << name << ": the program runs it raw";
     const std::size_t before = p->output().size();
     kill(p->pid(), sig);
     EXPECT_EQ(status_text(p->wait_exit()), "signal " + name);
     EXPECT_EQ(p->modes().c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO)) << name;
-    EXPECT_TRUE(p->wait_for_output("\x1b[?1049l")) << name << ": the shell's screen is back";
+    EXPECT_TRUE(p->wait_until_written("\x1b[?1049l")) << name << ": the shell's screen is back";
     EXPECT_NE(p->output().find("\x1b[?1049l", before), std::string::npos) << name;
-    expect_unlocked_and_no_title(name);
+    ASSERT_NO_FATAL_FAILURE(expect_unlocked_and_no_title(name));
   }
 }
 
 // Refused before the screen is taken over: one line on standard error (here the terminal
 // itself), status 1, no data file created.
 TEST_F(Terminal, ATerminalItCannotDrawOnIsRefusedWithOneLine) {
-  init();
+  ASSERT_TRUE(init());
   struct Case {
     const char* name;
     Pty::Options options;
@@ -120,7 +122,7 @@ TEST_F(Terminal, ATerminalItCannotDrawOnIsRefusedWithOneLine) {
   for (const auto& c : cases) {
     auto p = korven(c.options);
     EXPECT_EQ(status_text(p->wait_exit()), "exit 1") << c.name;
-    EXPECT_TRUE(p->wait_for_output(c.message)) << c.name << ": " << p->output();
+    EXPECT_TRUE(p->wait_until_written(c.message)) << c.name;
     EXPECT_EQ(p->output(), c.message + "\r\n") << c.name << ": nothing else is drawn";
     EXPECT_FALSE(fs::exists(dir / "KVTITLE.DAT")) << c.name;
   }
@@ -129,7 +131,7 @@ TEST_F(Terminal, ATerminalItCannotDrawOnIsRefusedWithOneLine) {
 // A setting of KORVEN.INI that is not one, or a value it does not take, stops the program
 // before the screen is taken over, with the file, the line and the setting.
 TEST_F(Terminal, ABadSettingIsRefusedWithOneLine) {
-  init();
+  ASSERT_TRUE(init());
   const std::string wait =
       "the wait after Esc must be a whole number of milliseconds from 0 to 10000";
   struct Case {
@@ -153,7 +155,7 @@ TEST_F(Terminal, ABadSettingIsRefusedWithOneLine) {
     std::ofstream(dir / "KORVEN.INI") << c.ini;
     auto p = korven({.env = c.env});
     EXPECT_EQ(status_text(p->wait_exit()), "exit 1") << c.name;
-    EXPECT_TRUE(p->wait_for_output(c.message)) << c.name << ": " << p->output();
+    EXPECT_TRUE(p->wait_until_written(c.message)) << c.name;
     EXPECT_EQ(p->output(), c.message + "\r\n") << c.name << ": nothing else is drawn";
     EXPECT_FALSE(fs::exists(dir / "KVTITLE.DAT")) << c.name;
   }
@@ -164,11 +166,11 @@ TEST_F(Terminal, ABadSettingIsRefusedWithOneLine) {
 }
 
 TEST_F(Terminal, StandardOutputThatIsNotATerminalIsRefused) {
-  init();
+  ASSERT_TRUE(init());
   const fs::path out = dir / "screen.out";
   auto p = korven({.stdout_file = out.string()});
   EXPECT_EQ(status_text(p->wait_exit()), "exit 1");
-  EXPECT_TRUE(p->wait_for_output("korven: standard output is not a terminal\r\n")) << p->output();
+  EXPECT_TRUE(p->wait_until_written("korven: standard output is not a terminal\r\n"));
   EXPECT_EQ(fs::file_size(out), 0u);
   EXPECT_FALSE(fs::exists(dir / "KVTITLE.DAT"));
 }
@@ -176,7 +178,7 @@ TEST_F(Terminal, StandardOutputThatIsNotATerminalIsRefused) {
 // Without a terminal (a pipe, /dev/null, a job without one) it refuses at once, never
 // spinning on reads that return nothing and never taking piped keys as the user's.
 TEST_F(Terminal, WithoutATerminalItRefusesAtOnce) {
-  init();
+  ASSERT_TRUE(init());
   struct Case {
     const char* name;
     std::optional<std::string> input;
@@ -215,7 +217,7 @@ TEST_F(Terminal, TheEscWaitTellsASlowArrowKeyFromALoneEsc) {
     fs::remove(dir / "result.txt");
     if (c.ini) std::ofstream(dir / "KORVEN.INI") << c.ini;
     Pty p({UI_DEMO_BIN, "result.txt"}, {.workdir = dir.string(), .env = c.env});
-    ASSERT_TRUE(p.wait_for_text("UI Demo")) << c.name;
+    ASSERT_TRUE(p.wait_until_shown("UI Demo")) << c.name;
     p.send("\x1b");
     std::this_thread::sleep_for(std::chrono::milliseconds(c.gap_ms));  // the slow link
     p.send("[B");

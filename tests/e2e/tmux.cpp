@@ -50,6 +50,20 @@ std::string run(const std::vector<std::string>& argv, int* status) {
 
 }  // namespace
 
+std::string framed(const std::string& screen) {
+  std::string out;
+  std::size_t start = 0;
+  while (start < screen.size()) {
+    std::size_t nl = screen.find('\n', start);
+    if (nl == std::string::npos) nl = screen.size();
+    std::string line = screen.substr(start, nl - start);
+    line.erase(line.find_last_not_of(' ') + 1);
+    out += "  |" + line + "\n";
+    start = nl + 1;
+  }
+  return out;
+}
+
 Tmux::Tmux(const std::vector<std::string>& argv, const std::string& workdir,
            const std::map<std::string, std::string>& env) {
   const std::string id = std::to_string(getpid()) + "-" + std::to_string(g_sessions++);
@@ -117,12 +131,21 @@ std::string Tmux::query(const std::string& format) const {
   return v;
 }
 
-bool Tmux::wait_for(const std::function<bool(const std::string&)>& pred, Duration bound) {
-  return wait_until([&] { return pred(screen()); }, bound, kPoll);
+::testing::AssertionResult Tmux::wait_for(const std::string& what,
+                                          const std::function<bool(const std::string&)>& pred,
+                                          Duration bound) {
+  std::string last;
+  if (wait_until([&] { return pred(last = screen()); }, bound, kPoll))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "waited " << bound.count() << " ms for " << what << "; the screen showed:\n"
+         << framed(last);
 }
 
-bool Tmux::wait_for(const std::string& text, Duration bound) {
-  return wait_for([&](const std::string& s) { return s.find(text) != std::string::npos; }, bound);
+::testing::AssertionResult Tmux::wait_for(const std::string& text, Duration bound) {
+  return wait_for(
+      "\"" + text + "\"", [&](const std::string& s) { return s.find(text) != std::string::npos; },
+      bound);
 }
 
 std::optional<int> Tmux::wait_exit(Duration bound) {

@@ -5,6 +5,8 @@
 // exit status known. Waits poll the screen until a condition holds or a bound passes.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <functional>
 #include <map>
@@ -13,6 +15,10 @@
 #include <vector>
 
 namespace kv::e2e {
+
+// A screen for a failure message: each row after a bar, so that blank rows show, without
+// the blanks that end it.
+std::string framed(const std::string& screen);
 
 class Tmux {
  public:
@@ -36,8 +42,14 @@ class Tmux {
   std::vector<std::string> lines() const;
   std::string query(const std::string& format) const;  // a tmux format of the pane
 
-  bool wait_for(const std::function<bool(const std::string&)>& pred, Duration bound = kTimeout);
-  bool wait_for(const std::string& text, Duration bound = kTimeout);
+  // Waits until the screen shows text, or until pred holds for it (what names the
+  // condition). A failure says what was waited for and how the screen looked at the end,
+  // for the caller to ASSERT_TRUE.
+  [[nodiscard]] ::testing::AssertionResult wait_for(const std::string& text,
+                                                    Duration bound = kTimeout);
+  [[nodiscard]] ::testing::AssertionResult wait_for(
+      const std::string& what, const std::function<bool(const std::string&)>& pred,
+      Duration bound = kTimeout);
   // Waits for the program to end; its exit status, or nullopt when it did not end in time.
   std::optional<int> wait_exit(Duration bound = kTimeout);
 

@@ -41,7 +41,7 @@ class UiServices : public ::testing::Test {
 
 TEST_F(UiServices, EntryMenuAndListByKeysWithCtrlEnterAlternate) {
   auto t = start();
-  ASSERT_TRUE(t->wait_for("UI Demo")) << t->screen();
+  ASSERT_TRUE(t->wait_for("UI Demo"));
   const auto rows = t->lines();
   ASSERT_EQ(rows.size(), 25u);
   // The 16x50 window is centred: rows 5 to 20, columns 16 to 65.
@@ -55,25 +55,25 @@ TEST_F(UiServices, EntryMenuAndListByKeysWithCtrlEnterAlternate) {
   t->keys({"Left", "BSpace", "Home", "Delete", "Enter"});  // "oë Caé"
   t->keys({"Down", "Down", "Up", "Enter"});                // " Green "
   t->keys({"Down", "Down", "PageDown"});
-  ASSERT_TRUE(t->wait_for("Last key: 270")) << t->screen();
+  ASSERT_TRUE(t->wait_for("Last key: 270"));
   t->keys({"C-PageUp"});
-  ASSERT_TRUE(t->wait_for("Last key: 284")) << t->screen();
+  ASSERT_TRUE(t->wait_for("Last key: 284"));
   t->keys({"F7"});
-  ASSERT_TRUE(t->wait_for("Last key: 2055")) << t->screen();
+  ASSERT_TRUE(t->wait_for("Last key: 2055"));
   t->keys({"C-j"});  // Ctrl-Enter
-  ASSERT_TRUE(t->wait_for("demo exit=0")) << t->screen();
+  ASSERT_TRUE(t->wait_for("demo exit=0"));
   EXPECT_EQ(result(), "end=ctrl-enter\nname=oë Caé\nchoice= Green \nrow=Cherry\n");
 }
 
 TEST_F(UiServices, CtrlXEndsAndTheTerminalIsGivenBack) {
   auto t = start();
-  ASSERT_TRUE(t->wait_for("UI Demo")) << t->screen();
+  ASSERT_TRUE(t->wait_for("UI Demo"));
   EXPECT_EQ(t->query("#{alternate_on}"), "1");
   t->keys({"Escape"});  // a lone Esc is a key of its own: the x that follows is typed
   t->type("x");
-  ASSERT_TRUE(t->wait_for("Name: x")) << t->screen();
+  ASSERT_TRUE(t->wait_for("Name: x"));
   t->keys({"C-x"});  // Ctrl-Esc
-  ASSERT_TRUE(t->wait_for("demo exit=0")) << t->screen();
+  ASSERT_TRUE(t->wait_for("demo exit=0"));
   EXPECT_EQ(result(), "end=ctrl-esc\nname=\nchoice=\nrow=\n");
   EXPECT_EQ(t->query("#{alternate_on}"), "0");
   EXPECT_EQ(t->query("#{cursor_flag}"), "1");
@@ -82,20 +82,20 @@ TEST_F(UiServices, CtrlXEndsAndTheTerminalIsGivenBack) {
 
 TEST_F(UiServices, ScreenIsRedrawnCentredAfterAResize) {
   auto t = start();
-  ASSERT_TRUE(t->wait_for("UI Demo")) << t->screen();
+  ASSERT_TRUE(t->wait_for("UI Demo"));
   t->resize(60, 20);
-  ASSERT_TRUE(t->wait_for("This terminal is 60 columns by 20 rows.")) << t->screen();
+  ASSERT_TRUE(t->wait_for("This terminal is 60 columns by 20 rows."));
   t->resize(100, 29);
-  ASSERT_TRUE(t->wait_for([](const std::string& s) {
+  ASSERT_TRUE(t->wait_for("the window centred in 100x29", [](const std::string& s) {
     // Two more rows above and ten more columns to the left than at 80x25.
     std::istringstream in(s);
     std::string line;
     for (int r = 0; std::getline(in, line); ++r)
       if (line.find("╔") != std::string::npos) return r == 6 && line.find("╔") == 25u;
     return false;
-  })) << t->screen();
+  }));
   t->keys({"C-x"});
-  EXPECT_TRUE(t->wait_for("demo exit=0")) << t->screen();
+  EXPECT_TRUE(t->wait_for("demo exit=0"));
 }
 
 }  // namespace

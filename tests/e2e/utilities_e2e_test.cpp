@@ -19,36 +19,37 @@ bool shows_blue(const std::string& colored) {
 using Utilities = CatalogueE2E;
 
 TEST_F(Utilities, MonochromeChosenInTheMenuHoldsAcrossARestart) {
-  init();
+  ASSERT_TRUE(init());
   start();
-  ASSERT_TRUE(wait(" Quit ")) << screen();
+  ASSERT_TRUE(wait(" Quit "));
   ASSERT_TRUE(shows_blue(t->screen(true))) << "the designed colours have blue";
 
   keys({"Down", "Down", "Down", "Down", "Enter"});
-  ASSERT_TRUE(wait(" Change Default Colors ")) << screen();
+  ASSERT_TRUE(wait(" Change Default Colors "));
   keys({"Enter"});
-  ASSERT_TRUE(wait("Press Enter to change colors.")) << screen();
+  ASSERT_TRUE(wait("Press Enter to change colors."));
   keys({"Right", "Enter", "Enter"});
   // The main menu alone again, in monochrome.
-  ASSERT_TRUE(t->wait_for([](const std::string& s) {
+  ASSERT_TRUE(t->wait_for("the main menu alone", [](const std::string& s) {
     return s.find(" Quit ") != std::string::npos && s.find("Utility") == std::string::npos &&
            s.find("Select Color") == std::string::npos;
-  })) << screen();
-  ASSERT_TRUE(t->wait_for([this](const std::string&) { return !shows_blue(t->screen(true)); }))
-      << t->screen(true);
-  quit();
+  }));
+  ASSERT_TRUE(t->wait_for("no blue", [this](const std::string&) {
+    return !shows_blue(t->screen(true));
+  })) << t->screen(true);
+  ASSERT_TRUE(quit());
 
   std::string mode;
-  with_files([&mode](data::Catalogue& cat) {
+  ASSERT_NO_FATAL_FAILURE(with_files([&mode](data::Catalogue& cat) {
     ASSERT_TRUE(cat.read_settings().ok());
     mode = cat.settings.COLOR_MODE.str();
-  });
+  }));
   EXPECT_EQ(mode, "M");
 
   start();
-  ASSERT_TRUE(wait(" Quit ")) << screen();
+  ASSERT_TRUE(wait(" Quit "));
   EXPECT_FALSE(shows_blue(t->screen(true))) << t->screen(true);
-  quit();
+  ASSERT_TRUE(quit());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "data/file.hpp"
 #include "data/fixture.hpp"
+#include "support/stop.hpp"
 #include "ui/keys.hpp"
 #include "ui/screen.hpp"
 #include "ui/virtual_terminal.hpp"
@@ -55,13 +56,14 @@ class EngineTest : public ::testing::Test {
     ui::use_backend(nullptr);
   }
 
-  // Adds an item; returns its record number.
+  // Adds an item; returns its record number. An item not stored ends the test.
   int32_t add(const std::string& name, int32_t no) {
     ItemRecord item;
     item.NAME = name;
     item.NO = no;
     const data::Status s = items.add(item);
-    EXPECT_TRUE(s.ok()) << name << ": " << s.text();
+    if (!s.ok())
+      ::kv::test::stop_test(__FILE__, __LINE__, "item " + name + " was not stored: " + s.text());
     return items.pointer();
   }
   // The stored item number recno; a failed read fails the test.

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/print_output.hpp"
+#include "support/stop.hpp"
 
 namespace kv::engine {
 namespace {
@@ -32,7 +33,8 @@ class PageTest : public ::testing::Test {
     p.footer.bytes("F\f");
     std::string error;
     auto out = open_print_output(path(), {}, base::Options{}, data::SettingsRecord{}, error);
-    EXPECT_NE(out, nullptr) << error;
+    if (out == nullptr)
+      ::kv::test::stop_test(__FILE__, __LINE__, path() + " does not open: " + error);
     auto r = std::make_unique<Report>(std::move(p), std::move(out));
     report_ = r.get();
     return r;

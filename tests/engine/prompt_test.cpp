@@ -148,7 +148,7 @@ class MenuTest : public EngineTest {
   }
   static inline std::vector<int> calls;
   void SetUp() override {
-    EngineTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(EngineTest::SetUp());
     calls.clear();
   }
 };

@@ -96,7 +96,8 @@ TEST_F(Commands, ImportErrorsExitOneAndWriteNothing) {
 }
 
 TEST_F(Commands, ImportIntoAnotherFolderReadsFilesFromHere) {
-  const fs::path other = new_catalogue("other");
+  const fs::path other = root / "other";
+  ASSERT_TRUE(new_catalogue(other));
   std::ofstream(dir / "here.csv") << "title\nFrom here\n";
   const Outcome r = run(import_bin + " --dir '" + other.string() + "' here.csv");
   EXPECT_EQ(r.status, 0) << r.err;

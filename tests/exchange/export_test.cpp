@@ -16,7 +16,7 @@ class Export : public ExchangeTest {
  protected:
   // Two titles (numbers 1 and 3), songs with a comma and a counter, an unused artist.
   void fill() {
-    with_files([](Catalogue& cat) {
+    ASSERT_NO_FATAL_FAILURE(with_files([](Catalogue& cat) {
       for (const char* a : {"Zoë", "Unused"}) {
         ArtistRecord artist;
         artist.ARTIST = a;
@@ -61,7 +61,7 @@ class Export : public ExchangeTest {
       one.AUTHOR = "Zoë";
       one.LENGTH = 425;
       EXPECT_TRUE(cat.songs.add(one).ok());
-    });
+    }));
   }
   // A writer that adds a title between the copy and its second read, on the first `times`
   // attempts (on every one when times is negative), counting its writes.
@@ -83,7 +83,7 @@ class Export : public ExchangeTest {
 };
 
 TEST_F(Export, JsonByteForByte) {
-  fill();
+  ASSERT_NO_FATAL_FAILURE(fill());
   EXPECT_EQ(export_text(ExportFormat::Json),
             "{\n"
             "  \"format\": \"korven-catalogue\",\n"
@@ -147,7 +147,7 @@ TEST_F(Export, AnEmptyCatalogueIsAValidDocument) {
 }
 
 TEST_F(Export, CsvByteForByte) {
-  fill();
+  ASSERT_NO_FATAL_FAILURE(fill());
   EXPECT_EQ(export_text(ExportFormat::Csv),
             "title_no,title,artist,category,media,tape_source,noise_red,total_length,copyright,"
             "ref_no,comment,cut_no,song_title,author,length,counter\r\n"
@@ -187,10 +187,11 @@ void expect_same_records(const std::vector<StoredTitle>& a, const std::vector<St
 }
 
 TEST_F(Export, JsonRoundTripIsByteIdentical) {
-  fill();
+  ASSERT_NO_FATAL_FAILURE(fill());
   ASSERT_TRUE(import({std::string(KORVEN_SOURCE_DIR) + "/share/chinook-tracks.csv"}).ok);
   const std::string first = export_text(ExportFormat::Json);
-  const fs::path copy = new_catalogue("restored");
+  const fs::path copy = root / "restored";
+  ASSERT_TRUE(new_catalogue(copy));
   const auto r = import_into(copy, {write("backup.json", first)});
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.summary.titles, 2 + 347);
@@ -199,25 +200,26 @@ TEST_F(Export, JsonRoundTripIsByteIdentical) {
 }
 
 TEST_F(Export, CsvRoundTripKeepsEveryRecord) {
-  fill();
+  ASSERT_NO_FATAL_FAILURE(fill());
   ASSERT_TRUE(import({std::string(KORVEN_SOURCE_DIR) + "/share/chinook-tracks.csv"}).ok);
   const std::string first = export_text(ExportFormat::Csv);
-  const fs::path copy = new_catalogue("restored");
+  const fs::path copy = root / "restored";
+  ASSERT_TRUE(new_catalogue(copy));
   const auto r = import_into(copy, {write("backup.csv", first)});
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.summary.fields_cut, 0);
   EXPECT_TRUE(r.notices.empty());
-  expect_same_records(titles(), titles(copy));
+  ASSERT_NO_FATAL_FAILURE(expect_same_records(titles(), titles(copy)));
   EXPECT_EQ(export_text(ExportFormat::Csv, copy), first);
 }
 
 TEST_F(Export, BytesThatAreNotUtf8AreReplacedWithAWarning) {
-  with_files([](Catalogue& cat) {
+  ASSERT_NO_FATAL_FAILURE(with_files([](Catalogue& cat) {
     TitleRecord t;
     t.TITLE_NO = 7;
     t.TITLE = "Caf\xE9";
     EXPECT_TRUE(cat.titles.add(t).ok());
-  });
+  }));
   std::ostringstream out;
   const ExportResult r = export_catalogue(dir, ExportFormat::Json, out);
   ASSERT_TRUE(r.ok);
@@ -227,7 +229,7 @@ TEST_F(Export, BytesThatAreNotUtf8AreReplacedWithAWarning) {
 }
 
 TEST_F(Export, WaitsWhileAWriteIsUnderWayInsteadOfReadingHalfOfIt) {
-  fill();
+  ASSERT_NO_FATAL_FAILURE(fill());
   // A rollback journal holding a transaction, as while korven commits.
   const fs::path journal = dir / "KVTITLE.DAT-journal";
   std::ofstream(journal, std::ios::binary)
@@ -248,7 +250,7 @@ TEST_F(Export, WaitsWhileAWriteIsUnderWayInsteadOfReadingHalfOfIt) {
 }
 
 TEST_F(Export, ACatalogueChangedBetweenEveryTwoReadsMakesTheExportGiveUp) {
-  fill();
+  ASSERT_NO_FATAL_FAILURE(fill());
   const std::string before = export_text(ExportFormat::Json);
   for (const int wait_ms : {0, 30}) {
     int writes = 0;
@@ -268,7 +270,7 @@ TEST_F(Export, ACatalogueChangedBetweenEveryTwoReadsMakesTheExportGiveUp) {
 }
 
 TEST_F(Export, ACopyIsReadAgainUntilItHoldsAndHasTheLastChange) {
-  fill();
+  ASSERT_NO_FATAL_FAILURE(fill());
   int writes = 0;
   const Patience patience{.between_reads = writer(3, writes)};
   std::ostringstream out;

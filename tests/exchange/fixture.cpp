@@ -17,7 +17,8 @@ void ExchangeTest::SetUp() {
   char name[] = "/tmp/korven-exchange-XXXXXX";
   ASSERT_NE(::mkdtemp(name), nullptr);
   root = name;
-  dir = new_catalogue("catalogue");
+  dir = root / "catalogue";
+  ASSERT_TRUE(new_catalogue(dir));
 }
 
 void ExchangeTest::TearDown() {
@@ -25,20 +26,21 @@ void ExchangeTest::TearDown() {
   fs::remove_all(root, ec);
 }
 
-fs::path ExchangeTest::new_catalogue(const std::string& name) {
-  const fs::path d = root / name;
+::testing::AssertionResult ExchangeTest::new_catalogue(const fs::path& d) {
   fs::create_directories(d);
   InDirectory there(d);
-  EXPECT_TRUE(there.ok());
+  if (!there.ok()) return ::testing::AssertionFailure() << "cannot work in " << d;
   Catalogue cat;
-  const Status created = cat.settings_file.create();
-  EXPECT_TRUE(created.ok()) << created.text();
-  SettingsRecord settings;
-  settings.HEADING = "Test";
-  const Status added = cat.settings_file.add(settings);
-  EXPECT_TRUE(added.ok()) << added.text();
-  EXPECT_TRUE(cat.close().ok());
-  return d;
+  Status s = cat.settings_file.create();
+  if (s.ok()) {
+    SettingsRecord settings;
+    settings.HEADING = "Test";
+    s = cat.settings_file.add(settings);
+  }
+  const Status closed = cat.close();
+  if (s.ok()) s = closed;
+  if (!s.ok()) return ::testing::AssertionFailure() << "KVDEF in " << d << ": " << s.text();
+  return ::testing::AssertionSuccess();
 }
 
 std::string ExchangeTest::write(const std::string& name, const std::string& bytes) {
@@ -73,10 +75,7 @@ std::string ExchangeTest::export_text(ExportFormat f, const fs::path& catalogue)
 void ExchangeTest::with_files(const std::function<void(Catalogue&)>& f, const fs::path& catalogue) {
   InDirectory there(catalogue.empty() ? dir : catalogue);
   Catalogue cat;
-  if (std::string e = open_data_files(cat); !e.empty()) {
-    ADD_FAILURE() << e;
-    return;
-  }
+  if (std::string e = open_data_files(cat); !e.empty()) FAIL() << e;
   f(cat);
   close_data_files(cat);
 }

@@ -27,8 +27,8 @@ class ExchangeTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // A folder of its own with KVDEF.DAT only, under the test's folder.
-  std::filesystem::path new_catalogue(const std::string& name);
+  // Makes the folder (under the test's folder) a catalogue with KVDEF.DAT only.
+  [[nodiscard]] ::testing::AssertionResult new_catalogue(const std::filesystem::path& d);
   // Writes bytes to a file of the test's folder; its path.
   std::string write(const std::string& name, const std::string& bytes);
   std::string read(const std::filesystem::path& p) const;
@@ -40,6 +40,7 @@ class ExchangeTest : public ::testing::Test {
   std::string export_text(ExportFormat f) { return export_text(f, dir); }
 
   // Runs f on the catalogue in its folder with its data files open (to prepare or inspect it).
+  // Fails fatally when they do not open or f does: callers wrap it in ASSERT_NO_FATAL_FAILURE.
   void with_files(const std::function<void(data::Catalogue&)>& f,
                   const std::filesystem::path& catalogue = {});
 

@@ -21,7 +21,7 @@ using faults::Plan;
 class ImportFaults : public test::ExchangeTest, public ::testing::WithParamInterface<Plan> {
  protected:
   void SetUp() override {
-    ExchangeTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(ExchangeTest::SetUp());
     faults::install();
     const auto r = import({write("before.csv", "title,artist,media\nOld A,X,CD\nOld B,Y,LP\n")});
     ASSERT_TRUE(r.ok) << r.error;

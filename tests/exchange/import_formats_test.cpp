@@ -83,7 +83,7 @@ void add_lookups(Catalogue& cat) {
 }
 
 TEST_F(ImportFormats, LookupsTakeTheStoredSpellingTheWayKeysCompare) {
-  with_files(add_lookups);
+  ASSERT_NO_FATAL_FAILURE(with_files(add_lookups));
   const auto r = import({write("c.csv",
                                "album,artist,genre,format\n"
                                "A,ABBA,rock,cassette\n"
@@ -185,7 +185,7 @@ TEST_F(ImportFormats, TellicoXmlWithItsDoctypeAndPluralFields) {
   const auto r = import({write("music.xml", kTellico)});
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.files[0].info.format, Format::Tellico);
-  check_tellico(titles());
+  ASSERT_NO_FATAL_FAILURE(check_tellico(titles()));
   EXPECT_EQ(r.summary.songs, 3);
   EXPECT_EQ(notice_texts(r),
             (std::vector<std::string>{"line 8: genres after the first are not imported: Pop"}));
@@ -196,7 +196,7 @@ TEST_F(ImportFormats, TellicoZippedAsTc) {
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.files[0].info.format, Format::Tellico);
   EXPECT_EQ(r.files[0].info.detail, "zipped");
-  check_tellico(titles());
+  ASSERT_NO_FATAL_FAILURE(check_tellico(titles()));
 }
 
 TEST_F(ImportFormats, SpreadsheetWithSemicolonsByteOrderMarkAndSynonyms) {

@@ -4,6 +4,7 @@
 
 #include "exchange/catalogue.hpp"
 #include "exchange/fixture.hpp"
+#include "support/stop.hpp"
 
 namespace kv::exchange::test {
 namespace {
@@ -48,14 +49,14 @@ TEST_F(ImportRules, TwoEqualTitlesInOneFileAreBothImported) {
 }
 
 TEST_F(ImportRules, NewTitlesGetTheNextFreeNumbers) {
-  with_files([](Catalogue& cat) {
+  ASSERT_NO_FATAL_FAILURE(with_files([](Catalogue& cat) {
     for (int32_t n : {3, 7}) {
       TitleRecord t;
       t.TITLE_NO = n;
       t.TITLE = "Old " + std::to_string(n);
       EXPECT_TRUE(cat.titles.add(t).ok());
     }
-  });
+  }));
   // A file's own numbers are not kept once the catalogue holds titles.
   const auto r = import({write("n.csv", "title_no,title\n1,New A\n2,New B\n")});
   ASSERT_TRUE(r.ok) << r.error;
@@ -135,8 +136,8 @@ class Holder {
  public:
   explicit Holder(const std::filesystem::path& catalogue) {
     int ready[2], done[2];
-    EXPECT_EQ(::pipe(ready), 0);
-    EXPECT_EQ(::pipe(done), 0);
+    if (::pipe(ready) != 0 || ::pipe(done) != 0)
+      ::kv::test::stop_test(__FILE__, __LINE__, "no pipe for the holder");
     pid_ = ::fork();
     if (pid_ == 0) {
       ::close(ready[0]);
@@ -153,9 +154,10 @@ class Holder {
     ::close(done[0]);
     done_ = done[1];
     char c = 0;
-    EXPECT_EQ(::read(ready[0], &c, 1), 1);
-    EXPECT_EQ(c, '1') << "the holder could not open the catalogue";
+    const bool read = ::read(ready[0], &c, 1) == 1;
     ::close(ready[0]);
+    if (!read || c != '1')
+      ::kv::test::stop_test(__FILE__, __LINE__, "the holder could not open the catalogue");
   }
   ~Holder() {
     ::close(done_);

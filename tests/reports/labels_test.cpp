@@ -31,7 +31,7 @@ const std::string CR = "\r", LF = "\n";
 class LabelTest : public test::CatalogueTest {
  protected:
   void SetUp() override {
-    CatalogueTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(CatalogueTest::SetUp());
     cat.options.printer = "file:labels.prn";
     cat.settings.SMALL_MARGIN = 0;
     cat.settings.SMALL_LINES = 8;

@@ -31,7 +31,7 @@ constexpr double kPitch10 = 7.2, kPitch17 = 72.0 / 17.1;
 class RenderedPrintTest : public test::CatalogueTest {
  protected:
   void SetUp() override {
-    CatalogueTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(CatalogueTest::SetUp());
     // A printer command that keeps each job it is given in a file of its own.
     std::ofstream("save-job") << "#!/bin/sh\nn=0\nwhile [ -e job$n ]; do n=$((n+1)); done\ncat > job$n\n";
     fs::permissions("save-job", fs::perms::owner_all);
@@ -77,7 +77,7 @@ TEST_F(RenderedPrintTest, AReportFileNamedPdfHoldsTheRenderedPages) {
   ini("paper = letter\n");
   for (const char* name : {"bycat.pdf", "BYCAT.PDF", "ByCat.Pdf"}) {
     SCOPED_TRACE(name);
-    report_to(name);
+    ASSERT_NO_FATAL_FAILURE(report_to(name));
     EXPECT_TRUE(content(name).starts_with("%PDF-"));
     EXPECT_EQ(pdf::info(name, "Pages"), "1");
     EXPECT_EQ(pdf::info(name, "Page size"), "612 x 792 pts (letter)");
@@ -94,7 +94,7 @@ TEST_F(RenderedPrintTest, AReportFileNamedPdfHoldsTheRenderedPages) {
 TEST_F(RenderedPrintTest, OtherFileNamesHoldTheRawBytes) {
   for (const char* name : {"bycat.pdf.txt", "bycat.pdfx", "pdf"}) {
     SCOPED_TRACE(name);
-    report_to(name);
+    ASSERT_NO_FATAL_FAILURE(report_to(name));
     const std::string bytes = content(name);
     EXPECT_TRUE(bytes.starts_with("\r" + std::string(14, ' ') + "Test Catalogue")) << bytes.substr(0, 40);
     EXPECT_NE(bytes.find("\x1B" "E"), std::string::npos) << "the bold code as it is";
@@ -103,10 +103,10 @@ TEST_F(RenderedPrintTest, OtherFileNamesHoldTheRawBytes) {
 
 TEST_F(RenderedPrintTest, ThePaperIsTheSettingOrTheLocales) {
   ini("paper = A4\n");
-  report_to("a4.pdf");
+  ASSERT_NO_FATAL_FAILURE(report_to("a4.pdf"));
   EXPECT_EQ(pdf::info("a4.pdf", "Page size"), "595.276 x 841.89 pts (A4)");
   ini("");
-  report_to("locale.pdf");
+  ASSERT_NO_FATAL_FAILURE(report_to("locale.pdf"));
   const auto size = print::size_of(print::locale_paper());
   EXPECT_NE(pdf::info("locale.pdf", "Page size").find(std::to_string(static_cast<int>(size.width))),
             std::string::npos);
@@ -126,7 +126,7 @@ TEST_F(RenderedPrintTest, AnUnknownPaperIsShownAndNothingIsPrinted) {
 
 TEST_F(RenderedPrintTest, APdfPrinterGetsOnePdfJobForAReport) {
   ini("printer = pdf:./save-job\npaper = a4\n");
-  report_to_printer();
+  ASSERT_NO_FATAL_FAILURE(report_to_printer());
   const auto printed = jobs();
   ASSERT_EQ(printed.size(), 1u) << "the probe goes out in the report's own job";
   EXPECT_TRUE(printed[0].starts_with("%PDF-"));
@@ -136,7 +136,7 @@ TEST_F(RenderedPrintTest, APdfPrinterGetsOnePdfJobForAReport) {
 
 TEST_F(RenderedPrintTest, ATextPrinterGetsThePlainLines) {
   ini("printer = TEXT:./save-job\n");
-  report_to_printer();
+  ASSERT_NO_FATAL_FAILURE(report_to_printer());
   const auto printed = jobs();
   ASSERT_EQ(printed.size(), 1u);
   const std::string& text = printed[0];
@@ -151,8 +151,8 @@ TEST_F(RenderedPrintTest, ATextPrinterGetsThePlainLines) {
 
 TEST_F(RenderedPrintTest, ARawPrinterGetsTheProbeAndTheReportAsOneJob) {
   ini("printer = ./save-job\n");
-  report_to_printer();
-  report_to("out.txt");
+  ASSERT_NO_FATAL_FAILURE(report_to_printer());
+  ASSERT_NO_FATAL_FAILURE(report_to("out.txt"));
   const auto printed = jobs();
   ASSERT_EQ(printed.size(), 1u);
   EXPECT_EQ(printed[0], content("out.txt")) << "the printer gets the very bytes of a report file";

@@ -43,7 +43,7 @@ class WatchingTerminal : public VT {
 class ReportRunTest : public test::CatalogueTest {
  protected:
   void SetUp() override {
-    CatalogueTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(CatalogueTest::SetUp());
     auto t = std::make_unique<WatchingTerminal>();
     watch = t.get();
     vt = watch;

@@ -65,7 +65,7 @@ TEST_F(SelColorTest, ChoiceIsStoredAndRestartsTheMainMenu) {
       {"C", {'m', k::Enter, k::Enter}, "M"},  // a typed letter moves the mark
   };
   for (const auto& c : cases) {
-    store_mode(c.before);
+    ASSERT_NO_FATAL_FAILURE(store_mode(c.before));
     vt->keys(c.keys);
     EXPECT_TRUE(restarted()) << c.before << " -> " << c.after;
     EXPECT_EQ(stored_mode(), c.after) << c.before;
@@ -89,7 +89,7 @@ TEST_F(SelColorTest, LeavingWritesNothing) {
       {"Esc at the prompt, then on the menu", {k::Right, k::Enter, k::Esc, k::Left, k::Esc}, "M"},
   };
   for (const auto& c : cases) {
-    store_mode("C");
+    ASSERT_NO_FATAL_FAILURE(store_mode("C"));
     vt->keys(c.keys);
     EXPECT_FALSE(restarted()) << c.name;
     EXPECT_EQ(stored_mode(), "C") << c.name;
@@ -98,7 +98,7 @@ TEST_F(SelColorTest, LeavingWritesNothing) {
 }
 
 TEST_F(SelColorTest, OtherKeysAtThePromptBeepAndWait) {
-  store_mode("C");
+  ASSERT_NO_FATAL_FAILURE(store_mode("C"));
   const int beeps = vt->beeps();
   vt->keys({k::Right, k::Enter, 'x', '1'}).snapshot().keys({k::Enter});
   EXPECT_TRUE(restarted());

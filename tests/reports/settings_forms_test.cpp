@@ -73,7 +73,7 @@ TEST_F(SettingsFormsTest, PrinterCodesAreWrittenAfterTheWalk) {
   SettingsRecord blank = cat.settings;
   blank.COMPRESS_ON = blank.COMPRESS_OFF = blank.BOLD_ON = blank.BOLD_OFF = "";
   blank.LPI6 = blank.LPI8 = "";
-  store(blank);
+  ASSERT_NO_FATAL_FAILURE(store(blank));
   const char* typed[] = {"&k2S", "&k0S", "(s3B", "", "&l6D", "&l8D"};
   for (const char* t : typed) vt->type(t).keys({k::Enter});
   ASSERT_TRUE(printer_codes());
@@ -194,7 +194,7 @@ TEST_F(SettingsFormsTest, LargeLabelBelowNineLinesIsRefused) {
     const char* shown;  // a number entry shows 0 as blanks
   };
   for (const auto [low, shown] : {Low{"8", " 8"}, Low{"0", "  "}}) {
-    store(on_disk());
+    ASSERT_NO_FATAL_FAILURE(store(on_disk()));
     const int beeps = vt->beeps();
     vt->keys({k::Enter, k::Enter, k::Enter}).type(low).keys({k::Enter}).snapshot();
     vt->type("12").keys({k::Enter});  // the field waits for a better height
@@ -205,7 +205,7 @@ TEST_F(SettingsFormsTest, LargeLabelBelowNineLinesIsRefused) {
     EXPECT_EQ(on_disk().LARGE_LINES, 12) << low;
     SettingsRecord r = on_disk();
     r.LARGE_LINES = 32;
-    store(r);
+    ASSERT_NO_FATAL_FAILURE(store(r));
   }
 }
 
@@ -213,7 +213,7 @@ TEST_F(SettingsFormsTest, LargeLabelBelowNineLinesIsRefused) {
 TEST_F(SettingsFormsTest, StoredLowLargeLabelStopsTheWalk) {
   SettingsRecord r = on_disk();
   r.LARGE_LINES = 6;
-  store(r);
+  ASSERT_NO_FATAL_FAILURE(store(r));
   vt->type("7").keys({k::CtrlEnter, VT::kSnapshot, k::CtrlEsc});
   ASSERT_TRUE(label_spacing());
   EXPECT_EQ(VT::text(vt->snapshots().back(), kSpacingTop + 4, kSpacingLeft + 8, 30),

@@ -12,6 +12,7 @@
 #include "engine/page.hpp"
 #include "reports/reports.hpp"
 #include "support/catalogue.hpp"
+#include "support/stop.hpp"
 #include "ui/screen.hpp"
 
 namespace kv::reports {
@@ -39,10 +40,11 @@ const std::string kFooter = "\r\n\r\f\r";
 class TitleReportTest : public test::CatalogueTest {
  protected:
   void SetUp() override {
-    CatalogueTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(CatalogueTest::SetUp());
     cat.settings.BOLD_ON = "[B]";
     cat.settings.BOLD_OFF = "[b]";
   }
+  // Adds a title with the next number; one not stored ends the test.
   void title(const std::string& name, const std::string& artist, const std::string& category,
              const std::string& media, int32_t length = 0, const std::string& ref = "") {
     TitleRecord t;
@@ -55,7 +57,8 @@ class TitleReportTest : public test::CatalogueTest {
     t.TOTAL_LENGTH = length;
     t.REF_NO = ref;
     const Status st = cat.titles.add(t);
-    ASSERT_TRUE(st.ok()) << st.text();
+    if (!st.ok())
+      test::stop_test(__FILE__, __LINE__, "title " + name + " was not stored: " + st.text());
   }
   // Output to a file: File, the name, then the ready window's key; the final key after a
   // pause in typing, so that no key is waiting while the report prints.

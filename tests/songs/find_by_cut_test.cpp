@@ -17,7 +17,7 @@ using VT = ui::VirtualTerminal;
 class FindBySongTest : public test::CatalogueTest {
  protected:
   void SetUp() override {
-    CatalogueTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(CatalogueTest::SetUp());
     add_title("Help!", 1, "The Beatles", "Pop", "CD");
     add_title("Live Album", 2, "The Beatles", "Pop", "CASSETTE");
     add_song(1, 1, "Yesterday", 203);

@@ -18,7 +18,7 @@ using VT = ui::VirtualTerminal;
 class SongListTest : public test::CatalogueTest {
  protected:
   void SetUp() override {
-    CatalogueTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(CatalogueTest::SetUp());
     add_title("Before", 4);
     add_title("The Title", 5, "Someone", "Rock", "CD");
     add_title("After", 6);
@@ -80,7 +80,7 @@ class SongListTest : public test::CatalogueTest {
 
 TEST_F(SongListTest, ScreenShowsTheTitleAndTheTotal) {
   songs(2, 345);
-  open();
+  ASSERT_NO_FATAL_FAILURE(open());
   list();
   ASSERT_GT(top(), 0);
   EXPECT_EQ(cells(top() + 1, left() + 6, 16), "Title:  The Titl");
@@ -96,7 +96,7 @@ TEST_F(SongListTest, ScreenShowsTheTitleAndTheTotal) {
 }
 
 TEST_F(SongListTest, TitleWithoutSongsOpensTheFormAndAbandoningClosesTheList) {
-  open();
+  ASSERT_NO_FATAL_FAILURE(open());
   vt->keys({VT::kSnapshot, k::Esc, k::Esc});
   EXPECT_TRUE(list());
   ASSERT_EQ(vt->snapshots().size(), 1u);
@@ -109,7 +109,7 @@ TEST_F(SongListTest, TitleWithoutSongsOpensTheFormAndAbandoningClosesTheList) {
 }
 
 TEST_F(SongListTest, FirstSongIsShownHighlightedWithTheTotal) {
-  open();
+  ASSERT_NO_FATAL_FAILURE(open());
   vt->keys({k::Enter});
   song_keys("Opening", "0345");
   list();
@@ -123,7 +123,7 @@ TEST_F(SongListTest, NewSongIsProposedTheHighestNumberPlusOne) {
   add_song(5, 1, "One");
   add_song(5, 2, "Two");
   add_song(5, 7, "Seven");
-  open();
+  ASSERT_NO_FATAL_FAILURE(open());
   vt->keys({k::Ins, VT::kSnapshot, k::Enter});  // the number as proposed
   song_keys("Eight", "0100");
   list();
@@ -141,7 +141,7 @@ TEST_F(SongListTest, NewSongIsProposedTheHighestNumberPlusOne) {
 TEST_F(SongListTest, AfterNumberNinetyNineTheLowestFreeNumberIsProposed) {
   add_song(5, 1, "One");
   add_song(5, 99, "Last");
-  open();
+  ASSERT_NO_FATAL_FAILURE(open());
   vt->keys({k::Ins, k::Enter});
   song_keys("Two", "0100");
   list();
@@ -151,7 +151,7 @@ TEST_F(SongListTest, AfterNumberNinetyNineTheLowestFreeNumberIsProposed) {
 
 TEST_F(SongListTest, TwelveSongsStayOnThePage) {
   songs(12);
-  open();
+  ASSERT_NO_FATAL_FAILURE(open());
   std::vector<int> downs(11, k::Down);
   vt->keys(downs).keys({k::Down, VT::kSnapshot, k::PgDn});
   list();
@@ -162,7 +162,7 @@ TEST_F(SongListTest, TwelveSongsStayOnThePage) {
 
 TEST_F(SongListTest, DeletingTheLastOfThirteenShowsTheFirstTwelve) {
   songs(13);
-  open();
+  ASSERT_NO_FATAL_FAILURE(open());
   vt->keys({k::CtrlPgDn, VT::kSnapshot, k::Del, k::Enter});
   list();
   EXPECT_EQ(VT::text(vt->snapshots()[0], top() + 8, left() + 9, 6), "Song 2");
@@ -173,10 +173,11 @@ TEST_F(SongListTest, DeletingTheLastOfThirteenShowsTheFirstTwelve) {
 
 TEST_F(SongListTest, NeighbouringTitlesNeverAppear) {
   songs(3);
-  open();
+  ASSERT_NO_FATAL_FAILURE(open());
   vt->keys({k::PgDn, k::Down, k::Down, k::Down, k::CtrlPgDn, k::PgUp, k::Up, k::CtrlPgUp,
             VT::kSnapshot, k::CtrlPgDn});
   list();
+  ASSERT_EQ(vt->snapshots().size(), 2u);  // the one asked for, and the last screen
   for (const auto& g : vt->snapshots()) {
     for (int r = 1; r <= 25; ++r) EXPECT_EQ(VT::text(g, r).find("Neighbour"), std::string::npos);
   }
@@ -186,7 +187,7 @@ TEST_F(SongListTest, NeighbouringTitlesNeverAppear) {
 TEST_F(SongListTest, TotalFollowsChangesAndDeletes) {
   add_song(5, 1, "First", 345);
   add_song(5, 2, "Second", 200);
-  open();
+  ASSERT_NO_FATAL_FAILURE(open());
   // Change the first song's length from 03:45 to 04:00.
   vt->keys({VT::kSnapshot, k::Enter, k::Enter, k::Enter, k::Enter}).type("0400");
   vt->keys({k::Enter, k::Enter, VT::kSnapshot});
@@ -205,7 +206,7 @@ TEST_F(SongListTest, TotalFollowsChangesAndDeletes) {
 }
 
 TEST_F(SongListTest, SecondsPastSixtyAreCarried) {
-  open();
+  ASSERT_NO_FATAL_FAILURE(open());
   vt->keys({k::Enter});
   song_keys("Long", "0375");
   list();
@@ -215,7 +216,7 @@ TEST_F(SongListTest, SecondsPastSixtyAreCarried) {
 
 TEST_F(SongListTest, ATotalOfAHundredHoursOrMoreShowsTheOverflowMark) {
   songs(61, 9959);  // 61 songs of 99:59 make 101:38:59
-  open();
+  ASSERT_NO_FATAL_FAILURE(open());
   list();
   EXPECT_EQ(total(), "**:**:**") << "never the hours modulo 100";
   EXPECT_EQ(cells(top() + 8, left() + 52, 8), "01:39:59");
@@ -223,7 +224,7 @@ TEST_F(SongListTest, ATotalOfAHundredHoursOrMoreShowsTheOverflowMark) {
 
 TEST_F(SongListTest, RepeatedSongNumberIsRefused) {
   songs(3);
-  open();
+  ASSERT_NO_FATAL_FAILURE(open());
   vt->keys({k::Ins, '3', k::Enter, VT::kSnapshot});
   list();
   bool refused = false;
@@ -237,7 +238,7 @@ TEST_F(SongListTest, RepeatedSongNumberIsRefused) {
 
 TEST_F(SongListTest, ChangingOnlyTheAuthorIsNoDuplicate) {
   songs(3);
-  open();
+  ASSERT_NO_FATAL_FAILURE(open());
   vt->keys({k::Down, k::Down, k::Enter, k::Enter, k::Enter}).type("Composer");
   vt->keys({k::Enter, k::Enter, k::Enter});
   list();
@@ -246,7 +247,7 @@ TEST_F(SongListTest, ChangingOnlyTheAuthorIsNoDuplicate) {
 
 TEST_F(SongListTest, CtrlEnterWritesAtOnceWhenTheRequiredEntriesAreFilled) {
   songs(1);
-  open();
+  ASSERT_NO_FATAL_FAILURE(open());
   vt->keys({k::Ins, k::CtrlEnter, VT::kSnapshot}).type("Quick").keys({k::CtrlEnter});
   list();
   EXPECT_EQ(songs_of(5), 2);
@@ -255,7 +256,7 @@ TEST_F(SongListTest, CtrlEnterWritesAtOnceWhenTheRequiredEntriesAreFilled) {
 
 TEST_F(SongListTest, ALetterAtTheDeleteConfirmationDeletesNothing) {
   songs(2);
-  open();
+  ASSERT_NO_FATAL_FAILURE(open());
   vt->keys({k::Del, 'y', 'n', k::CtrlEsc});
   list();
   EXPECT_EQ(songs_of(5), 2);

@@ -229,7 +229,7 @@ struct RenameCase {
 class RenameTest : public LookupTest {
  protected:
   void SetUp() override {
-    LookupTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(LookupTest::SetUp());
     for (const char* a : {"Beatles", "Stones", "A", "B", "C"}) add_artist(a);
     for (const char* cat : {"Rock", "Pop", "Jazz"}) add_category(cat);
     for (const char* m : {"CD", "Casette"}) add_media(m);
@@ -271,35 +271,54 @@ class RenameTest : public LookupTest {
 // Renaming an entry takes every title that names it along, whatever letter case the title
 // was typed in, and says how many on the message line.
 TEST_F(RenameTest, RenamingAnArtistChangesEveryTitleThatNamesIt) {
-  rename({[this] { return pick_artist(cat, artist("Beatles")).renamed; }, "artists",
-          "Beatles", "The Beatles",
-          {{"Beatles", "Rock", "CD", "CD"}, {"beatles", "Pop", "CD", "CD"}, {"Stones", "Rock", "CD", "CD"}},
-          {{"The Beatles", "Rock", "CD", "CD"}, {"The Beatles", "Pop", "CD", "CD"},
-           {"Stones", "Rock", "CD", "CD"}},
-          "2 Titles Changed"});
+  ASSERT_NO_FATAL_FAILURE(rename({[this] { return pick_artist(cat, artist("Beatles")).renamed; },
+                                  "artists",
+                                  "Beatles",
+                                  "The Beatles",
+                                  {{"Beatles", "Rock", "CD", "CD"},
+                                   {"beatles", "Pop", "CD", "CD"},
+                                   {"Stones", "Rock", "CD", "CD"}},
+                                  {{"The Beatles", "Rock", "CD", "CD"},
+                                   {"The Beatles", "Pop", "CD", "CD"},
+                                   {"Stones", "Rock", "CD", "CD"}},
+                                  "2 Titles Changed"}));
   EXPECT_FALSE(stored_artist("Beatles")) << "the entry itself was renamed";
   EXPECT_TRUE(stored_artist("The Beatles"));
 }
 
 TEST_F(RenameTest, RenamingACategoryChangesEveryTitleThatNamesIt) {
-  rename({[this] { return pick_category(cat, category("Rock")).renamed; }, "categories", "Rock", "Rock & Pop", {{"A", "rock", "CD", "CD"}, {"B", "Jazz", "CD", "CD"}},
-          {{"A", "Rock & Pop", "CD", "CD"}, {"B", "Jazz", "CD", "CD"}}, "1 Title Changed"});
+  ASSERT_NO_FATAL_FAILURE(rename({[this] { return pick_category(cat, category("Rock")).renamed; },
+                                  "categories",
+                                  "Rock",
+                                  "Rock & Pop",
+                                  {{"A", "rock", "CD", "CD"}, {"B", "Jazz", "CD", "CD"}},
+                                  {{"A", "Rock & Pop", "CD", "CD"}, {"B", "Jazz", "CD", "CD"}},
+                                  "1 Title Changed"}));
 }
 
 // A medium is renamed where it is the medium and where it is the source medium.
 TEST_F(RenameTest, RenamingAMediumChangesItAsMediumAndAsSource) {
-  rename({[this] { return pick_medium(cat, medium("Casette")).renamed; }, "media",
-          "Casette", "Cassette",
-          {{"A", "Rock", "casette", "CD"}, {"B", "Rock", "CD", "Casette"}, {"C", "Rock", "CD", "CD"}},
-          {{"A", "Rock", "Cassette", "CD"}, {"B", "Rock", "CD", "Cassette"}, {"C", "Rock", "CD", "CD"}},
-          "2 Titles Changed"});
+  ASSERT_NO_FATAL_FAILURE(rename(
+      {[this] { return pick_medium(cat, medium("Casette")).renamed; },
+       "media",
+       "Casette",
+       "Cassette",
+       {{"A", "Rock", "casette", "CD"}, {"B", "Rock", "CD", "Casette"}, {"C", "Rock", "CD", "CD"}},
+       {{"A", "Rock", "Cassette", "CD"},
+        {"B", "Rock", "CD", "Cassette"},
+        {"C", "Rock", "CD", "CD"}},
+       "2 Titles Changed"}));
 }
 
 // Only the letter case changed: the titles take the new spelling.
 TEST_F(RenameTest, ACaseOnlyRenameGivesTheTitlesTheNewSpelling) {
-  rename({[this] { return pick_artist(cat, artist("Stones")).renamed; }, "artists",
-          "Stones", "STONES", {{"stones", "Rock", "CD", "CD"}, {"Stones", "Rock", "CD", "CD"}},
-          {{"STONES", "Rock", "CD", "CD"}, {"STONES", "Rock", "CD", "CD"}}, "2 Titles Changed"});
+  ASSERT_NO_FATAL_FAILURE(rename({[this] { return pick_artist(cat, artist("Stones")).renamed; },
+                                  "artists",
+                                  "Stones",
+                                  "STONES",
+                                  {{"stones", "Rock", "CD", "CD"}, {"Stones", "Rock", "CD", "CD"}},
+                                  {{"STONES", "Rock", "CD", "CD"}, {"STONES", "Rock", "CD", "CD"}},
+                                  "2 Titles Changed"}));
 }
 
 // A rename onto a value that is stored already is refused as before, and no title changes.

@@ -4,11 +4,21 @@
 
 #include "app/app.hpp"
 #include "app/settings_defaults.hpp"
+#include "support/stop.hpp"
 #include "ui/window.hpp"
 
 namespace kv::test {
 
 using namespace data;
+
+namespace {
+
+// A record the fill helpers could not store ends the test.
+void stop_unless_stored(const Status& s, const std::string& what) {
+  if (!s.ok()) stop_test(__FILE__, __LINE__, what + " was not stored: " + s.text());
+}
+
+}  // namespace
 
 void CatalogueTest::SetUp() {
   home_ = std::filesystem::current_path();
@@ -104,8 +114,7 @@ int32_t CatalogueTest::add_title(const std::string& title, int32_t number,
   t.CATEGORY = category;
   t.MEDIA = media;
   t.NOISE_RED = "None";
-  const Status s = cat.titles.add(t);
-  EXPECT_TRUE(s.ok()) << s.text();
+  stop_unless_stored(cat.titles.add(t), "title \"" + title + "\"");
   return cat.titles.pointer();
 }
 
@@ -117,30 +126,26 @@ int32_t CatalogueTest::add_song(int32_t title_no, int number, const std::string&
   c.SONG_TITLE = song;
   c.AUTHOR = author;
   c.LENGTH = length;
-  const Status s = cat.songs.add(c);
-  EXPECT_TRUE(s.ok()) << s.text();
+  stop_unless_stored(cat.songs.add(c), "song \"" + song + "\"");
   return cat.songs.pointer();
 }
 
 void CatalogueTest::add_artist(const std::string& a) {
   ArtistRecord r;
   r.ARTIST = a;
-  const Status s = cat.artists.add(r);
-  EXPECT_TRUE(s.ok()) << s.text();
+  stop_unless_stored(cat.artists.add(r), "artist \"" + a + "\"");
 }
 
 void CatalogueTest::add_category(const std::string& c) {
   CategoryRecord r;
   r.CATEGORY = c;
-  const Status s = cat.categories.add(r);
-  EXPECT_TRUE(s.ok()) << s.text();
+  stop_unless_stored(cat.categories.add(r), "category \"" + c + "\"");
 }
 
 void CatalogueTest::add_media(const std::string& m) {
   MediaRecord r;
   r.MEDIA = m;
-  const Status s = cat.media.add(r);
-  EXPECT_TRUE(s.ok()) << s.text();
+  stop_unless_stored(cat.media.add(r), "medium \"" + m + "\"");
 }
 
 int CatalogueTest::songs_of(int32_t title_no) {

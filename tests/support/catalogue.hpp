@@ -35,7 +35,8 @@ class CatalogueTest : public ::testing::Test {
   int find_row(const std::string& text) const;
   int find_col(int r, const std::string& text) const;
 
-  // Adds records directly to the files. Returns the record number.
+  // Adds records directly to the files. Returns the record number. A record that is not
+  // stored fails the test and ends it at once.
   int32_t add_title(const std::string& title, int32_t number, const std::string& artist = "",
                     const std::string& category = "", const std::string& media = "");
   int32_t add_song(int32_t title_no, int number, const std::string& song, int32_t length = 0,

@@ -7,6 +7,7 @@
 #include "data/records.hpp"
 #include "engine/outcome.hpp"
 #include "support/catalogue.hpp"
+#include "support/stop.hpp"
 #include "titles/titles.hpp"
 
 namespace kv::titles {
@@ -19,7 +20,7 @@ using VT = ui::VirtualTerminal;
 class TitleFormTest : public test::CatalogueTest {
  protected:
   void SetUp() override {
-    CatalogueTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(CatalogueTest::SetUp());
     add_artist("Artist");
     add_category("Rock");
     add_media("CD");
@@ -30,11 +31,12 @@ class TitleFormTest : public test::CatalogueTest {
     t.TITLE_NO = number;
     return t;
   }
-  // The stored title number recno.
+  // The stored title number recno, which the form then works on; a failed read ends the test.
   TitleRecord load(int32_t recno) {
     TitleRecord t;
     const Status s = cat.titles.get(recno, t);
-    EXPECT_TRUE(s.ok()) << "record " << recno << ": " << s.text();
+    if (!s.ok())
+      test::stop_test(__FILE__, __LINE__, "record " + std::to_string(recno) + ": " + s.text());
     return t;
   }
   // The stored title with this number.

@@ -6,6 +6,7 @@
 
 #include "data/records.hpp"
 #include "support/catalogue.hpp"
+#include "support/stop.hpp"
 #include "titles/titles.hpp"
 
 namespace kv::titles {
@@ -32,7 +33,9 @@ class KvCopyTest : public test::CatalogueTest {
     t.COPYRIGHT = 1959;
     t.REF_NO = "R12";
     t.COMMENT = "first pressing";
-    EXPECT_TRUE(cat.titles.add(t).ok());
+    if (const Status s = cat.titles.add(t); !s.ok())
+      test::stop_test(__FILE__, __LINE__,
+                      "title " + std::to_string(number) + " was not stored: " + s.text());
     const int32_t recno = cat.titles.pointer();
     for (int n = 1; n <= songs; ++n) {
       CutRecord c = cleared<CutRecord>();
@@ -42,16 +45,21 @@ class KvCopyTest : public test::CatalogueTest {
       c.AUTHOR = "Author " + std::to_string(n);
       c.LENGTH = 300 + n;
       c.COUNTER = static_cast<int16_t>(100 * n);
-      EXPECT_TRUE(cat.songs.add(c).ok());
+      if (const Status s = cat.songs.add(c); !s.ok())
+        test::stop_test(__FILE__, __LINE__,
+                        "song " + std::to_string(n) + " was not stored: " + s.text());
     }
     return recno;
   }
   // Copies title number recno as read from the file, as the list hands over its
-  // highlighted title; what the list is to show afterwards is in shown.
+  // highlighted title; what the list is to show afterwards is in shown. A title that does
+  // not read ends the test.
   bool copy(int32_t recno) {
     TitleRecord from = cleared<TitleRecord>();
     if (recno != 0) {
-      EXPECT_TRUE(cat.titles.get(recno, from).ok()) << "record " << recno;
+      if (const Status s = cat.titles.get(recno, from); !s.ok())
+        test::stop_test(__FILE__, __LINE__,
+                        "record " + std::to_string(recno) + " does not read: " + s.text());
     }
     shown = {};
     return run([&] { shown = copy_title(cat, from, recno); });

@@ -22,7 +22,7 @@ constexpr int kPage = 13;
 class TitleListTest : public test::CatalogueTest {
  protected:
   void SetUp() override {
-    CatalogueTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(CatalogueTest::SetUp());
     add_artist("Artist");
     add_category("Rock");
     add_media("CD");

@@ -19,6 +19,7 @@
 #include "faults/integrity.hpp"
 #include "support/catalogue.hpp"
 #include "support/start_up.hpp"
+#include "support/stop.hpp"
 #include "titles/titles.hpp"
 #include "ui/stop.hpp"
 #include "ui/window.hpp"
@@ -110,7 +111,7 @@ void PrintTo(const Walk& w, std::ostream* os) { *os << w.operation->name << " " 
 class WriteFaults : public test::CatalogueTest, public ::testing::WithParamInterface<Walk> {
  protected:
   void SetUp() override {
-    CatalogueTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(CatalogueTest::SetUp());
     faults::install();
     add_artist("Artist");
     add_category("Jazz");
@@ -127,13 +128,14 @@ class WriteFaults : public test::CatalogueTest, public ::testing::WithParamInter
     CatalogueTest::TearDown();
   }
 
-  // The catalogue as the template has it, opened as at start.
+  // The catalogue as the template has it, opened as at start; one that does not open
+  // ends the test.
   void restore() {
     EXPECT_TRUE(cat.close().ok());
     for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
     for (const auto& [name, bytes] : template_) std::ofstream(name, std::ios::binary) << bytes;
     fresh_terminal();
-    ASSERT_TRUE(start());
+    if (!start()) test::stop_test(__FILE__, __LINE__, "the restored catalogue does not open");
   }
   void fresh_terminal() { vt = test::fresh_terminal(); }
   // The files opened as at start, answering the notice of a rolled-back change; false when it stopped.

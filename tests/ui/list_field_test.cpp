@@ -16,6 +16,10 @@ struct ListCase {
   int next;       // field accept() edits next (the list is field 2)
 };
 
+void PrintTo(const ListCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class ListField : public UiTest, public ::testing::WithParamInterface<ListCase> {};
 
 TEST_P(ListField, MovesItsBarAndCompletes) {
@@ -112,19 +116,19 @@ TEST_F(UiTest, AfterAScrollEveryListRowHasItsColoursAndTheBarRowTheBars) {
             ASSERT_EQ(grid()[r + 1][c - 1].colors, want) << after << ": row " << r << " col " << c;
           }
       };
-      check("opened");
+      ASSERT_NO_FATAL_FAILURE(check("opened"));
       for (int i = 0; i < 3; ++i) {
         w.scroll(3, 2, 5, 12, 1);  // Down on the bottom row
         w.display();
-        check("scrolled up");
+        ASSERT_NO_FATAL_FAILURE(check("scrolled up"));
       }
       bar = 1;
       w.scroll(3, 2, 5, 12, -1);  // Up on the top row
       w.display();
-      check("scrolled down");
+      ASSERT_NO_FATAL_FAILURE(check("scrolled down"));
       bar = 3;
       w.display();
-      check("the bar moved inside the page");
+      ASSERT_NO_FATAL_FAILURE(check("the bar moved inside the page"));
     }
   }
   translate_off();

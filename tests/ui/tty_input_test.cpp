@@ -33,7 +33,7 @@ class TtyInputTest : public ::testing::Test {
 
 TEST_F(TtyInputTest, BytesThenTimeout) {
   TtyInput in(reader());
-  put("\x1b[B");
+  ASSERT_NO_FATAL_FAILURE(put("\x1b[B"));
   const auto r = in.read(1000);
   EXPECT_EQ(r.status, Status::Bytes);
   EXPECT_EQ(r.bytes, "\x1b[B");
@@ -43,7 +43,7 @@ TEST_F(TtyInputTest, BytesThenTimeout) {
 
 TEST_F(TtyInputTest, EndOfInputIsAnEndNotAnEmptyRead) {
   TtyInput in(reader());
-  put("q");
+  ASSERT_NO_FATAL_FAILURE(put("q"));
   close_writer();
   EXPECT_EQ(in.read(-1).status, Status::Bytes);
   // Every later read says so again at once, without waiting.
@@ -66,7 +66,7 @@ TEST_F(TtyInputTest, AWakeUpEndsAWaitWithoutEnd) {
   EXPECT_EQ(in.read(-1).status, Status::Woken);
   // The wake-up is used up: the next wait sees the bytes, or nothing.
   EXPECT_EQ(in.read(0).status, Status::Timeout);
-  put("x");
+  ASSERT_NO_FATAL_FAILURE(put("x"));
   TtyInput::wake();
   TtyInput::wake();
   EXPECT_EQ(in.read(-1).status, Status::Woken);
