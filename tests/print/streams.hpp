@@ -49,7 +49,7 @@ inline std::string particulars(int m, const std::string& title, const std::strin
          blanks(11) + padded(M + "Rock     NR:  Dbx", 68) + tail;
 }
 
-// `count` small labels of 8 lines, margin 2, as CAS_TITLE prints them.
+// `count` small labels of 8 lines, margin 2, as the small labels print them.
 inline std::string small_labels_stream(int count) {
   std::string s = "\r" + code(kCodes.lpi8) + " " + code(kCodes.compress_on) + " \xFF\r\r";
   for (int i = 1; i <= count; ++i) {
@@ -61,7 +61,7 @@ inline std::string small_labels_stream(int count) {
   return s;
 }
 
-// A large label of `lines` lines, margin 2, for a title with `songs` songs, as CAS_LABEL
+// A large label of `lines` lines, margin 2, for a title with `songs` songs, as the large label
 // prints it: a label that is full goes on on a new one with the title block again.
 inline std::string large_label_stream(int songs, int lines) {
   const std::string label_header = code(kCodes.lpi8) + " " + code(kCodes.compress_on) + "\r\r";

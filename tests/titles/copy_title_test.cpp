@@ -17,7 +17,7 @@ namespace k = ui::key;
 
 constexpr int kTop = 10, kLeft = 16;  // the 7 x 50 window, centred
 
-class KvCopyTest : public test::CatalogueTest {
+class CopyTitleTest : public test::CatalogueTest {
  protected:
   // A title with every field filled, and songs numbered 1 to count.
   int32_t full_title(int32_t number, int songs) {
@@ -91,7 +91,7 @@ class KvCopyTest : public test::CatalogueTest {
 
 // The copy of every song count: the new title as described, its songs the same as the
 // originals under the new number, and the originals untouched.
-TEST_F(KvCopyTest, CopiesTheTitleAndEachSongOnce) {
+TEST_F(CopyTitleTest, CopiesTheTitleAndEachSongOnce) {
   for (int count : {0, 1, 12}) {
     const int32_t from_no = 100 * (count + 1);
     const int32_t recno = full_title(from_no, count);
@@ -133,7 +133,7 @@ TEST_F(KvCopyTest, CopiesTheTitleAndEachSongOnce) {
 
 // Copying a title that is not the highest: the number still follows the highest one, and
 // only the copied title's songs are copied.
-TEST_F(KvCopyTest, NumberFollowsTheHighestTitle) {
+TEST_F(CopyTitleTest, NumberFollowsTheHighestTitle) {
   const int32_t low = full_title(3, 2);
   full_title(9, 4);
   vt->keys({k::Enter, k::Esc});
@@ -144,7 +144,7 @@ TEST_F(KvCopyTest, NumberFollowsTheHighestTitle) {
   EXPECT_EQ(stored_songs(3).size(), 2u);
 }
 
-TEST_F(KvCopyTest, Screen) {
+TEST_F(CopyTitleTest, Screen) {
   EXPECT_FALSE(copy(full_title(1, 0)));
   EXPECT_EQ(cells(kTop + 1, kLeft + 17, 16), "Copy Title/Songs");
   EXPECT_EQ(cells(kTop + 4, kLeft + 6, 40), "Press ENTER to Copy Title; ESC to exit. ");
@@ -154,7 +154,7 @@ TEST_F(KvCopyTest, Screen) {
 }
 
 // Leaving before the copy: nothing written, and the list is to show the copied title.
-TEST_F(KvCopyTest, LeavingWithoutCopying) {
+TEST_F(CopyTitleTest, LeavingWithoutCopying) {
   const std::vector<int> ways[] = {{k::Esc}, {k::CtrlEsc}, {'x', k::CtrlEsc}};
   const int32_t recno = full_title(1, 3);
   for (const auto& keys : ways) {
@@ -168,7 +168,7 @@ TEST_F(KvCopyTest, LeavingWithoutCopying) {
   }
 }
 
-TEST_F(KvCopyTest, ALetterAtThePromptBeepsAndWaits) {
+TEST_F(CopyTitleTest, ALetterAtThePromptBeepsAndWaits) {
   const int32_t recno = full_title(1, 2);
   const int beeps = vt->beeps();
   vt->keys({'a'}).snapshot().keys({k::Enter, k::Esc});
@@ -181,7 +181,7 @@ TEST_F(KvCopyTest, ALetterAtThePromptBeepsAndWaits) {
 }
 
 // The title form opens on the copy in change mode; what it stores is kept.
-TEST_F(KvCopyTest, TheFormCompletesTheCopy) {
+TEST_F(CopyTitleTest, TheFormCompletesTheCopy) {
   add_artist("Miles Davis");
   add_category("Jazz");
   add_media("CASSETTE");
@@ -202,7 +202,7 @@ TEST_F(KvCopyTest, TheFormCompletesTheCopy) {
 
 // The title and its songs are stored as one unit: a song that cannot be added (here a
 // stray song already holding the new number) leaves no part of the copy behind.
-TEST_F(KvCopyTest, AFailedSongLeavesNoPartOfTheCopy) {
+TEST_F(CopyTitleTest, AFailedSongLeavesNoPartOfTheCopy) {
   const int32_t recno = full_title(10, 12);
   add_song(11, 5, "Stray");
   vt->keys({k::Enter}).snapshot().keys({k::Enter});  // the stop box; Enter continues
@@ -218,14 +218,14 @@ TEST_F(KvCopyTest, AFailedSongLeavesNoPartOfTheCopy) {
   EXPECT_EQ(songs_of(10), 12);
 }
 
-TEST_F(KvCopyTest, NothingToCopyWithoutATitle) {
+TEST_F(CopyTitleTest, NothingToCopyWithoutATitle) {
   ASSERT_TRUE(copy(0)) << "no prompt waits for a key";
   EXPECT_EQ(shown.recno, 0);
   EXPECT_EQ(titles(), 0);
 }
 
 // F5 in the title list: the copy is made from the highlighted title and shown on the bar.
-TEST_F(KvCopyTest, F5InTheTitleList) {
+TEST_F(CopyTitleTest, F5InTheTitleList) {
   add_title("Alpha", 1, "", "", "CD");
   add_title("Beta", 2, "", "", "LP");
   add_title("Gamma", 3);

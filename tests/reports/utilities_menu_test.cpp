@@ -15,9 +15,9 @@ namespace k = ui::key;
 
 constexpr int kTop = 5, kLeft = 22;  // the 16 x 38 window, centred
 
-using UtilMenuTest = test::CatalogueTest;
+using UtilitiesMenuTest = test::CatalogueTest;
 
-TEST_F(UtilMenuTest, Screen) {
+TEST_F(UtilitiesMenuTest, Screen) {
   EXPECT_FALSE(run([this] { utilities_menu(cat); }));
   test::expect_texts([this](int r, int c, int w) { return cells(r, c, w); }, kTop, kLeft,
                      {
@@ -37,7 +37,7 @@ TEST_F(UtilMenuTest, Screen) {
   EXPECT_EQ(colors(kTop + 2, kLeft + 2), (ui::Colors{1, 7}));    // window
 }
 
-TEST_F(UtilMenuTest, WaysBack) {
+TEST_F(UtilitiesMenuTest, WaysBack) {
   const std::vector<int> ways[] = {{k::Esc}, {k::CtrlEsc}, {k::End, k::Enter}, {k::Up, k::Enter}};
   for (const auto& keys : ways) {
     vt->keys(keys);
@@ -46,7 +46,7 @@ TEST_F(UtilMenuTest, WaysBack) {
 }
 
 // Each settings item opens its form; leaving the form shows the menu again.
-TEST_F(UtilMenuTest, ItemsOpenTheirForms) {
+TEST_F(UtilitiesMenuTest, ItemsOpenTheirForms) {
   struct Case {
     int downs;
     const char* title;  // a text only the form shows

@@ -22,7 +22,7 @@ using VT = ui::VirtualTerminal;
 constexpr int kRow = 8;
 constexpr int kCol = 12;
 
-class SelDevTest : public test::CatalogueTest {
+class DevicePromptTest : public test::CatalogueTest {
  protected:
   std::string snap(std::size_t i, int r, int c, int width) const {
     return VT::text(vt->snapshots().at(i), r, c, width);
@@ -43,7 +43,7 @@ class SelDevTest : public test::CatalogueTest {
   std::optional<std::string> device;
 };
 
-TEST_F(SelDevTest, WindowShowsItsItemsAndTheHighlightedItemsDescription) {
+TEST_F(DevicePromptTest, WindowShowsItsItemsAndTheHighlightedItemsDescription) {
   vt->keys(
       {VT::kSnapshot, k::Right, VT::kSnapshot, k::Right, VT::kSnapshot, k::Enter, VT::kSnapshot});
   choose();
@@ -75,7 +75,7 @@ struct DeviceCase {
   std::optional<std::string> device;  // none: cancelled
 };
 
-TEST_F(SelDevTest, PrinterScreenAndCancel) {
+TEST_F(DevicePromptTest, PrinterScreenAndCancel) {
   const DeviceCase cases[] = {
       {"printer", {k::Enter}, "LPT1"},
       {"screen", {k::Right, k::Enter}, "CON"},
@@ -94,7 +94,7 @@ struct NameCase {
   bool accepted;
 };
 
-TEST_F(SelDevTest, DataFileExtensionIsRefusedInAnyLetterCase) {
+TEST_F(DevicePromptTest, DataFileExtensionIsRefusedInAnyLetterCase) {
   const NameCase cases[] = {
       {"X.DAT", false},
       {"kvtitle.dat", false},
@@ -130,7 +130,7 @@ TEST_F(SelDevTest, DataFileExtensionIsRefusedInAnyLetterCase) {
   }
 }
 
-TEST_F(SelDevTest, APdfIsNotAppendedTo) {
+TEST_F(DevicePromptTest, APdfIsNotAppendedTo) {
   const struct {
     const char* typed;
     bool accepted;
@@ -153,7 +153,7 @@ TEST_F(SelDevTest, APdfIsNotAppendedTo) {
   }
 }
 
-TEST_F(SelDevTest, F1ShowsWhichPrinterSettingFitsWhichPrinter) {
+TEST_F(DevicePromptTest, F1ShowsWhichPrinterSettingFitsWhichPrinter) {
   ui::help_file(std::string(KORVEN_SOURCE_DIR) + "/help/KORVEN.HLP");
   vt->keys({k::F1, VT::kSnapshot, k::Esc, k::Esc, k::Esc});
   EXPECT_TRUE(choose());
@@ -167,7 +167,7 @@ TEST_F(SelDevTest, F1ShowsWhichPrinterSettingFitsWhichPrinter) {
 
 // The catalogue's own files (the store's anchor and journals, the printer setting, the help
 // file) are refused like the data files, by any name that reaches them.
-TEST_F(SelDevTest, TheCataloguesOwnFilesAreRefused) {
+TEST_F(DevicePromptTest, TheCataloguesOwnFilesAreRefused) {
   ASSERT_TRUE(std::filesystem::exists("KORVEN.LCK"));
   std::filesystem::create_symlink("KVTITLE.DAT", "titles.txt");
   std::filesystem::create_hard_link("KORVEN.LCK", "anchor.txt");
@@ -199,7 +199,7 @@ TEST_F(SelDevTest, TheCataloguesOwnFilesAreRefused) {
 
 // One name for the test, the question and the report: the name without the blanks
 // around it. An existing file typed with a blank in front is asked about as well.
-TEST_F(SelDevTest, ANameWithBlanksAroundItIsTestedAndKeptWithoutThem) {
+TEST_F(DevicePromptTest, ANameWithBlanksAroundItIsTestedAndKeptWithoutThem) {
   { std::ofstream("old.txt") << "keep"; }
   choose_file("  old.txt");
   vt->keys({VT::kSnapshot, 'Y', k::Enter});
@@ -212,7 +212,7 @@ TEST_F(SelDevTest, ANameWithBlanksAroundItIsTestedAndKeptWithoutThem) {
 
 // "con" and "lpt1" typed as a file name are the screen and the printer, in any letter
 // case and with a "+" in front, and are never asked about as files.
-TEST_F(SelDevTest, DeviceNamesTypedAsAFileNameAreTheDevicesInAnyLetterCase) {
+TEST_F(DevicePromptTest, DeviceNamesTypedAsAFileNameAreTheDevicesInAnyLetterCase) {
   { std::ofstream("con") << "a file named con"; }
   const std::pair<const char*, const char*> cases[] = {
       {"con", "CON"}, {"+CON", "CON"}, {"Con ", "CON"}, {"lpt1", "LPT1"}, {"+ Lpt1", "LPT1"}};
@@ -225,7 +225,7 @@ TEST_F(SelDevTest, DeviceNamesTypedAsAFileNameAreTheDevicesInAnyLetterCase) {
   }
 }
 
-TEST_F(SelDevTest, BlankFileNameStaysOnTheEntry) {
+TEST_F(DevicePromptTest, BlankFileNameStaysOnTheEntry) {
   vt->keys({k::Right, k::Right, k::Enter, k::Enter, VT::kSnapshot});
   EXPECT_FALSE(choose());
   EXPECT_EQ(vt->cursor_row(), kRow + 6);
@@ -238,7 +238,7 @@ struct ReplaceCase {
   bool accepted;
 };
 
-TEST_F(SelDevTest, ExistingFileIsReplacedOnlyAfterYes) {
+TEST_F(DevicePromptTest, ExistingFileIsReplacedOnlyAfterYes) {
   const ReplaceCase cases[] = {
       {"Enter keeps N", {k::Enter}, false},
       {"N", {k::Del, 'N', k::Enter}, false},
@@ -272,7 +272,7 @@ TEST_F(SelDevTest, ExistingFileIsReplacedOnlyAfterYes) {
   }
 }
 
-TEST_F(SelDevTest, AppendNameKeepsItsPlusAndIsNotQuestioned) {
+TEST_F(DevicePromptTest, AppendNameKeepsItsPlusAndIsNotQuestioned) {
   { std::ofstream("log.txt") << "keep"; }
   choose_file("+log.txt");
   ASSERT_TRUE(choose());

@@ -19,7 +19,7 @@ using VT = ui::VirtualTerminal;
 constexpr int kTop = 3;
 constexpr int kLeft = 19;
 
-class RptMenuTest : public test::CatalogueTest {
+class ReportMenuTest : public test::CatalogueTest {
  protected:
   std::string at(std::size_t snap, int row, int col, int width) const {
     return VT::text(vt->snapshots().at(snap), kTop + row - 1, kLeft + col - 1, width);
@@ -32,7 +32,7 @@ class RptMenuTest : public test::CatalogueTest {
   }
 };
 
-TEST_F(RptMenuTest, WindowShowsTitleItemsAndHelp) {
+TEST_F(ReportMenuTest, WindowShowsTitleItemsAndHelp) {
   vt->keys({VT::kSnapshot, k::Esc});
   ASSERT_TRUE(run([this] { report_menu(cat); }));
   struct Placed {
@@ -63,7 +63,7 @@ TEST_F(RptMenuTest, WindowShowsTitleItemsAndHelp) {
   EXPECT_EQ(g[kTop + 5][kLeft + 2].colors, (ui::Colors{1, 7}));  // the window: blue on light grey
 }
 
-TEST_F(RptMenuTest, LeavesByEscCtrlEscOrItsLastItem) {
+TEST_F(ReportMenuTest, LeavesByEscCtrlEscOrItsLastItem) {
   const std::vector<std::vector<int>> ways = {
       {k::Esc},
       {k::CtrlEsc},
@@ -76,7 +76,7 @@ TEST_F(RptMenuTest, LeavesByEscCtrlEscOrItsLastItem) {
   }
 }
 
-TEST_F(RptMenuTest, EachItemStartsItsReportWithItsFirstWindow) {
+TEST_F(ReportMenuTest, EachItemStartsItsReportWithItsFirstWindow) {
   add_category("Rock");
   add_media("CD");
   struct Case {
@@ -103,7 +103,7 @@ TEST_F(RptMenuTest, EachItemStartsItsReportWithItsFirstWindow) {
   }
 }
 
-TEST_F(RptMenuTest, MainMenuPrintReportsOpensItAndEscComesBack) {
+TEST_F(ReportMenuTest, MainMenuPrintReportsOpensItAndEscComesBack) {
   vt->keys({k::Down, k::Down, k::Down, k::Enter, VT::kSnapshot, k::Esc, VT::kSnapshot, k::CtrlEsc});
   ASSERT_TRUE(run([this] { app::main_menu(cat); }));
   ASSERT_EQ(vt->snapshots().size(), 2u);

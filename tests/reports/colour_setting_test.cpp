@@ -17,7 +17,7 @@ namespace k = ui::key;
 
 constexpr int kTop = 9, kLeft = 20;  // the 9 x 42 window, centred
 
-class SelColorTest : public test::CatalogueTest {
+class ColourSettingTest : public test::CatalogueTest {
  protected:
   // The mode stored, and the catalogue's settings as the program read them.
   void store_mode(const char* mode) {
@@ -42,7 +42,7 @@ class SelColorTest : public test::CatalogueTest {
   }
 };
 
-TEST_F(SelColorTest, Screen) {
+TEST_F(ColourSettingTest, Screen) {
   EXPECT_FALSE(run([this] { colour_setting(cat); }));
   EXPECT_EQ(cells(kTop + 1, kLeft + 15, 12), "Select Color");
   EXPECT_EQ(cells(kTop + 4, kLeft + 5, 20), "Color or Monochrome ");
@@ -51,7 +51,7 @@ TEST_F(SelColorTest, Screen) {
   EXPECT_EQ(colors(kTop + 1, kLeft + 15), (ui::Colors{15, 4}));
 }
 
-TEST_F(SelColorTest, ChoiceIsStoredAndRestartsTheMainMenu) {
+TEST_F(ColourSettingTest, ChoiceIsStoredAndRestartsTheMainMenu) {
   struct Case {
     const char* before;
     std::vector<int> keys;
@@ -76,7 +76,7 @@ TEST_F(SelColorTest, ChoiceIsStoredAndRestartsTheMainMenu) {
   }
 }
 
-TEST_F(SelColorTest, LeavingWritesNothing) {
+TEST_F(ColourSettingTest, LeavingWritesNothing) {
   struct Case {
     const char* name;
     std::vector<int> keys;
@@ -97,7 +97,7 @@ TEST_F(SelColorTest, LeavingWritesNothing) {
   }
 }
 
-TEST_F(SelColorTest, OtherKeysAtThePromptBeepAndWait) {
+TEST_F(ColourSettingTest, OtherKeysAtThePromptBeepAndWait) {
   ASSERT_NO_FATAL_FAILURE(store_mode("C"));
   const int beeps = vt->beeps();
   vt->keys({k::Right, k::Enter, 'x', '1'}).snapshot().keys({k::Enter});
