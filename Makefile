@@ -26,13 +26,14 @@ deps:
 	  fi; \
 	fi
 
+# The build type most users and packagers pick, so that the checks see what g++ says at -O3.
 $(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 
 $(ASAN)/CMakeCache.txt:
 	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DKORVEN_SANITIZE=ON
 
-# The second compiler, at -O3 (g++ builds at -O2 in $(BUILD)); only the checks use it.
+# The second compiler, at -O3 like g++ in $(BUILD); only the checks use it.
 $(CLANG)/CMakeCache.txt:
 	CXX=clang++ cmake -S . -B $(CLANG) -DCMAKE_BUILD_TYPE=Release -DKORVEN_WERROR=ON
 
@@ -91,7 +92,7 @@ run:
 # The installation folder is compiled in (the program finds its help file there), so the
 # build is configured for PREFIX first, and so that warnings never stop it.
 install: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) -DKORVEN_WERROR=OFF
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX) -DKORVEN_WERROR=OFF
 	cmake --build $(BUILD) -j $(JOBS) --target korven korven-init korven-import korven-export
 	cmake --install $(BUILD)
 

@@ -26,7 +26,7 @@ inline std::string run(const std::string& command) {
 }
 
 inline std::string quoted(const std::filesystem::path& p) {
-  return "'" + p.string() + "'";
+  return '\'' + p.string() + '\'';
 }
 
 // A field of pdfinfo, such as "Pages" or "Page size".
