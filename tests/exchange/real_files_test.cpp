@@ -56,5 +56,57 @@ TEST_F(RealFiles, TellicoUserFieldWithAColonInItsName) {
   EXPECT_EQ(t[0].songs[0].LENGTH, 729);
 }
 
+// A record list kept by hand in a spreadsheet (LibreOffice Calc's "Text CSV": commas,
+// quotes only where needed), whose lengths were typed with seconds of 60 and more.
+TEST_F(RealFiles, HandTypedLengthsCarryTheirSecondsWithANotice) {
+  const auto r = import({write("records.csv",
+                               "album,artist,total time,no,song,length\n"
+                               "Closer,Joy Division,0:44:70,1,Atrocity Exhibition,5:60\n"
+                               "Closer,Joy Division,0:44:70,2,Isolation,2:53\n"
+                               "Closer,Joy Division,0:44:70,3,Passover,4:99\n"
+                               "Unknown Pleasures,Joy Division,1:75:10,1,Disorder,0:03:69\n")});
+  ASSERT_TRUE(r.ok) << r.error;
+  const auto t = titles();
+  ASSERT_EQ(t.size(), 2u);
+  EXPECT_EQ(t[0].title.TOTAL_LENGTH, (45 * 60 + 10) * 100 + 1);
+  ASSERT_EQ(t[0].songs.size(), 3u);
+  EXPECT_EQ(t[0].songs[0].LENGTH, 600);
+  EXPECT_EQ(t[0].songs[1].LENGTH, 253);
+  EXPECT_EQ(t[0].songs[2].LENGTH, 539);
+  EXPECT_EQ(t[1].title.TOTAL_LENGTH, ((2 * 60 + 15) * 60 + 10) * 100 + 1);
+  EXPECT_EQ(t[1].songs.at(0).LENGTH, 409);
+  EXPECT_EQ(notice_texts(r), (std::vector<std::string>{
+                                 "line 2, column 3: total length \"0:44:70\" read as 00:45:10",
+                                 "line 2, column 6: length \"5:60\" read as 06:00",
+                                 "line 4, column 6: length \"4:99\" read as 05:39",
+                                 "line 5, column 3: total length \"1:75:10\" read as 02:15:10",
+                                 "line 5, column 6: length \"0:03:69\" read as 04:09"}));
+  EXPECT_NE(export_text(ExportFormat::Csv).find(",1,Atrocity Exhibition,,06:00,0\r\n"),
+            std::string::npos);
+}
+
+// The song form takes "03:75" as typed; korven-export's JSON gives it back as it stands.
+TEST_F(RealFiles, ASongFormLengthGoesThroughTheJsonAsItStands) {
+  with_files([](Catalogue& cat) {
+    TitleRecord t;
+    t.TITLE_NO = 1;
+    t.TITLE = "Typed";
+    EXPECT_TRUE(cat.titles.add(t).ok());
+    CutRecord s;
+    s.TITLE_NO = 1;
+    s.CUT_NO = 1;
+    s.SONG_TITLE = "As the form took it";
+    s.LENGTH = 375;
+    EXPECT_TRUE(cat.songs.add(s).ok());
+  });
+  const std::string json = export_text(ExportFormat::Json);
+  ASSERT_NE(json.find("\"length\": \"03:75\""), std::string::npos) << json;
+  const auto copy = new_catalogue("restored");
+  const auto r = import_into(copy, {write("backup.json", json)});
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_TRUE(r.notices.empty());
+  EXPECT_EQ(export_text(ExportFormat::Json, copy), json);
+}
+
 }  // namespace
 }  // namespace kv::exchange::test
