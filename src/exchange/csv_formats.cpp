@@ -122,7 +122,7 @@ std::string discogs_noise(const std::vector<std::string>& parts) {
 }
 
 void read_discogs(base::CsvReader& r, const std::vector<std::string>& header, std::size_t total,
-                  Sink& sink) {
+                  Sink& sink, Report& report) {
   std::map<std::string, std::size_t> at;
   for (std::size_t i = 0; i < header.size(); ++i) at.emplace(std::string(trimmed(header[i])), i);
   std::vector<std::string> f;
@@ -145,7 +145,8 @@ void read_discogs(base::CsvReader& r, const std::vector<std::string>& header, st
     const auto format = split_list(get("Format"));
     t.media = format.empty() || format.front().empty() ? "" : discogs_media(format.front());
     t.noise_red = discogs_noise(format);
-    t.copyright = read_year(get("Released"), "Released", Place::at_line(r.line(), column("Released")));
+    t.copyright = read_year(get("Released"), "Released", Place::at_line(r.line(), column("Released")),
+                           report);
     std::string label = without_number_suffix(get("Label"));
     std::string catalog(trimmed(get("Catalog#")));
     if (lower(catalog) == "none") catalog.clear();
@@ -291,7 +292,7 @@ void read_sheet(base::CsvReader& r, const Columns& cols, std::size_t header_size
       if (cols.at[kTotal]) {
         t.total_length = read_time_value(cell(kTotal), "total length", place(kTotal), report);
       }
-      t.copyright = read_year(cell(kYear), "year", place(kYear));
+      t.copyright = read_year(cell(kYear), "year", place(kYear), report);
       t.ref_no = std::string(cell(kRef));
       t.comment = std::string(cell(kComment));
     }
@@ -336,7 +337,7 @@ void read_csv(std::string_view bytes, Format format, Sink& sink, Report& report,
   }
   if (discogs && format != Format::Csv) {
     info.format = Format::Discogs;
-    read_discogs(r, header, v.size(), sink);
+    read_discogs(r, header, v.size(), sink, report);
     return;
   }
   info.format = Format::Csv;

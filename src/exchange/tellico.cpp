@@ -200,7 +200,7 @@ class Reader {
     } else if (field_ == "medium") {
       t.media = tellico_media(v);
     } else if (field_ == "year") {
-      t.copyright = read_year(v, "year", where);
+      t.copyright = read_year(v, "year", where, report_);
     } else if (field_ == "comments" || field_ == "comment") {
       t.comment = std::move(v);
     }

@@ -190,9 +190,34 @@ long read_number(std::string_view text, long lo, long hi, long empty_value, cons
 
 namespace kv::exchange {
 
-int16_t read_year(std::string_view text, const char* field, const Place& place) {
+namespace {
+
+// One or two digits of a value up to most.
+bool date_part(std::string_view s, int most) {
+  return (s.size() == 1 || s.size() == 2) && digits(s) && number(s) <= most;
+}
+
+// What follows the year of a date: "-05", "-05-12", "-05-12T10:11:12" (or with "/", ".").
+bool rest_of_date(std::string_view rest) {
+  const char sep = rest.front();
+  rest.remove_prefix(1);
+  const std::size_t next = rest.find(sep);
+  if (!date_part(rest.substr(0, next), 12)) return false;
+  if (next == std::string_view::npos) return true;
+  std::string_view day = rest.substr(next + 1);
+  const std::size_t time = day.find_first_of("T ");
+  return date_part(day.substr(0, time), 31);
+}
+
+}  // namespace
+
+int16_t read_year(std::string_view text, const char* field, const Place& place, Report& report) {
   std::string_view s = trimmed(text);
   if (s.size() > 4 && digits(s.substr(0, 4)) && (s[4] == '-' || s[4] == '/' || s[4] == '.')) {
+    if (!rest_of_date(s.substr(4))) {
+      report.note(place, std::string(field) + " \"" + std::string(s) + "\" read as " +
+                             std::string(s.substr(0, 4)));
+    }
     s = s.substr(0, 4);
   }
   if (s.empty()) return 0;

@@ -65,7 +65,9 @@ long read_number(std::string_view text, long lo, long hi, long empty_value, cons
 namespace kv::exchange {
 
 // A year: a number of up to 4 digits ("0" and "" mean none) or a date that starts with
-// one ("1981-05-12"); FileError naming the field otherwise.
-int16_t read_year(std::string_view text, const char* field, const Place& place);
+// one ("1981-05-12", "1981-05"). Four digits followed by "-", "/" or "." and what is no
+// date ("1978-1991", "1978/79") give the year with a notice of what was taken. FileError
+// naming the field otherwise.
+int16_t read_year(std::string_view text, const char* field, const Place& place, Report& report);
 
 }  // namespace kv::exchange

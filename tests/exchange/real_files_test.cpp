@@ -108,5 +108,47 @@ TEST_F(RealFiles, ASongFormLengthGoesThroughTheJsonAsItStands) {
   EXPECT_EQ(export_text(ExportFormat::Json, copy), json);
 }
 
+// A compilation's span of years: the first is taken, and the import says so.
+TEST_F(RealFiles, AYearSpanGivesItsFirstYearWithANotice) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string notice;
+  };
+  const Case cases[] = {
+      // A spreadsheet's CSV (LibreOffice Calc, semicolons).
+      {"span.csv", "Artist;Album;Year\nJoy Division;Substance;1977-1980\n",
+       "line 2, column 3: year \"1977-1980\" read as 1977"},
+      // Tellico XML.
+      {"span.xml",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+       "<tellico xmlns=\"http://periapsis.org/tellico/\" syntaxVersion=\"11\">\n"
+       " <collection title=\"My Music\" type=\"4\">\n"
+       "  <entry id=\"1\">\n"
+       "   <title>Substance</title>\n"
+       "   <year>1977-1980</year>\n"
+       "  </entry>\n"
+       " </collection>\n"
+       "</tellico>\n",
+       "line 6: year \"1977-1980\" read as 1977"},
+      // A Discogs collection export.
+      {"span-discogs.csv",
+       "Catalog#,Artist,Title,Label,Format,Rating,Released,release_id,CollectionFolder,Date "
+       "Added,Collection Media Condition,Collection Sleeve Condition,Collection Notes\n"
+       "FACT 250,Joy Division,Substance,Factory,\"LP, Comp\",,1977/80,28391,Uncategorized,"
+       "2021-03-04 10:11:12,,,\n",
+       "line 2, column 7: Released \"1977/80\" read as 1977"},
+  };
+  for (const Case& c : cases) {
+    const auto catalogue = new_catalogue(std::string("catalogue-") + c.name);
+    const auto r = import_into(catalogue, {write(c.name, c.bytes)});
+    ASSERT_TRUE(r.ok) << c.name << ": " << r.error;
+    EXPECT_EQ(notice_texts(r), std::vector<std::string>{c.notice}) << c.name;
+    const auto t = titles(catalogue);
+    ASSERT_EQ(t.size(), 1u) << c.name;
+    EXPECT_EQ(t[0].title.COPYRIGHT, 1977) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace kv::exchange::test

@@ -139,16 +139,46 @@ TEST(Times, ReadersReportCutsAndMinutesReadingsAndRefuseWhatIsNoTime) {
 
 TEST(Times, YearsAndNumbers) {
   const Place p = Place::at_line(2);
-  EXPECT_EQ(read_year("1981", "year", p), 1981);
-  EXPECT_EQ(read_year("0", "year", p), 0);
-  EXPECT_EQ(read_year("", "year", p), 0);
-  EXPECT_EQ(read_year("1981-05-12", "year", p), 1981);
-  EXPECT_THROW(read_year("19x1", "year", p), FileError);
-  EXPECT_THROW(read_year("12345", "year", p), FileError);
+  Report report;
+  EXPECT_EQ(read_year("1981", "year", p, report), 1981);
+  EXPECT_EQ(read_year("0", "year", p, report), 0);
+  EXPECT_EQ(read_year("", "year", p, report), 0);
+  EXPECT_EQ(read_year("1981-05-12", "year", p, report), 1981);
+  EXPECT_THROW(read_year("19x1", "year", p, report), FileError);
+  EXPECT_THROW(read_year("12345", "year", p, report), FileError);
+  EXPECT_TRUE(report.notices.empty());
   EXPECT_EQ(read_number("7", 1, 99, 0, "song number", p), 7);
   EXPECT_EQ(read_number("", 1, 99, 0, "song number", p), 0);
   EXPECT_THROW(read_number("100", 1, 99, 0, "song number", p), FileError);
   EXPECT_THROW(read_number("7a", 1, 99, 0, "song number", p), FileError);
+}
+
+TEST(Times, AYearTakenFromWhatIsNoDateIsSaid) {
+  struct Case {
+    const char* text;
+    int16_t year;
+    bool said;
+  };
+  const Case cases[] = {
+      {"1981-05-12", 1981, false}, {"1981-05", 1981, false},  {"1977-00-00", 1977, false},
+      {"1981/5/2", 1981, false},   {"12.05.1981", 0, false},  {"2001-09-11T10:00:00", 2001, false},
+      {"1978-1991", 1978, true},   {"1978/79", 1978, true},   {"1978-13", 1978, true},
+      {"1981-05-40", 1981, true},  {"1981-", 1981, true},     {"1999.1", 1999, false},
+  };
+  for (const auto& c : cases) {
+    Report report;
+    if (c.year == 0) {
+      EXPECT_THROW(read_year(c.text, "year", Place::at_line(4, 5), report), FileError) << c.text;
+      continue;
+    }
+    EXPECT_EQ(read_year(c.text, "year", Place::at_line(4, 5), report), c.year) << c.text;
+    ASSERT_EQ(report.notices.size(), c.said ? 1u : 0u) << c.text;
+    if (c.said) {
+      EXPECT_EQ(report.notices[0].text,
+                "year \"" + std::string(c.text) + "\" read as " + std::to_string(c.year));
+      EXPECT_EQ(report.notices[0].place.text(), "line 4, column 5");
+    }
+  }
 }
 
 }  // namespace
