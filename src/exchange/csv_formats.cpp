@@ -289,7 +289,8 @@ void read_sheet(base::CsvReader& r, const Columns& cols, std::size_t header_size
       t.media = std::string(cell(kMedia));
       if (cols.at[kSource]) t.tape_source = std::string(cell(kSource));
       t.noise_red = cols.at[kNoise] ? std::string(cell(kNoise)) : "None";
-      if (cols.at[kTotal]) {
+      // An empty cell is a total nobody typed: the songs' sum, as without the column.
+      if (!trimmed(cell(kTotal)).empty()) {
         t.total_length = read_time_value(cell(kTotal), "total length", place(kTotal), report);
       }
       t.copyright = read_year(cell(kYear), "year", place(kYear), report);

@@ -150,5 +150,30 @@ TEST_F(RealFiles, AYearSpanGivesItsFirstYearWithANotice) {
   }
 }
 
+// A spreadsheet's CSV with a total length column filled in for some albums only.
+TEST_F(RealFiles, AnEmptyTotalLengthGivesTheSumOfTheSongsAsAMissingColumnDoes) {
+  const auto with = new_catalogue("with-column");
+  ASSERT_TRUE(import_into(with, {write("with.csv",
+                                       "album,artist,total_length,no,song,length\n"
+                                       "Low,David Bowie,,1,Speed of Life,2:46\n"
+                                       "Low,David Bowie,,2,Breaking Glass,1:52\n"
+                                       "Heroes,David Bowie,00:40:19,1,Beauty and the Beast,3:32\n"
+                                       "Lodger,David Bowie,,,,\n")})
+                  .ok);
+  const auto without = new_catalogue("without-column");
+  ASSERT_TRUE(import_into(without, {write("without.csv",
+                                          "album,artist,no,song,length\n"
+                                          "Low,David Bowie,1,Speed of Life,2:46\n"
+                                          "Low,David Bowie,2,Breaking Glass,1:52\n")})
+                  .ok);
+  const auto a = titles(with), b = titles(without);
+  ASSERT_EQ(a.size(), 3u);
+  ASSERT_EQ(b.size(), 1u);
+  EXPECT_EQ(b[0].title.TOTAL_LENGTH, (2 * 60 + 46 + 60 + 52) * 100 + 1);
+  EXPECT_EQ(a[0].title.TOTAL_LENGTH, b[0].title.TOTAL_LENGTH);
+  EXPECT_EQ(a[1].title.TOTAL_LENGTH, (40 * 60 + 19) * 100 + 1);  // as typed
+  EXPECT_EQ(a[2].title.TOTAL_LENGTH, 0);                          // no songs, no total
+}
+
 }  // namespace
 }  // namespace kv::exchange::test
