@@ -175,5 +175,33 @@ TEST_F(RealFiles, AnEmptyTotalLengthGivesTheSumOfTheSongsAsAMissingColumnDoes) {
   EXPECT_EQ(a[2].title.TOTAL_LENGTH, 0);                          // no songs, no total
 }
 
+// A song without a length is blank in the CSV, as a title without a total length is; a
+// CSV that an earlier korven-export wrote ("00:00") still reads as no length.
+TEST_F(RealFiles, TheCsvExportLeavesNoLengthBlankAndReadsItsEarlierZeros) {
+  const std::string earlier =
+      "title_no,title,artist,category,media,tape_source,noise_red,total_length,copyright,"
+      "ref_no,comment,cut_no,song_title,author,length,counter\r\n"
+      "1,Demo Tape,,,CASSETTE,,None,,,,,1,Untimed,,00:00,0\r\n"
+      "1,Demo Tape,,,CASSETTE,,None,,,,,2,Timed,,03:10,0\r\n";
+  const auto r = import({write("earlier.csv", earlier)});
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_TRUE(r.notices.empty());
+  const auto t = titles();
+  ASSERT_EQ(t.size(), 1u);
+  ASSERT_EQ(t[0].songs.size(), 2u);
+  EXPECT_EQ(t[0].songs[0].LENGTH, 0);
+  EXPECT_EQ(t[0].songs[1].LENGTH, 310);
+  EXPECT_EQ(t[0].title.TOTAL_LENGTH, (3 * 60 + 10) * 100 + 1);  // the songs' sum
+  const std::string csv = export_text(ExportFormat::Csv);
+  EXPECT_NE(csv.find("\r\n1,Demo Tape,,,CASSETTE,,None,00:03:10,,,,1,Untimed,,,0"), std::string::npos)
+      << csv;
+  EXPECT_NE(csv.find("\r\n1,Demo Tape,,,CASSETTE,,None,00:03:10,,,,2,Timed,,03:10,0"), std::string::npos)
+      << csv;
+  // The JSON keeps its own form of no length.
+  EXPECT_NE(export_text(ExportFormat::Json).find("\"song_title\": \"Untimed\", \"author\": \"\", "
+                                                 "\"length\": \"00:00\""),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace kv::exchange::test
