@@ -1,5 +1,6 @@
 // The CSV formats: a Discogs collection export, and a spreadsheet's list of titles and
 // songs (which is also what korven-export writes as CSV).
+#include <algorithm>
 #include <array>
 #include <map>
 #include <vector>
@@ -121,10 +122,24 @@ std::string discogs_noise(const std::vector<std::string>& parts) {
   return "None";
 }
 
+// The columns of a Discogs collection export.
+constexpr std::array<std::string_view, 13> kDiscogsColumns = {
+    "Catalog#", "Artist", "Title", "Label", "Format", "Rating", "Released", "release_id",
+    "CollectionFolder", "Date Added", "Collection Media Condition",
+    "Collection Sleeve Condition", "Collection Notes"};
+
 void read_discogs(base::CsvReader& r, const std::vector<std::string>& header, std::size_t total,
                   Sink& sink, Report& report) {
   std::map<std::string, std::size_t> at;
-  for (std::size_t i = 0; i < header.size(); ++i) at.emplace(std::string(trimmed(header[i])), i);
+  for (std::size_t i = 0; i < header.size(); ++i) {
+    const std::string_view name = trimmed(header[i]);
+    at.emplace(std::string(name), i);
+    // A column Discogs does not write (a collection's own field, say) has no home.
+    if (!name.empty() && std::find(kDiscogsColumns.begin(), kDiscogsColumns.end(), name) ==
+                             kDiscogsColumns.end()) {
+      report.note(Place::at_line(1, i + 1), "column \"" + std::string(name) + "\" is not imported");
+    }
+  }
   std::vector<std::string> f;
   auto get = [&](const char* name) -> std::string_view {
     auto it = at.find(name);
@@ -137,6 +152,19 @@ void read_discogs(base::CsvReader& r, const std::vector<std::string>& header, st
   };
   for (std::size_t n = 0; r.next(f); ++n) {
     if (n % kProgressEvery == 0) sink.progress(r.offset(), total);
+    // Discogs writes every column on every row: a short row is damaged or cut off.
+    if (f.size() < header.size()) {
+      report.note(Place::at_line(r.line()),
+                  "the row has " + std::to_string(f.size()) + " of the header's " +
+                      std::to_string(header.size()) + " columns (the others are taken as empty)");
+    }
+    for (std::size_t i = header.size(); i < f.size(); ++i) {
+      if (!trimmed(f[i]).empty()) {
+        throw FileError(Place::at_line(r.line(), i + 1),
+                        "more fields than the header names (" + std::to_string(f.size()) +
+                            " where it has " + std::to_string(header.size()) + ")");
+      }
+    }
     InTitle t;
     t.place = Place::at_line(r.line());
     t.title = std::string(get("Title"));

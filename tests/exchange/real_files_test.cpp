@@ -203,5 +203,52 @@ TEST_F(RealFiles, TheCsvExportLeavesNoLengthBlankAndReadsItsEarlierZeros) {
             std::string::npos);
 }
 
+// Discogs' collection export: its 13 columns, quoted where a value holds a comma.
+const std::string kDiscogsHeader =
+    "Catalog#,Artist,Title,Label,Format,Rating,Released,release_id,CollectionFolder,Date "
+    "Added,Collection Media Condition,Collection Sleeve Condition,Collection Notes\n";
+
+TEST_F(RealFiles, ADiscogsRowShortOfColumnsIsReportedWithItsLine) {
+  const auto r = import({write("collection.csv",
+                               kDiscogsHeader +
+                                   "PL 30138,David Bowie,Low,RCA Victor,\"LP, Album\",4,1977,369814,"
+                                   "Uncategorized,2021-03-04 10:11:12,Near Mint (NM or M-),"
+                                   "Very Good Plus (VG+),\n"
+                                   "PL 12522,David Bowie,\"Heroes\",RCA Victor\n"
+                                   "BOW LP 1,David Bowie,Lodger,RCA Victor,\"LP, Album\",,1979,"
+                                   "1001,Uncategorized,2021-03-04 10:11:12,,\n")});
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.summary.titles, 3);
+  EXPECT_EQ(notice_texts(r),
+            (std::vector<std::string>{
+                "line 3: the row has 4 of the header's 13 columns (the others are taken as empty)",
+                "line 4: the row has 12 of the header's 13 columns (the others are taken as empty)"}));
+  const auto t = titles();
+  ASSERT_EQ(t.size(), 3u);
+  EXPECT_EQ(t[1].title.TITLE.str(), "Heroes");
+  EXPECT_EQ(t[1].title.COMMENT.str(), "RCA Victor PL 12522");
+}
+
+TEST_F(RealFiles, ADiscogsColumnOfItsOwnOrARowTooLongIsNotPassedOverInSilence) {
+  // A collection's own field, as Discogs adds it after its columns.
+  const auto own = import({write("own.csv",
+                                 "Catalog#,Artist,Title,Label,Format,Rating,Released,release_id,"
+                                 "CollectionFolder,Date Added,Collection Media Condition,"
+                                 "Collection Sleeve Condition,Collection Notes,Shelf\n"
+                                 "PL 30138,David Bowie,Low,RCA Victor,LP,,1977,369814,Uncategorized,"
+                                 "2021-03-04 10:11:12,,,,B3\n")});
+  ASSERT_TRUE(own.ok) << own.error;
+  EXPECT_EQ(notice_texts(own),
+            (std::vector<std::string>{"line 1, column 14: column \"Shelf\" is not imported"}));
+  const std::string long_row = write("long.csv", kDiscogsHeader +
+                                                     "PL 30138,David Bowie,Low,RCA Victor,LP,,1977,"
+                                                     "369814,Uncategorized,,,,Gift, signed\n");
+  const auto before = folder(dir);
+  const auto r = import({long_row});
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, long_row + ", line 2, column 14: more fields than the header names (14 where it has 13)");
+  EXPECT_EQ(folder(dir), before);
+}
+
 }  // namespace
 }  // namespace kv::exchange::test
