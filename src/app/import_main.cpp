@@ -51,8 +51,13 @@ void print_summary(const ImportResult& r, bool dry_run) {
       {"duplicates skipped", s.duplicates},
   };
   for (const auto& [label, n] : lines) std::printf("  %-32s %ld\n", label, n);
-  if (s.lengths_as_minutes > 0) {
-    std::printf("  %-32s %ld\n", "lengths read as minutes:seconds", s.lengths_as_minutes);
+  const std::pair<const char*, long> rare[] = {
+      {"lengths read as minutes:seconds", s.lengths_as_minutes},
+      {"texts trimmed of white space", s.fields_trimmed},
+      {"byte-order marks removed", s.marks_removed},
+  };
+  for (const auto& [label, n] : rare) {
+    if (n > 0) std::printf("  %-32s %ld\n", label, n);
   }
 }
 

@@ -46,6 +46,8 @@ struct Summary {
   long fields_changed = 0;  // characters the catalogue cannot hold replaced
   long duplicates = 0;
   long lengths_as_minutes = 0;  // h:mm:ss lengths read as minutes:seconds
+  long fields_trimmed = 0;      // texts with white space removed at an end
+  long marks_removed = 0;       // U+FEFF characters removed from texts
 };
 
 // Notices and counts of one import, over all its files.

@@ -250,5 +250,72 @@ TEST_F(RealFiles, ADiscogsColumnOfItsOwnOrARowTooLongIsNotPassedOverInSilence) {
   EXPECT_EQ(folder(dir), before);
 }
 
+// Blanks around a value and a U+FEFF inside one (pasted from a web page, or a second
+// file's byte-order mark) are removed from the other programs' files and counted.
+TEST_F(RealFiles, TextsOfOtherProgramsAreTrimmedAndLoseTheirByteOrderMarks) {
+  const std::string feff = "\xEF\xBB\xBF", nbsp = "\xC2\xA0";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string notice;
+    long trimmed;  // texts with white space at an end
+  };
+  const Case cases[] = {
+      // A spreadsheet's CSV, a blank after each semicolon as some people type it.
+      {"sheet.csv",
+       "Title; Artist; Genre\n Rasta Mission ; Tappa" + feff + " Zukie;Reggae " + nbsp + "\n",
+       "line 2: artist: 1 byte-order mark (U+FEFF) removed", 3},
+      // Tellico XML (its reader drops the blanks of the XML around a value itself).
+      {"music.xml",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+       "<tellico xmlns=\"http://periapsis.org/tellico/\" syntaxVersion=\"11\">\n"
+       " <collection title=\"My Music\" type=\"4\">\n"
+       "  <entry id=\"1\">\n"
+       "   <title>" + nbsp + "Rasta Mission" + nbsp + "</title>\n"
+       "   <artists><artist>Tappa" + feff + " Zukie</artist></artists>\n"
+       "   <genres><genre>&#x3000;Reggae\t</genre></genres>\n"
+       "  </entry>\n"
+       " </collection>\n"
+       "</tellico>\n",
+       "line 4: artist: 1 byte-order mark (U+FEFF) removed", 2},
+      // A Discogs collection export.
+      {"discogs.csv",
+       kDiscogsHeader + "RTC 1, Tappa" + feff + " Zukie,\" Rasta Mission\",Stars,LP,,1978,1,"
+                        "\tReggae ,2021-03-04 10:11:12,,,\n",
+       "line 2: artist: 1 byte-order mark (U+FEFF) removed", 3},
+  };
+  for (const Case& c : cases) {
+    const auto catalogue = new_catalogue(std::string("catalogue-") + c.name);
+    const auto r = import_into(catalogue, {write(c.name, c.bytes)});
+    ASSERT_TRUE(r.ok) << c.name << ": " << r.error;
+    const auto t = titles(catalogue);
+    ASSERT_EQ(t.size(), 1u) << c.name;
+    EXPECT_EQ(t[0].title.TITLE.str(), "Rasta Mission") << c.name;
+    EXPECT_EQ(t[0].title.ARTIST.str(), "Tappa Zukie") << c.name;
+    EXPECT_EQ(t[0].title.CATEGORY.str(), "Reggae") << c.name;
+    EXPECT_EQ(r.summary.fields_trimmed, c.trimmed) << c.name;
+    EXPECT_EQ(r.summary.marks_removed, 1) << c.name;
+    EXPECT_EQ(r.summary.fields_changed, 0) << c.name;
+    EXPECT_EQ(notice_texts(r), std::vector<std::string>{c.notice}) << c.name;
+  }
+}
+
+// korven-export's JSON keeps every text exactly, blanks and U+FEFF included.
+TEST_F(RealFiles, TheOwnJsonKeepsItsTextsAsWritten) {
+  const std::string json =
+      "{\"format\": \"korven-catalogue\", \"version\": 1, \"titles\": [{\"title_no\": 1, "
+      "\"title\": \" Rasta Mission\", \"artist\": \"Tappa\xEF\xBB\xBF Zukie\", \"songs\": "
+      "[{\"cut_no\": 1, \"song_title\": \" Dread\"}]}]}";
+  const auto r = import({write("backup.json", json)});
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_TRUE(r.notices.empty());
+  EXPECT_EQ(r.summary.fields_trimmed, 0);
+  const auto t = titles();
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].title.TITLE.str(), " Rasta Mission");
+  EXPECT_EQ(t[0].title.ARTIST.str(), "Tappa\xEF\xBB\xBF Zukie");
+  EXPECT_EQ(t[0].songs.at(0).SONG_TITLE.str(), " Dread");
+}
+
 }  // namespace
 }  // namespace kv::exchange::test
