@@ -110,13 +110,14 @@ int main(int argc, char** argv) {
   options.progress = [&](const ImportProgress& p) { bar.update(p); };
   const ImportResult result = import_files(dir, files, options);
   bar.finish();
+  // On an error, the columns left out come first: one of them is often why.
+  for (const Notice& n : result.notices) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, describe(n.file, n.place, n.text).c_str());
+  }
   if (!result.ok) {
     std::fprintf(stderr, "%s: %s\n", kProgram, result.error.c_str());
     std::fprintf(stderr, "%s: nothing was written; the catalogue is as it was\n", kProgram);
     return 1;
-  }
-  for (const Notice& n : result.notices) {
-    std::fprintf(stderr, "%s: %s\n", kProgram, describe(n.file, n.place, n.text).c_str());
   }
   print_summary(result, options.dry_run);
   return 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <unordered_set>
 #include <vector>
 
 #include "base/csv.hpp"
@@ -137,7 +138,8 @@ void read_discogs(base::CsvReader& r, const std::vector<std::string>& header, st
     // A column Discogs does not write (a collection's own field, say) has no home.
     if (!name.empty() && std::find(kDiscogsColumns.begin(), kDiscogsColumns.end(), name) ==
                              kDiscogsColumns.end()) {
-      report.note(Place::at_line(1, i + 1), "column \"" + std::string(name) + "\" is not imported");
+      report.note_column(Place::at_line(1, i + 1),
+                         "column \"" + std::string(name) + "\" is not imported");
     }
   }
   std::vector<std::string> f;
@@ -236,11 +238,30 @@ struct Columns {
   }
 };
 
-Columns map_header(const std::vector<std::string>& header, Report& report) {
+// What the header says about its columns: a notice for each (at its column, 0 up).
+struct ColumnNote {
+  std::size_t column;
+  std::string text;
+};
+
+// How the column named "title" is read when an album column names the title.
+enum class TitleWord { Title, Song, Skipped };
+
+// The columns the header names. With TitleWord::Song the "title" column is the song title,
+// with Skipped it is left out; otherwise the first of the title's names is the title.
+Columns assign_columns(const std::vector<std::string>& header, std::optional<std::size_t> title_word,
+                       TitleWord as, std::vector<ColumnNote>* notes) {
   Columns cols;
   std::optional<std::size_t> track;
+  auto not_imported = [&](std::size_t i, std::string_view name) {
+    if (notes) notes->push_back({i, "column \"" + std::string(name) + "\" is not imported"});
+  };
   for (std::size_t i = 0; i < header.size(); ++i) {
     const std::string k = header_key(header[i]);
+    if (title_word == i && as != TitleWord::Title) {
+      if (as == TitleWord::Song) cols.at[kSong] = i;
+      continue;
+    }
     if (k == "track") {
       if (!track) {
         track = i;
@@ -250,10 +271,7 @@ Columns map_header(const std::vector<std::string>& header, Report& report) {
       cols.at[it->second] = i;
       continue;
     }
-    if (!trimmed(header[i]).empty()) {
-      report.note(Place::at_line(1, i + 1),
-                  "column \"" + std::string(trimmed(header[i])) + "\" is not imported");
-    }
+    if (!trimmed(header[i]).empty()) not_imported(i, trimmed(header[i]));
   }
   if (track) {
     if (!cols.at[kCutNo]) {
@@ -261,14 +279,79 @@ Columns map_header(const std::vector<std::string>& header, Report& report) {
     } else if (!cols.at[kSong]) {
       cols.at[kSong] = track;
     } else {
-      report.note(Place::at_line(1, *track + 1), "column \"track\" is not imported");
+      not_imported(*track, "track");
     }
   }
   return cols;
 }
 
-void read_sheet(base::CsvReader& r, const Columns& cols, std::size_t header_size,
+// Whether two rows name the same title, by the columns that group the rows of a title
+// (its number, or its title, artist, category and medium): then the rows are tracks.
+bool rows_share_a_title(std::string_view text, char sep, const Columns& cols) {
+  base::CsvReader r(text, sep);
+  std::vector<std::string> f;
+  if (!r.next(f)) return false;  // the header
+  std::unordered_set<std::string> seen;
+  std::string key;
+  while (r.next(f)) {
+    key.clear();
+    bool blank = true;
+    for (Col c : {kTitleNo, kTitle, kArtist, kCategory, kMedia}) {
+      if (!cols.at[c] || (c != kTitleNo && cols.at[kTitleNo])) continue;
+      const std::string_view v = *cols.at[c] < f.size() ? trimmed(f[*cols.at[c]]) : "";
+      blank = blank && v.empty();
+      key.append(v).push_back('\x1F');
+    }
+    if (!blank && !seen.insert(key).second) return true;
+  }
+  return false;  // a malformed file is reported by the reading itself
+}
+
+// The columns of a spreadsheet's header. A "title" beside an album column ("album",
+// "album title", "album name") is the song title when the rows are tracks: when another
+// column is a song's (its number, "track", author, length, counter, or a track id), or
+// when rows share a title; otherwise the first of them is the title and the other is
+// not imported. A song title column of its own keeps "title" from being the song's.
+Columns map_header(const std::vector<std::string>& header, std::string_view text, char sep,
+                   std::vector<ColumnNote>& notes) {
+  std::optional<std::size_t> title_word, album_word;
+  bool song_column = false, song_title_column = false;
+  for (std::size_t i = 0; i < header.size(); ++i) {
+    const std::string k = header_key(header[i]);
+    if (k == "title" && !title_word) title_word = i;
+    if ((k == "album" || k == "albumtitle" || k == "albumname") && !album_word) album_word = i;
+    if (k == "track" || k == "trackid" || k == "songid") song_column = true;
+    if (auto it = synonyms().find(k); it != synonyms().end()) {
+      song_column = song_column || it->second == kCutNo || it->second == kAuthor ||
+                    it->second == kLength || it->second == kCounter;
+      song_title_column = song_title_column || it->second == kSong;
+    }
+  }
+  if (!title_word || !album_word || song_title_column) {
+    return assign_columns(header, title_word, TitleWord::Title, &notes);
+  }
+  const bool tracks =
+      song_column ||
+      rows_share_a_title(text, sep, assign_columns(header, title_word, TitleWord::Skipped, nullptr));
+  if (!tracks) return assign_columns(header, title_word, TitleWord::Title, &notes);
+  notes.push_back({*title_word, "column \"" + std::string(trimmed(header[*title_word])) +
+                                    "\" is read as the song title and \"" +
+                                    std::string(trimmed(header[*album_word])) +
+                                    "\" as the title: the rows are tracks"});
+  return assign_columns(header, title_word, TitleWord::Song, &notes);
+}
+
+void read_sheet(base::CsvReader& r, const Columns& cols, const std::vector<std::string>& header,
                 std::size_t total, Sink& sink, Report& report) {
+  const std::size_t header_size = header.size();
+  // Columns without a name that the header gives no home: said when data turns up there.
+  std::vector<std::size_t> unnamed;
+  for (std::size_t i = 0; i < header_size; ++i) {
+    if (!trimmed(header[i]).empty()) continue;
+    bool used = false;
+    for (const auto& at : cols.at) used = used || at == i;
+    if (!used) unnamed.push_back(i);
+  }
   std::vector<std::string> f;
   auto cell = [&](Col c) -> std::string_view {
     if (!cols.at[c] || *cols.at[c] >= f.size()) return {};
@@ -292,6 +375,16 @@ void read_sheet(base::CsvReader& r, const Columns& cols, std::size_t header_size
         throw FileError(Place::at_line(r.line(), i + 1),
                         "more fields than the header names (" + std::to_string(f.size()) +
                             " where it has " + std::to_string(header_size) + ")");
+      }
+    }
+    for (auto it = unnamed.begin(); it != unnamed.end();) {
+      if (*it < f.size() && !trimmed(f[*it]).empty()) {
+        report.note_column(Place::at_line(r.line(), *it + 1),
+                           "column " + std::to_string(*it + 1) +
+                               " has no name in the header and is not imported");
+        it = unnamed.erase(it);
+      } else {
+        ++it;
       }
     }
     // Rows of one title follow one another: the same title number, or the same title,
@@ -370,13 +463,17 @@ void read_csv(std::string_view bytes, Format format, Sink& sink, Report& report,
     return;
   }
   info.format = Format::Csv;
-  const Columns cols = map_header(header, report);
+  std::vector<ColumnNote> notes;
+  const Columns cols = map_header(header, v, sep, notes);
   if (!cols.at[kTitle]) {
     throw FileError(Place::at_line(1),
                     "the header fits no format: a spreadsheet needs a column for the title "
                     "(\"title\" or \"album\"), a Discogs export begins \"Catalog#,Artist,Title\"");
   }
-  read_sheet(r, cols, header.size(), v.size(), sink, report);
+  std::sort(notes.begin(), notes.end(),
+            [](const ColumnNote& a, const ColumnNote& b) { return a.column < b.column; });
+  for (const ColumnNote& n : notes) report.note_column(Place::at_line(1, n.column + 1), n.text);
+  read_sheet(r, cols, header, v.size(), sink, report);
 }
 
 }  // namespace kv::exchange

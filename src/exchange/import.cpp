@@ -113,6 +113,9 @@ ImportResult run(const std::vector<Input>& inputs, const ImportOptions& options)
   if (!error.empty()) {
     remove_created(created);
     result.error = error;
+    for (Notice& n : report.notices) {
+      if (n.column) result.notices.push_back(std::move(n));
+    }
     return result;
   }
   result.ok = true;

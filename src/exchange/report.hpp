@@ -34,6 +34,9 @@ struct Notice {
   std::string file;
   Place place;
   std::string text;  // "title cut to 40 characters (\"...\" left out)"
+  // About a column of the file (one not imported, or how one is read): given also when
+  // the import fails, since a column left out is often why.
+  bool column = false;
 };
 
 struct Summary {
@@ -58,6 +61,9 @@ class Report {
   std::string file;  // the file being read, for the notices
 
   void note(const Place& p, const std::string& text) { notices.push_back({file, p, text}); }
+  void note_column(const Place& p, const std::string& text) {
+    notices.push_back({file, p, text, true});
+  }
   void cut(const Place& p, const std::string& field, const std::string& what) {
     ++summary.fields_cut;
     note(p, field + " " + what);

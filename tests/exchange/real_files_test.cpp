@@ -317,5 +317,98 @@ TEST_F(RealFiles, TheOwnJsonKeepsItsTextsAsWritten) {
   EXPECT_EQ(t[0].songs.at(0).SONG_TITLE.str(), " Dread");
 }
 
+// Per-track spreadsheets, where "title" is the song's and "album" the title's.
+TEST_F(RealFiles, PerTrackSpreadsheetsTakeTitleForTheSongTitle) {
+  struct Want {
+    int32_t no;
+    std::string title;
+    std::vector<std::string> songs;
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<Want> titles;
+    std::vector<std::string> notices;
+  };
+  const Case cases[] = {
+      // A track list as music metadata sets publish it: album and track ids, one row a track.
+      {"ids.csv",
+       "album_id,artist,album,track_id,title\n"
+       "118668,Can,Tago Mago,1001,Paperhouse\n"
+       "118668,Can,Tago Mago,1002,Mushroom\n"
+       "118669,Can,Ege Bamyasi,1003,Pinch\n",
+       {{118668, "Tago Mago", {"Paperhouse", "Mushroom"}}, {118669, "Ege Bamyasi", {"Pinch"}}},
+       {"line 1, column 4: column \"track_id\" is not imported",
+        "line 1, column 5: column \"title\" is read as the song title and \"album\" as the "
+        "title: the rows are tracks"}},
+      // The same without the album ids.
+      {"no-ids.csv",
+       "artist,album,track_id,title\n"
+       "Can,Tago Mago,1001,Paperhouse\n"
+       "Can,Tago Mago,1002,Mushroom\n"
+       "Can,Ege Bamyasi,1003,Pinch\n",
+       {{1, "Tago Mago", {"Paperhouse", "Mushroom"}}, {2, "Ege Bamyasi", {"Pinch"}}},
+       {"line 1, column 3: column \"track_id\" is not imported",
+        "line 1, column 4: column \"title\" is read as the song title and \"album\" as the "
+        "title: the rows are tracks"}},
+      // A record list typed into a spreadsheet, saved with semicolons.
+      {"typed.csv",
+       "Artist;Album;Year;Format;Track;Title;Length\n"
+       "Can;Tago Mago;1971;LP;1;Paperhouse;7:29\n"
+       "Can;Tago Mago;1971;LP;2;Mushroom;4:03\n"
+       "Can;Ege Bamyasi;1972;LP;1;Pinch;9:28\n",
+       {{1, "Tago Mago", {"Paperhouse", "Mushroom"}}, {2, "Ege Bamyasi", {"Pinch"}}},
+       {"line 1, column 6: column \"Title\" is read as the song title and \"Album\" as the "
+        "title: the rows are tracks"}},
+      // No song column at all: the rows are tracks because they share an album.
+      {"shared.csv", "album,artist,title\nTago Mago,Can,Paperhouse\nTago Mago,Can,Mushroom\n",
+       {{1, "Tago Mago", {"Paperhouse", "Mushroom"}}},
+       {"line 1, column 3: column \"title\" is read as the song title and \"album\" as the "
+        "title: the rows are tracks"}},
+      // One row an album, nothing of a track: the first title column is the title.
+      {"albums.csv", "album,artist,title\nTago Mago,Can,Tago Mago\nEge Bamyasi,Can,Ege Bamyasi\n",
+       {{1, "Tago Mago", {}}, {2, "Ege Bamyasi", {}}},
+       {"line 1, column 3: column \"title\" is not imported"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto catalogue = new_catalogue(std::string("catalogue-") + c.name);
+    const auto r = import_into(catalogue, {write(c.name, c.bytes)});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(notice_texts(r), c.notices);
+    const auto t = titles(catalogue);
+    ASSERT_EQ(t.size(), c.titles.size());
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      EXPECT_EQ(t[i].title.TITLE_NO, c.titles[i].no);
+      EXPECT_EQ(t[i].title.TITLE.str(), c.titles[i].title);
+      EXPECT_EQ(t[i].title.ARTIST.str(), "Can");
+      std::vector<std::string> songs;
+      for (const auto& s : t[i].songs) songs.push_back(s.SONG_TITLE.str());
+      EXPECT_EQ(songs, c.titles[i].songs);
+    }
+  }
+}
+
+TEST_F(RealFiles, AColumnLeftOutIsSaidAlsoWhenTheImportFails) {
+  // The rows of album 1 do not follow one another: its number comes twice.
+  const std::string path = write("unsorted.csv",
+                                 "album_id,album,track_id,title,rating,\n"
+                                 "1,Tago Mago,1001,Paperhouse,5,\n"
+                                 "2,Ege Bamyasi,1003,Pinch,4,Side A\n"
+                                 "1,Tago Mago,1002,Mushroom,5,\n");
+  const auto before = folder(dir);
+  const auto r = import({path});
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, path + ", line 4: title number 1 is taken already (line 2)");
+  EXPECT_EQ(notice_texts(r), (std::vector<std::string>{
+                                 "line 1, column 3: column \"track_id\" is not imported",
+                                 "line 1, column 4: column \"title\" is read as the song title "
+                                 "and \"album\" as the title: the rows are tracks",
+                                 "line 1, column 5: column \"rating\" is not imported",
+                                 "line 3, column 6: column 6 has no name in the header and is "
+                                 "not imported"}));
+  EXPECT_EQ(folder(dir), before);
+}
+
 }  // namespace
 }  // namespace kv::exchange::test
