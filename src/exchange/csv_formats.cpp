@@ -125,9 +125,20 @@ std::string discogs_noise(const std::vector<std::string>& parts) {
 
 // The columns of a Discogs collection export.
 constexpr std::array<std::string_view, 13> kDiscogsColumns = {
-    "Catalog#", "Artist", "Title", "Label", "Format", "Rating", "Released", "release_id",
-    "CollectionFolder", "Date Added", "Collection Media Condition",
-    "Collection Sleeve Condition", "Collection Notes"};
+    "Catalog#",
+    "Artist",
+    "Title",
+    "Label",
+    "Format",
+    "Rating",
+    "Released",
+    "release_id",
+    "CollectionFolder",
+    "Date Added",
+    "Collection Media Condition",
+    "Collection Sleeve Condition",
+    "Collection Notes",
+};
 
 void read_discogs(base::CsvReader& r, const std::vector<std::string>& header, std::size_t total,
                   Sink& sink, Report& report) {
@@ -136,8 +147,8 @@ void read_discogs(base::CsvReader& r, const std::vector<std::string>& header, st
     const std::string_view name = trimmed(header[i]);
     at.emplace(std::string(name), i);
     // A column Discogs does not write (a collection's own field, say) has no home.
-    if (!name.empty() && std::find(kDiscogsColumns.begin(), kDiscogsColumns.end(), name) ==
-                             kDiscogsColumns.end()) {
+    if (!name.empty() &&
+        std::find(kDiscogsColumns.begin(), kDiscogsColumns.end(), name) == kDiscogsColumns.end()) {
       report.note_column(Place::at_line(1, i + 1),
                          "column \"" + std::string(name) + "\" is not imported");
     }
@@ -175,8 +186,8 @@ void read_discogs(base::CsvReader& r, const std::vector<std::string>& header, st
     const auto format = split_list(get("Format"));
     t.media = format.empty() || format.front().empty() ? "" : discogs_media(format.front());
     t.noise_red = discogs_noise(format);
-    t.copyright = read_year(get("Released"), "Released", Place::at_line(r.line(), column("Released")),
-                           report);
+    t.copyright = read_year(get("Released"), "Released",
+                            Place::at_line(r.line(), column("Released")), report);
     std::string label = without_number_suffix(get("Label"));
     std::string catalog(trimmed(get("Catalog#")));
     if (lower(catalog) == "none") catalog.clear();
@@ -249,8 +260,9 @@ enum class TitleWord { Title, Song, Skipped };
 
 // The columns the header names. With TitleWord::Song the "title" column is the song title,
 // with Skipped it is left out; otherwise the first of the title's names is the title.
-Columns assign_columns(const std::vector<std::string>& header, std::optional<std::size_t> title_word,
-                       TitleWord as, std::vector<ColumnNote>* notes) {
+Columns assign_columns(const std::vector<std::string>& header,
+                       std::optional<std::size_t> title_word, TitleWord as,
+                       std::vector<ColumnNote>* notes) {
   Columns cols;
   std::optional<std::size_t> track;
   auto not_imported = [&](std::size_t i, std::string_view name) {
@@ -332,7 +344,8 @@ Columns map_header(const std::vector<std::string>& header, std::string_view text
   }
   const bool tracks =
       song_column ||
-      rows_share_a_title(text, sep, assign_columns(header, title_word, TitleWord::Skipped, nullptr));
+      rows_share_a_title(text, sep,
+                         assign_columns(header, title_word, TitleWord::Skipped, nullptr));
   if (!tracks) return assign_columns(header, title_word, TitleWord::Title, &notes);
   notes.push_back({*title_word, "column \"" + std::string(trimmed(header[*title_word])) +
                                     "\" is read as the song title and \"" +
@@ -379,9 +392,9 @@ void read_sheet(base::CsvReader& r, const Columns& cols, const std::vector<std::
     }
     for (auto it = unnamed.begin(); it != unnamed.end();) {
       if (*it < f.size() && !trimmed(f[*it]).empty()) {
-        report.note_column(Place::at_line(r.line(), *it + 1),
-                           "column " + std::to_string(*it + 1) +
-                               " has no name in the header and is not imported");
+        report.note_column(
+            Place::at_line(r.line(), *it + 1),
+            "column " + std::to_string(*it + 1) + " has no name in the header and is not imported");
         it = unnamed.erase(it);
       } else {
         ++it;

@@ -178,22 +178,26 @@ void Importer::title(InTitle& in) {
   const Place& p = in.place;
   TitleRecord t;
   const std::string title = field_value(in.title, width_of(t.TITLE), "title", p, report_, texts);
-  const std::string artist = field_value(in.artist, width_of(t.ARTIST), "artist", p, report_, texts);
+  const std::string artist =
+      field_value(in.artist, width_of(t.ARTIST), "artist", p, report_, texts);
   const std::string category =
       field_value(in.category, width_of(t.CATEGORY), "category", p, report_, texts);
   std::string media = field_value(in.media, width_of(t.MEDIA), "media", p, report_, texts);
   cd_to_capitals(media);
   std::string source;
   if (in.tape_source) {
-    source = field_value(*in.tape_source, width_of(t.TAPE_SOURCE), "source media", p, report_, texts);
+    source =
+        field_value(*in.tape_source, width_of(t.TAPE_SOURCE), "source media", p, report_, texts);
     cd_to_capitals(source);
   } else if (!base::is_tape(media)) {
     source = media;
   }
-  const std::string noise =
-      field_value(noise_reduction(in.noise_red, texts), width_of(t.NOISE_RED), "noise reduction", p, report_, texts);
-  const std::string ref = field_value(in.ref_no, width_of(t.REF_NO), "reference number", p, report_, texts);
-  const std::string comment = field_value(in.comment, width_of(t.COMMENT), "comment", p, report_, texts);
+  const std::string noise = field_value(noise_reduction(in.noise_red, texts), width_of(t.NOISE_RED),
+                                        "noise reduction", p, report_, texts);
+  const std::string ref =
+      field_value(in.ref_no, width_of(t.REF_NO), "reference number", p, report_, texts);
+  const std::string comment =
+      field_value(in.comment, width_of(t.COMMENT), "comment", p, report_, texts);
 
   // The songs, checked before anything of the title is written.
   std::vector<CutRecord> songs;
@@ -215,7 +219,8 @@ void Importer::title(InTitle& in) {
     if (no > highest) highest = no;
     CutRecord& c = songs.emplace_back();
     c.CUT_NO = static_cast<uint8_t>(no);
-    c.SONG_TITLE = field_value(s.song_title, width_of(c.SONG_TITLE), "song title", s.place, report_, texts);
+    c.SONG_TITLE =
+        field_value(s.song_title, width_of(c.SONG_TITLE), "song title", s.place, report_, texts);
     c.AUTHOR = field_value(s.author, width_of(c.AUTHOR), "author", s.place, report_, texts);
     c.LENGTH = s.length;
     c.COUNTER = s.counter;

@@ -161,7 +161,9 @@ int32_t read_time_value(std::string_view text, const char* field, const Place& p
   const auto r = parse_time_value(text);
   if (!r) throw FileError(place, std::string(field) + " \"" + std::string(text) + "\" is no time");
   if (r->cut) {
-    report.cut(place, field, '"' + std::string(text) + "\" cut to " + time_value_text(r->value) + ", the longest it can be");
+    report.cut(place, field,
+               '"' + std::string(text) + "\" cut to " + time_value_text(r->value) +
+                   ", the longest it can be");
   } else if (r->carried) {
     report.note(place, std::string(field) + " \"" + std::string(text) + "\" read as " +
                            time_value_text(r->value));

@@ -75,12 +75,12 @@ TEST_F(RealFiles, HandTypedLengthsCarryTheirSecondsWithANotice) {
   EXPECT_EQ(t[0].songs[2].LENGTH, 539);
   EXPECT_EQ(t[1].title.TOTAL_LENGTH, ((2 * 60 + 15) * 60 + 10) * 100 + 1);
   EXPECT_EQ(t[1].songs.at(0).LENGTH, 409);
-  EXPECT_EQ(notice_texts(r), (std::vector<std::string>{
-                                 "line 2, column 3: total length \"0:44:70\" read as 00:45:10",
-                                 "line 2, column 6: length \"5:60\" read as 06:00",
-                                 "line 4, column 6: length \"4:99\" read as 05:39",
-                                 "line 5, column 3: total length \"1:75:10\" read as 02:15:10",
-                                 "line 5, column 6: length \"0:03:69\" read as 04:09"}));
+  EXPECT_EQ(notice_texts(r),
+            (std::vector<std::string>{"line 2, column 3: total length \"0:44:70\" read as 00:45:10",
+                                      "line 2, column 6: length \"5:60\" read as 06:00",
+                                      "line 4, column 6: length \"4:99\" read as 05:39",
+                                      "line 5, column 3: total length \"1:75:10\" read as 02:15:10",
+                                      "line 5, column 6: length \"0:03:69\" read as 04:09"}));
   EXPECT_NE(export_text(ExportFormat::Csv).find(",1,Atrocity Exhibition,,06:00,0\r\n"),
             std::string::npos);
 }
@@ -172,7 +172,7 @@ TEST_F(RealFiles, AnEmptyTotalLengthGivesTheSumOfTheSongsAsAMissingColumnDoes) {
   EXPECT_EQ(b[0].title.TOTAL_LENGTH, (2 * 60 + 46 + 60 + 52) * 100 + 1);
   EXPECT_EQ(a[0].title.TOTAL_LENGTH, b[0].title.TOTAL_LENGTH);
   EXPECT_EQ(a[1].title.TOTAL_LENGTH, (40 * 60 + 19) * 100 + 1);  // as typed
-  EXPECT_EQ(a[2].title.TOTAL_LENGTH, 0);                          // no songs, no total
+  EXPECT_EQ(a[2].title.TOTAL_LENGTH, 0);                         // no songs, no total
 }
 
 // A song without a length is blank in the CSV, as a title without a total length is; a
@@ -193,13 +193,16 @@ TEST_F(RealFiles, TheCsvExportLeavesNoLengthBlankAndReadsItsEarlierZeros) {
   EXPECT_EQ(t[0].songs[1].LENGTH, 310);
   EXPECT_EQ(t[0].title.TOTAL_LENGTH, (3 * 60 + 10) * 100 + 1);  // the songs' sum
   const std::string csv = export_text(ExportFormat::Csv);
-  EXPECT_NE(csv.find("\r\n1,Demo Tape,,,CASSETTE,,None,00:03:10,,,,1,Untimed,,,0"), std::string::npos)
+  EXPECT_NE(csv.find("\r\n1,Demo Tape,,,CASSETTE,,None,00:03:10,,,,1,Untimed,,,0"),
+            std::string::npos)
       << csv;
-  EXPECT_NE(csv.find("\r\n1,Demo Tape,,,CASSETTE,,None,00:03:10,,,,2,Timed,,03:10,0"), std::string::npos)
+  EXPECT_NE(csv.find("\r\n1,Demo Tape,,,CASSETTE,,None,00:03:10,,,,2,Timed,,03:10,0"),
+            std::string::npos)
       << csv;
   // The JSON keeps its own form of no length.
-  EXPECT_NE(export_text(ExportFormat::Json).find("\"song_title\": \"Untimed\", \"author\": \"\", "
-                                                 "\"length\": \"00:00\""),
+  EXPECT_NE(export_text(ExportFormat::Json)
+                .find("\"song_title\": \"Untimed\", \"author\": \"\", "
+                      "\"length\": \"00:00\""),
             std::string::npos);
 }
 
@@ -209,20 +212,21 @@ const std::string kDiscogsHeader =
     "Added,Collection Media Condition,Collection Sleeve Condition,Collection Notes\n";
 
 TEST_F(RealFiles, ADiscogsRowShortOfColumnsIsReportedWithItsLine) {
-  const auto r = import({write("collection.csv",
-                               kDiscogsHeader +
-                                   "PL 30138,David Bowie,Low,RCA Victor,\"LP, Album\",4,1977,369814,"
-                                   "Uncategorized,2021-03-04 10:11:12,Near Mint (NM or M-),"
-                                   "Very Good Plus (VG+),\n"
-                                   "PL 12522,David Bowie,\"Heroes\",RCA Victor\n"
-                                   "BOW LP 1,David Bowie,Lodger,RCA Victor,\"LP, Album\",,1979,"
-                                   "1001,Uncategorized,2021-03-04 10:11:12,,\n")});
+  const auto r = import(
+      {write("collection.csv",
+             kDiscogsHeader + "PL 30138,David Bowie,Low,RCA Victor,\"LP, Album\",4,1977,369814,"
+                              "Uncategorized,2021-03-04 10:11:12,Near Mint (NM or M-),"
+                              "Very Good Plus (VG+),\n"
+                              "PL 12522,David Bowie,\"Heroes\",RCA Victor\n"
+                              "BOW LP 1,David Bowie,Lodger,RCA Victor,\"LP, Album\",,1979,"
+                              "1001,Uncategorized,2021-03-04 10:11:12,,\n")});
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.summary.titles, 3);
-  EXPECT_EQ(notice_texts(r),
-            (std::vector<std::string>{
-                "line 3: the row has 4 of the header's 13 columns (the others are taken as empty)",
-                "line 4: the row has 12 of the header's 13 columns (the others are taken as empty)"}));
+  EXPECT_EQ(
+      notice_texts(r),
+      (std::vector<std::string>{
+          "line 3: the row has 4 of the header's 13 columns (the others are taken as empty)",
+          "line 4: the row has 12 of the header's 13 columns (the others are taken as empty)"}));
   const auto t = titles();
   ASSERT_EQ(t.size(), 3u);
   EXPECT_EQ(t[1].title.TITLE.str(), "Heroes");
@@ -231,12 +235,13 @@ TEST_F(RealFiles, ADiscogsRowShortOfColumnsIsReportedWithItsLine) {
 
 TEST_F(RealFiles, ADiscogsColumnOfItsOwnOrARowTooLongIsNotPassedOverInSilence) {
   // A collection's own field, as Discogs adds it after its columns.
-  const auto own = import({write("own.csv",
-                                 "Catalog#,Artist,Title,Label,Format,Rating,Released,release_id,"
-                                 "CollectionFolder,Date Added,Collection Media Condition,"
-                                 "Collection Sleeve Condition,Collection Notes,Shelf\n"
-                                 "PL 30138,David Bowie,Low,RCA Victor,LP,,1977,369814,Uncategorized,"
-                                 "2021-03-04 10:11:12,,,,B3\n")});
+  const auto own =
+      import({write("own.csv",
+                    "Catalog#,Artist,Title,Label,Format,Rating,Released,release_id,"
+                    "CollectionFolder,Date Added,Collection Media Condition,"
+                    "Collection Sleeve Condition,Collection Notes,Shelf\n"
+                    "PL 30138,David Bowie,Low,RCA Victor,LP,,1977,369814,Uncategorized,"
+                    "2021-03-04 10:11:12,,,,B3\n")});
   ASSERT_TRUE(own.ok) << own.error;
   EXPECT_EQ(notice_texts(own),
             (std::vector<std::string>{"line 1, column 14: column \"Shelf\" is not imported"}));
@@ -246,7 +251,9 @@ TEST_F(RealFiles, ADiscogsColumnOfItsOwnOrARowTooLongIsNotPassedOverInSilence) {
   const auto before = folder(dir);
   const auto r = import({long_row});
   EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.error, long_row + ", line 2, column 14: more fields than the header names (14 where it has 13)");
+  EXPECT_EQ(
+      r.error,
+      long_row + ", line 2, column 14: more fields than the header names (14 where it has 13)");
   EXPECT_EQ(folder(dir), before);
 }
 
@@ -271,17 +278,22 @@ TEST_F(RealFiles, TextsOfOtherProgramsAreTrimmedAndLoseTheirByteOrderMarks) {
        "<tellico xmlns=\"http://periapsis.org/tellico/\" syntaxVersion=\"11\">\n"
        " <collection title=\"My Music\" type=\"4\">\n"
        "  <entry id=\"1\">\n"
-       "   <title>" + nbsp + "Rasta Mission" + nbsp + "</title>\n"
-       "   <artists><artist>Tappa" + feff + " Zukie</artist></artists>\n"
-       "   <genres><genre>&#x3000;Reggae\t</genre></genres>\n"
-       "  </entry>\n"
-       " </collection>\n"
-       "</tellico>\n",
+       "   <title>" +
+           nbsp + "Rasta Mission" + nbsp +
+           "</title>\n"
+           "   <artists><artist>Tappa" +
+           feff +
+           " Zukie</artist></artists>\n"
+           "   <genres><genre>&#x3000;Reggae\t</genre></genres>\n"
+           "  </entry>\n"
+           " </collection>\n"
+           "</tellico>\n",
        "line 4: artist: 1 byte-order mark (U+FEFF) removed", 2},
       // A Discogs collection export.
       {"discogs.csv",
-       kDiscogsHeader + "RTC 1, Tappa" + feff + " Zukie,\" Rasta Mission\",Stars,LP,,1978,1,"
-                        "\tReggae ,2021-03-04 10:11:12,,,\n",
+       kDiscogsHeader + "RTC 1, Tappa" + feff +
+           " Zukie,\" Rasta Mission\",Stars,LP,,1978,1,"
+           "\tReggae ,2021-03-04 10:11:12,,,\n",
        "line 2: artist: 1 byte-order mark (U+FEFF) removed", 3},
   };
   for (const Case& c : cases) {
@@ -361,12 +373,14 @@ TEST_F(RealFiles, PerTrackSpreadsheetsTakeTitleForTheSongTitle) {
        {"line 1, column 6: column \"Title\" is read as the song title and \"Album\" as the "
         "title: the rows are tracks"}},
       // No song column at all: the rows are tracks because they share an album.
-      {"shared.csv", "album,artist,title\nTago Mago,Can,Paperhouse\nTago Mago,Can,Mushroom\n",
+      {"shared.csv",
+       "album,artist,title\nTago Mago,Can,Paperhouse\nTago Mago,Can,Mushroom\n",
        {{1, "Tago Mago", {"Paperhouse", "Mushroom"}}},
        {"line 1, column 3: column \"title\" is read as the song title and \"album\" as the "
         "title: the rows are tracks"}},
       // One row an album, nothing of a track: the first title column is the title.
-      {"albums.csv", "album,artist,title\nTago Mago,Can,Tago Mago\nEge Bamyasi,Can,Ege Bamyasi\n",
+      {"albums.csv",
+       "album,artist,title\nTago Mago,Can,Tago Mago\nEge Bamyasi,Can,Ege Bamyasi\n",
        {{1, "Tago Mago", {}}, {2, "Ege Bamyasi", {}}},
        {"line 1, column 3: column \"title\" is not imported"}},
   };

@@ -17,24 +17,24 @@ TEST(SongLength, ReadsTheWaysFilesWriteIt) {
       {"", 0, false, false},
       {"04:25", 425, false, false},
       {"4:25", 425, false, false},
-      {"03:75", 415, false, false, true},   // seconds of 60 to 99 carry, as the catalogue counts
+      {"03:75", 415, false, false, true},  // seconds of 60 to 99 carry, as the catalogue counts
       {"4:60", 500, false, false, true},
       {"3:99", 439, false, false, true},
       {"99:59", 9959, false, false},
-      {"99:60", 9959, false, true, true},   // carried past 99:59: cut
-      {"125:00", 9959, false, true},     // over 99:59: cut
-      {"0:04:25", 425, false, false},    // h:mm:ss
-      {"1:02:03", 6203, false, false},   // 62 minutes fit a song
+      {"99:60", 9959, false, true, true},     // carried past 99:59: cut
+      {"125:00", 9959, false, true},          // over 99:59: cut
+      {"0:04:25", 425, false, false},         // h:mm:ss
+      {"1:02:03", 6203, false, false},        // 62 minutes fit a song
       {"0:75:10", 7510, false, false, true},  // minutes of 60 to 99 carry into the hours
       {"1:75:10", 9959, false, true, true},   // 02:15:10: carried, then cut
-      {"09:40:00", 940, true, false},    // a spreadsheet's 9:40 read as hours
+      {"09:40:00", 940, true, false},         // a spreadsheet's 9:40 read as hours
       {"23:59:00", 2359, true, false},
       {"1:60:00", 200, true, false, true},  // 02:00:00, a spreadsheet's 2:00
-      {"02:00:01", 9959, false, true},   // does not fit and does not end in :00
-      {"343719", 544, false, false},     // milliseconds, to the nearest second
+      {"02:00:01", 9959, false, true},      // does not fit and does not end in :00
+      {"343719", 544, false, false},        // milliseconds, to the nearest second
       {"499", 0, false, false},
       {"500", 1, false, false},
-      {"3:59.6", 400, false, false},     // a fraction rounds
+      {"3:59.6", 400, false, false},  // a fraction rounds
       {"3:75.5", 416, false, false, true},
       {" 4:25 ", 425, false, false},
   };
@@ -55,7 +55,7 @@ TEST(SongLength, AsWrittenKeepsTheSecondsOfMinutesAndSeconds) {
   // korven-export's JSON holds what the song form took, "03:75" among it: read back as it
   // stands. What the export never writes (h:mm:ss, fractions) still carries.
   const std::pair<const char*, int32_t> cases[] = {
-      {"03:75", 375}, {"4:60", 460}, {"99:99", 9999}, {"04:25", 425},
+      {"03:75", 375},    {"4:60", 460},   {"99:99", 9999},  {"04:25", 425},
       {"0:75:10", 7510}, {"3:75.5", 416}, {"125:00", 9959},
   };
   for (const auto& [text, value] : cases) {
@@ -82,7 +82,10 @@ TEST(TimeValue, ReadsHoursMinutesSecondsAndHundredths) {
   }
   // Seconds and minutes of 60 to 99 carry into the next part.
   const Case carried[] = {
-      {"1:75:10", 811001}, {"00:61:00", 366001}, {"43:70", 265001}, {"0:59:60", 360001},
+      {"1:75:10", 811001},
+      {"00:61:00", 366001},
+      {"43:70", 265001},
+      {"0:59:60", 360001},
   };
   for (const auto& c : carried) {
     const auto r = parse_time_value(c.text);
@@ -90,7 +93,8 @@ TEST(TimeValue, ReadsHoursMinutesSecondsAndHundredths) {
     EXPECT_EQ(r->value, c.value) << c.text;
     EXPECT_TRUE(r->carried) << c.text;
   }
-  for (const char* bad : {"x", "00:100:00", "1:2", "1h"}) EXPECT_FALSE(parse_time_value(bad)) << bad;
+  for (const char* bad : {"x", "00:100:00", "1:2", "1h"})
+    EXPECT_FALSE(parse_time_value(bad)) << bad;
   const auto huge = parse_time_value("9999:00:00");
   ASSERT_TRUE(huge);
   EXPECT_TRUE(huge->cut);
@@ -121,7 +125,8 @@ TEST(Times, ReadersReportCutsAndMinutesReadingsAndRefuseWhatIsNoTime) {
   EXPECT_EQ(report.notices[0].text, "length \"09:40:00\" read as 09:40 (minutes:seconds)");
   EXPECT_EQ(report.notices[1].place.line, 4u);
   EXPECT_EQ(read_song_length("4:60", "length", Place::at_line(6, 2), report), 500);
-  EXPECT_EQ(read_song_length("4:60", "length", Place::at_line(7, 2), report, Seconds::AsWritten), 460);
+  EXPECT_EQ(read_song_length("4:60", "length", Place::at_line(7, 2), report, Seconds::AsWritten),
+            460);
   EXPECT_EQ(read_time_value("1:75:10", "total length", Place::at_line(8, 3), report), 811001);
   ASSERT_EQ(report.notices.size(), 4u);
   EXPECT_EQ(report.notices[2].text, "length \"4:60\" read as 05:00");
@@ -160,10 +165,10 @@ TEST(Times, AYearTakenFromWhatIsNoDateIsSaid) {
     bool said;
   };
   const Case cases[] = {
-      {"1981-05-12", 1981, false}, {"1981-05", 1981, false},  {"1977-00-00", 1977, false},
-      {"1981/5/2", 1981, false},   {"12.05.1981", 0, false},  {"2001-09-11T10:00:00", 2001, false},
-      {"1978-1991", 1978, true},   {"1978/79", 1978, true},   {"1978-13", 1978, true},
-      {"1981-05-40", 1981, true},  {"1981-", 1981, true},     {"1999.1", 1999, false},
+      {"1981-05-12", 1981, false}, {"1981-05", 1981, false}, {"1977-00-00", 1977, false},
+      {"1981/5/2", 1981, false},   {"12.05.1981", 0, false}, {"2001-09-11T10:00:00", 2001, false},
+      {"1978-1991", 1978, true},   {"1978/79", 1978, true},  {"1978-13", 1978, true},
+      {"1981-05-40", 1981, true},  {"1981-", 1981, true},    {"1999.1", 1999, false},
   };
   for (const auto& c : cases) {
     Report report;
