@@ -51,8 +51,13 @@ void print_summary(const ImportResult& r, bool dry_run) {
       {"duplicates skipped", s.duplicates},
   };
   for (const auto& [label, n] : lines) std::printf("  %-32s %ld\n", label, n);
-  if (s.lengths_as_minutes > 0) {
-    std::printf("  %-32s %ld\n", "lengths read as minutes:seconds", s.lengths_as_minutes);
+  const std::pair<const char*, long> rare[] = {
+      {"lengths read as minutes:seconds", s.lengths_as_minutes},
+      {"texts trimmed of white space", s.fields_trimmed},
+      {"byte-order marks removed", s.marks_removed},
+  };
+  for (const auto& [label, n] : rare) {
+    if (n > 0) std::printf("  %-32s %ld\n", label, n);
   }
 }
 
@@ -105,13 +110,14 @@ int main(int argc, char** argv) {
   options.progress = [&](const ImportProgress& p) { bar.update(p); };
   const ImportResult result = import_files(dir, files, options);
   bar.finish();
+  // On an error, the columns left out come first: one of them is often why.
+  for (const Notice& n : result.notices) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, describe(n.file, n.place, n.text).c_str());
+  }
   if (!result.ok) {
     std::fprintf(stderr, "%s: %s\n", kProgram, result.error.c_str());
     std::fprintf(stderr, "%s: nothing was written; the catalogue is as it was\n", kProgram);
     return 1;
-  }
-  for (const Notice& n : result.notices) {
-    std::fprintf(stderr, "%s: %s\n", kProgram, describe(n.file, n.place, n.text).c_str());
   }
   print_summary(result, options.dry_run);
   return 0;

@@ -1,7 +1,9 @@
 // The CSV formats: a Discogs collection export, and a spreadsheet's list of titles and
 // songs (which is also what korven-export writes as CSV).
+#include <algorithm>
 #include <array>
 #include <map>
+#include <unordered_set>
 #include <vector>
 
 #include "base/csv.hpp"
@@ -121,10 +123,36 @@ std::string discogs_noise(const std::vector<std::string>& parts) {
   return "None";
 }
 
+// The columns of a Discogs collection export.
+constexpr std::array<std::string_view, 13> kDiscogsColumns = {
+    "Catalog#",
+    "Artist",
+    "Title",
+    "Label",
+    "Format",
+    "Rating",
+    "Released",
+    "release_id",
+    "CollectionFolder",
+    "Date Added",
+    "Collection Media Condition",
+    "Collection Sleeve Condition",
+    "Collection Notes",
+};
+
 void read_discogs(base::CsvReader& r, const std::vector<std::string>& header, std::size_t total,
-                  Sink& sink) {
+                  Sink& sink, Report& report) {
   std::map<std::string, std::size_t> at;
-  for (std::size_t i = 0; i < header.size(); ++i) at.emplace(std::string(trimmed(header[i])), i);
+  for (std::size_t i = 0; i < header.size(); ++i) {
+    const std::string_view name = trimmed(header[i]);
+    at.emplace(std::string(name), i);
+    // A column Discogs does not write (a collection's own field, say) has no home.
+    if (!name.empty() &&
+        std::find(kDiscogsColumns.begin(), kDiscogsColumns.end(), name) == kDiscogsColumns.end()) {
+      report.note_column(Place::at_line(1, i + 1),
+                         "column \"" + std::string(name) + "\" is not imported");
+    }
+  }
   std::vector<std::string> f;
   auto get = [&](const char* name) -> std::string_view {
     auto it = at.find(name);
@@ -137,6 +165,19 @@ void read_discogs(base::CsvReader& r, const std::vector<std::string>& header, st
   };
   for (std::size_t n = 0; r.next(f); ++n) {
     if (n % kProgressEvery == 0) sink.progress(r.offset(), total);
+    // Discogs writes every column on every row: a short row is damaged or cut off.
+    if (f.size() < header.size()) {
+      report.note(Place::at_line(r.line()),
+                  "the row has " + std::to_string(f.size()) + " of the header's " +
+                      std::to_string(header.size()) + " columns (the others are taken as empty)");
+    }
+    for (std::size_t i = header.size(); i < f.size(); ++i) {
+      if (!trimmed(f[i]).empty()) {
+        throw FileError(Place::at_line(r.line(), i + 1),
+                        "more fields than the header names (" + std::to_string(f.size()) +
+                            " where it has " + std::to_string(header.size()) + ")");
+      }
+    }
     InTitle t;
     t.place = Place::at_line(r.line());
     t.title = std::string(get("Title"));
@@ -145,7 +186,8 @@ void read_discogs(base::CsvReader& r, const std::vector<std::string>& header, st
     const auto format = split_list(get("Format"));
     t.media = format.empty() || format.front().empty() ? "" : discogs_media(format.front());
     t.noise_red = discogs_noise(format);
-    t.copyright = read_year(get("Released"), "Released", Place::at_line(r.line(), column("Released")));
+    t.copyright = read_year(get("Released"), "Released",
+                            Place::at_line(r.line(), column("Released")), report);
     std::string label = without_number_suffix(get("Label"));
     std::string catalog(trimmed(get("Catalog#")));
     if (lower(catalog) == "none") catalog.clear();
@@ -207,11 +249,31 @@ struct Columns {
   }
 };
 
-Columns map_header(const std::vector<std::string>& header, Report& report) {
+// What the header says about its columns: a notice for each (at its column, 0 up).
+struct ColumnNote {
+  std::size_t column;
+  std::string text;
+};
+
+// How the column named "title" is read when an album column names the title.
+enum class TitleWord { Title, Song, Skipped };
+
+// The columns the header names. With TitleWord::Song the "title" column is the song title,
+// with Skipped it is left out; otherwise the first of the title's names is the title.
+Columns assign_columns(const std::vector<std::string>& header,
+                       std::optional<std::size_t> title_word, TitleWord as,
+                       std::vector<ColumnNote>* notes) {
   Columns cols;
   std::optional<std::size_t> track;
+  auto not_imported = [&](std::size_t i, std::string_view name) {
+    if (notes) notes->push_back({i, "column \"" + std::string(name) + "\" is not imported"});
+  };
   for (std::size_t i = 0; i < header.size(); ++i) {
     const std::string k = header_key(header[i]);
+    if (title_word == i && as != TitleWord::Title) {
+      if (as == TitleWord::Song) cols.at[kSong] = i;
+      continue;
+    }
     if (k == "track") {
       if (!track) {
         track = i;
@@ -221,10 +283,7 @@ Columns map_header(const std::vector<std::string>& header, Report& report) {
       cols.at[it->second] = i;
       continue;
     }
-    if (!trimmed(header[i]).empty()) {
-      report.note(Place::at_line(1, i + 1),
-                  "column \"" + std::string(trimmed(header[i])) + "\" is not imported");
-    }
+    if (!trimmed(header[i]).empty()) not_imported(i, trimmed(header[i]));
   }
   if (track) {
     if (!cols.at[kCutNo]) {
@@ -232,14 +291,80 @@ Columns map_header(const std::vector<std::string>& header, Report& report) {
     } else if (!cols.at[kSong]) {
       cols.at[kSong] = track;
     } else {
-      report.note(Place::at_line(1, *track + 1), "column \"track\" is not imported");
+      not_imported(*track, "track");
     }
   }
   return cols;
 }
 
-void read_sheet(base::CsvReader& r, const Columns& cols, std::size_t header_size,
+// Whether two rows name the same title, by the columns that group the rows of a title
+// (its number, or its title, artist, category and medium): then the rows are tracks.
+bool rows_share_a_title(std::string_view text, char sep, const Columns& cols) {
+  base::CsvReader r(text, sep);
+  std::vector<std::string> f;
+  if (!r.next(f)) return false;  // the header
+  std::unordered_set<std::string> seen;
+  std::string key;
+  while (r.next(f)) {
+    key.clear();
+    bool blank = true;
+    for (Col c : {kTitleNo, kTitle, kArtist, kCategory, kMedia}) {
+      if (!cols.at[c] || (c != kTitleNo && cols.at[kTitleNo])) continue;
+      const std::string_view v = *cols.at[c] < f.size() ? trimmed(f[*cols.at[c]]) : "";
+      blank = blank && v.empty();
+      key.append(v).push_back('\x1F');
+    }
+    if (!blank && !seen.insert(key).second) return true;
+  }
+  return false;  // a malformed file is reported by the reading itself
+}
+
+// The columns of a spreadsheet's header. A "title" beside an album column ("album",
+// "album title", "album name") is the song title when the rows are tracks: when another
+// column is a song's (its number, "track", author, length, counter, or a track id), or
+// when rows share a title; otherwise the first of them is the title and the other is
+// not imported. A song title column of its own keeps "title" from being the song's.
+Columns map_header(const std::vector<std::string>& header, std::string_view text, char sep,
+                   std::vector<ColumnNote>& notes) {
+  std::optional<std::size_t> title_word, album_word;
+  bool song_column = false, song_title_column = false;
+  for (std::size_t i = 0; i < header.size(); ++i) {
+    const std::string k = header_key(header[i]);
+    if (k == "title" && !title_word) title_word = i;
+    if ((k == "album" || k == "albumtitle" || k == "albumname") && !album_word) album_word = i;
+    if (k == "track" || k == "trackid" || k == "songid") song_column = true;
+    if (auto it = synonyms().find(k); it != synonyms().end()) {
+      song_column = song_column || it->second == kCutNo || it->second == kAuthor ||
+                    it->second == kLength || it->second == kCounter;
+      song_title_column = song_title_column || it->second == kSong;
+    }
+  }
+  if (!title_word || !album_word || song_title_column) {
+    return assign_columns(header, title_word, TitleWord::Title, &notes);
+  }
+  const bool tracks =
+      song_column ||
+      rows_share_a_title(text, sep,
+                         assign_columns(header, title_word, TitleWord::Skipped, nullptr));
+  if (!tracks) return assign_columns(header, title_word, TitleWord::Title, &notes);
+  notes.push_back({*title_word, "column \"" + std::string(trimmed(header[*title_word])) +
+                                    "\" is read as the song title and \"" +
+                                    std::string(trimmed(header[*album_word])) +
+                                    "\" as the title: the rows are tracks"});
+  return assign_columns(header, title_word, TitleWord::Song, &notes);
+}
+
+void read_sheet(base::CsvReader& r, const Columns& cols, const std::vector<std::string>& header,
                 std::size_t total, Sink& sink, Report& report) {
+  const std::size_t header_size = header.size();
+  // Columns without a name that the header gives no home: said when data turns up there.
+  std::vector<std::size_t> unnamed;
+  for (std::size_t i = 0; i < header_size; ++i) {
+    if (!trimmed(header[i]).empty()) continue;
+    bool used = false;
+    for (const auto& at : cols.at) used = used || at == i;
+    if (!used) unnamed.push_back(i);
+  }
   std::vector<std::string> f;
   auto cell = [&](Col c) -> std::string_view {
     if (!cols.at[c] || *cols.at[c] >= f.size()) return {};
@@ -265,6 +390,16 @@ void read_sheet(base::CsvReader& r, const Columns& cols, std::size_t header_size
                             " where it has " + std::to_string(header_size) + ")");
       }
     }
+    for (auto it = unnamed.begin(); it != unnamed.end();) {
+      if (*it < f.size() && !trimmed(f[*it]).empty()) {
+        report.note_column(
+            Place::at_line(r.line(), *it + 1),
+            "column " + std::to_string(*it + 1) + " has no name in the header and is not imported");
+        it = unnamed.erase(it);
+      } else {
+        ++it;
+      }
+    }
     // Rows of one title follow one another: the same title number, or the same title,
     // artist, category and medium.
     key.clear();
@@ -288,10 +423,11 @@ void read_sheet(base::CsvReader& r, const Columns& cols, std::size_t header_size
       t.media = std::string(cell(kMedia));
       if (cols.at[kSource]) t.tape_source = std::string(cell(kSource));
       t.noise_red = cols.at[kNoise] ? std::string(cell(kNoise)) : "None";
-      if (cols.at[kTotal]) {
+      // An empty cell is a total nobody typed: the songs' sum, as without the column.
+      if (!trimmed(cell(kTotal)).empty()) {
         t.total_length = read_time_value(cell(kTotal), "total length", place(kTotal), report);
       }
-      t.copyright = read_year(cell(kYear), "year", place(kYear));
+      t.copyright = read_year(cell(kYear), "year", place(kYear), report);
       t.ref_no = std::string(cell(kRef));
       t.comment = std::string(cell(kComment));
     }
@@ -336,17 +472,21 @@ void read_csv(std::string_view bytes, Format format, Sink& sink, Report& report,
   }
   if (discogs && format != Format::Csv) {
     info.format = Format::Discogs;
-    read_discogs(r, header, v.size(), sink);
+    read_discogs(r, header, v.size(), sink, report);
     return;
   }
   info.format = Format::Csv;
-  const Columns cols = map_header(header, report);
+  std::vector<ColumnNote> notes;
+  const Columns cols = map_header(header, v, sep, notes);
   if (!cols.at[kTitle]) {
     throw FileError(Place::at_line(1),
                     "the header fits no format: a spreadsheet needs a column for the title "
                     "(\"title\" or \"album\"), a Discogs export begins \"Catalog#,Artist,Title\"");
   }
-  read_sheet(r, cols, header.size(), v.size(), sink, report);
+  std::sort(notes.begin(), notes.end(),
+            [](const ColumnNote& a, const ColumnNote& b) { return a.column < b.column; });
+  for (const ColumnNote& n : notes) report.note_column(Place::at_line(1, n.column + 1), n.text);
+  read_sheet(r, cols, header, v.size(), sink, report);
 }
 
 }  // namespace kv::exchange

@@ -174,8 +174,9 @@ class CsvWriter : public Writer {
     }
     check_songs(songs, n);
     for (const CutRecord& s : songs) {
-      out_ << row << int{s.CUT_NO} << "," << field(s.SONG_TITLE.str()) << "," << field(s.AUTHOR.str())
-           << "," << song_length_text(s.LENGTH) << "," << s.COUNTER << "\r\n";
+      out_ << row << int{s.CUT_NO} << "," << field(s.SONG_TITLE.str()) << ","
+           << field(s.AUTHOR.str()) << "," << (s.LENGTH != 0 ? song_length_text(s.LENGTH) : "")
+           << "," << s.COUNTER << "\r\n";
     }
   }
 

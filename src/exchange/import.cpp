@@ -66,6 +66,7 @@ std::string read_all(const std::vector<Input>& inputs, const ImportOptions& opti
     file.path = path;
     try {
       const Format f = options.format == Format::Auto ? recognise(bytes) : options.format;
+      importer.texts = f == Format::Json ? Texts::AsWritten : Texts::Cleaned;
       switch (f) {
         case Format::Tellico:
           read_tellico(bytes, importer, report, file.info);
@@ -112,6 +113,9 @@ ImportResult run(const std::vector<Input>& inputs, const ImportOptions& options)
   if (!error.empty()) {
     remove_created(created);
     result.error = error;
+    for (Notice& n : report.notices) {
+      if (n.column) result.notices.push_back(std::move(n));
+    }
     return result;
   }
   result.ok = true;

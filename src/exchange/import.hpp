@@ -34,6 +34,8 @@ struct ImportResult {
   bool ok = false;
   std::string error;  // when !ok: "FILE, line 3, column 2: ..." or what kept the catalogue shut
   Summary summary;
+  // When ok, every notice; otherwise those about the files' columns (Notice::column) that
+  // were given before the error.
   std::vector<Notice> notices;
   std::vector<FileRead> files;  // the files read, with the format and encoding found
 };

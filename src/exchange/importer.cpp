@@ -30,8 +30,8 @@ std::string lower_ascii(std::string_view s) {
 }
 
 // The five noise reductions of the title form, from the ways files write them.
-std::string noise_reduction(const std::string& v) {
-  const std::string k = lower_ascii(trim_right(v));
+std::string noise_reduction(const std::string& v, Texts texts) {
+  const std::string k = lower_ascii(texts == Texts::Cleaned ? trim_space(v) : trim_right(v));
   static const std::array<std::pair<const char*, const char*>, 14> kNames = {{
       {"none", "None"}, {"no", "None"}, {"b", "B"}, {"dolby", "B"}, {"dolby b", "B"},
       {"dol", "B"}, {"dol b", "B"}, {"c", "C"}, {"dolby c", "C"}, {"dol c", "C"},
@@ -129,7 +129,7 @@ void Importer::lookup(Lookup table, const std::string& value, const Place& place
   static constexpr std::array<std::pair<int, const char*>, 3> kFields = {
       {{30, "artist"}, {20, "category"}, {10, "media"}}};
   const auto& [width, name] = kFields[static_cast<std::size_t>(table)];
-  std::string v = field_value(value, width, name, place, report_);
+  std::string v = field_value(value, width, name, place, report_, texts);
   if (table == Lookup::Media) cd_to_capitals(v);
   resolve(table, v);
 }
@@ -177,23 +177,27 @@ int32_t Importer::number_for(const InTitle& t) {
 void Importer::title(InTitle& in) {
   const Place& p = in.place;
   TitleRecord t;
-  const std::string title = field_value(in.title, width_of(t.TITLE), "title", p, report_);
-  const std::string artist = field_value(in.artist, width_of(t.ARTIST), "artist", p, report_);
+  const std::string title = field_value(in.title, width_of(t.TITLE), "title", p, report_, texts);
+  const std::string artist =
+      field_value(in.artist, width_of(t.ARTIST), "artist", p, report_, texts);
   const std::string category =
-      field_value(in.category, width_of(t.CATEGORY), "category", p, report_);
-  std::string media = field_value(in.media, width_of(t.MEDIA), "media", p, report_);
+      field_value(in.category, width_of(t.CATEGORY), "category", p, report_, texts);
+  std::string media = field_value(in.media, width_of(t.MEDIA), "media", p, report_, texts);
   cd_to_capitals(media);
   std::string source;
   if (in.tape_source) {
-    source = field_value(*in.tape_source, width_of(t.TAPE_SOURCE), "source media", p, report_);
+    source =
+        field_value(*in.tape_source, width_of(t.TAPE_SOURCE), "source media", p, report_, texts);
     cd_to_capitals(source);
   } else if (!base::is_tape(media)) {
     source = media;
   }
-  const std::string noise =
-      field_value(noise_reduction(in.noise_red), width_of(t.NOISE_RED), "noise reduction", p, report_);
-  const std::string ref = field_value(in.ref_no, width_of(t.REF_NO), "reference number", p, report_);
-  const std::string comment = field_value(in.comment, width_of(t.COMMENT), "comment", p, report_);
+  const std::string noise = field_value(noise_reduction(in.noise_red, texts), width_of(t.NOISE_RED),
+                                        "noise reduction", p, report_, texts);
+  const std::string ref =
+      field_value(in.ref_no, width_of(t.REF_NO), "reference number", p, report_, texts);
+  const std::string comment =
+      field_value(in.comment, width_of(t.COMMENT), "comment", p, report_, texts);
 
   // The songs, checked before anything of the title is written.
   std::vector<CutRecord> songs;
@@ -215,8 +219,9 @@ void Importer::title(InTitle& in) {
     if (no > highest) highest = no;
     CutRecord& c = songs.emplace_back();
     c.CUT_NO = static_cast<uint8_t>(no);
-    c.SONG_TITLE = field_value(s.song_title, width_of(c.SONG_TITLE), "song title", s.place, report_);
-    c.AUTHOR = field_value(s.author, width_of(c.AUTHOR), "author", s.place, report_);
+    c.SONG_TITLE =
+        field_value(s.song_title, width_of(c.SONG_TITLE), "song title", s.place, report_, texts);
+    c.AUTHOR = field_value(s.author, width_of(c.AUTHOR), "author", s.place, report_, texts);
     c.LENGTH = s.length;
     c.COUNTER = s.counter;
     if (s.length > 0) {

@@ -3,7 +3,8 @@
 //
 // Rules, the same for every format:
 //   - texts are normalised, cleaned and cut to their fields (text_rules.hpp), each change
-//     a notice at its place;
+//     a notice at its place; those of the other programs' files are trimmed of white space
+//     and U+FEFF, korven-export's JSON is taken as written;
 //   - an artist, category or medium that the lookup table holds the way keys compare
 //     takes the stored spelling; one it lacks is added (blank values are not);
 //   - a title that was in the catalogue before the import (same title, artist and medium
@@ -25,6 +26,7 @@
 #include "data/catalogue.hpp"
 #include "exchange/model.hpp"
 #include "exchange/report.hpp"
+#include "exchange/text_rules.hpp"
 
 namespace kv::exchange {
 
@@ -49,6 +51,8 @@ class Importer : public Sink {
   void progress(std::size_t done, std::size_t total) override;
 
   std::function<void(std::size_t done, std::size_t total)> on_progress;
+  // How the texts of the file read next are taken (Cleaned until told otherwise).
+  Texts texts = Texts::Cleaned;
 
  private:
   std::string resolve(Lookup table, const std::string& value);

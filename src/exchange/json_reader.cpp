@@ -169,7 +169,8 @@ class Reader {
         if (s.contains("cut_no")) song.cut_no = static_cast<int>(number(s, "cut_no", 1, 99, sp));
         song.song_title = text(s, "song_title", sp);
         song.author = text(s, "author", sp);
-        song.length = read_song_length(text(s, "length", sp), "length", sp, report_);
+        song.length =
+            read_song_length(text(s, "length", sp), "length", sp, report_, Seconds::AsWritten);
         song.counter = static_cast<int32_t>(number(s, "counter", -99999, 99999, sp));
       }
     }

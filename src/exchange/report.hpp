@@ -34,6 +34,9 @@ struct Notice {
   std::string file;
   Place place;
   std::string text;  // "title cut to 40 characters (\"...\" left out)"
+  // About a column of the file (one not imported, or how one is read): given also when
+  // the import fails, since a column left out is often why.
+  bool column = false;
 };
 
 struct Summary {
@@ -46,6 +49,8 @@ struct Summary {
   long fields_changed = 0;  // characters the catalogue cannot hold replaced
   long duplicates = 0;
   long lengths_as_minutes = 0;  // h:mm:ss lengths read as minutes:seconds
+  long fields_trimmed = 0;      // texts with white space removed at an end
+  long marks_removed = 0;       // U+FEFF characters removed from texts
 };
 
 // Notices and counts of one import, over all its files.
@@ -56,6 +61,9 @@ class Report {
   std::string file;  // the file being read, for the notices
 
   void note(const Place& p, const std::string& text) { notices.push_back({file, p, text}); }
+  void note_column(const Place& p, const std::string& text) {
+    notices.push_back({file, p, text, true});
+  }
   void cut(const Place& p, const std::string& field, const std::string& what) {
     ++summary.fields_cut;
     note(p, field + " " + what);

@@ -23,13 +23,6 @@ std::string_view trimmed(std::string_view s) {
   return s;
 }
 
-// The local part of a name that expat gives as "namespace|local".
-std::string_view local(const char* name) {
-  std::string_view n(name);
-  const std::size_t bar = n.rfind('|');
-  return bar == std::string_view::npos ? n : n.substr(bar + 1);
-}
-
 // Tellico's media by the names of its music collection.
 std::string tellico_media(std::string_view m) {
   static const std::map<std::string, std::string, std::less<>> kMedia = {
@@ -54,7 +47,9 @@ class Reader {
       : sink_(sink), report_(report), total_(total) {}
 
   void parse(std::string_view xml) {
-    std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> p(XML_ParserCreateNS(nullptr, '|'),
+    // Without namespace processing: Tellico writes no prefixes, but a user field's name
+    // may hold a colon ("nr.:s"), which is a well-formed name and no prefix of a namespace.
+    std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> p(XML_ParserCreate(nullptr),
                                                                    &XML_ParserFree);
     if (!p) throw FileError(Place{}, "out of memory");
     parser_ = p.get();
@@ -84,11 +79,11 @@ class Reader {
 
   static void on_start(void* self, const char* name, const char** attrs) {
     auto* r = static_cast<Reader*>(self);
-    r->guarded([&] { r->start(local(name), attrs); });
+    r->guarded([&] { r->start(name, attrs); });
   }
   static void on_end(void* self, const char* name) {
     auto* r = static_cast<Reader*>(self);
-    r->guarded([&] { r->end(local(name)); });
+    r->guarded([&] { r->end(name); });
   }
   static void on_text(void* self, const char* s, int len) {
     auto* r = static_cast<Reader*>(self);
@@ -118,7 +113,7 @@ class Reader {
     if (depth_ == 2 && name == "collection") {
       int type = 0;
       for (const char** a = attrs; *a; a += 2) {
-        if (local(a[0]) == "type") type = std::atoi(a[1]);
+        if (std::string_view(a[0]) == "type") type = std::atoi(a[1]);
       }
       if (type != kMusicCollection) {
         throw FileError(here(), "the collection is not a music collection (type " +
@@ -205,7 +200,7 @@ class Reader {
     } else if (field_ == "medium") {
       t.media = tellico_media(v);
     } else if (field_ == "year") {
-      t.copyright = read_year(v, "year", where);
+      t.copyright = read_year(v, "year", where, report_);
     } else if (field_ == "comments" || field_ == "comment") {
       t.comment = std::move(v);
     }

@@ -56,7 +56,7 @@ bool clock_parts(std::string_view s, std::vector<long long>& parts, long long& h
 
 }  // namespace
 
-std::optional<SongLength> parse_song_length(std::string_view text) {
+std::optional<SongLength> parse_song_length(std::string_view text, Seconds mode) {
   const std::string_view s = trimmed(text);
   SongLength r;
   if (s.empty()) return r;
@@ -73,22 +73,23 @@ std::optional<SongLength> parse_song_length(std::string_view text) {
   std::vector<long long> p;
   long long hundredths = 0;
   if (!clock_parts(s, p, hundredths)) return std::nullopt;
+  const long long rounded = hundredths >= 50 ? 1 : 0;
   if (p.size() == 2) {
     const long long minutes = p[0], seconds = p[1];
-    if (hundredths == 0) {
-      // As the song form takes it: the two digits of seconds stand as they are.
-      if (minutes > 99) return from_seconds(minutes * 60 + seconds);
+    if (hundredths == 0 && minutes <= 99 && (seconds <= 59 || mode == Seconds::AsWritten)) {
       r.value = static_cast<int32_t>(minutes * 100 + seconds);
       return r;
     }
-    if (seconds > 59) return std::nullopt;
-    return from_seconds(minutes * 60 + seconds + (hundredths >= 50 ? 1 : 0));
+    r.carried = seconds > 59;
+    return from_seconds(minutes * 60 + seconds + rounded);
   }
   const long long h = p[0], m = p[1], sec = p[2];
-  if (m > 59 || sec > 59) return std::nullopt;
-  const long long seconds = (h * 60 + m) * 60 + sec + (hundredths >= 50 ? 1 : 0);
-  if (seconds > 99 * 60 + 59 && sec == 0 && hundredths == 0 && h <= 99) {
-    r.value = static_cast<int32_t>(h * 100 + m);
+  if (m > 99) return std::nullopt;
+  r.carried = m > 59 || sec > 59;
+  const long long seconds = (h * 60 + m) * 60 + sec + rounded;
+  const long long minutes = h * 60 + m;  // when it ends in :00, the whole of it
+  if (seconds > 99 * 60 + 59 && sec == 0 && hundredths == 0 && minutes / 60 <= 99) {
+    r.value = static_cast<int32_t>(minutes / 60 * 100 + minutes % 60);
     r.as_minutes = true;
     return r;
   }
@@ -114,10 +115,11 @@ std::optional<TimeValue> parse_time_value(std::string_view text) {
   long long hundredths = 0;
   if (!clock_parts(s, p, hundredths)) return std::nullopt;
   if (p.size() == 2) {
-    if (p[1] > 59) return std::nullopt;
+    r.carried = p[1] > 59;
     return from_hundredths((p[0] * 60 + p[1]) * 100 + hundredths);
   }
-  if (p[1] > 59 || p[2] > 59) return std::nullopt;
+  if (p[1] > 99) return std::nullopt;
+  r.carried = p[1] > 59 || p[2] > 59;
   return from_hundredths(((p[0] * 60 + p[1]) * 60 + p[2]) * 100 + hundredths);
 }
 
@@ -138,16 +140,18 @@ std::string time_value_text(int32_t value) {
 }
 
 int32_t read_song_length(std::string_view text, const char* field, const Place& place,
-                         Report& report) {
-  const auto r = parse_song_length(text);
+                         Report& report, Seconds seconds) {
+  const auto r = parse_song_length(text, seconds);
   if (!r) throw FileError(place, std::string(field) + " \"" + std::string(text) + "\" is no time");
   if (r->cut) {
     report.cut(place, field, '"' + std::string(text) + "\" cut to 99:59, the longest a song can be");
-  }
-  if (r->as_minutes) {
+  } else if (r->as_minutes) {
     ++report.summary.lengths_as_minutes;
     report.note(place, std::string(field) + " \"" + std::string(text) + "\" read as " +
                            song_length_text(r->value) + " (minutes:seconds)");
+  } else if (r->carried) {
+    report.note(place, std::string(field) + " \"" + std::string(text) + "\" read as " +
+                           song_length_text(r->value));
   }
   return r->value;
 }
@@ -156,7 +160,14 @@ int32_t read_time_value(std::string_view text, const char* field, const Place& p
                         Report& report) {
   const auto r = parse_time_value(text);
   if (!r) throw FileError(place, std::string(field) + " \"" + std::string(text) + "\" is no time");
-  if (r->cut) report.cut(place, field, '"' + std::string(text) + "\" cut to " + time_value_text(r->value) + ", the longest it can be");
+  if (r->cut) {
+    report.cut(place, field,
+               '"' + std::string(text) + "\" cut to " + time_value_text(r->value) +
+                   ", the longest it can be");
+  } else if (r->carried) {
+    report.note(place, std::string(field) + " \"" + std::string(text) + "\" read as " +
+                           time_value_text(r->value));
+  }
   return r->value;
 }
 
@@ -181,9 +192,34 @@ long read_number(std::string_view text, long lo, long hi, long empty_value, cons
 
 namespace kv::exchange {
 
-int16_t read_year(std::string_view text, const char* field, const Place& place) {
+namespace {
+
+// One or two digits of a value up to most.
+bool date_part(std::string_view s, int most) {
+  return (s.size() == 1 || s.size() == 2) && digits(s) && number(s) <= most;
+}
+
+// What follows the year of a date: "-05", "-05-12", "-05-12T10:11:12" (or with "/", ".").
+bool rest_of_date(std::string_view rest) {
+  const char sep = rest.front();
+  rest.remove_prefix(1);
+  const std::size_t next = rest.find(sep);
+  if (!date_part(rest.substr(0, next), 12)) return false;
+  if (next == std::string_view::npos) return true;
+  std::string_view day = rest.substr(next + 1);
+  const std::size_t time = day.find_first_of("T ");
+  return date_part(day.substr(0, time), 31);
+}
+
+}  // namespace
+
+int16_t read_year(std::string_view text, const char* field, const Place& place, Report& report) {
   std::string_view s = trimmed(text);
   if (s.size() > 4 && digits(s.substr(0, 4)) && (s[4] == '-' || s[4] == '/' || s[4] == '.')) {
+    if (!rest_of_date(s.substr(4))) {
+      report.note(place, std::string(field) + " \"" + std::string(s) + "\" read as " +
+                             std::string(s.substr(0, 4)));
+    }
     s = s.substr(0, 4);
   }
   if (s.empty()) return 0;

@@ -95,6 +95,37 @@ TEST_F(Commands, ImportErrorsExitOneAndWriteNothing) {
   EXPECT_EQ(folder(dir), before);
 }
 
+TEST_F(Commands, AFailedImportNamesTheColumnsItLeftOutBeforeTheError) {
+  const std::string f =
+      write("unsorted.csv", "album_id,album,name,song\n1,A,x,s\n2,B,y,t\n1,A,x,u\n");
+  const Outcome r = run(import_bin + " '" + f + "'");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.out.empty());
+  const std::string at = "korven-import: " + f + ", ";
+  EXPECT_EQ(r.err, at + "line 1, column 3: column \"name\" is not imported\n" + at +
+                       "line 4: title number 1 is taken already (line 2)\n"
+                       "korven-import: nothing was written; the catalogue is as it was\n");
+}
+
+TEST_F(Commands, TheSummaryCountsTextsTrimmedAndMarksRemovedWhenThereWereAny) {
+  const std::string f = write("blanks.csv", "title;artist\n Low ; Bowie\xEF\xBB\xBF\n");
+  const Outcome r = run(import_bin + " '" + f + "'");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, f + ": read as a spreadsheet's CSV, UTF-8, semicolons\n"
+                       "  titles imported                  1\n"
+                       "  songs imported                   0\n"
+                       "  artists added                    1\n"
+                       "  categories added                 0\n"
+                       "  media added                      0\n"
+                       "  fields cut                       0\n"
+                       "  fields with characters replaced  0\n"
+                       "  duplicates skipped               0\n"
+                       "  texts trimmed of white space     2\n"
+                       "  byte-order marks removed         1\n");
+  EXPECT_EQ(r.err,
+            "korven-import: " + f + ", line 2: artist: 1 byte-order mark (U+FEFF) removed\n");
+}
+
 TEST_F(Commands, ImportIntoAnotherFolderReadsFilesFromHere) {
   const fs::path other = root / "other";
   ASSERT_TRUE(new_catalogue(other));
