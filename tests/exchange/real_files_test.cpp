@@ -101,7 +101,8 @@ TEST_F(RealFiles, ASongFormLengthGoesThroughTheJsonAsItStands) {
   });
   const std::string json = export_text(ExportFormat::Json);
   ASSERT_NE(json.find("\"length\": \"03:75\""), std::string::npos) << json;
-  const auto copy = new_catalogue("restored");
+  const std::filesystem::path copy = root / "restored";
+  ASSERT_TRUE(new_catalogue(copy));
   const auto r = import_into(copy, {write("backup.json", json)});
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_TRUE(r.notices.empty());
@@ -140,7 +141,8 @@ TEST_F(RealFiles, AYearSpanGivesItsFirstYearWithANotice) {
        "line 2, column 7: Released \"1977/80\" read as 1977"},
   };
   for (const Case& c : cases) {
-    const auto catalogue = new_catalogue(std::string("catalogue-") + c.name);
+    const std::filesystem::path catalogue = root / (std::string("catalogue-") + c.name);
+    ASSERT_TRUE(new_catalogue(catalogue));
     const auto r = import_into(catalogue, {write(c.name, c.bytes)});
     ASSERT_TRUE(r.ok) << c.name << ": " << r.error;
     EXPECT_EQ(notice_texts(r), std::vector<std::string>{c.notice}) << c.name;
@@ -152,7 +154,8 @@ TEST_F(RealFiles, AYearSpanGivesItsFirstYearWithANotice) {
 
 // A spreadsheet's CSV with a total length column filled in for some albums only.
 TEST_F(RealFiles, AnEmptyTotalLengthGivesTheSumOfTheSongsAsAMissingColumnDoes) {
-  const auto with = new_catalogue("with-column");
+  const std::filesystem::path with = root / "with-column";
+  ASSERT_TRUE(new_catalogue(with));
   ASSERT_TRUE(import_into(with, {write("with.csv",
                                        "album,artist,total_length,no,song,length\n"
                                        "Low,David Bowie,,1,Speed of Life,2:46\n"
@@ -160,7 +163,8 @@ TEST_F(RealFiles, AnEmptyTotalLengthGivesTheSumOfTheSongsAsAMissingColumnDoes) {
                                        "Heroes,David Bowie,00:40:19,1,Beauty and the Beast,3:32\n"
                                        "Lodger,David Bowie,,,,\n")})
                   .ok);
-  const auto without = new_catalogue("without-column");
+  const std::filesystem::path without = root / "without-column";
+  ASSERT_TRUE(new_catalogue(without));
   ASSERT_TRUE(import_into(without, {write("without.csv",
                                           "album,artist,no,song,length\n"
                                           "Low,David Bowie,1,Speed of Life,2:46\n"
@@ -297,7 +301,8 @@ TEST_F(RealFiles, TextsOfOtherProgramsAreTrimmedAndLoseTheirByteOrderMarks) {
        "line 2: artist: 1 byte-order mark (U+FEFF) removed", 3},
   };
   for (const Case& c : cases) {
-    const auto catalogue = new_catalogue(std::string("catalogue-") + c.name);
+    const std::filesystem::path catalogue = root / (std::string("catalogue-") + c.name);
+    ASSERT_TRUE(new_catalogue(catalogue));
     const auto r = import_into(catalogue, {write(c.name, c.bytes)});
     ASSERT_TRUE(r.ok) << c.name << ": " << r.error;
     const auto t = titles(catalogue);
@@ -386,7 +391,8 @@ TEST_F(RealFiles, PerTrackSpreadsheetsTakeTitleForTheSongTitle) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto catalogue = new_catalogue(std::string("catalogue-") + c.name);
+    const std::filesystem::path catalogue = root / (std::string("catalogue-") + c.name);
+    ASSERT_TRUE(new_catalogue(catalogue));
     const auto r = import_into(catalogue, {write(c.name, c.bytes)});
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(notice_texts(r), c.notices);
