@@ -78,6 +78,9 @@ class Browse {
     std::function<void(R&, std::string_view)> locate_value;
     std::vector<int> keys;  // registered besides Ctrl-Esc and Ctrl-Enter (F-keys)
     bool has_form = true;   // Ins, Enter, Ctrl-Enter and Del open a form
+    // One entry per value of the key (folded as the key compares): a step passes every
+    // other record of the value at the page's edge (the names used in a file, say).
+    bool distinct = false;
     FirstPage first_page = FirstPage::OnEntry;
   };
 

@@ -23,8 +23,9 @@ constexpr int kPage = 5;
 
 class ItemList : public Browse<ItemRecord> {
  public:
-  explicit ItemList(data::File<ItemRecord>& file, FirstPage first = FirstPage::OnEntry)
-      : Browse(describe(file, first)) {}
+  explicit ItemList(data::File<ItemRecord>& file, FirstPage first = FirstPage::OnEntry,
+                    bool distinct = false)
+      : Browse(describe(file, first, distinct)) {}
 
   // What the form does and what it says it did; without one the form is left at once.
   std::function<Outcome<ItemRecord>(Mode, const ItemRecord&, int32_t)> form_does;
@@ -34,7 +35,7 @@ class ItemList : public Browse<ItemRecord> {
   int openings = 0;
 
  private:
-  static Description describe(data::File<ItemRecord>& file, FirstPage first) {
+  static Description describe(data::File<ItemRecord>& file, FirstPage first, bool distinct) {
     Description d;
     d.screen.rows = 11;
     d.screen.cols = 24;
@@ -52,6 +53,7 @@ class ItemList : public Browse<ItemRecord> {
     d.locator = Locator{.row = 2, .col = 9, .limit = 12};
     d.locate_value = [](ItemRecord& r, std::string_view v) { r.NAME = v; };
     d.first_page = first;
+    d.distinct = distinct;
     return d;
   }
   void opening() override { ++openings; }
@@ -81,6 +83,15 @@ class BrowseTest : public EngineTest {
     for (int r = kFirstRow; r < kFirstRow + kPage; ++r) {
       const std::string t(data::trim_right(VT::text(g, r, 17, 4)));
       if (!t.empty()) out.push_back(std::stoi(t));
+    }
+    return out;
+  }
+  // The names shown on the list rows of a screen, top to bottom.
+  static std::vector<std::string> names(const ui::Grid& g) {
+    std::vector<std::string> out;
+    for (int r = kFirstRow; r < kFirstRow + kPage; ++r) {
+      const std::string t(data::trim_right(VT::text(g, r, 3, 12)));
+      if (!t.empty()) out.push_back(t);
     }
     return out;
   }
@@ -209,6 +220,59 @@ TEST_F(BrowseTest, APickerOpensAtTheCallersValueAndEnterReturnsTheHighlightedEnt
     EXPECT_EQ(picked->NAME.str(), stored(c.picked).NAME.str());
     EXPECT_TRUE(list.form_modes.empty()) << "Enter in a picker opens no form";
   }
+}
+
+// A list of the distinct names: every page routine, the locator and the picker show each
+// name once, however many records hold it (letter case folded as the key folds it), as
+// its first record spells it, from whichever side the list comes to it.
+TEST_F(BrowseTest, ADistinctListShowsEveryValueOnceInEveryPageRoutine) {
+  int no = 0;
+  for (const char* n : {"Ann", "Bob", "bob", "BOB", "Cy", "Dee", "Dee", "Eve", "Fay", "Fay", "Gus",
+                        "Hal", "Hal", "Hal"})
+    add(n, ++no);
+  using Names = std::vector<std::string>;
+  const Names first{"Ann", "Bob", "Cy", "Dee", "Eve"}, last{"Dee", "Eve", "Fay", "Gus", "Hal"};
+  const struct {
+    std::vector<int> keys;
+    Names shown;
+    int bar;
+  } steps[] = {
+      {{}, first, 1},
+      {{k::PgDn}, last, 1},        // three more names: the page advances by three
+      {{k::PgUp}, first, 1},
+      {{k::End, k::Down}, {"Bob", "Cy", "Dee", "Eve", "Fay"}, 5},
+      {{k::Home, k::Up}, first, 1},
+      {{k::Up}, first, 1},         // nothing before the first name
+      {{k::CtrlPgDn}, last, 5},    // from the last record of the last name backward
+      {{k::Home, k::Up}, {"Cy", "Dee", "Eve", "Fay", "Gus"}, 1},
+      {{k::End, k::Down}, last, 5},
+      {{k::Down}, last, 5},        // nothing after the last
+      {{k::CtrlPgUp}, first, 1},
+      {{'b', 'o', VT::kPause}, {"Bob", "Cy", "Dee", "Eve", "Fay"}, 1},
+      {{k::Left, 'f', VT::kPause}, last, 3},  // among the last names: the last page
+  };
+  for (const auto& s : steps) {
+    vt->keys(s.keys);
+    vt->snapshot();
+  }
+  ItemList list(items, ItemList::FirstPage::OnEntry, true);
+  run([&] { list.run(); });
+  ASSERT_EQ(vt->snapshots().size(), std::size(steps) + 1);
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    EXPECT_EQ(names(vt->snapshots()[i]), steps[i].shown) << "step " << i + 1;
+    EXPECT_EQ(bar(vt->snapshots()[i]), steps[i].bar) << "step " << i + 1;
+  }
+
+  // As a picker: opened in a group, one row for it; Down goes to the next name.
+  ItemRecord near;
+  near.NAME = "bob";
+  vt->keys({VT::kSnapshot, k::Down, k::Enter});
+  ItemList picker(items, ItemList::FirstPage::OnEntry, true);
+  std::optional<ItemRecord> picked;
+  ASSERT_TRUE(run([&] { picked = picker.pick(near); }));
+  EXPECT_EQ(names(vt->snapshots().back()), (Names{"Bob", "Cy", "Dee", "Eve", "Fay"}));
+  ASSERT_TRUE(picked.has_value());
+  EXPECT_EQ(picked->NAME.str(), "Cy");
 }
 
 TEST_F(BrowseTest, LeavingAPickerWithEscPicksNothing) {
