@@ -115,7 +115,8 @@ class Browse {
     return {};
   }
   // A form of the list stored its work: before is the entry as the list showed it (none
-  // for an add), after the entry as stored (none for a delete), once the page shows it.
+  // for an add), after the entry as stored (none for a delete, or a change after which
+  // the entry no longer belongs to the list), once the page shows it.
   virtual void stored(const R* /*before*/, const R* /*after*/) {}
   virtual void on_key(int /*key*/, bool /*list_has_control*/) {}  // a registered F-key
 

@@ -203,6 +203,13 @@ void Browse<R>::dispatch(int key) {
       if (rec) {
         if (!d_.has_form) break;
         if (!run_form(Mode::Change, *rec, recno)) break;
+        if (!belongs(buf_)) {
+          // The changed entry has left the list (a loan ended), as a deleted one does.
+          const int bar = bar_;
+          refresh_page();
+          bar_ = bar;
+          break;
+        }
       }
       target_ = file_.pointer();
       locate_page();
@@ -296,7 +303,7 @@ bool Browse<R>::run_form(Mode mode, const R& rec, int32_t recno) {
   const Outcome<R> o = form(mode, rec, recno);
   if (o.abandoned()) return false;
   buf_ = o.record;
-  if (mode == Mode::Delete) {
+  if (mode == Mode::Delete || (mode == Mode::Change && !belongs(o.record))) {
     stored(before ? &*before : nullptr, nullptr);
   } else {
     pending_ = Pending{std::move(before)};

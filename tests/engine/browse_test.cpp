@@ -33,6 +33,9 @@ class ItemList : public Browse<ItemRecord> {
   std::vector<std::string> forms;  // every form call's record and number: "name recno"
   std::vector<std::string> told;   // stored(): "before>after", "-" for none
   int openings = 0;
+  // The list ends before the first item whose name begins with this letter; 0: it holds
+  // every item.
+  char ends_at = 0;
 
  private:
   static Description describe(data::File<ItemRecord>& file, FirstPage first, bool distinct) {
@@ -57,6 +60,15 @@ class ItemList : public Browse<ItemRecord> {
     return d;
   }
   void opening() override { ++openings; }
+  bool belongs(const ItemRecord& rec) override {
+    return ends_at == 0 || rec.NAME.str().empty() || rec.NAME.str()[0] != ends_at;
+  }
+  void position_end() override {
+    if (ends_at == 0) return Browse::position_end();
+    ItemRecord end;
+    end.NAME = std::string(1, ends_at);
+    file().set_at(ItemRecord::NAME_KEY, end, 0);
+  }
   Outcome<ItemRecord> form(Mode mode, const ItemRecord& rec, int32_t recno) override {
     form_modes.push_back(mode);
     forms.push_back(rec.NAME.str() + " " + std::to_string(recno));
@@ -323,6 +335,33 @@ TEST_F(BrowseTest, FormsAreCalledByModeOnTheHighlightedEntryAndStoredTellsWhatTh
   EXPECT_EQ(bar(s[2]), 4) << "the bar stays on its row";
   EXPECT_EQ(items.records(), 30);
   EXPECT_EQ(stored(31).NAME.str(), "Zz");
+}
+
+// A change after which the entry no longer belongs to the list takes it off the page as a
+// delete does: the page is built again from its first entry and the bar keeps its row.
+TEST_F(BrowseTest, AnEntryChangedOutOfTheListLeavesItAsADeletedOneDoes) {
+  thirty();
+  ItemList list(items);
+  list.ends_at = 'Z';  // A01 to Same
+  list.form_does = [this](Mode, ItemRecord rec, int32_t recno) {
+    rec.NAME = "Zz";
+    EXPECT_TRUE(items.put(recno, rec).ok());
+    return Outcome<ItemRecord>{Done::Changed, rec, recno};
+  };
+  vt->keys({k::Down, k::Down, k::Enter, VT::kSnapshot, k::Home, k::Enter, VT::kSnapshot,
+            k::PgDn, k::PgDn, k::End, k::Enter, VT::kSnapshot});
+  run([&] { list.run(); });
+  EXPECT_EQ(list.told, (std::vector<std::string>{"A03>-", "A01>-", "Same>-"}));
+  const auto& s = vt->snapshots();
+  ASSERT_EQ(s.size(), 4u);
+  EXPECT_EQ(numbers(s[0]), (std::vector<int>{1, 2, 4, 5, 6}));
+  EXPECT_EQ(bar(s[0]), 3);
+  EXPECT_EQ(numbers(s[1]), (std::vector<int>{2, 4, 5, 6, 7})) << "the first entry left";
+  EXPECT_EQ(bar(s[1]), 1);
+  // The last entry left the last page: as after deleting it, the last page ends with the
+  // entry before it, the bar on its row.
+  EXPECT_EQ(numbers(s[2]), (std::vector<int>{12, 13, 14, 15, 16}));
+  EXPECT_EQ(bar(s[2]), 5);
 }
 
 TEST_F(BrowseTest, AnAbandonedFormTellsNothingAndLeavesThePage) {
