@@ -43,6 +43,11 @@ engine::Outcome<data::LoanRecord> return_loan(data::Catalogue& cat, const data::
 // chosen with Enter, none when the user left.
 std::optional<data::LoanRecord> pick_borrower(data::Catalogue& cat, const data::LoanRecord& near);
 
+// The titles on loan, the oldest loan first, overdue ones marked; Enter takes the
+// highlighted one back (the return form).
+void loans_list(data::Catalogue& cat);
+// The loans of a title, the oldest first, and whether it is out now: a list to read.
+void loan_history(data::Catalogue& cat, const data::TitleRecord& title);
 // Dates.
 // Today as YYYY-MM-DD.
 std::string today();
