@@ -48,6 +48,10 @@ std::optional<data::LoanRecord> pick_borrower(data::Catalogue& cat, const data::
 void loans_list(data::Catalogue& cat);
 // The loans of a title, the oldest first, and whether it is out now: a list to read.
 void loan_history(data::Catalogue& cat, const data::TitleRecord& title);
+// The report of the titles on loan, the oldest loan first, to the device the user
+// chooses (printer, screen, file or PDF).
+void loans_report(data::Catalogue& cat);
+
 // Dates.
 // Today as YYYY-MM-DD.
 std::string today();
