@@ -33,7 +33,8 @@ class BorrowerPicker : public engine::Browse<LoanRecord> {
     d.has_form = false;  // the names come from the loans: nothing to add or change here
     d.area = {.row = 6, .col = 7, .rows = 15, .cols = 42};
     d.fields = {.row = 21, .col = 53};
-    d.columns = {{.col = 8, .width = 40, .text = [](const LoanRecord& r) { return r.BORROWER.str(); }}};
+    d.columns = {
+        {.col = 8, .width = 40, .text = [](const LoanRecord& r) { return r.BORROWER.str(); }}};
     d.locator = engine::Locator{.row = 4, .col = 12, .limit = 40};
     d.locate_value = [](LoanRecord& r, std::string_view v) { r.BORROWER = v; };
     return d;

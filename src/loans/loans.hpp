@@ -27,10 +27,11 @@ std::string loan_status(const std::optional<data::LoanRecord>& out);
 
 // The form that lends a title (number recno in KVTITLE; 0 when not known) when it is not
 // out, or takes it back when it is. The title is shown as stored (read again by recno, or
-// by its title number), with whether it is out; a title not stored opens no form. Lending asks for the borrower (the names lent to before are
-// offered), the date lent (today unless changed) and an optional due date; taking back
-// shows the loan and sets the date it came back (today unless changed). Returns what was
-// stored: Added (lent), Changed (returned), Abandoned (Esc: nothing written) or Failed.
+// by its title number), with whether it is out; a title not stored opens no form.
+// Lending asks for the borrower (the names lent to before are offered), the date lent
+// (today unless changed) and an optional due date; taking back shows the loan and sets
+// the date it came back (today unless changed). Returns what was stored: Added (lent),
+// Changed (returned), Abandoned (Esc: nothing written) or Failed.
 engine::Outcome<data::LoanRecord> lend_or_return(data::Catalogue& cat,
                                                  const data::TitleRecord& title, int32_t recno);
 // The form that takes back the loan out numbered recno in KVLOAN (the title read by its

@@ -12,8 +12,8 @@ using namespace data;
 
 namespace {
 
-constexpr ui::Colors kFrame{15, 4};   // white on red
-constexpr ui::Colors kShaded{0, 7};   // black on light grey
+constexpr ui::Colors kFrame{15, 4};  // white on red
+constexpr ui::Colors kShaded{0, 7};  // black on light grey
 
 // The loans still out sort first along OUT_KEY (their date of return is blank), by the
 // date lent: the list runs from the key's start while they last.
@@ -58,14 +58,17 @@ class LoansList : public engine::Browse<LoanRecord> {
     d.area = {.row = 9, .col = 4, .rows = 13, .cols = 75};
     d.fields = {.row = 25, .col = 78};
     d.columns = {
-        {.col = 5, .width = 1,
+        {.col = 5,
+         .width = 1,
          .text = [](const LoanRecord& r) { return overdue(r, today()) ? "*" : ""; }},
-        {.col = 7, .width = 28,
-         .text = [&cat](const LoanRecord& r) {
-           TitleRecord t = cleared<TitleRecord>();
-           t.TITLE_NO = r.TITLE_NO;
-           return cat.titles.get(TitleRecord::TITLE_NO_KEY, t).ok() ? t.TITLE.str() : "";
-         }},
+        {.col = 7,
+         .width = 28,
+         .text =
+             [&cat](const LoanRecord& r) {
+               TitleRecord t = cleared<TitleRecord>();
+               t.TITLE_NO = r.TITLE_NO;
+               return cat.titles.get(TitleRecord::TITLE_NO_KEY, t).ok() ? t.TITLE.str() : "";
+             }},
         {.col = 36, .width = 20, .text = [](const LoanRecord& r) { return r.BORROWER.str(); }},
         {.col = 57, .width = 10, .text = [](const LoanRecord& r) { return r.LENT.str(); }},
         {.col = 68, .width = 10, .text = [](const LoanRecord& r) { return r.DUE.str(); }},

@@ -71,11 +71,10 @@ TEST_F(LoanFormTest, TakingBackShowsTheLoanAndSetsTheDateItCameBack) {
     vt->keys({VT::kSnapshot}).type(c.typed).keys({k::Enter});
     ASSERT_TRUE(form());
     const std::string shown = screen(vt->snapshots().size() - 1);
-    for (const std::string& text : {std::string("Return Title"), std::string(c.status),
-                                    std::string("Record will be Changed"),
-                                    std::string("Borrower: Dora"),
-                                    std::string("Date Lent: 2024-03-01"),
-                                    std::string("Returned: 2024-03-15")})
+    for (const std::string& text :
+         {std::string("Return Title"), std::string(c.status), std::string("Record will be Changed"),
+          std::string("Borrower: Dora"), std::string("Date Lent: 2024-03-01"),
+          std::string("Returned: 2024-03-15")})
       EXPECT_TRUE(shows(shown, text)) << text << "\n" << shown;
     EXPECT_EQ(shows(shown, "Due Back: 2024-03-"), *c.due != 0);
     EXPECT_EQ(outcome_.done, engine::Done::Changed);
@@ -144,11 +143,13 @@ TEST_F(LoanFormTest, ANewNameOpensTheNamesLentToBeforeAtTheNearest) {
     lend(2, name, "2023-01-01", "", "2023-02-01");
   }
   // "Bo": the picker opens at bob, Down and Enter choose Carl, which the form takes.
-  vt->type("Bo").keys({k::Enter, VT::kSnapshot, k::Down, k::Enter, VT::kSnapshot, k::Enter, k::Enter});
+  vt->type("Bo").keys(
+      {k::Enter, VT::kSnapshot, k::Down, k::Enter, VT::kSnapshot, k::Enter, k::Enter});
   ASSERT_TRUE(form());
   const std::string open = screen(0);
   EXPECT_TRUE(shows(open, "Borrowers")) << open;
-  for (const char* name : {"Ann", "bob", "Carl", "Dora"}) EXPECT_TRUE(shows(open, " " + std::string(name) + " ")) << name;
+  for (const char* name : {"Ann", "bob", "Carl", "Dora"})
+    EXPECT_TRUE(shows(open, " " + std::string(name) + " ")) << name;
   EXPECT_FALSE(shows(open, "BOB") || shows(open, "Bob ")) << "each name once:\n" << open;
   EXPECT_TRUE(shows(screen(1), "Borrower: Carl")) << screen(1);
   ASSERT_EQ(outcome_.done, engine::Done::Added);
@@ -177,9 +178,9 @@ TEST_F(LoanFormTest, NamesAreOfferedOnlyForANameNotLentToBefore) {
       EXPECT_TRUE(shows(shot, "Date Lent:")) << "the form went on to the date lent";
     }
   };
-  lent_to("Zed", {}, false);            // no names yet: nothing to offer
+  lent_to("Zed", {}, false);              // no names yet: nothing to offer
   lent_to("ann", {"Ann", "Bob"}, false);  // a name lent to before, as the key folds it
-  lent_to("Zed", {}, true);             // a new name, kept
+  lent_to("Zed", {}, true);               // a new name, kept
 }
 
 TEST_F(LoanFormTest, LeavingWritesNothing) {

@@ -38,7 +38,9 @@ class LoansListTest : public LoansTest {
       if (vt->snapshots().at(n)[r - 1][5].colors == ui::Colors{15, 0}) return r - 8;
     return 0;
   }
-  bool list() { return run([this] { loans_list(cat); }); }
+  bool list() {
+    return run([this] { loans_list(cat); });
+  }
 };
 
 // Today is 2024-03-15: a loan is overdue when its due date is before it.
@@ -50,17 +52,18 @@ TEST_F(LoansListTest, TheTitlesOutOldestLoanFirstWithTheOverdueOnesMarked) {
     const char* due;
     const char* returned;
   } loans[] = {
-      {"Abbey Road", "Ann", "2024-03-10", "2024-03-14", ""},      // due yesterday
-      {"Blue Train", "Bob", "2024-01-02", "", ""},                // no due date
+      {"Abbey Road", "Ann", "2024-03-10", "2024-03-14", ""},          // due yesterday
+      {"Blue Train", "Bob", "2024-01-02", "", ""},                    // no due date
       {"Close to the Edge", "Carl", "2024-02-01", "2024-03-15", ""},  // due today
-      {"Daydream Nation", "Dora", "2024-02-20", "2024-03-16", ""},   // due tomorrow
-      {"Exile", "Ed", "2023-12-01", "2023-12-02", "2023-12-24"},  // back: not listed
+      {"Daydream Nation", "Dora", "2024-02-20", "2024-03-16", ""},    // due tomorrow
+      {"Exile", "Ed", "2023-12-01", "2023-12-02", "2023-12-24"},      // back: not listed
       {"Fragile", "Fay", "2024-01-02", "2024-01-03", ""},  // lent the same day as Blue Train
       {"Exile", "Gus", "2023-12-28", "2024-01-10", ""},    // lent again after it came back
   };
   int32_t number = 0;
   for (const auto& l : loans) {
-    if (std::string(l.title) != "Exile" || std::string(l.borrower) == "Ed") add_title(l.title, ++number);
+    if (std::string(l.title) != "Exile" || std::string(l.borrower) == "Ed")
+      add_title(l.title, ++number);
     lend(std::string(l.title) == "Exile" ? 5 : number, l.borrower, l.lent, l.due, l.returned);
   }
   vt->keys({VT::kSnapshot, k::Esc});
@@ -84,7 +87,8 @@ TEST_F(LoansListTest, TheTitlesOutOldestLoanFirstWithTheOverdueOnesMarked) {
 TEST_F(LoansListTest, TheLastPageEndsWithTheNewestLoanOut) {
   for (int i = 1; i <= 16; ++i) {
     add_title("Title " + std::to_string(100 + i), i);
-    lend(i, "B" + std::to_string(i), "2024-01-" + std::to_string(10 + i), "", i % 3 ? "" : "2024-02-01");
+    lend(i, "B" + std::to_string(i), "2024-01-" + std::to_string(10 + i), "",
+         i % 3 ? "" : "2024-02-01");
   }
   lend(1, "Late", "2024-03-01", "", "2024-03-02");  // back, and lent after every other
   vt->keys({k::CtrlPgDn, VT::kSnapshot, k::CtrlPgUp, VT::kSnapshot, k::Esc});
@@ -106,8 +110,8 @@ TEST_F(LoansListTest, EnterTakesTheHighlightedTitleBack) {
   vt->keys({k::Down, k::Enter, VT::kSnapshot, k::Enter, VT::kSnapshot, k::Esc});
   ASSERT_TRUE(list());
   const std::string form = screen(0);
-  for (const char* text : {"Return Title", "Title: Blue Train", "Borrower: Bob", "Status: On Loan, Overdue",
-                           "Returned: 2024-03-15"})
+  for (const char* text : {"Return Title", "Title: Blue Train", "Borrower: Bob",
+                           "Status: On Loan, Overdue", "Returned: 2024-03-15"})
     EXPECT_TRUE(shows(form, text)) << text << "\n" << form;
   EXPECT_EQ(rows(1), (Lines{"|Abbey Road|Ann|2024-01-01|", "|Crimson|Carl|2024-03-01|"}));
   EXPECT_EQ(bar(1), 2) << "the bar stays on its row";

@@ -117,10 +117,11 @@ TEST_F(LoansReportTest, ALoanThatDoesNotFitStartsTheNextPage) {
     const std::string report = content(name);
     EXPECT_EQ(page_lines(report), std::vector<long>(n == 16 ? 1 : 2, 59));
     const std::string head = header().substr(1);  // without the probe's CR
-    const auto second = report.find(head, 2);  // past the first page's
+    const auto second = report.find(head, 2);     // past the first page's
     if (n == 16) {
       EXPECT_EQ(second, std::string::npos);
-      EXPECT_NE(report.find("\r\n\n\r" + total("   16", "    0") + "\r\r\n\r\f\r"), std::string::npos)
+      EXPECT_NE(report.find("\r\n\n\r" + total("   16", "    0") + "\r\r\n\r\f\r"),
+                std::string::npos)
           << "the total on the last line of the page";
     } else {
       ASSERT_NE(second, std::string::npos) << "a second page header";
@@ -136,9 +137,9 @@ TEST_F(LoansReportTest, TheScreenShowsTheReport) {
   vt->keys({k::Right, k::Enter, VT::kPause, VT::kSnapshot, ' '});
   ASSERT_TRUE(run([this] { loans_report(cat); }));
   const std::string shown = screen(0);
-  for (const char* text : {"Report Titles on Loan", "Kind of Blue", "Dora Lee", "2024-02-05  Overdue",
-                           "Total Number of Titles:      3    Overdue:      1",
-                           "Press any key to continue."})
+  for (const char* text :
+       {"Report Titles on Loan", "Kind of Blue", "Dora Lee", "2024-02-05  Overdue",
+        "Total Number of Titles:      3    Overdue:      1", "Press any key to continue."})
     EXPECT_TRUE(shows(shown, text)) << text << "\n" << shown;
 }
 
@@ -150,8 +151,10 @@ TEST_F(LoansReportTest, AFileNamedPdfHoldsTheRenderedPage) {
   EXPECT_TRUE(content("loans.pdf").starts_with("%PDF-"));
   EXPECT_EQ(print::test::info("loans.pdf", "Pages"), "1");
   const std::string text = print::test::page_text("loans.pdf", 1, 7.2);
-  for (const char* line : {"Report Titles on Loan", "Kind of Blue                              2024-01-05  2024-02-05  Overdue",
-                           "Miles Davis                     Dora Lee"})
+  for (const char* line :
+       {"Report Titles on Loan",
+        "Kind of Blue                              2024-01-05  2024-02-05  Overdue",
+        "Miles Davis                     Dora Lee"})
     EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
 }
 
