@@ -78,6 +78,9 @@ class Browse {
     std::function<void(R&, std::string_view)> locate_value;
     std::vector<int> keys;  // registered besides Ctrl-Esc and Ctrl-Enter (F-keys)
     bool has_form = true;   // Ins, Enter, Ctrl-Enter and Del open a form
+    // One entry per value of the key (folded as the key compares): a step passes every
+    // other record of the value at the page's edge (the names used in a file, say).
+    bool distinct = false;
     FirstPage first_page = FirstPage::OnEntry;
   };
 
@@ -112,7 +115,8 @@ class Browse {
     return {};
   }
   // A form of the list stored its work: before is the entry as the list showed it (none
-  // for an add), after the entry as stored (none for a delete), once the page shows it.
+  // for an add), after the entry as stored (none for a delete, or a change after which
+  // the entry no longer belongs to the list), once the page shows it.
   virtual void stored(const R* /*before*/, const R* /*after*/) {}
   virtual void on_key(int /*key*/, bool /*list_has_control*/) {}  // a registered F-key
 

@@ -203,6 +203,13 @@ void Browse<R>::dispatch(int key) {
       if (rec) {
         if (!d_.has_form) break;
         if (!run_form(Mode::Change, *rec, recno)) break;
+        if (!belongs(buf_)) {
+          // The changed entry has left the list (a loan ended), as a deleted one does.
+          const int bar = bar_;
+          refresh_page();
+          bar_ = bar;
+          break;
+        }
       }
       target_ = file_.pointer();
       locate_page();
@@ -296,7 +303,7 @@ bool Browse<R>::run_form(Mode mode, const R& rec, int32_t recno) {
   const Outcome<R> o = form(mode, rec, recno);
   if (o.abandoned()) return false;
   buf_ = o.record;
-  if (mode == Mode::Delete) {
+  if (mode == Mode::Delete || (mode == Mode::Change && !belongs(o.record))) {
     stored(before ? &*before : nullptr, nullptr);
   } else {
     pending_ = Pending{std::move(before)};
@@ -425,8 +432,18 @@ void Browse<R>::read_past(bool forward) {
 template <class R>
 void Browse<R>::step(bool forward) {
   found_ = 0;
+  if (d_.distinct && !table_.empty()) {
+    // Past every record of the edge entry's value, wherever among them the sequence is.
+    const Entry& edge = forward ? table_.back() : table_.front();
+    file_.set_at(d_.key, edge.rec, forward ? INT32_MAX : 0);
+  }
   if (forward ? file_.at_end() : file_.at_start()) return;
-  const data::Status read = forward ? file_.next(buf_) : file_.previous(buf_);
+  data::Status read = forward ? file_.next(buf_) : file_.previous(buf_);
+  if (d_.distinct && !forward && read.ok()) {
+    // The value's first record, as a step forward finds it: the same spelling either way.
+    file_.set_at(d_.key, buf_, 0);
+    read = file_.next(buf_);
+  }
   if (!read.ok() || !belongs(buf_)) return;
   found_ = 1;
   forward ? table_.push_back(buf_, file_.pointer()) : table_.push_front(buf_, file_.pointer());

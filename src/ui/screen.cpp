@@ -4,6 +4,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 
 #include "ui/virtual_terminal.hpp"
@@ -269,12 +270,19 @@ std::string memory_text(int width) {
   return text;
 }
 
-std::string today() {
+Date Backend::date() {
   const std::time_t now = std::time(nullptr);
   std::tm tm{};
   localtime_r(&now, &tm);
+  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
+}
+
+Date date_today() { return backend().date(); }
+
+std::string today() {
+  const Date d = date_today();
   char buf[16];
-  std::strftime(buf, sizeof buf, "%m/%d/%y", &tm);
+  std::snprintf(buf, sizeof buf, "%02d/%02d/%02d", d.month % 100, d.day % 100, d.year % 100);
   return buf;
 }
 

@@ -51,6 +51,14 @@ using Grid = std::array<std::array<Cell, kCols>, kRows>;
 // The cursor's shape: a line under the character (the usual one) or a block over it.
 enum class CursorShape { Line, Block };
 
+// A day of the calendar.
+struct Date {
+  int year = 0;
+  int month = 0;  // 1 to 12
+  int day = 0;    // 1 to 31
+  friend bool operator==(const Date&, const Date&) = default;
+};
+
 // A device for the grid: a real terminal or the virtual one of the tests.
 class Backend {
  public:
@@ -68,6 +76,8 @@ class Backend {
   // The time of the screen's clock, which paces what is redrawn now and then (the
   // counters of a running report). The virtual terminal's clock is scripted.
   virtual std::chrono::steady_clock::time_point now() { return std::chrono::steady_clock::now(); }
+  // Today on the machine's calendar (local time); the virtual terminal's may be set.
+  virtual Date date();
 };
 
 // Installs the backend that the screen draws on (the screen owns it).
@@ -165,7 +175,8 @@ std::chrono::steady_clock::time_point now();
 long long free_memory();
 std::string memory_text(int width);
 
-// Today's date as mm/dd/yy.
+// Today (the backend's date), and as the screens and reports show it: mm/dd/yy.
+Date date_today();
 std::string today();
 
 }  // namespace kv::ui

@@ -4,10 +4,12 @@
 // waiting key at that point (as when typing stops); read_key() passes over it. When the
 // script is used up, read_key() records a last snapshot and throws InputExhausted.
 // Its clock stands still unless a step is set: then every reading of it moves it on by
-// the step, so that work paced by the clock can be tested without waiting.
+// the step, so that work paced by the clock can be tested without waiting. Its date is the
+// machine's unless set_date() fixed one.
 #pragma once
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +31,8 @@ class VirtualTerminal : public Backend {
   void set_cursor_shape(CursorShape shape) override { shape_ = shape; }
   std::chrono::steady_clock::time_point now() override;
   void clock_step(std::chrono::steady_clock::duration step) { clock_step_ = step; }
+  Date date() override { return date_ ? *date_ : Backend::date(); }
+  void set_date(Date d) { date_ = d; }
 
   // Appends to the script.
   VirtualTerminal& keys(std::initializer_list<int> codes);
@@ -73,6 +77,7 @@ class VirtualTerminal : public Backend {
   std::vector<Grid> snapshots_;
   std::chrono::steady_clock::time_point clock_{};
   std::chrono::steady_clock::duration clock_step_{};
+  std::optional<Date> date_;
   bool record_frames_ = false;
   std::vector<Grid> frames_;
 };

@@ -23,8 +23,9 @@ constexpr int kPage = 5;
 
 class ItemList : public Browse<ItemRecord> {
  public:
-  explicit ItemList(data::File<ItemRecord>& file, FirstPage first = FirstPage::OnEntry)
-      : Browse(describe(file, first)) {}
+  explicit ItemList(data::File<ItemRecord>& file, FirstPage first = FirstPage::OnEntry,
+                    bool distinct = false)
+      : Browse(describe(file, first, distinct)) {}
 
   // What the form does and what it says it did; without one the form is left at once.
   std::function<Outcome<ItemRecord>(Mode, const ItemRecord&, int32_t)> form_does;
@@ -32,9 +33,12 @@ class ItemList : public Browse<ItemRecord> {
   std::vector<std::string> forms;  // every form call's record and number: "name recno"
   std::vector<std::string> told;   // stored(): "before>after", "-" for none
   int openings = 0;
+  // The list ends before the first item whose name begins with this letter; 0: it holds
+  // every item.
+  char ends_at = 0;
 
  private:
-  static Description describe(data::File<ItemRecord>& file, FirstPage first) {
+  static Description describe(data::File<ItemRecord>& file, FirstPage first, bool distinct) {
     Description d;
     d.screen.rows = 11;
     d.screen.cols = 24;
@@ -52,9 +56,19 @@ class ItemList : public Browse<ItemRecord> {
     d.locator = Locator{.row = 2, .col = 9, .limit = 12};
     d.locate_value = [](ItemRecord& r, std::string_view v) { r.NAME = v; };
     d.first_page = first;
+    d.distinct = distinct;
     return d;
   }
   void opening() override { ++openings; }
+  bool belongs(const ItemRecord& rec) override {
+    return ends_at == 0 || rec.NAME.str().empty() || rec.NAME.str()[0] != ends_at;
+  }
+  void position_end() override {
+    if (ends_at == 0) return Browse::position_end();
+    ItemRecord end;
+    end.NAME = std::string(1, ends_at);
+    file().set_at(ItemRecord::NAME_KEY, end, 0);
+  }
   Outcome<ItemRecord> form(Mode mode, const ItemRecord& rec, int32_t recno) override {
     form_modes.push_back(mode);
     forms.push_back(rec.NAME.str() + " " + std::to_string(recno));
@@ -81,6 +95,15 @@ class BrowseTest : public EngineTest {
     for (int r = kFirstRow; r < kFirstRow + kPage; ++r) {
       const std::string t(data::trim_right(VT::text(g, r, 17, 4)));
       if (!t.empty()) out.push_back(std::stoi(t));
+    }
+    return out;
+  }
+  // The names shown on the list rows of a screen, top to bottom.
+  static std::vector<std::string> names(const ui::Grid& g) {
+    std::vector<std::string> out;
+    for (int r = kFirstRow; r < kFirstRow + kPage; ++r) {
+      const std::string t(data::trim_right(VT::text(g, r, 3, 12)));
+      if (!t.empty()) out.push_back(t);
     }
     return out;
   }
@@ -211,6 +234,59 @@ TEST_F(BrowseTest, APickerOpensAtTheCallersValueAndEnterReturnsTheHighlightedEnt
   }
 }
 
+// A list of the distinct names: every page routine, the locator and the picker show each
+// name once, however many records hold it (letter case folded as the key folds it), as
+// its first record spells it, from whichever side the list comes to it.
+TEST_F(BrowseTest, ADistinctListShowsEveryValueOnceInEveryPageRoutine) {
+  int no = 0;
+  for (const char* n : {"Ann", "Bob", "bob", "BOB", "Cy", "Dee", "Dee", "Eve", "Fay", "Fay", "Gus",
+                        "Hal", "Hal", "Hal"})
+    add(n, ++no);
+  using Names = std::vector<std::string>;
+  const Names first{"Ann", "Bob", "Cy", "Dee", "Eve"}, last{"Dee", "Eve", "Fay", "Gus", "Hal"};
+  const struct {
+    std::vector<int> keys;
+    Names shown;
+    int bar;
+  } steps[] = {
+      {{}, first, 1},
+      {{k::PgDn}, last, 1},        // three more names: the page advances by three
+      {{k::PgUp}, first, 1},
+      {{k::End, k::Down}, {"Bob", "Cy", "Dee", "Eve", "Fay"}, 5},
+      {{k::Home, k::Up}, first, 1},
+      {{k::Up}, first, 1},         // nothing before the first name
+      {{k::CtrlPgDn}, last, 5},    // from the last record of the last name backward
+      {{k::Home, k::Up}, {"Cy", "Dee", "Eve", "Fay", "Gus"}, 1},
+      {{k::End, k::Down}, last, 5},
+      {{k::Down}, last, 5},        // nothing after the last
+      {{k::CtrlPgUp}, first, 1},
+      {{'b', 'o', VT::kPause}, {"Bob", "Cy", "Dee", "Eve", "Fay"}, 1},
+      {{k::Left, 'f', VT::kPause}, last, 3},  // among the last names: the last page
+  };
+  for (const auto& s : steps) {
+    vt->keys(s.keys);
+    vt->snapshot();
+  }
+  ItemList list(items, ItemList::FirstPage::OnEntry, true);
+  run([&] { list.run(); });
+  ASSERT_EQ(vt->snapshots().size(), std::size(steps) + 1);
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    EXPECT_EQ(names(vt->snapshots()[i]), steps[i].shown) << "step " << i + 1;
+    EXPECT_EQ(bar(vt->snapshots()[i]), steps[i].bar) << "step " << i + 1;
+  }
+
+  // As a picker: opened in a group, one row for it; Down goes to the next name.
+  ItemRecord near;
+  near.NAME = "bob";
+  vt->keys({VT::kSnapshot, k::Down, k::Enter});
+  ItemList picker(items, ItemList::FirstPage::OnEntry, true);
+  std::optional<ItemRecord> picked;
+  ASSERT_TRUE(run([&] { picked = picker.pick(near); }));
+  EXPECT_EQ(names(vt->snapshots().back()), (Names{"Bob", "Cy", "Dee", "Eve", "Fay"}));
+  ASSERT_TRUE(picked.has_value());
+  EXPECT_EQ(picked->NAME.str(), "Cy");
+}
+
 TEST_F(BrowseTest, LeavingAPickerWithEscPicksNothing) {
   thirty();
   vt->keys({k::Down, k::Esc});
@@ -259,6 +335,33 @@ TEST_F(BrowseTest, FormsAreCalledByModeOnTheHighlightedEntryAndStoredTellsWhatTh
   EXPECT_EQ(bar(s[2]), 4) << "the bar stays on its row";
   EXPECT_EQ(items.records(), 30);
   EXPECT_EQ(stored(31).NAME.str(), "Zz");
+}
+
+// A change after which the entry no longer belongs to the list takes it off the page as a
+// delete does: the page is built again from its first entry and the bar keeps its row.
+TEST_F(BrowseTest, AnEntryChangedOutOfTheListLeavesItAsADeletedOneDoes) {
+  thirty();
+  ItemList list(items);
+  list.ends_at = 'Z';  // A01 to Same
+  list.form_does = [this](Mode, ItemRecord rec, int32_t recno) {
+    rec.NAME = "Zz";
+    EXPECT_TRUE(items.put(recno, rec).ok());
+    return Outcome<ItemRecord>{Done::Changed, rec, recno};
+  };
+  vt->keys({k::Down, k::Down, k::Enter, VT::kSnapshot, k::Home, k::Enter, VT::kSnapshot,
+            k::PgDn, k::PgDn, k::End, k::Enter, VT::kSnapshot});
+  run([&] { list.run(); });
+  EXPECT_EQ(list.told, (std::vector<std::string>{"A03>-", "A01>-", "Same>-"}));
+  const auto& s = vt->snapshots();
+  ASSERT_EQ(s.size(), 4u);
+  EXPECT_EQ(numbers(s[0]), (std::vector<int>{1, 2, 4, 5, 6}));
+  EXPECT_EQ(bar(s[0]), 3);
+  EXPECT_EQ(numbers(s[1]), (std::vector<int>{2, 4, 5, 6, 7})) << "the first entry left";
+  EXPECT_EQ(bar(s[1]), 1);
+  // The last entry left the last page: as after deleting it, the last page ends with the
+  // entry before it, the bar on its row.
+  EXPECT_EQ(numbers(s[2]), (std::vector<int>{12, 13, 14, 15, 16}));
+  EXPECT_EQ(bar(s[2]), 5);
 }
 
 TEST_F(BrowseTest, AnAbandonedFormTellsNothingAndLeavesThePage) {

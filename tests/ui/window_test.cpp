@@ -267,5 +267,23 @@ TEST_F(UiTest, MemoryFigureNeverExceedsItsWidth) {
   EXPECT_EQ(d[5], '/');
 }
 
+// The date the screens and reports show is the backend's: a test can fix it, and a
+// device's date of a new century keeps two digits for the year.
+TEST_F(UiTest, TodayIsTheBackendsDate) {
+  const struct {
+    Date date;
+    const char* shown;
+  } cases[] = {
+      {{2024, 2, 29}, "02/29/24"},
+      {{2000, 1, 1}, "01/01/00"},
+      {{1999, 12, 31}, "12/31/99"},
+  };
+  for (const auto& c : cases) {
+    vt->set_date(c.date);
+    EXPECT_EQ(date_today(), c.date);
+    EXPECT_EQ(today(), c.shown);
+  }
+}
+
 }  // namespace
 }  // namespace kv::ui::test
