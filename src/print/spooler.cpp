@@ -139,16 +139,15 @@ class CommandOutput : public Output {
     }
     const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (!ok) {
-      // The command's own words say best why it failed, also when it failed before it read
-      // what was written to it (the write then found the pipe broken).
+      // The command's own words say best why it failed, else its exit status; also when it
+      // failed before it read what was written to it (the write then found the pipe
+      // broken, which says nothing of why).
       std::string why = first_message();
-      if (!why.empty()) {
-        error_ = failure("Cannot Print", why);
-      } else if (error_.empty()) {
+      if (why.empty()) {
         why = name_ + (WIFEXITED(status) ? " ended with status " + std::to_string(WEXITSTATUS(status))
                                          : std::string(" was stopped"));
-        error_ = failure("Cannot Print", why);
       }
+      error_ = failure("Cannot Print", why);
     }
     if (messages_) std::fclose(messages_);
     messages_ = nullptr;
