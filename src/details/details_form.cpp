@@ -54,14 +54,19 @@ ui::FixedText label(int row, std::string text) {
   return ui::text(row, col, std::move(text), kLabel);
 }
 
-// A grade chosen from the Goldmine grades, "None" for no grade (stored blank).
+// A grade chosen from the Goldmine grades, "None" for no grade (stored blank). A stored
+// value that is no grade (an import's) is offered after them, so that it stays unless
+// another is chosen.
 ui::ChoiceField grade(int row, int col, Str<3>& value) {
   std::vector<ui::Item> items{{row, col, "None"}};
   int c = col + 5;
+  bool graded = value.blank();
   for (const char* g : kGrades) {
     items.push_back({row, c, g});
     c += static_cast<int>(std::string_view(g).size()) + 1;
+    graded = graded || value == g;
   }
+  if (!graded) items.push_back({row, c, value.str()});
   return ui::choice(row, std::move(items),
                     {[&value] { return value.blank() ? std::string("None") : value.str(); },
                      [&value](std::string_view v) { value = v == "None" ? std::string_view() : v; }});

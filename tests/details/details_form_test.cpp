@@ -423,6 +423,16 @@ TEST_F(DetailsFormTest, AListLeftAsShownKeepsItsStoredValues) {
   EXPECT_EQ(after.CATALOG_NOS.str(), "AB;12\nCD 34");
   EXPECT_EQ(after.PRICE, -250);
   EXPECT_EQ(after.TAGS.str(), "jazz\nhard bop");
+
+  // A condition that is no grade is offered after the grades, and kept.
+  ASSERT_TRUE(cat.details.get(DetailRecord::TITLE_NO_KEY, d).ok());
+  d.MEDIA_COND = "Min";
+  ASSERT_TRUE(cat.details.put(cat.details.pointer(), d).ok());
+  vt->keys({VT::kSnapshot, k::CtrlEnter});
+  ASSERT_TRUE(edit(1));
+  EXPECT_EQ(VT::text(vt->snapshots().back(), kTop + 11, kLeft + 16, 30),
+            "None M NM VG+ VG G+ G F P Min ");
+  EXPECT_EQ(stored(1).MEDIA_COND.str(), "Min");
 }
 
 }  // namespace
