@@ -38,7 +38,9 @@ bool is_partial_date(std::string_view text) {
   return day >= 1 && day <= days_in(year, month);
 }
 
-bool is_iso_date(std::string_view text) { return text.size() == 10 && is_partial_date(text); }
+bool is_iso_date(std::string_view text) {
+  return text.size() == 10 && is_partial_date(text);
+}
 
 std::string iso_today() {
   const std::time_t now = std::time(nullptr);

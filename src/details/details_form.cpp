@@ -21,8 +21,8 @@ constexpr int kRows = 23;
 constexpr int kCols = 78;
 constexpr int kEntryCol = 17;
 // A list of values on one line: every value at its longest, with the separators between.
-constexpr int kListChars = DetailRecord::kValues * DetailRecord::kValueWidth +
-                           (DetailRecord::kValues - 1) * 2;
+constexpr int kListChars =
+    DetailRecord::kValues * DetailRecord::kValueWidth + (DetailRecord::kValues - 1) * 2;
 
 enum Field {
   kLabelNo = 2,
@@ -67,9 +67,10 @@ ui::ChoiceField grade(int row, int col, Str<3>& value) {
     graded = graded || value == g;
   }
   if (!graded) items.push_back({row, c, value.str()});
-  return ui::choice(row, std::move(items),
-                    {[&value] { return value.blank() ? std::string("None") : value.str(); },
-                     [&value](std::string_view v) { value = v == "None" ? std::string_view() : v; }});
+  return ui::choice(
+      row, std::move(items),
+      {[&value] { return value.blank() ? std::string("None") : value.str(); },
+       [&value](std::string_view v) { value = v == "None" ? std::string_view() : v; }});
 }
 
 bool is_currency(std::string_view c) {
@@ -199,7 +200,8 @@ class DetailsForm : public Form<DetailRecord> {
       case kAdded:
       case kBought: {
         const Str<10>& date = field == kAdded ? r.ADDED : r.BOUGHT;
-        if (!date.blank() && !base::is_iso_date(date.str())) refuse(field, "Date must be YYYY-MM-DD");
+        if (!date.blank() && !base::is_iso_date(date.str()))
+          refuse(field, "Date must be YYYY-MM-DD");
         break;
       }
       case kPrice:
@@ -229,8 +231,7 @@ class DetailsForm : public Form<DetailRecord> {
   void take_list(int field, std::string& line, std::string& shown, Str<N>& value,
                  const std::string& plural, const std::string& one) {
     if (line == shown) return;
-    const ListTaken t =
-        list_from_line(line, DetailRecord::kValueWidth, DetailRecord::kValues);
+    const ListTaken t = list_from_line(line, DetailRecord::kValueWidth, DetailRecord::kValues);
     value = t.field;
     line = shown = list_line(t.field);
     window().display(field);
@@ -242,11 +243,11 @@ class DetailsForm : public Form<DetailRecord> {
   }
 
   TitleRecord title_;
-  long long discs_;           // checked before it goes into its byte
-  std::string price_;         // as typed: "25.00"
-  std::string catalog_nos_;   // the list on one line: "SD 7200; K 50019"
+  long long discs_;          // checked before it goes into its byte
+  std::string price_;        // as typed: "25.00"
+  std::string catalog_nos_;  // the list on one line: "SD 7200; K 50019"
   std::string tags_;
-  std::string shown_price_;   // the texts as the fields showed them from the record
+  std::string shown_price_;  // the texts as the fields showed them from the record
   std::string shown_catalog_nos_;
   std::string shown_tags_;
 };

@@ -57,7 +57,9 @@ DetailRecord details_of(Catalogue& cat, int32_t title_no, bool* found) {
   return d;
 }
 
-bool blank(const DetailRecord& d) { return blank_after(d, 1); }
+bool blank(const DetailRecord& d) {
+  return blank_after(d, 1);
+}
 
 Status store_details(Catalogue& cat, DetailRecord& d) {
   DetailRecord probe = cleared<DetailRecord>();
@@ -82,14 +84,17 @@ SongDetailRecord song_details_of(Catalogue& cat, int32_t title_no, int cut_no, b
   return d;
 }
 
-bool blank(const SongDetailRecord& d) { return blank_after(d, 2); }
+bool blank(const SongDetailRecord& d) {
+  return blank_after(d, 2);
+}
 
 Status store_song_details(Catalogue& cat, const SongDetailRecord& d) {
   SongDetailRecord probe = cleared<SongDetailRecord>();
   probe.TITLE_NO = d.TITLE_NO;
   probe.CUT_NO = d.CUT_NO;
   SongDetailRecord r = d;
-  return store(cat.song_details, SongDetailRecord::TITLE_NO_KEY, probe, r, [](SongDetailRecord&) {});
+  return store(cat.song_details, SongDetailRecord::TITLE_NO_KEY, probe, r,
+               [](SongDetailRecord&) {});
 }
 
 }  // namespace kv::details

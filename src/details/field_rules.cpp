@@ -16,7 +16,9 @@ std::string_view trimmed(std::string_view s) {
   return data::trim_right(s.substr(first));
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // The check digit of an EAN-13 or UPC-A code from the digits before it: from the right,
 // the digits next to the check digit count three times, the others once.

@@ -68,7 +68,8 @@ class SongForm : public Form<CutRecord> {
     const int field = window().field();
     if (mode() != engine::Mode::Delete) {
       window().update();
-      if (!details_) details_ = details::song_details_of(cat_, record().TITLE_NO, stored_no_, &details_stored_);
+      if (!details_)
+        details_ = details::song_details_of(cat_, record().TITLE_NO, stored_no_, &details_stored_);
       if (auto edited = details::song_details_form(cat_, record(), *details_, details_stored_)) {
         details_ = std::move(edited);
         details_edited_ = true;

@@ -45,7 +45,9 @@ TextField::TextField(int row, int col, int width, int lines, TextVar var, bool r
   this->required = required;
 }
 
-std::size_t TextField::line_chars() const { return static_cast<std::size_t>(std::max(capacity_, 0)); }
+std::size_t TextField::line_chars() const {
+  return static_cast<std::size_t>(std::max(capacity_, 0));
+}
 
 TextField entry(int row, int col, int width, TextVar var, bool required, std::optional<Colors> c) {
   return TextField(row, col, width, 1, std::move(var), required, c);

@@ -427,7 +427,8 @@ TEST_F(MainMenuTest, F6OpensTheMoreMenuAndTheMenuStaysAsItWas) {
   }
   for (int r = 1; r <= ui::kRows; ++r)
     EXPECT_EQ(VT::text(s[2], r), VT::text(s[0], r)) << "the menu as it was, row " << r;
-  EXPECT_EQ(s[2][top() + 7][left() + 13].colors, (ui::Colors{15, 1})) << "the bar on the second item";
+  EXPECT_EQ(s[2][top() + 7][left() + 13].colors, (ui::Colors{15, 1}))
+      << "the bar on the second item";
 }
 
 TEST_F(MainMenuTest, CtrlEscInACalledScreenComesBackToTheMenu) {

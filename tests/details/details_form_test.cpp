@@ -164,7 +164,8 @@ TEST_F(DetailsFormTest, ShowsTheTitleAndEveryFieldOfItsDetails) {
 TEST_F(DetailsFormTest, DetailsTypedFromTheMoreMenuOfEitherListAreStoredAndShownAgain) {
   add_title("Blue Train", 2, "John Coltrane");
   add_title("A Love Supreme", 3, "John Coltrane");
-  for (const titles::TitleOrder order : {titles::TitleOrder::ByTitle, titles::TitleOrder::ByArtist}) {
+  for (const titles::TitleOrder order :
+       {titles::TitleOrder::ByTitle, titles::TitleOrder::ByArtist}) {
     SCOPED_TRACE(order == titles::TitleOrder::ByTitle ? "by title" : "by artist");
     cat.details.set_record_order();
     for (DetailRecord d; cat.details.next(d).ok();) ASSERT_TRUE(cat.details.remove().ok());
@@ -264,13 +265,15 @@ TEST_F(DetailsFormTest, FieldRules) {
       {kReleased, {'1', '9', '7', '7'}, kTaken, "", "1977"},
       {kReleased, {'1', '9', '7', '7', '-', '0', '5'}, kTaken, "", "1977-05"},
       {kReleased, {'1', '9', '7', '7', '-', '0', '5', '-', '1', '3'}, kTaken, "", "1977-05-13"},
-      {kReleased, {'1', '9', '7', '7', '-', '1', '3'}, kRefused, "Release date: YYYY[-MM[-DD]]", ""},
+      {kReleased, {'1', '9', '7', '7', '-', '1', '3'}, kRefused, "Release date: YYYY[-MM[-DD]]",
+       ""},
       {kReleased, {'7', '7'}, kRefused, "Release date: YYYY[-MM[-DD]]", ""},
       {kReleased, {'1', '9', '7', '7', '-', '0', '2', '-', '3', '0'}, kRefused,
        "Release date: YYYY[-MM[-DD]]", ""},
       {kReleased, {'M', 'a', 'y', ' ', '7', '7'}, kRefused, "Release date: YYYY[-MM[-DD]]", ""},
       {kAdded, {'2', '0', '2', '4', '-', '0', '2', '-', '2', '9'}, kTaken, "", "2024-02-29"},
-      {kAdded, {'2', '0', '2', '3', '-', '0', '2', '-', '2', '9'}, kRefused, "Date must be YYYY-MM-DD", ""},
+      {kAdded, {'2', '0', '2', '3', '-', '0', '2', '-', '2', '9'}, kRefused,
+       "Date must be YYYY-MM-DD", ""},
       {kAdded, {'2', '0', '2', '4', '-', '5', '-', '1'}, kRefused, "Date must be YYYY-MM-DD", ""},
       {kAdded, {'2', '0', '2', '4'}, kRefused, "Date must be YYYY-MM-DD", ""},
       {kBought, {'2', '0', '2', '4', '-', '0', '5', '-', '1', '3'}, kTaken, "", "2024-05-13"},
@@ -400,7 +403,8 @@ TEST_F(DetailsFormTest, ListsSayWhatWasCut) {
   const auto& s = vt->snapshots();
   ASSERT_EQ(s.size(), 2u);
   EXPECT_EQ(message(s[0]), "Catalogue no. cut to 30 chars");
-  EXPECT_EQ(VT::text(s[0], kTop + 7, kLeft + 16, 42), "SD 1311; " + long_number.substr(0, 30) + "   ")
+  EXPECT_EQ(VT::text(s[0], kTop + 7, kLeft + 16, 42),
+            "SD 1311; " + long_number.substr(0, 30) + "   ")
       << "the line shows what is kept";
   EXPECT_EQ(message(s[1]), "Only 10 tags kept");
   const DetailRecord d = stored(1);

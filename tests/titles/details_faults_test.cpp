@@ -97,7 +97,8 @@ class DetailsFaults : public test::CatalogueTest, public ::testing::WithParamInt
     add_artist("Artist");
     add_category("Jazz");
     add_media("CD");
-    for (int32_t n = 1; n <= 3; ++n) add_title("Title " + std::to_string(n), n, "Artist", "Jazz", "CD");
+    for (int32_t n = 1; n <= 3; ++n)
+      add_title("Title " + std::to_string(n), n, "Artist", "Jazz", "CD");
     DetailRecord d;
     d.TITLE_NO = 2;
     d.LABEL = "Atlantic";
@@ -138,7 +139,8 @@ class DetailsFaults : public test::CatalogueTest, public ::testing::WithParamInt
   std::string stop_text() const {
     for (const auto& g : vt->frames()) {
       bool box = false;
-      for (int r = 1; r <= ui::kRows; ++r) box = box || VT::text(g, r).find("Program Stop") != std::string::npos;
+      for (int r = 1; r <= ui::kRows; ++r)
+        box = box || VT::text(g, r).find("Program Stop") != std::string::npos;
       if (!box) continue;
       for (int r = 1; r <= ui::kRows; ++r) {
         const std::string line = VT::text(g, r);
@@ -172,7 +174,8 @@ class DetailsFaults : public test::CatalogueTest, public ::testing::WithParamInt
     EXPECT_TRUE(start()) << "the catalogue opens after the fault";
     const std::string now = dump();
     EXPECT_TRUE(cat.close().ok());
-    for (const char* f : {"KVTITLE.DAT", "KVDETAIL.DAT"}) EXPECT_EQ(faults::integrity(f), "ok") << f;
+    for (const char* f : {"KVTITLE.DAT", "KVDETAIL.DAT"})
+      EXPECT_EQ(faults::integrity(f), "ok") << f;
     return now;
   }
 
@@ -203,7 +206,8 @@ TEST_P(DetailsFaults, ATitleAndItsDetailsAreStoredTogetherOrNeither) {
         }
         ++failed;
         bool told = false;
-        for (const auto& t : op.texts) told = told || shown == std::string("Error: ") + plan.error + " " + t;
+        for (const auto& t : op.texts)
+          told = told || shown == std::string("Error: ") + plan.error + " " + t;
         EXPECT_TRUE(told) << shown;
         EXPECT_TRUE(now == before || now == after) << "all or nothing:\n" << now;
         undone += now == before;

@@ -147,8 +147,10 @@ TEST_F(TitleDetailsTest, ADeletedTitleOpensNoDetailsAndTakesThemAlong) {
   ASSERT_TRUE(form(engine::Mode::Delete, load(recno_), recno_));
   EXPECT_EQ(outcome.done, engine::Done::Deleted);
   EXPECT_FALSE(shows_details(vt->snapshots()[0]));
-  EXPECT_NE(row_with(vt->snapshots()[0], "[ F1 - Help ]").find("[ F1 - Help ]     [ F2 - Add Song Titles ]"),
-            std::string::npos);
+  EXPECT_NE(row_with(vt->snapshots()[0], "[ F1 - Help ]")
+                .find("[ F1 - Help ]     [ F2 - Add Song Titles ]"),
+            std::string::npos)
+      << "the key line as it was";
   EXPECT_EQ(cat.details.records(), 0);
 }
 

@@ -366,7 +366,8 @@ TEST_F(Entry, LongEntryScrollsItsLineAndHoldsItsCapacity) {
   EXPECT_EQ(vt->beeps(), 1);
   const auto& s = vt->snapshots();
   ASSERT_EQ(s.size(), 3u);
-  EXPECT_EQ(VirtualTerminal::text(s[0], 2, 2, 6), "9abc |") << "End shows the end, the cursor after it";
+  EXPECT_EQ(VirtualTerminal::text(s[0], 2, 2, 6), "9abc |")
+      << "End shows the end, the cursor after it";
   EXPECT_EQ(VirtualTerminal::text(s[1], 2, 2, 6), "abcde|") << "full: the cursor on the last";
   EXPECT_EQ(VirtualTerminal::text(s[2], 2, 2, 6), "01234|") << "Home scrolls back";
   EXPECT_EQ(at(2, 7, 1), "|") << "the column after the field never moves";
