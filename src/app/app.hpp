@@ -2,9 +2,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "base/options.hpp"
 #include "data/catalogue.hpp"
+#include "engine/more_menu.hpp"
 
 namespace kv::app {
 
@@ -14,7 +16,11 @@ void run_program(data::Catalogue& cat);
 // Opens the six files, creating and repairing them as needed; a file that cannot be opened
 // stops the program in the stop box.
 void open_files(data::Catalogue& cat);
+// The main menu. Its layout is as it has always been; F6 opens its More menu.
 void main_menu(data::Catalogue& cat);
+// What the main menu's More menu (F6) offers: the catalogue's lists and reports that have
+// no item of the menu's own, one item a line.
+std::vector<engine::MoreItem> more_actions(data::Catalogue& cat);
 
 // Runs the main menu, and runs it again on a blank screen each time the colour setting
 // restarts it (engine::restart_main()) and after an unexpected failure shown in the stop box.

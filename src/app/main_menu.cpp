@@ -1,10 +1,12 @@
 // The main menu.
 #include "app/app.hpp"
 #include "engine/menu.hpp"
+#include "engine/more_menu.hpp"
 #include "reports/reports.hpp"
 #include "reports/settings.hpp"
 #include "songs/songs.hpp"
 #include "titles/titles.hpp"
+#include "ui/keys.hpp"
 #include "ui/screen.hpp"
 #include "ui/window.hpp"
 
@@ -39,10 +41,15 @@ engine::Menu describe_menu(data::Catalogue& cat) {
   };
   m.bar = {15, 1};         // white on blue
   m.esc_leaves = false;  // only Quit and Ctrl-Esc leave the main menu
+  m.keys = {{.key = ui::key::F6, .action = [&cat] { engine::more_menu(more_actions(cat)); }}};
   return m;
 }
 
 }  // namespace
+
+std::vector<engine::MoreItem> more_actions([[maybe_unused]] data::Catalogue& cat) {
+  return {};
+}
 
 void main_menu(data::Catalogue& cat) {
   (void)cat.read_settings();

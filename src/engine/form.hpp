@@ -7,6 +7,10 @@
 // comes back to the last field without a key being pressed, the record is written as the
 // mode says and the form returns what it did. Esc back to the first field, Esc or Up at
 // the delete confirmation, or Ctrl-Esc, leaves without writing (Abandoned).
+//
+// A form whose record its caller writes (a part of the caller's record, edited on a screen
+// of its own) says so in its description: its final pass then writes nothing and returns
+// the record as edited (Edited). Such a form is opened to add or to change.
 #pragma once
 
 #include <algorithm>
@@ -38,6 +42,7 @@ class Form {
     ui::Element last;                  // the invisible last field
     ui::Element confirm;               // the delete confirmation
     std::vector<int> keys;             // registered besides Ctrl-Enter and Ctrl-Esc
+    bool writes = true;                // false: the caller writes the record (Edited)
   };
 
   // A form on record (number recno in file; 0 for an add). The derived form describes
@@ -59,8 +64,10 @@ class Form {
   virtual void start_delete() { window().select(confirm_field()); }
   // The record was deleted: what goes with it is deleted here, in the same atomic unit.
   virtual void after_delete() {}
-  // The record was rewritten: what goes with the change is written here, in the same
-  // atomic unit. Returns the stop-box text of a failure (the unit then rolls back).
+  // The record was added (recno() is its number now) or rewritten: what goes with it is
+  // written here, in the same atomic unit. Returns the stop-box text of a failure (the
+  // unit then rolls back: nothing of the add or the change is stored).
+  virtual std::string after_add() { return {}; }
   virtual std::string after_change() { return {}; }
   virtual void written() {}                 // the write is on disk; the form closes next
 
@@ -178,34 +185,53 @@ Outcome<R> Form<R>::run() {
 
 template <class R>
 void Form<R>::write() {
+  if (!d_.writes) {
+    finish(Done::Edited);
+    return;
+  }
   data::File<R>& f = file_;
   const char* op = "";
   data::Status status;
   Done done = Done::Abandoned;
+  // The record and what follows it (a title's details, the titles naming a renamed lookup
+  // entry) are stored together or not at all: the stop-box text of what failed after the
+  // record's own write, "" when nothing did.
+  const auto with_followers = [&](auto&& write_record, auto&& follow) {
+    std::string failure;
+    data::AtomicUnit unit(file_.table().store());
+    status = write_record();
+    if (!status.ok()) return failure;
+    failure = follow();
+    if (failure.empty()) {
+      if (const data::Status s = unit.commit(); !s.ok()) {
+        failure = "Error: " + s.text() + " " + op + f.name();
+      }
+    }
+    return failure;
+  };
   switch (mode_) {
-    case Mode::Add:
+    case Mode::Add: {
       op = "Adding to ";
-      status = f.add(record_);
-      if (status.ok()) recno_ = f.pointer();
+      const std::string failure = with_followers(
+          [&] {
+            const data::Status added = f.add(record_);
+            if (added.ok()) recno_ = f.pointer();
+            return added;
+          },
+          [&] { return after_add(); });
+      if (!failure.empty()) {
+        recno_ = 0;  // rolled back: nothing was added
+        ui::stop(failure);
+        finish(Done::Failed);
+        return;
+      }
       done = Done::Added;
       break;
+    }
     case Mode::Change: {
-      // The record and what follows it (the titles naming a renamed lookup entry) change
-      // together or not at all.
       op = "Changing ";
-      std::string failure;
-      {
-        data::AtomicUnit unit(file_.table().store());
-        status = f.put(recno_, record_);
-        if (status.ok()) {
-          failure = after_change();
-          if (failure.empty()) {
-            if (const data::Status s = unit.commit(); !s.ok()) {
-              failure = "Error: " + s.text() + " " + op + f.name();
-            }
-          }
-        }
-      }
+      const std::string failure =
+          with_followers([&] { return f.put(recno_, record_); }, [&] { return after_change(); });
       if (!failure.empty()) {
         ui::stop(failure);
         finish(Done::Failed);

@@ -1,5 +1,7 @@
 #include "engine/menu.hpp"
 
+#include <algorithm>
+
 #include "engine/turn.hpp"
 #include "ui/keys.hpp"
 
@@ -14,10 +16,20 @@ void run_menu(const Menu& m) {
   ui::Window w(std::move(layout));
   w.cursor_off();
   const int menu = w.fields();
+  std::vector<int> keys;
+  for (const MenuKey& mk : m.keys) keys.push_back(mk.key);
   for (;;) {
     w.display();
-    const int k = accept_turn(w);
+    const int k = wait_turn(w, keys);
+    if (k == ui::key::CtrlEnter) start_pass(w);
     if (k == ui::key::CtrlEsc) return;
+    if (const auto own = std::find_if(m.keys.begin(), m.keys.end(),
+                                      [k](const MenuKey& mk) { return mk.key == k; });
+        own != m.keys.end()) {
+      if (own->action) own->action();
+      w.select(menu);
+      continue;
+    }
     if (k == ui::key::CtrlEnter) continue;
     if (k == ui::key::Esc && m.esc_leaves) return;
     if (w.field() != menu || k == ui::key::Esc) {
@@ -29,6 +41,7 @@ void run_menu(const Menu& m) {
       const std::function<void()>& action = m.items[choice - 1].action;
       if (!action) return;
       action();
+      if (m.item_leaves) return;
     }
     w.select(menu);
   }

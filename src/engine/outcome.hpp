@@ -15,8 +15,9 @@ std::string mode_message(Mode mode);
 
 // What a form did: the record as stored (Added, Changed), the record as it was (Deleted),
 // nothing (Abandoned: the user left without writing), or a write that failed and was shown
-// in the stop box (Failed: nothing of it is stored).
-enum class Done { Added, Changed, Deleted, Abandoned, Failed };
+// in the stop box (Failed: nothing of it is stored). A form whose caller writes its record
+// returns the record as edited and checked, for the caller to store (Edited).
+enum class Done { Added, Changed, Deleted, Abandoned, Failed, Edited };
 
 template <class R>
 struct Outcome {

@@ -1,4 +1,8 @@
 // The song form: one song of a title.
+#include <optional>
+#include <string>
+
+#include "details/details.hpp"
 #include "engine/form.hpp"
 #include "songs/songs.hpp"
 
@@ -55,8 +59,38 @@ class SongForm : public Form<CutRecord> {
     };
     d.last = ui::invisible(15, 21);
     d.confirm = ui::pause(15, 21);
+    d.keys = {ui::key::F3};
     return d;
   }
+
+  // F3: the song's details, unless it is being deleted; they are stored when the song is.
+  void on_key(int) override {
+    const int field = window().field();
+    if (mode() != engine::Mode::Delete) {
+      window().update();
+      if (!details_)
+        details_ = details::song_details_of(cat_, record().TITLE_NO, stored_no_, &details_stored_);
+      if (auto edited = details::song_details_form(cat_, record(), *details_, details_stored_)) {
+        details_ = std::move(edited);
+        details_edited_ = true;
+      }
+    }
+    say_mode();
+    window().select(field);
+  }
+
+  // The details edited on the form, stored under the song's number in its unit. The
+  // stop-box text of a failure.
+  std::string store_details() {
+    if (!details_edited_) return {};
+    details_->TITLE_NO = record().TITLE_NO;
+    details_->CUT_NO = record().CUT_NO;
+    const Status s = details::store_song_details(cat_, *details_);
+    if (s.ok()) return {};
+    return "Error: " + s.text() + (details_stored_ ? " Changing " : " Adding to ") +
+           cat_.song_details.name();
+  }
+  std::string after_add() override { return store_details(); }
 
   // The title the song belongs to, read again from the file.
   void refresh() override {
@@ -77,12 +111,16 @@ class SongForm : public Form<CutRecord> {
   }
   std::string after_change() override {
     const Status s = move_song_details(cat_, record().TITLE_NO, stored_no_, record().CUT_NO);
-    return s.ok() ? std::string() : "Error: " + s.text() + " Changing " + cat_.song_details.name();
+    if (!s.ok()) return "Error: " + s.text() + " Changing " + cat_.song_details.name();
+    return store_details();
   }
 
   Catalogue& cat_;
   TitleRecord title_;  // the title the song belongs to
   int stored_no_;      // the song's number as stored when the form opened
+  std::optional<SongDetailRecord> details_;  // the song's details, once F3 has read them
+  bool details_stored_ = false;              // whether the song had details when read
+  bool details_edited_ = false;              // whether they were edited (and so are stored)
 };
 
 }  // namespace

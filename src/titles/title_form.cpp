@@ -1,8 +1,10 @@
 // The title form: the one form through which a title is added, changed or deleted.
+#include <optional>
 #include <string>
 
 #include "base/centre.hpp"
 #include "base/medium.hpp"
+#include "details/details.hpp"
 #include "engine/form.hpp"
 #include "engine/picker.hpp"
 #include "songs/songs.hpp"
@@ -89,7 +91,7 @@ class TitleForm : public Form<TitleRecord> {
     };
     d.last = ui::invisible(18, 54);
     d.confirm = ui::pause(18, 54);
-    d.keys = {k::F2};
+    d.keys = {k::F2, k::F3};
     return d;
   }
 
@@ -129,16 +131,43 @@ class TitleForm : public Form<TitleRecord> {
     window().display(field);
   }
 
-  // F2: the song list of the title as typed so far, unless it is being added.
-  void on_key(int) override {
+  // F2: the song list of the title as typed so far, unless it is being added. F3: the
+  // title's details, unless it is being deleted; they are stored when the title is.
+  void on_key(int key) override {
     const int field = window().field();
-    if (mode() != engine::Mode::Add) {
+    if (key == k::F2 && mode() != engine::Mode::Add) {
       window().update();
       songs::song_list(cat_, record());
+    }
+    if (key == k::F3 && mode() != engine::Mode::Delete) {
+      window().update();
+      edit_details();
     }
     say_mode();
     window().select(field);
   }
+
+  // The details as edited so far: read from the file the first time.
+  void edit_details() {
+    if (!details_) details_ = details::details_of(cat_, record().TITLE_NO, &details_stored_);
+    if (auto edited = details::details_form(cat_, record(), *details_, details_stored_)) {
+      details_ = std::move(edited);
+      details_edited_ = true;
+    }
+  }
+
+  // The details edited on the form go with the title, in its unit: added, changed, or
+  // left out when blank. The stop-box text of a failure.
+  std::string store_details() {
+    if (!details_edited_) return {};
+    details_->TITLE_NO = record().TITLE_NO;
+    const Status s = details::store_details(cat_, *details_);
+    if (s.ok()) return {};
+    return "Error: " + s.text() + (details_stored_ ? " Changing " : " Adding to ") +
+           cat_.details.name();
+  }
+  std::string after_add() override { return store_details(); }
+  std::string after_change() override { return store_details(); }
 
   void check(int field) override {
     const auto artists = [this](const ArtistRecord& near) {
@@ -191,6 +220,9 @@ class TitleForm : public Form<TitleRecord> {
   void after_delete() override { (void)songs::delete_title_records(cat_, record().TITLE_NO); }
 
   Catalogue& cat_;
+  std::optional<DetailRecord> details_;  // the title's details, once F3 has read them
+  bool details_stored_ = false;          // whether the title had details when they were read
+  bool details_edited_ = false;          // whether they were edited (and so are stored)
 };
 
 }  // namespace

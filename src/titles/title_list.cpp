@@ -1,5 +1,7 @@
 // The title lists: every title, in title order or in artist order.
+#include "details/details.hpp"
 #include "engine/browse.hpp"
+#include "engine/more_menu.hpp"
 #include "reports/labels.hpp"
 #include "songs/songs.hpp"
 #include "titles/titles.hpp"
@@ -54,6 +56,7 @@ ui::WindowSpec title_list_screen(Catalogue& cat, const TitleListLayout& l) {
       .add(ui::hfill(8, 4, l.gap_col - 4, "─"))
       .add(ui::hfill(8, l.gap_col + 1, 78 - l.gap_col, "─"))
       .add(ui::text(23, 5, "F1 - Help"))
+      .add(ui::text(23, 19, "F6 - More"))
       .add(ui::text(23, 33, "F3 - Print Cassette Labels (Titles Only)"))
       .add(ui::text(24, 5, "F2 - List/Add Song Titles"))
       .add(ui::text(24, 33, "F4 - Print Cassette Labels (Including Songs)"))
@@ -77,7 +80,7 @@ class TitleBrowse : public Browse<TitleRecord> {
     d.columns = {l.first, l.second};
     d.locator = Locator{.row = 5, .col = l.locator_col, .limit = l.locator_limit};
     d.locate_value = l.locate;
-    d.keys = {k::F2, k::F3, k::F4, k::F5};
+    d.keys = {k::F2, k::F3, k::F4, k::F5, k::F6};
     return d;
   }
 
@@ -106,11 +109,24 @@ class TitleBrowse : public Browse<TitleRecord> {
       locate(shown.recno, shown.title);
       return;
     }
+    if (key == k::F6) {
+      engine::more_menu(recno != 0 ? more(*title, recno) : std::vector<engine::MoreItem>{});
+      refresh_page();
+      return;
+    }
     if (key != k::F2 && key != k::F3 && key != k::F4) return;
     if (key == k::F2) songs::song_list(cat_, *title);
     if (key == k::F3) reports::small_labels(cat_, *title);
     if (key == k::F4) reports::large_label(cat_, *title);
     refresh_page();
+  }
+
+  // F6: what more there is to do with the highlighted title (number recno), one item a
+  // line.
+  std::vector<engine::MoreItem> more(const TitleRecord& title, [[maybe_unused]] int32_t recno) {
+    return {
+        {"Details", [&] { details::edit_details(cat_, title); }},
+    };
   }
 
   Catalogue& cat_;

@@ -128,10 +128,13 @@ class DisplayField : public Kind<DisplayField, Piece> {
 // ---- input fields ----
 
 // An entry of width characters on lines rows (more than one: a memo), one text variable.
+// An entry of one line may hold more characters than it shows (capacity): while it is
+// edited its line scrolls to keep the cursor in sight, and otherwise it shows from its
+// first character.
 class TextField : public Kind<TextField, Field> {
  public:
   TextField(int row, int col, int width, int lines, TextVar var, bool required,
-            std::optional<Colors> c);
+            std::optional<Colors> c, int capacity = 0);
   int width() const override { return std::max(width_, 0); }
   int height() const override { return std::max(lines_, 1); }
   void draw(Surface& s) override;
@@ -156,9 +159,12 @@ class TextField : public Kind<TextField, Field> {
   // Keeps the character at pos in sight on its line, and gives the cell of the field's
   // line where the cursor stands on it.
   int follow(std::size_t pos);
+  // The characters a line holds: the width of a memo's lines, the capacity of an entry.
+  std::size_t line_chars() const;
 
   int width_;
   int lines_;
+  int capacity_;  // characters of a one-line entry (at least its width)
   TextVar var_;
   struct State {
     std::u32string text;  // what the field shows
@@ -351,6 +357,9 @@ DisplayField show(int row, int col, int width, std::function<std::string()> gett
                   std::optional<Colors> c = {});
 TextField entry(int row, int col, int width, TextVar var, bool required = false,
                 std::optional<Colors> c = {});
+// An entry shown in width cells that holds up to capacity characters on its one line.
+TextField long_entry(int row, int col, int width, int capacity, TextVar var,
+                     std::optional<Colors> c = {});
 NumberField number(int row, int col, int digits, NumVar var, bool required = false,
                    std::optional<Colors> c = {});
 TimeField time_entry(int row, int col, NumVar var, std::optional<Colors> c = {});

@@ -36,13 +36,26 @@ bool overwrite_mode() { return g_overwrite; }
 void set_overwrite_mode(bool on) { g_overwrite = on; }
 
 TextField::TextField(int row, int col, int width, int lines, TextVar var, bool required,
-                     std::optional<Colors> c)
-    : Kind(row, col, c), width_(width), lines_(lines), var_(std::move(var)) {
+                     std::optional<Colors> c, int capacity)
+    : Kind(row, col, c),
+      width_(width),
+      lines_(lines),
+      capacity_(lines > 1 ? width : std::max(width, capacity)),
+      var_(std::move(var)) {
   this->required = required;
+}
+
+std::size_t TextField::line_chars() const {
+  return static_cast<std::size_t>(std::max(capacity_, 0));
 }
 
 TextField entry(int row, int col, int width, TextVar var, bool required, std::optional<Colors> c) {
   return TextField(row, col, width, 1, std::move(var), required, c);
+}
+
+TextField long_entry(int row, int col, int width, int capacity, TextVar var,
+                     std::optional<Colors> c) {
+  return TextField(row, col, width, 1, std::move(var), false, c, capacity);
 }
 
 TextField memo(int row, int col, int lines, int width, TextVar var, std::optional<Colors> c) {
@@ -52,12 +65,13 @@ TextField memo(int row, int col, int lines, int width, TextVar var, std::optiona
 void TextField::draw(Surface& s) {
   const int w = width();
   if (w == 0) return;
+  const std::size_t n = line_chars();
   for (int line = 0; line < height(); ++line) {
-    const std::size_t from = static_cast<std::size_t>(line) * w;
+    const std::size_t from = static_cast<std::size_t>(line) * n;
     if (from >= state_.text.size()) break;
-    // A line shows as many of its w characters as fit in its w cells.
+    // A line shows as many of its n characters as fit in its w cells.
     const std::size_t view = line == state_.view_line ? state_.view : 0;
-    const auto chars = std::u32string_view(state_.text).substr(from, w);
+    const auto chars = std::u32string_view(state_.text).substr(from, n);
     s.put_field(row + line, col, w, chars.substr(std::min(view, chars.size())),
                 drawn_colors(colors));
   }
@@ -66,7 +80,7 @@ void TextField::draw(Surface& s) {
 void TextField::display(Surface& s) {
   state_.original_text = var_.get ? var_.get() : std::string();
   state_.text = screen_chars(state_.original_text);
-  state_.text.resize(static_cast<std::size_t>(width()) * height(), U' ');
+  state_.text.resize(width() == 0 ? 0 : line_chars() * height(), U' ');
   state_.raw = raw_chars(state_.original_text);
   state_.raw.resize(state_.text.size(), U' ');
   state_.shown = state_.text;
@@ -150,10 +164,11 @@ bool TextField::type_in(std::size_t& pos, char32_t c, bool control) {
 int TextField::follow(std::size_t pos) {
   State& s = state_;
   const auto w = static_cast<std::size_t>(width());
+  const std::size_t n = line_chars();
   if (w == 0 || pos >= s.text.size()) return 0;
-  const int line = static_cast<int>(pos / w);
-  const std::size_t at = pos % w;
-  const std::u32string_view chars = std::u32string_view(s.text).substr(line * w, w);
+  const int line = static_cast<int>(pos / n);
+  const std::size_t at = pos % n;
+  const std::u32string_view chars = std::u32string_view(s.text).substr(line * n, n);
   if (line != s.view_line) s.view = 0;
   s.view_line = line;
   s.view = std::min(s.view, at);
@@ -167,7 +182,7 @@ Result TextField::edit(Surface& window) {
   TextField& e = *this;
   State& s = state_;
   const bool memo = lines_ > 1;
-  const std::size_t w = width();
+  const std::size_t w = line_chars();  // the characters of a line
   const std::size_t lines = height();
   const std::size_t total = w * lines;
   s.text.resize(total, U' ');

@@ -8,6 +8,8 @@
 
 #include "app/app.hpp"
 #include "data/text.hpp"
+#include "details/details.hpp"
+#include "engine/more_menu.hpp"
 #include "reports/reports.hpp"
 #include "reports/settings.hpp"
 #include "support/catalogue.hpp"
@@ -21,7 +23,7 @@ constexpr std::size_t kViewerWidth = 68;  // the text columns of the help window
 
 TEST(HelpFile, HasEveryTopicTheWindowsName) {
   for (const char* topic : {"HLP_MENU", "HLP_LIS1", "HLP_LIST", "HLP_FORM", "HLP_FIND",
-                            "HLP_DEVICE", "HLP_RPT", "HLP_UTIL"}) {
+                            "HLP_DEVICE", "HLP_RPT", "HLP_UTIL", "HLP_MORE", "HLP_DETAIL"}) {
     const auto lines = ui::help_topic(kHelp, topic);
     EXPECT_GT(lines.size(), 5u) << topic;
   }
@@ -70,6 +72,9 @@ TEST_F(WindowTopicTest, EachWindowShowsItsOwnTopic) {
       {"report menu", [this] { reports::report_menu(cat); }, "REPORT MENU"},
       {"utilities menu", [this] { reports::utilities_menu(cat); }, "UTILITIES MENU"},
       {"output device", [this] { (void)reports::choose_device(cat); }, "OUTPUT OF A REPORT"},
+      {"more menu", [] { engine::more_menu({{"Details", [] {}}}); }, "MORE"},
+      {"details form", [this] { details::edit_details(cat, data::cleared<data::TitleRecord>()); },
+       "DETAILS"},
   };
   for (const auto& c : cases) {
     ui::help_file(kHelp);

@@ -14,6 +14,7 @@
 #include "app/settings_defaults.hpp"
 #include "data/catalogue.hpp"
 #include "data/schema.hpp"
+#include "engine/more_menu.hpp"
 #include "engine/outcome.hpp"
 #include "support/start_up.hpp"
 #include "ui/keys.hpp"
@@ -408,6 +409,27 @@ TEST_F(MainMenuTest, EscNeverLeavesCtrlEscAndQuitDo) {
   vt->keys({k::Down, k::Down, k::Down, k::Down, k::Down, k::Enter});
   EXPECT_TRUE(run_main());
   EXPECT_TRUE(vt->script_done());
+}
+
+// F6 opens the More menu of the main menu's own further items, over the menu, whose bar
+// stays where it was; with no such items there is nothing to open: a beep.
+TEST_F(MainMenuTest, F6OpensTheMoreMenuAndTheMenuStaysAsItWas) {
+  const std::vector<engine::MoreItem> items = more_actions(cat);
+  vt->keys({k::Down, VT::kSnapshot, k::F6, VT::kSnapshot, k::Esc, VT::kSnapshot, k::CtrlEsc});
+  EXPECT_TRUE(run_main());
+  EXPECT_TRUE(vt->script_done());
+  const auto& s = vt->snapshots();
+  ASSERT_EQ(s.size(), 3u);
+  if (items.empty()) {
+    EXPECT_EQ(vt->beeps(), 1) << "nothing more to offer";
+  } else {
+    EXPECT_TRUE(shows(s[1], "More"));
+    for (const engine::MoreItem& it : items) EXPECT_TRUE(shows(s[1], it.text)) << it.text;
+  }
+  for (int r = 1; r <= ui::kRows; ++r)
+    EXPECT_EQ(VT::text(s[2], r), VT::text(s[0], r)) << "the menu as it was, row " << r;
+  EXPECT_EQ(s[2][top() + 7][left() + 13].colors, (ui::Colors{15, 1}))
+      << "the bar on the second item";
 }
 
 TEST_F(MainMenuTest, CtrlEscInACalledScreenComesBackToTheMenu) {

@@ -20,14 +20,22 @@ constexpr int kNumber = 3;
 
 class ItemForm : public Form<ItemRecord> {
  public:
-  ItemForm(data::File<ItemRecord>& file, Mode mode, ItemRecord item = {}, int32_t recno = 0)
+  ItemForm(data::File<ItemRecord>& file, Mode mode, ItemRecord item = {}, int32_t recno = 0,
+           bool writes = true)
       : Form(file, mode, std::move(item), recno) {
-    describe(description());
+    Description d = description();
+    d.writes = writes;
+    describe(std::move(d));
   }
 
   std::vector<int> checked;   // the fields checked, in order
   int refuse_in_pass = 0;     // refuse the number this many times more during a pass
   int deleted = 0;            // after_delete() calls
+  // What goes with an add or a change: another item written in the same unit (name
+  // "", none), and a failure to report after it ("" for none).
+  std::string follower;
+  std::string follower_fails;
+  std::vector<int32_t> added_as;  // recno() as after_add() saw it
 
  private:
   Description description() {
@@ -47,6 +55,20 @@ class ItemForm : public Form<ItemRecord> {
     d.confirm = ui::pause(5, 14);
     return d;
   }
+  std::string follow() {
+    if (!follower.empty()) {
+      ItemRecord f;
+      f.NAME = follower;
+      f.NO = 1000 + record().NO;
+      if (!file().add(f).ok()) return "follower not added";
+    }
+    return follower_fails;
+  }
+  std::string after_add() override {
+    added_as.push_back(recno());
+    return follow();
+  }
+  std::string after_change() override { return follow(); }
   void check(int field) override {
     checked.push_back(field);
     const bool in_pass = window().keycode() == 0;
@@ -209,6 +231,76 @@ TEST_F(FormTest, EscOnTheFirstEntryLeavesWithoutWritingAndSaysItWasAbandoned) {
   EXPECT_TRUE(o.abandoned());
   EXPECT_FALSE(o.written());
   EXPECT_EQ(o.recno, 0) << "nothing was added";
+}
+
+// What goes with an added or changed record is written in the record's unit, once the
+// record has its number: when it fails, the stop box says so and neither is stored.
+TEST_F(FormTest, WhatFollowsAnAddOrAChangeIsStoredWithItOrNeither) {
+  struct Case {
+    const char* name;
+    Mode mode;
+    const char* fails;  // what after_add() or after_change() reports
+  } cases[] = {
+      {"add", Mode::Add, ""},
+      {"add, follower failing", Mode::Add, "Error: follower lost"},
+      {"change", Mode::Change, ""},
+      {"change, follower failing", Mode::Change, "Error: follower lost"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    items.set_record_order();
+    for (ItemRecord r; items.next(r).ok();) ASSERT_TRUE(items.remove().ok());
+    const int32_t desk = add("Desk", 8);
+    const bool change = c.mode == Mode::Change;
+    if (change) {
+      vt->keys({k::End}).type("s").keys({k::Enter, k::Enter});
+    } else {
+      vt->type("Lamp").keys({k::Enter}).type("7").keys({k::Enter});
+    }
+    const bool fails = c.fails[0] != '\0';
+    if (fails) vt->keys({VT::kSnapshot, k::Enter});  // the stop box, continued
+    ItemForm form(items, c.mode, change ? stored(desk) : ItemRecord{}, change ? desk : 0);
+    form.follower = "Shade";
+    form.follower_fails = c.fails;
+    Outcome<ItemRecord> o;
+    ASSERT_TRUE(run([&] { o = form.run(); }));
+    if (!change) {
+      ASSERT_EQ(form.added_as.size(), 1u);
+      EXPECT_GT(form.added_as[0], desk) << "the added record's number is known";
+    }
+    if (fails) {
+      EXPECT_EQ(o.done, Done::Failed);
+      EXPECT_EQ(items.records(), 1) << "neither the record nor its follower";
+      EXPECT_EQ(stored(desk).NAME.str(), "Desk");
+      bool shown = false;
+      for (int r = 1; r <= ui::kRows; ++r)
+        shown = shown || VT::text(vt->snapshots().back(), r).find(c.fails) != std::string::npos;
+      EXPECT_TRUE(shown) << "the stop box tells the failure";
+      if (!change) {
+        EXPECT_EQ(o.recno, 0) << "nothing was added";
+      }
+    } else {
+      EXPECT_EQ(o.done, change ? Done::Changed : Done::Added);
+      EXPECT_EQ(items.records(), change ? 2 : 3) << "the record and its follower";
+      EXPECT_EQ(stored(o.recno).NAME.str(), change ? "Desks" : "Lamp");
+    }
+  }
+}
+
+// A form whose caller writes its record checks it as every form does and hands it back.
+TEST_F(FormTest, AFormWhoseCallerWritesItsRecordReturnsItEditedAndWritesNothing) {
+  vt->type("Lamp").keys({k::Enter}).type("13").keys({k::Enter});  // 13 is refused
+  vt->keys({k::Del}).type("7").keys({k::Enter});
+  ItemForm form(items, Mode::Add, {}, 0, false);
+  Outcome<ItemRecord> o;
+  ASSERT_TRUE(run([&] { o = form.run(); }));
+  EXPECT_EQ(o.done, Done::Edited);
+  EXPECT_FALSE(o.written());
+  EXPECT_FALSE(o.abandoned());
+  EXPECT_EQ(o.record.NAME.str(), "Lamp");
+  EXPECT_EQ(o.record.NO, 7);
+  EXPECT_EQ(items.records(), 0);
+  EXPECT_TRUE(form.added_as.empty()) << "nothing follows what is not written";
 }
 
 }  // namespace

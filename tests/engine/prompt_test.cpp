@@ -176,5 +176,23 @@ TEST_F(MenuTest, EscLeavesOnlyAMenuThatSaysSoAndCtrlEscAlways) {
   EXPECT_EQ(calls, (std::vector<int>{1}));
 }
 
+// A key of the menu's own calls its procedure from the menu and the menu goes on; a menu
+// whose items leave it closes after the first item it calls.
+TEST_F(MenuTest, AKeyOfTheMenusOwnCallsItsProcedureAndTheMenuStays) {
+  Menu m = three(false);
+  m.keys = {{.key = k::F6, .action = [] { calls.push_back(6); }}};
+  vt->keys({k::F6, k::Down, k::F6, k::Enter, VT::kSnapshot, k::CtrlEsc});
+  ASSERT_TRUE(run([&] { run_menu(m); }));
+  EXPECT_EQ(calls, (std::vector<int>{6, 6, 2})) << "the bar stayed on Two after F6";
+  EXPECT_EQ(VT::text(vt->snapshots()[0], 2, 3, 5), " One ") << "the menu is shown again";
+
+  calls.clear();
+  Menu once = three(true);
+  once.item_leaves = true;
+  vt->keys({k::Down, k::Enter});
+  ASSERT_TRUE(run([&] { run_menu(once); })) << "Two leaves the menu";
+  EXPECT_EQ(calls, (std::vector<int>{2}));
+}
+
 }  // namespace
 }  // namespace kv::engine::test

@@ -349,6 +349,38 @@ TEST_F(Entry, MemoRunsOnFromLineToLine) {
   EXPECT_EQ(w.field_height(1), 2);
 }
 
+// A long entry holds more than it shows: its one line scrolls under the cursor while it
+// is edited, shows from its start otherwise, and refuses a character past its capacity.
+TEST_F(Entry, LongEntryScrollsItsLineAndHoldsItsCapacity) {
+  std::string v = "0123456789abc";
+  WindowSpec layout;
+  layout.row = 1;
+  layout.col = 1;
+  layout.add(long_entry(2, 2, 5, 15, bind_text(v))).add(text(2, 7, "|"));
+  Window w(std::move(layout));
+  EXPECT_EQ(at(2, 2, 6), "01234|") << "a long value shows its start";
+  vt->keys({key::End}).snapshot().type("de").snapshot().type("f").keys({key::Home}).snapshot();
+  vt->keys({key::Enter});
+  w.accept();
+  EXPECT_EQ(v, "0123456789abcde") << "15 characters kept, the 16th refused";
+  EXPECT_EQ(vt->beeps(), 1);
+  const auto& s = vt->snapshots();
+  ASSERT_EQ(s.size(), 3u);
+  EXPECT_EQ(VirtualTerminal::text(s[0], 2, 2, 6), "9abc |")
+      << "End shows the end, the cursor after it";
+  EXPECT_EQ(VirtualTerminal::text(s[1], 2, 2, 6), "abcde|") << "full: the cursor on the last";
+  EXPECT_EQ(VirtualTerminal::text(s[2], 2, 2, 6), "01234|") << "Home scrolls back";
+  EXPECT_EQ(at(2, 7, 1), "|") << "the column after the field never moves";
+
+  std::string kept = "0123456789abcdefghij";  // longer than the entry's capacity
+  WindowSpec again;
+  again.add(long_entry(2, 2, 5, 15, bind_text(kept)));
+  Window w2(std::move(again));
+  vt->keys({key::Enter});
+  w2.accept();
+  EXPECT_EQ(kept, "0123456789abcdefghij") << "a value not edited is taken back whole";
+}
+
 TEST_F(Entry, ChoiceFieldStoresTheMarkedItemsText) {
   std::string nr = "Dbx";
   const std::vector<Item> items{{0, 35, "None"}, {0, 40, "B"}, {0, 42, "C"}, {0, 44, "Dbx"},
