@@ -2,6 +2,7 @@
 #include "app/app.hpp"
 #include "engine/menu.hpp"
 #include "engine/more_menu.hpp"
+#include "loans/loans.hpp"
 #include "reports/reports.hpp"
 #include "reports/settings.hpp"
 #include "songs/songs.hpp"
@@ -47,8 +48,11 @@ engine::Menu describe_menu(data::Catalogue& cat) {
 
 }  // namespace
 
-std::vector<engine::MoreItem> more_actions([[maybe_unused]] data::Catalogue& cat) {
-  return {};
+std::vector<engine::MoreItem> more_actions(data::Catalogue& cat) {
+  return {
+      {"Titles on Loan", [&cat] { loans::loans_list(cat); }},
+      {"Loans Report", [&cat] { loans::loans_report(cat); }},
+  };
 }
 
 void main_menu(data::Catalogue& cat) {

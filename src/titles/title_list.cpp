@@ -2,6 +2,7 @@
 #include "details/details.hpp"
 #include "engine/browse.hpp"
 #include "engine/more_menu.hpp"
+#include "loans/loans.hpp"
 #include "reports/labels.hpp"
 #include "songs/songs.hpp"
 #include "titles/titles.hpp"
@@ -123,9 +124,11 @@ class TitleBrowse : public Browse<TitleRecord> {
 
   // F6: what more there is to do with the highlighted title (number recno), one item a
   // line.
-  std::vector<engine::MoreItem> more(const TitleRecord& title, [[maybe_unused]] int32_t recno) {
+  std::vector<engine::MoreItem> more(const TitleRecord& title, int32_t recno) {
     return {
         {"Details", [&] { details::edit_details(cat_, title); }},
+        {"Lend/Return", [&] { (void)loans::lend_or_return(cat_, title, recno); }},
+        {"Loan History", [&] { loans::loan_history(cat_, title); }},
     };
   }
 

@@ -193,8 +193,13 @@ TEST_F(DetailsFormTest, DetailsTypedFromTheMoreMenuOfEitherListAreStoredAndShown
     ASSERT_EQ(vt->snapshots().size(), before + 3);
     const ui::Grid* snaps = &vt->snapshots()[before];
     EXPECT_EQ(VT::text(snaps[0], 23, 19, 9), "F6 - More") << "the key text of the list";
-    EXPECT_NE(VT::text(snaps[0], 14, 36, 8).find("Details"), std::string::npos)
-        << "the More menu offers the details";
+    // The More menu, centred on the list, offers the title's actions.
+    for (const char* item : {" Details ", " Lend/Return ", " Loan History "}) {
+      bool offered = false;
+      for (int r = 10; r <= 16; ++r)
+        offered = offered || VT::text(snaps[0], r, 30, 22).find(item) != std::string::npos;
+      EXPECT_TRUE(offered) << "the More menu offers" << item;
+    }
     EXPECT_EQ(trim_right(VT::text(snaps[1], kTop + 2, kLeft + 16, 40)), title(second).TITLE.str())
         << "the highlighted title's details";
     EXPECT_EQ(message(snaps[1]), "Record will be Added");

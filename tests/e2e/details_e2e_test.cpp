@@ -15,9 +15,9 @@ using namespace data;
 class DetailsE2E : public CatalogueE2E {};
 
 TEST_F(DetailsE2E, DetailsTypedFromTheMoreMenuAreStoredAndShownAgain) {
-  init();
-  add_lookups();
-  with_files([](Catalogue& cat) {
+  ASSERT_TRUE(init());
+  ASSERT_NO_FATAL_FAILURE(add_lookups());
+  ASSERT_NO_FATAL_FAILURE(with_files([](Catalogue& cat) {
     TitleRecord title;
     title.TITLE_NO = 1;
     title.TITLE = "Giant Steps";
@@ -25,24 +25,24 @@ TEST_F(DetailsE2E, DetailsTypedFromTheMoreMenuAreStoredAndShownAgain) {
     title.CATEGORY = "Rock";
     title.MEDIA = "CD";
     EXPECT_TRUE(cat.titles.add(title).ok());
-  });
+  }));
   start();
-  ASSERT_TRUE(wait(" Quit ")) << screen();
+  ASSERT_TRUE(wait(" Quit "));
   keys({"Enter"});
-  ASSERT_TRUE(wait("F6 - More")) << screen();
+  ASSERT_TRUE(wait("F6 - More"));
   keys({"F6"});
-  ASSERT_TRUE(wait(" Details ")) << screen();
+  ASSERT_TRUE(wait(" Details "));
   keys({"Enter"});
-  ASSERT_TRUE(wait("Catalogue No:")) << screen();
-  EXPECT_NE(screen().find("Record will be Added"), std::string::npos) << screen();
-  EXPECT_NE(screen().find("Title: Giant Steps"), std::string::npos) << screen();
+  ASSERT_TRUE(wait("Catalogue No:"));
+  EXPECT_NE(screen().find("Record will be Added"), std::string::npos);
+  EXPECT_NE(screen().find("Title: Giant Steps"), std::string::npos);
   type("Atlantic");
   keys({"Enter"});
   type("SD 1311;ATL 1311");
   keys({"Enter"});
   type("075678155528");
   keys({"Enter"});
-  ASSERT_TRUE(wait("UPC-A check digit should be 9")) << screen();  // told, not refused
+  ASSERT_TRUE(wait("UPC-A check digit should be 9"));  // told, not refused
   type("1960-01");
   keys({"Enter"});
   type("1");
@@ -53,12 +53,12 @@ TEST_F(DetailsE2E, DetailsTypedFromTheMoreMenuAreStoredAndShownAgain) {
   enters(2);
   type("5");
   keys({"C-j"});  // Ctrl-Enter: check every field and take them
-  ASSERT_TRUE(wait("Find by Title:")) << screen();
+  ASSERT_TRUE(wait("Find by Title:"));
   keys({"Escape"});
-  ASSERT_TRUE(wait(" Quit ")) << screen();
-  quit();
+  ASSERT_TRUE(wait(" Quit "));
+  ASSERT_TRUE(quit());
 
-  with_files([](Catalogue& cat) {
+  ASSERT_NO_FATAL_FAILURE(with_files([](Catalogue& cat) {
     DetailRecord d;
     d.TITLE_NO = 1;
     ASSERT_TRUE(cat.details.get(DetailRecord::TITLE_NO_KEY, d).ok());
@@ -71,16 +71,16 @@ TEST_F(DetailsE2E, DetailsTypedFromTheMoreMenuAreStoredAndShownAgain) {
     EXPECT_EQ(d.MEDIA_COND.str(), "VG+");
     EXPECT_EQ(d.RATING, 5);
     EXPECT_FALSE(d.ADDED.blank()) << "today's date";
-  });
+  }));
 
   start();
-  ASSERT_TRUE(wait(" Quit ")) << screen();
+  ASSERT_TRUE(wait(" Quit "));
   keys({"Enter"});
-  ASSERT_TRUE(wait("F6 - More")) << screen();
+  ASSERT_TRUE(wait("F6 - More"));
   keys({"F6"});
-  ASSERT_TRUE(wait(" Details ")) << screen();
+  ASSERT_TRUE(wait(" Details "));
   keys({"Enter"});
-  ASSERT_TRUE(wait("Record will be Changed")) << screen();
+  ASSERT_TRUE(wait("Record will be Changed"));
   const std::string shown = screen();
   EXPECT_NE(shown.find("Label: Atlantic"), std::string::npos) << shown;
   EXPECT_NE(shown.find("Catalogue No: SD 1311; ATL 1311"), std::string::npos) << shown;
@@ -88,10 +88,10 @@ TEST_F(DetailsE2E, DetailsTypedFromTheMoreMenuAreStoredAndShownAgain) {
   EXPECT_NE(shown.find("Released: 1960-01"), std::string::npos) << shown;
   EXPECT_NE(shown.find("Rating: 5"), std::string::npos) << shown;
   keys({"Escape"});  // from the first field: leaves the form
-  ASSERT_TRUE(wait("Find by Title:")) << screen();
+  ASSERT_TRUE(wait("Find by Title:"));
   keys({"Escape"});
-  ASSERT_TRUE(wait(" Quit ")) << screen();
-  quit();
+  ASSERT_TRUE(wait(" Quit "));
+  ASSERT_TRUE(quit());
 }
 
 }  // namespace
