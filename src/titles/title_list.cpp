@@ -124,11 +124,12 @@ class TitleBrowse : public Browse<TitleRecord> {
 
   // F6: what more there is to do with the highlighted title (number recno), one item a
   // line.
+  // The items outlive this call: each holds its own copy of the title.
   std::vector<engine::MoreItem> more(const TitleRecord& title, int32_t recno) {
     return {
-        {"Details", [&] { details::edit_details(cat_, title); }},
-        {"Lend/Return", [&] { (void)loans::lend_or_return(cat_, title, recno); }},
-        {"Loan History", [&] { loans::loan_history(cat_, title); }},
+        {"Details", [this, title] { details::edit_details(cat_, title); }},
+        {"Lend/Return", [this, title, recno] { (void)loans::lend_or_return(cat_, title, recno); }},
+        {"Loan History", [this, title] { loans::loan_history(cat_, title); }},
     };
   }
 
