@@ -51,8 +51,14 @@ void print_summary(const ImportResult& r, bool dry_run) {
       {"duplicates skipped", s.duplicates},
   };
   for (const auto& [label, n] : lines) std::printf("  %-32s %ld\n", label, n);
-  if (s.lengths_as_minutes > 0) {
-    std::printf("  %-32s %ld\n", "lengths read as minutes:seconds", s.lengths_as_minutes);
+  // Counts that most imports never have are shown when they have them.
+  const std::pair<const char*, long> seldom[] = {
+      {"loans imported", s.loans},
+      {"lengths read as minutes:seconds", s.lengths_as_minutes},
+      {"values left out", s.values_left_out},
+  };
+  for (const auto& [label, n] : seldom) {
+    if (n > 0) std::printf("  %-32s %ld\n", label, n);
   }
 }
 

@@ -1,10 +1,12 @@
 // The CSV formats: a Discogs collection export, and a spreadsheet's list of titles and
 // songs (which is also what korven-export writes as CSV).
+#include <algorithm>
 #include <array>
 #include <map>
 #include <vector>
 
 #include "base/csv.hpp"
+#include "exchange/detail_values.hpp"
 #include "exchange/formats.hpp"
 #include "exchange/times.hpp"
 
@@ -163,11 +165,21 @@ void read_discogs(base::CsvReader& r, const std::vector<std::string>& header, st
 
 enum Col {
   kTitleNo, kTitle, kArtist, kCategory, kMedia, kSource, kNoise, kTotal, kYear, kRef,
-  kComment, kCutNo, kSong, kAuthor, kLength, kCounter, kCols
+  kComment, kCutNo, kSong, kAuthor, kLength, kCounter,
+  // the title's details
+  kLabel, kCatNo, kBarcode, kReleased, kCountry, kFormat, kDiscs, kMediaCond, kSleeveCond,
+  kRating, kAdded, kBought, kPrice, kCurrency, kWhere, kLocation, kTags, kDiscogsId, kMbId,
+  kFullTitle, kFullArtist,
+  // the song's details
+  kDisc, kSongArtist, kSongFull,
+  // the title's loans, their values in step ("; " between)
+  kBorrower, kLent, kDue, kReturned,
+  kCols
 };
 
 // Header names (as header_key() leaves them) and the column each stands for. "track" is
-// the song number, or the song title when another column is the number.
+// the song number, or the song title when another column is the number; "format" is the
+// medium, or the format's description when another column is the medium.
 const std::map<std::string, Col>& synonyms() {
   static const std::map<std::string, Col> kNames = {
       {"titleno", kTitleNo},      {"titlenumber", kTitleNo},  {"albumid", kTitleNo},
@@ -175,12 +187,12 @@ const std::map<std::string, Col>& synonyms() {
       {"album", kTitle},          {"albumtitle", kTitle},     {"albumname", kTitle},
       {"artist", kArtist},        {"albumartist", kArtist},   {"band", kArtist},
       {"category", kCategory},    {"genre", kCategory},       {"media", kMedia},
-      {"medium", kMedia},         {"format", kMedia},         {"tapesource", kSource},
+      {"medium", kMedia},         {"tapesource", kSource},
       {"sourcemedia", kSource},   {"sourcemedium", kSource},  {"source", kSource},
       {"noisered", kNoise},       {"noisereduction", kNoise}, {"totallength", kTotal},
       {"totaltime", kTotal},      {"albumlength", kTotal},    {"playingtime", kTotal},
       {"year", kYear},            {"copyright", kYear},       {"copyrightyear", kYear},
-      {"released", kYear},        {"releaseyear", kYear},     {"refno", kRef},
+      {"released", kReleased},    {"releaseyear", kYear},     {"refno", kRef},
       {"ref", kRef},              {"reference", kRef},        {"referencenumber", kRef},
       {"comment", kComment},      {"comments", kComment},     {"notes", kComment},
       {"cutno", kCutNo},          {"no", kCutNo},             {"trackno", kCutNo},
@@ -193,28 +205,85 @@ const std::map<std::string, Col>& synonyms() {
       {"songlength", kLength},    {"tracklength", kLength},   {"milliseconds", kLength},
       {"ms", kLength},            {"durationms", kLength},    {"lengthms", kLength},
       {"counter", kCounter},      {"tapecounter", kCounter},
+      {"label", kLabel},          {"recordlabel", kLabel},    {"publisher", kLabel},
+      {"catalognos", kCatNo},     {"catno", kCatNo},          {"catalognumber", kCatNo},
+      {"cataloguenumber", kCatNo}, {"catalog#", kCatNo},      {"cat#", kCatNo},
+      {"catalogno", kCatNo},      {"catalogueno", kCatNo},    {"catnumber", kCatNo},
+      {"barcode", kBarcode},      {"ean", kBarcode},          {"upc", kBarcode},
+      {"releasedate", kReleased}, {"country", kCountry},      {"formatdescription", kFormat},
+      {"formatdetails", kFormat}, {"discs", kDiscs},          {"numberofdiscs", kDiscs},
+      {"disccount", kDiscs},      {"totaldiscs", kDiscs},     {"mediacond", kMediaCond},
+      {"condition", kMediaCond},  {"mediacondition", kMediaCond}, {"recordcondition", kMediaCond},
+      {"vinylcondition", kMediaCond}, {"disccondition", kMediaCond}, {"grade", kMediaCond},
+      {"sleevecond", kSleeveCond}, {"sleevecondition", kSleeveCond},
+      {"covercondition", kSleeveCond}, {"jacketcondition", kSleeveCond},
+      {"rating", kRating},        {"stars", kRating},         {"myrating", kRating},
+      {"added", kAdded},          {"dateadded", kAdded},      {"bought", kBought},
+      {"dateacquired", kBought},  {"acquired", kBought},      {"datepurchased", kBought},
+      {"purchased", kBought},     {"purchasedate", kBought},  {"datebought", kBought},
+      {"price", kPrice},          {"purchaseprice", kPrice},  {"pricepaid", kPrice},
+      {"cost", kPrice},           {"paid", kPrice},           {"currency", kCurrency},
+      {"wherebought", kWhere},    {"boughtat", kWhere},       {"purchasedfrom", kWhere},
+      {"store", kWhere},          {"shop", kWhere},           {"seller", kWhere},
+      {"location", kLocation},    {"shelf", kLocation},       {"box", kLocation},
+      {"storagelocation", kLocation}, {"tags", kTags},        {"tag", kTags},
+      {"keywords", kTags},        {"discogsid", kDiscogsId},  {"releaseid", kDiscogsId},
+      {"discogsreleaseid", kDiscogsId}, {"mbid", kMbId},      {"musicbrainzid", kMbId},
+      {"musicbrainzreleaseid", kMbId}, {"mbreleaseid", kMbId}, {"fulltitle", kFullTitle},
+      {"fullartist", kFullArtist}, {"disc", kDisc},           {"discnumber", kDisc},
+      {"discno", kDisc},          {"disc#", kDisc},           {"cd", kDisc},
+      {"songartist", kSongArtist}, {"trackartist", kSongArtist}, {"performer", kSongArtist},
+      {"songfulltitle", kSongFull}, {"loanborrower", kBorrower}, {"borrower", kBorrower},
+      {"lentto", kBorrower},      {"loanedto", kBorrower},    {"onloanto", kBorrower},
+      {"loanlent", kLent},        {"lent", kLent},            {"datelent", kLent},
+      {"loandate", kLent},        {"lenton", kLent},          {"loandue", kDue},
+      {"due", kDue},              {"duedate", kDue},          {"dueback", kDue},
+      {"loanreturned", kReturned}, {"returned", kReturned},   {"datereturned", kReturned},
   };
   return kNames;
 }
 
+// The columns of a song: a row with one of them is a song's.
+constexpr std::array<Col, 8> kSongCols = {kCutNo,  kSong, kAuthor,     kLength,
+                                          kCounter, kDisc, kSongArtist, kSongFull};
+
 struct Columns {
   std::array<std::optional<std::size_t>, kCols> at{};
   bool has_songs() const {
-    for (Col c : {kCutNo, kSong, kAuthor, kLength, kCounter}) {
+    for (Col c : kSongCols) {
       if (at[c]) return true;
     }
     return false;
   }
 };
 
+// The values of a cell that lists one value for each loan: split at ';', blanks kept
+// (a loan without a due date); none for a blank cell.
+std::vector<std::string> in_step(std::string_view cell) {
+  std::vector<std::string> v;
+  if (trimmed(cell).empty()) return v;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = cell.find(';', start);
+    v.emplace_back(trimmed(cell.substr(start, end == std::string_view::npos ? end : end - start)));
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return v;
+}
+
 Columns map_header(const std::vector<std::string>& header, Report& report) {
   Columns cols;
-  std::optional<std::size_t> track;
+  std::optional<std::size_t> track, format;
   for (std::size_t i = 0; i < header.size(); ++i) {
     const std::string k = header_key(header[i]);
     if (k == "track") {
       if (!track) {
         track = i;
+        continue;
+      }
+    } else if (k == "format") {
+      if (!format) {
+        format = i;
         continue;
       }
     } else if (auto it = synonyms().find(k); it != synonyms().end() && !cols.at[it->second]) {
@@ -224,6 +293,15 @@ Columns map_header(const std::vector<std::string>& header, Report& report) {
     if (!trimmed(header[i]).empty()) {
       report.note(Place::at_line(1, i + 1),
                   "column \"" + std::string(trimmed(header[i])) + "\" is not imported");
+    }
+  }
+  if (format) {
+    if (!cols.at[kMedia]) {
+      cols.at[kMedia] = format;
+    } else if (!cols.at[kFormat]) {
+      cols.at[kFormat] = format;
+    } else {
+      report.note(Place::at_line(1, *format + 1), "column \"format\" is not imported");
     }
   }
   if (track) {
@@ -252,6 +330,60 @@ void read_sheet(base::CsvReader& r, const Columns& cols, std::size_t header_size
   auto flush = [&] {
     if (open) sink.title(*open);
     open.reset();
+  };
+  // The loans: one for each name in the borrower's cell, the dates' cells giving their
+  // values in the same order (or blank).
+  auto read_loans = [&](InTitle& t) {
+    const std::vector<std::string> who = in_step(cell(kBorrower));
+    if (who.empty()) return;
+    std::array<std::vector<std::string>, 3> dates;
+    const std::array<Col, 3> date_cols = {kLent, kDue, kReturned};
+    for (std::size_t i = 0; i < 3; ++i) {
+      dates[i] = in_step(cell(date_cols[i]));
+      if (dates[i].empty()) dates[i].assign(who.size(), "");
+      if (dates[i].size() != who.size()) {
+        report.left_out(place(date_cols[i]), "the loans' dates do not go with their " +
+                                                 std::to_string(who.size()) + " borrowers: not imported");
+        return;
+      }
+    }
+    for (std::size_t i = 0; i < who.size(); ++i) {
+      InLoan& l = t.loans.emplace_back();
+      l.place = place(kBorrower);
+      l.borrower = who[i];
+      take_date(dates[0][i], "date lent", place(kLent), report, l.lent);
+      take_date(dates[1][i], "date due", place(kDue), report, l.due);
+      take_date(dates[2][i], "date returned", place(kReturned), report, l.returned);
+    }
+  };
+  // The details and loans of the title whose first row this is.
+  auto read_details = [&](InTitle& t) {
+    InDetails& d = t.details;
+    d.label = std::string(cell(kLabel));
+    d.catalog_nos = list_cell(cell(kCatNo));
+    take_barcode(cell(kBarcode), "barcode", place(kBarcode), report, d.barcode);
+    if (cols.at[kReleased]) {
+      take_release_date(cell(kReleased), "release date", place(kReleased), report, d.released);
+      if (!cols.at[kYear]) t.copyright = read_year(d.released, "release date", place(kReleased));
+    }
+    d.country = std::string(cell(kCountry));
+    d.format = std::string(cell(kFormat));
+    take_count(cell(kDiscs), 1, 255, "number of discs", place(kDiscs), report, d.discs);
+    take_grade(cell(kMediaCond), "media condition", place(kMediaCond), report, d.media_cond);
+    take_grade(cell(kSleeveCond), "sleeve condition", place(kSleeveCond), report, d.sleeve_cond);
+    take_rating(cell(kRating), "rating", place(kRating), report, d.rating);
+    take_date(cell(kAdded), "date added", place(kAdded), report, d.added);
+    take_date(cell(kBought), "purchase date", place(kBought), report, d.bought);
+    take_currency(cell(kCurrency), "currency", place(kCurrency), report, d.currency);
+    take_price(cell(kPrice), "price", place(kPrice), report, d.price, d.currency);
+    d.where_bought = std::string(cell(kWhere));
+    d.location = std::string(cell(kLocation));
+    d.tags = list_cell(cell(kTags));
+    d.discogs_id = std::string(cell(kDiscogsId));
+    d.mb_id = std::string(cell(kMbId));
+    d.full_title = std::string(cell(kFullTitle));
+    d.full_artist = std::string(cell(kFullArtist));
+    read_loans(t);
   };
   for (std::size_t n = 0; r.next(f); ++n) {
     if (n % kProgressEvery == 0) sink.progress(r.offset(), total);
@@ -294,9 +426,10 @@ void read_sheet(base::CsvReader& r, const Columns& cols, std::size_t header_size
       t.copyright = read_year(cell(kYear), "year", place(kYear));
       t.ref_no = std::string(cell(kRef));
       t.comment = std::string(cell(kComment));
+      read_details(t);
     }
     bool song = false;
-    for (Col c : {kCutNo, kSong, kAuthor, kLength, kCounter}) song = song || !trimmed(cell(c)).empty();
+    for (Col c : kSongCols) song = song || !trimmed(cell(c)).empty();
     if (!song) continue;
     InTitle& t = *open;
     InSong& s = t.songs.emplace_back();
@@ -308,6 +441,9 @@ void read_sheet(base::CsvReader& r, const Columns& cols, std::size_t header_size
     s.author = std::string(cell(kAuthor));
     s.length = read_song_length(cell(kLength), "length", place(kLength), report);
     s.counter = static_cast<int32_t>(read_number(cell(kCounter), 0, 99999, 0, "counter", place(kCounter)));
+    take_count(cell(kDisc), 1, 255, "disc", place(kDisc), report, s.disc);
+    s.song_artist = std::string(cell(kSongArtist));
+    s.full_title = std::string(cell(kSongFull));
   }
   stop_on_error(r);
   flush();

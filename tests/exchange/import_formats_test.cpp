@@ -65,7 +65,8 @@ TEST_F(ImportFormats, DiscogsExportMapsItsColumns) {
             (std::vector<std::string>{
                 "line 3: comment: 1 character the catalogue cannot hold (a line break, tab or "
                 "other control character) replaced by a blank",
-                "line 6: title cut to 40 characters (\" Can Hold\" left out)"}));
+                "line 6: title cut to 40 characters (\" Can Hold\" left out), kept whole in the "
+                "details"}));
 }
 
 void add_lookups(Catalogue& cat) {
@@ -223,8 +224,10 @@ TEST_F(ImportFormats, SpreadsheetWithSemicolonsByteOrderMarkAndSynonyms) {
   EXPECT_TRUE(t[1].songs.empty());
   EXPECT_EQ(t[1].title.MEDIA.str(), "Cass");
   EXPECT_EQ(r.summary.lengths_as_minutes, 1);
+  ASSERT_TRUE(t[0].details.has_value());
+  EXPECT_EQ(t[0].details->RATING, 5);  // from the title's first row
+  EXPECT_FALSE(t[1].details.has_value()) << "a title without details has no details record";
   EXPECT_EQ(notice_texts(r), (std::vector<std::string>{
-                                 "line 1, column 10: column \"Rating\" is not imported",
                                  "line 3, column 9: length \"09:40:00\" read as 09:40 (minutes:seconds)"}));
 }
 
