@@ -95,6 +95,7 @@ std::vector<std::string> split_list(std::string_view s) {
 
 // The medium a Discogs format names ("2xCD" is CD; "Cass" the cassette).
 std::string discogs_media(std::string first) {
+  first = first.substr(0, first.find(" + "));  // "LP + 7\"": the first of the formats
   std::size_t i = 0;
   while (i < first.size() && first[i] >= '0' && first[i] <= '9') ++i;
   if (i > 0 && i < first.size() && first[i] == 'x') first.erase(0, i + 1);
@@ -123,8 +124,35 @@ std::string discogs_noise(const std::vector<std::string>& parts) {
   return "None";
 }
 
+// The number of discs a Discogs format counts: "2xLP" is 2, "2xLP + CD" 3 (a part without
+// a count is one); 0 when no part names a count or "+" joins no parts.
+int discogs_discs(std::string_view format) {
+  int discs = 0;
+  bool counted = false;
+  std::size_t parts = 0;
+  for (std::size_t start = 0;;) {
+    const std::size_t plus = format.find(" + ", start);
+    const std::string_view part = trimmed(format.substr(start, plus == std::string_view::npos ? plus : plus - start));
+    if (!part.empty()) {
+      ++parts;
+      std::size_t i = 0;
+      int n = 0;
+      while (i < part.size() && part[i] >= '0' && part[i] <= '9' && n < 1000) n = n * 10 + (part[i++] - '0');
+      if (i > 0 && i < part.size() && part[i] == 'x') {
+        discs += n;
+        counted = true;
+      } else {
+        discs += 1;
+      }
+    }
+    if (plus == std::string_view::npos) break;
+    start = plus + 3;
+  }
+  return counted || parts > 1 ? std::min(discs, 255) : 0;
+}
+
 void read_discogs(base::CsvReader& r, const std::vector<std::string>& header, std::size_t total,
-                  Sink& sink) {
+                  Sink& sink, Report& report) {
   std::map<std::string, std::size_t> at;
   for (std::size_t i = 0; i < header.size(); ++i) at.emplace(std::string(trimmed(header[i])), i);
   std::vector<std::string> f;
@@ -147,15 +175,24 @@ void read_discogs(base::CsvReader& r, const std::vector<std::string>& header, st
     const auto format = split_list(get("Format"));
     t.media = format.empty() || format.front().empty() ? "" : discogs_media(format.front());
     t.noise_red = discogs_noise(format);
-    t.copyright = read_year(get("Released"), "Released", Place::at_line(r.line(), column("Released")));
-    std::string label = without_number_suffix(get("Label"));
-    std::string catalog(trimmed(get("Catalog#")));
-    if (lower(catalog) == "none") catalog.clear();
-    std::string comment = label;
-    if (!catalog.empty()) comment += (comment.empty() ? "" : " ") + catalog;
-    const std::string notes(trimmed(get("Collection Notes")));
-    if (!notes.empty()) comment += (comment.empty() ? "" : "; ") + notes;
-    t.comment = comment;
+    auto at_column = [&](const char* name) { return Place::at_line(r.line(), column(name)); };
+    t.copyright = read_year(get("Released"), "Released", at_column("Released"));
+    t.comment = std::string(trimmed(get("Collection Notes")));
+    InDetails& d = t.details;
+    d.label = without_number_suffix(get("Label"));
+    for (std::string& no : split_list(get("Catalog#"))) {
+      if (lower(no) != "none") d.catalog_nos.push_back(std::move(no));
+    }
+    d.format = std::string(trimmed(get("Format")));
+    d.discs = discogs_discs(get("Format"));
+    take_release_date(get("Released"), "Released", at_column("Released"), report, d.released);
+    take_rating(get("Rating"), "Rating", at_column("Rating"), report, d.rating);
+    take_date(get("Date Added"), "Date Added", at_column("Date Added"), report, d.added);
+    take_grade(get("Collection Media Condition"), "Collection Media Condition",
+               at_column("Collection Media Condition"), report, d.media_cond);
+    take_grade(get("Collection Sleeve Condition"), "Collection Sleeve Condition",
+               at_column("Collection Sleeve Condition"), report, d.sleeve_cond);
+    d.discogs_id = std::string(trimmed(get("release_id")));
     sink.title(t);
   }
   stop_on_error(r);
@@ -472,7 +509,7 @@ void read_csv(std::string_view bytes, Format format, Sink& sink, Report& report,
   }
   if (discogs && format != Format::Csv) {
     info.format = Format::Discogs;
-    read_discogs(r, header, v.size(), sink);
+    read_discogs(r, header, v.size(), sink, report);
     return;
   }
   info.format = Format::Csv;

@@ -37,19 +37,19 @@ TEST_F(ImportFormats, DiscogsExportMapsItsColumns) {
   EXPECT_EQ(a.TAPE_SOURCE.str(), "Vinyl");  // not a tape: its own source
   EXPECT_EQ(a.NOISE_RED.str(), "None");
   EXPECT_EQ(a.COPYRIGHT, 1977);
-  EXPECT_EQ(a.COMMENT.str(), "Kling Klang, EMI 1C 064-82 306");
+  EXPECT_EQ(a.COMMENT.str(), "");  // label and catalogue number have fields of their own
   const TitleRecord& b = t[1].title;
   EXPECT_EQ(b.TITLE.str(), "Radio-Aktivität, Remastered");
   EXPECT_EQ(b.ARTIST.str(), "Kraftwerk");       // "(3)" is not part of the name
   EXPECT_EQ(b.CATEGORY.str(), "Electronic");    // the stored spelling
   EXPECT_EQ(b.MEDIA.str(), "CD");
   EXPECT_EQ(b.COPYRIGHT, 0);
-  EXPECT_EQ(b.COMMENT.str(), "Kling Klang KK 1; Gift from Anna, signed");
+  EXPECT_EQ(b.COMMENT.str(), "Gift from Anna, signed");
   const TitleRecord& c = t[2].title;
   EXPECT_EQ(c.MEDIA.str(), "CASSETTE");
   EXPECT_EQ(c.TAPE_SOURCE.str(), "");  // a tape's source is not known
   EXPECT_EQ(c.NOISE_RED.str(), "B");
-  EXPECT_EQ(c.COMMENT.str(), "One Little Indian");  // catalogue number "none" left out
+  EXPECT_EQ(c.COMMENT.str(), "");
   const TitleRecord& d = t[3].title;
   EXPECT_EQ(d.TITLE.str(), "A Title Far Longer Than Forty Characters");
   EXPECT_EQ(d.NOISE_RED.str(), "C");
@@ -67,6 +67,44 @@ TEST_F(ImportFormats, DiscogsExportMapsItsColumns) {
                 "other control character) replaced by a blank",
                 "line 6: title cut to 40 characters (\" Can Hold\" left out), kept whole in the "
                 "details"}));
+  // The details, title by title.
+  struct Want {
+    const char* label;
+    const char* catalog_nos;
+    const char* format;
+    int discs;
+    const char* released;
+    int rating;
+    const char* added;
+    const char* media_cond;
+    const char* sleeve_cond;
+    const char* discogs_id;
+    const char* full_title;
+  };
+  const Want want[] = {
+      {"Kling Klang, EMI", "1C 064-82 306", "LP, Album", 0, "1977", 5, "2020-01-02", "VG+", "VG",
+       "412", ""},
+      {"Kling Klang", "KK 1", "2xCD, Comp", 2, "", 0, "2020-01-03", "", "", "413", ""},
+      {"One Little Indian", "", "Cass, Album, Dol", 0, "1993", 0, "2020-01-04", "", "", "414", ""},
+      {"L", "X", "Cass, Dolby C", 0, "1990", 0, "2020-01-05", "", "", "415",
+       "A Title Far Longer Than Forty Characters Can Hold"},
+  };
+  for (std::size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE("title " + std::to_string(i + 1));
+    ASSERT_TRUE(t[i].details.has_value());
+    const DetailRecord& d = *t[i].details;
+    EXPECT_EQ(d.LABEL.str(), want[i].label);
+    EXPECT_EQ(d.CATALOG_NOS.str(), want[i].catalog_nos);  // "none" is no catalogue number
+    EXPECT_EQ(d.FORMAT.str(), want[i].format);
+    EXPECT_EQ(d.DISCS, want[i].discs);
+    EXPECT_EQ(d.RELEASED.str(), want[i].released);
+    EXPECT_EQ(d.RATING, want[i].rating);
+    EXPECT_EQ(d.ADDED.str(), want[i].added);
+    EXPECT_EQ(d.MEDIA_COND.str(), want[i].media_cond);
+    EXPECT_EQ(d.SLEEVE_COND.str(), want[i].sleeve_cond);
+    EXPECT_EQ(d.DISCOGS_ID.str(), want[i].discogs_id);
+    EXPECT_EQ(d.FULL_TITLE.str(), want[i].full_title);
+  }
 }
 
 void add_lookups(Catalogue& cat) {
