@@ -238,6 +238,49 @@ TEST_F(ImportFormats, TellicoZippedAsTc) {
   check_tellico(titles());
 }
 
+TEST_F(ImportFormats, TellicoLoansGoToTheTitlesTheirEntriesBecame) {
+  const std::string xml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<tellico xmlns="http://periapsis.org/tellico/" syntaxVersion="11">
+ <borrowers>
+  <borrower uid="a" name="Early">
+   <loan loanDate="2020-01-01" dueDate="" uid="l0" entryRef="2"></loan>
+  </borrower>
+ </borrowers>
+ <collection title="My Music" type="4">
+  <entry id="7"><title>One</title></entry>
+  <entry id="2"><title>Two</title></entry>
+ </collection>
+ <borrowers>
+  <borrower uid="b" name="Anna">
+   <loan loanDate="2021-02-03" dueDate="2021-03-03" uid="l1" entryRef="7"></loan>
+   <loan loanDate="2021-02-04" dueDate="" uid="l2" entryRef="9"></loan>
+   <loan loanDate="03.02.2021" dueDate="" uid="l3" entryRef="2"></loan>
+  </borrower>
+ </borrowers>
+</tellico>
+)";
+  const auto r = import({write("loans.xml", xml)});
+  ASSERT_TRUE(r.ok) << r.error;
+  const auto t = titles();
+  ASSERT_EQ(t.size(), 2u);
+  ASSERT_EQ(t[0].loans.size(), 1u);
+  EXPECT_EQ(t[0].loans[0].BORROWER.str(), "Anna");
+  EXPECT_EQ(t[0].loans[0].DUE.str(), "2021-03-03");
+  ASSERT_EQ(t[1].loans.size(), 1u) << "borrowers before the collection count too";
+  EXPECT_EQ(t[1].loans[0].BORROWER.str(), "Early");
+  EXPECT_EQ(notice_texts(r),
+            (std::vector<std::string>{
+                "line 15: loan to Anna (entry 9) not imported: the collection has no such entry",
+                "line 16: loanDate \"03.02.2021\" is no date (YYYY-MM-DD): not imported",
+                "line 16: a loan without the date lent: not imported"}));
+  // Imported again, the titles are skipped as in the catalogue already, and so are their loans.
+  const auto again = import({write("loans.xml", xml)});
+  ASSERT_TRUE(again.ok) << again.error;
+  EXPECT_EQ(again.summary.loans, 0);
+  EXPECT_EQ(notice_texts(again).at(2),
+            "line 5: loan to Early (entry 2) not imported: its title was not imported");
+}
+
 TEST_F(ImportFormats, SpreadsheetWithSemicolonsByteOrderMarkAndSynonyms) {
   const auto r = import({write("sheet.csv",
                                "\xEF\xBB\xBF" "Album;Artist;Genre;Format;Year;Track;Song;Composer;Duration;Rating\r\n"
