@@ -268,8 +268,8 @@ const std::map<std::string, Col>& synonyms() {
       {"discogsreleaseid", kDiscogsId}, {"mbid", kMbId},      {"musicbrainzid", kMbId},
       {"musicbrainzreleaseid", kMbId}, {"mbreleaseid", kMbId}, {"fulltitle", kFullTitle},
       {"fullartist", kFullArtist}, {"disc", kDisc},           {"discnumber", kDisc},
-      {"discno", kDisc},          {"disc#", kDisc},           {"cd", kDisc},
-      {"songartist", kSongArtist}, {"trackartist", kSongArtist}, {"performer", kSongArtist},
+      {"discno", kDisc},          {"disc#", kDisc},
+      {"songartist", kSongArtist}, {"trackartist", kSongArtist},
       {"songfulltitle", kSongFull}, {"loanborrower", kBorrower}, {"borrower", kBorrower},
       {"lentto", kBorrower},      {"loanedto", kBorrower},    {"onloanto", kBorrower},
       {"loanlent", kLent},        {"lent", kLent},            {"datelent", kLent},
@@ -286,9 +286,10 @@ constexpr std::array<Col, 8> kSongCols = {kCutNo,  kSong, kAuthor,     kLength,
 
 struct Columns {
   std::array<std::optional<std::size_t>, kCols> at{};
+  // Whether the rows are songs: a disc alone does not make them so.
   bool has_songs() const {
     for (Col c : kSongCols) {
-      if (at[c]) return true;
+      if (c != kDisc && at[c]) return true;
     }
     return false;
   }
@@ -340,6 +341,12 @@ Columns map_header(const std::vector<std::string>& header, Report& report) {
     } else {
       report.note(Place::at_line(1, *format + 1), "column \"format\" is not imported");
     }
+  }
+  if (cols.at[kDisc] && !cols.has_songs() && !track) {
+    report.note(Place::at_line(1, *cols.at[kDisc] + 1),
+                "column \"" + std::string(trimmed(header[*cols.at[kDisc]])) +
+                    "\" is not imported: it is a song's disc, and the rows are titles");
+    cols.at[kDisc].reset();
   }
   if (track) {
     if (!cols.at[kCutNo]) {

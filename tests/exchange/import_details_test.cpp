@@ -75,6 +75,18 @@ TEST_F(ImportDetails, ARecordOfDetailsOnlyWhereSomeDetailIsGiven) {
   EXPECT_TRUE(r.notices.empty());
 }
 
+TEST_F(ImportDetails, ADiscColumnAloneDoesNotMakeTheRowsSongs) {
+  const auto r = import({write("discs.csv", "album,disc number,discs\nBlue,1,2\nRed,2,1\n")});
+  ASSERT_TRUE(r.ok) << r.error;
+  const auto t = titles();
+  ASSERT_EQ(t.size(), 2u);
+  EXPECT_TRUE(t[0].songs.empty());
+  EXPECT_EQ(t[0].details->DISCS, 2);
+  EXPECT_EQ(notice_texts(r), (std::vector<std::string>{
+                                 "line 1, column 2: column \"disc number\" is not imported: it is a "
+                                 "song's disc, and the rows are titles"}));
+}
+
 TEST_F(ImportDetails, ListsKeepTenValuesOfThirtyCharacters) {
   std::string tags;
   for (int i = 1; i <= 12; ++i) tags += "tag" + std::to_string(i) + ";";
