@@ -382,11 +382,13 @@ int32_t Importer::title(InTitle& in) {
   t.COPYRIGHT = in.copyright;
   t.REF_NO = ref;
   t.COMMENT = comment;
-  add_record(cat_.titles, t);
+  if (const Status s = cat_.titles.add(t); !s.ok())
+    throw StoreError(write_error("Adding to", cat_.titles.table(), s));
   ++report_.summary.titles;
   for (CutRecord& c : songs) {
     c.TITLE_NO = t.TITLE_NO;
-    add_record(cat_.songs, c);
+    if (const Status s = cat_.songs.add(c); !s.ok())
+      throw StoreError(write_error("Adding to", cat_.songs.table(), s));
   }
   report_.summary.songs += static_cast<long>(songs.size());
   for (SongDetailRecord& sd : song_details) {
