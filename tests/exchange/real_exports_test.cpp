@@ -221,10 +221,11 @@ TEST_F(RealExports, ATellicoMusicCollectionWithLoansAndASecondDisc) {
   ASSERT_TRUE(t[1].details.has_value());
   EXPECT_EQ(t[1].details->CURRENCY.str(), "EUR");
   EXPECT_EQ(t[0].loans.at(0).RETURNED.str(), "") << "Tellico's loans are out";
+  // The user field "nr.:s" of entries 1 and 2 is passed over without a word.
   EXPECT_EQ(notice_texts(r),
             (std::vector<std::string>{
-                "line 105: genres after the first are not imported: Progressive Rock",
-                "line 201: the note of the loan to Ashley Stephenson (entry 1) is not imported: "
+                "line 109: genres after the first are not imported: Progressive Rock",
+                "line 206: the note of the loan to Ashley Stephenson (entry 1) is not imported: "
                 "Bring it back with the booklet"}));
 }
 

@@ -21,6 +21,7 @@ import csv
 import re
 import sys
 import xml.etree.ElementTree as ET
+from xml.parsers import expat
 
 TITLE, ARTIST, SONG, AUTHOR, COMMENT = 40, 30, 40, 30, 72
 
@@ -104,16 +105,29 @@ TELLICO_HOMES = ["title", "full_title", "artist", "full_artist", "category", "me
 MEDIA = {"Compact Disc": "CD", "Cassette": "CASSETTE", "Vinyl": "Vinyl", "DVD": "DVD"}
 
 
+def without_namespaces(path):
+    """The tree of the XML file read as Tellico reads it, without namespace processing: a
+    user field's name may hold a colon ("nr.:s"), which a namespace-aware parser refuses
+    as an unbound prefix. Names stay as written ("entry", not "{uri}entry")."""
+    builder = ET.TreeBuilder()
+    parser = expat.ParserCreate()
+    parser.StartElementHandler = builder.start
+    parser.EndElementHandler = builder.end
+    parser.CharacterDataHandler = builder.data
+    with open(path, "rb") as f:
+        parser.ParseFile(f)
+    return builder.close()
+
+
 def tellico(path):
     print("HOMES\t" + ",".join(TELLICO_HOMES))
-    ns = {"t": "http://periapsis.org/tellico/"}
-    root = ET.parse(path).getroot()
+    root = without_namespaces(path)
     entries = {}
-    for n, e in enumerate(root.findall("t:collection/t:entry", ns), 1):
+    for n, e in enumerate(root.findall("collection/entry"), 1):
         t = f"T{n}"
         entries[e.get("id")] = n
-        text = lambda name: (e.findtext(f"t:{name}", "", ns) or "").strip()
-        values = lambda plural, one: [v.text.strip() for v in e.findall(f"t:{plural}/t:{one}", ns)]
+        text = lambda name: (e.findtext(name, "") or "").strip()
+        values = lambda plural, one: [v.text.strip() for v in e.findall(f"{plural}/{one}")]
         long_text(t, "title", "full_title", text("title"), TITLE)
         artist = ", ".join(values("artists", "artist"))
         long_text(t, "artist", "full_artist", artist, ARTIST)
@@ -124,9 +138,9 @@ def tellico(path):
         out(t, "comment", cut(text("comments"), COMMENT))
         out(t, "label", ", ".join(values("labels", "label")))
         out(t, "rating", text("rating"))
-        bought = e.find("t:pur_date", ns)
-        if bought is not None and bought.find("t:year", ns) is not None:
-            y, m, d = (bought.findtext(f"t:{p}", "", ns) for p in ("year", "month", "day"))
+        bought = e.find("pur_date")
+        if bought is not None and bought.find("year") is not None:
+            y, m, d = (bought.findtext(p, "") for p in ("year", "month", "day"))
             out(t, "bought", f"{y}-{int(m):02d}-{int(d):02d}")
         elif bought is not None:
             out(t, "bought", bought.text.strip())
@@ -134,13 +148,13 @@ def tellico(path):
             out(t, "price", price(text("pur_price")))
         out(t, "tags", "\n".join(values("keywords", "keyword")))
         tables = [("tracks", "track", 1), ("track2s", "track2", 2)]
-        discs = e.find("t:track2s", ns) is not None
+        discs = e.find("track2s") is not None
         k = 0
         for plural, one, disc in tables:
-            for track in e.findall(f"t:{plural}/t:{one}", ns):
+            for track in e.findall(f"{plural}/{one}"):
                 k += 1
                 s = f"S{n}.{k}"
-                title, by, length = [c.text.strip() for c in track.findall("t:column", ns)]
+                title, by, length = [c.text.strip() for c in track.findall("column")]
                 long_text(s, "song_title", "song_full_title", title, SONG)
                 out(s, "author", cut(by, AUTHOR))
                 minutes, seconds = length.split(":")
@@ -150,8 +164,8 @@ def tellico(path):
                 if by.casefold() != artist.casefold():
                     out(s, "song_artist", by)
     loans = {}
-    for borrower in root.findall("t:borrowers/t:borrower", ns):
-        for loan in borrower.findall("t:loan", ns):
+    for borrower in root.findall("borrowers/borrower"):
+        for loan in borrower.findall("loan"):
             n = entries[loan.get("entryRef")]
             loans[n] = loans.get(n, 0) + 1
             record = f"L{n}.{loans[n]}"
