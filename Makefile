@@ -5,7 +5,8 @@ CLANG     ?= build-clang
 JOBS      ?= $(shell nproc)
 PACKAGES  := cmake g++ make libsqlite3-dev libncurses-dev libgtest-dev libbenchmark-dev tmux \
              libcairo2-dev libfontconfig-dev libutf8proc-dev fonts-dejavu-core poppler-utils \
-             libexpat1-dev libzip-dev nlohmann-json3-dev pkg-config groff-base sqlite3 clang
+             libexpat1-dev libzip-dev nlohmann-json3-dev pkg-config groff-base sqlite3 clang \
+             python3
 DEMO      ?= demo
 PREFIX    ?= /usr/local
 

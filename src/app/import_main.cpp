@@ -51,12 +51,15 @@ void print_summary(const ImportResult& r, bool dry_run) {
       {"duplicates skipped", s.duplicates},
   };
   for (const auto& [label, n] : lines) std::printf("  %-32s %ld\n", label, n);
-  const std::pair<const char*, long> rare[] = {
+  // Counts that most imports never have are shown when they have them.
+  const std::pair<const char*, long> seldom[] = {
+      {"loans imported", s.loans},
       {"lengths read as minutes:seconds", s.lengths_as_minutes},
+      {"values left out", s.values_left_out},
       {"texts trimmed of white space", s.fields_trimmed},
       {"byte-order marks removed", s.marks_removed},
   };
-  for (const auto& [label, n] : rare) {
+  for (const auto& [label, n] : seldom) {
     if (n > 0) std::printf("  %-32s %ld\n", label, n);
   }
 }

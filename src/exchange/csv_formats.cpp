@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/csv.hpp"
+#include "exchange/detail_values.hpp"
 #include "exchange/formats.hpp"
 #include "exchange/times.hpp"
 
@@ -95,6 +96,7 @@ std::vector<std::string> split_list(std::string_view s) {
 
 // The medium a Discogs format names ("2xCD" is CD; "Cass" the cassette).
 std::string discogs_media(std::string first) {
+  first = first.substr(0, first.find(" + "));  // "LP + 7\"": the first of the formats
   std::size_t i = 0;
   while (i < first.size() && first[i] >= '0' && first[i] <= '9') ++i;
   if (i > 0 && i < first.size() && first[i] == 'x') first.erase(0, i + 1);
@@ -139,6 +141,33 @@ constexpr std::array<std::string_view, 13> kDiscogsColumns = {
     "Collection Sleeve Condition",
     "Collection Notes",
 };
+
+// The number of discs a Discogs format counts: "2xLP" is 2, "2xLP + CD" 3 (a part without
+// a count is one); 0 when no part names a count or "+" joins no parts.
+int discogs_discs(std::string_view format) {
+  int discs = 0;
+  bool counted = false;
+  std::size_t parts = 0;
+  for (std::size_t start = 0;;) {
+    const std::size_t plus = format.find(" + ", start);
+    const std::string_view part = trimmed(format.substr(start, plus == std::string_view::npos ? plus : plus - start));
+    if (!part.empty()) {
+      ++parts;
+      std::size_t i = 0;
+      int n = 0;
+      while (i < part.size() && part[i] >= '0' && part[i] <= '9' && n < 1000) n = n * 10 + (part[i++] - '0');
+      if (i > 0 && i < part.size() && part[i] == 'x') {
+        discs += n;
+        counted = true;
+      } else {
+        discs += 1;
+      }
+    }
+    if (plus == std::string_view::npos) break;
+    start = plus + 3;
+  }
+  return counted || parts > 1 ? std::min(discs, 255) : 0;
+}
 
 void read_discogs(base::CsvReader& r, const std::vector<std::string>& header, std::size_t total,
                   Sink& sink, Report& report) {
@@ -186,16 +215,24 @@ void read_discogs(base::CsvReader& r, const std::vector<std::string>& header, st
     const auto format = split_list(get("Format"));
     t.media = format.empty() || format.front().empty() ? "" : discogs_media(format.front());
     t.noise_red = discogs_noise(format);
-    t.copyright = read_year(get("Released"), "Released",
-                            Place::at_line(r.line(), column("Released")), report);
-    std::string label = without_number_suffix(get("Label"));
-    std::string catalog(trimmed(get("Catalog#")));
-    if (lower(catalog) == "none") catalog.clear();
-    std::string comment = label;
-    if (!catalog.empty()) comment += (comment.empty() ? "" : " ") + catalog;
-    const std::string notes(trimmed(get("Collection Notes")));
-    if (!notes.empty()) comment += (comment.empty() ? "" : "; ") + notes;
-    t.comment = comment;
+    auto at_column = [&](const char* name) { return Place::at_line(r.line(), column(name)); };
+    t.copyright = read_year(get("Released"), "Released", at_column("Released"), report);
+    t.comment = std::string(trimmed(get("Collection Notes")));
+    InDetails& d = t.details;
+    d.label = without_number_suffix(get("Label"));
+    for (std::string& no : split_list(get("Catalog#"))) {
+      if (lower(no) != "none") d.catalog_nos.push_back(std::move(no));
+    }
+    d.format = std::string(trimmed(get("Format")));
+    d.discs = discogs_discs(get("Format"));
+    take_release_date(get("Released"), "Released", at_column("Released"), report, d.released);
+    take_rating(get("Rating"), "Rating", at_column("Rating"), report, d.rating);
+    take_date(get("Date Added"), "Date Added", at_column("Date Added"), report, d.added);
+    take_grade(get("Collection Media Condition"), "Collection Media Condition",
+               at_column("Collection Media Condition"), report, d.media_cond);
+    take_grade(get("Collection Sleeve Condition"), "Collection Sleeve Condition",
+               at_column("Collection Sleeve Condition"), report, d.sleeve_cond);
+    d.discogs_id = std::string(trimmed(get("release_id")));
     sink.title(t);
   }
   stop_on_error(r);
@@ -205,11 +242,21 @@ void read_discogs(base::CsvReader& r, const std::vector<std::string>& header, st
 
 enum Col {
   kTitleNo, kTitle, kArtist, kCategory, kMedia, kSource, kNoise, kTotal, kYear, kRef,
-  kComment, kCutNo, kSong, kAuthor, kLength, kCounter, kCols
+  kComment, kCutNo, kSong, kAuthor, kLength, kCounter,
+  // the title's details
+  kLabel, kCatNo, kBarcode, kReleased, kCountry, kFormat, kDiscs, kMediaCond, kSleeveCond,
+  kRating, kAdded, kBought, kPrice, kCurrency, kWhere, kLocation, kTags, kDiscogsId, kMbId,
+  kFullTitle, kFullArtist,
+  // the song's details
+  kDisc, kSongArtist, kSongFull,
+  // the title's loans, their values in step ("; " between)
+  kBorrower, kLent, kDue, kReturned,
+  kCols
 };
 
 // Header names (as header_key() leaves them) and the column each stands for. "track" is
-// the song number, or the song title when another column is the number.
+// the song number, or the song title when another column is the number; "format" is the
+// medium, or the format's description when another column is the medium.
 const std::map<std::string, Col>& synonyms() {
   static const std::map<std::string, Col> kNames = {
       {"titleno", kTitleNo},      {"titlenumber", kTitleNo},  {"albumid", kTitleNo},
@@ -217,12 +264,12 @@ const std::map<std::string, Col>& synonyms() {
       {"album", kTitle},          {"albumtitle", kTitle},     {"albumname", kTitle},
       {"artist", kArtist},        {"albumartist", kArtist},   {"band", kArtist},
       {"category", kCategory},    {"genre", kCategory},       {"media", kMedia},
-      {"medium", kMedia},         {"format", kMedia},         {"tapesource", kSource},
+      {"medium", kMedia},         {"tapesource", kSource},
       {"sourcemedia", kSource},   {"sourcemedium", kSource},  {"source", kSource},
       {"noisered", kNoise},       {"noisereduction", kNoise}, {"totallength", kTotal},
       {"totaltime", kTotal},      {"albumlength", kTotal},    {"playingtime", kTotal},
       {"year", kYear},            {"copyright", kYear},       {"copyrightyear", kYear},
-      {"released", kYear},        {"releaseyear", kYear},     {"refno", kRef},
+      {"released", kReleased},    {"releaseyear", kYear},     {"refno", kRef},
       {"ref", kRef},              {"reference", kRef},        {"referencenumber", kRef},
       {"comment", kComment},      {"comments", kComment},     {"notes", kComment},
       {"cutno", kCutNo},          {"no", kCutNo},             {"trackno", kCutNo},
@@ -235,19 +282,72 @@ const std::map<std::string, Col>& synonyms() {
       {"songlength", kLength},    {"tracklength", kLength},   {"milliseconds", kLength},
       {"ms", kLength},            {"durationms", kLength},    {"lengthms", kLength},
       {"counter", kCounter},      {"tapecounter", kCounter},
+      {"label", kLabel},          {"recordlabel", kLabel},    {"publisher", kLabel},
+      {"catalognos", kCatNo},     {"catno", kCatNo},          {"catalognumber", kCatNo},
+      {"cataloguenumber", kCatNo}, {"catalog#", kCatNo},      {"cat#", kCatNo},
+      {"catalogno", kCatNo},      {"catalogueno", kCatNo},    {"catnumber", kCatNo},
+      {"barcode", kBarcode},      {"ean", kBarcode},          {"upc", kBarcode},
+      {"releasedate", kReleased}, {"country", kCountry},      {"formatdescription", kFormat},
+      {"formatdetails", kFormat}, {"discs", kDiscs},          {"numberofdiscs", kDiscs},
+      {"disccount", kDiscs},      {"totaldiscs", kDiscs},     {"mediacond", kMediaCond},
+      {"condition", kMediaCond},  {"mediacondition", kMediaCond}, {"recordcondition", kMediaCond},
+      {"vinylcondition", kMediaCond}, {"disccondition", kMediaCond}, {"grade", kMediaCond},
+      {"sleevecond", kSleeveCond}, {"sleevecondition", kSleeveCond},
+      {"covercondition", kSleeveCond}, {"jacketcondition", kSleeveCond},
+      {"rating", kRating},        {"stars", kRating},         {"myrating", kRating},
+      {"added", kAdded},          {"dateadded", kAdded},      {"bought", kBought},
+      {"dateacquired", kBought},  {"acquired", kBought},      {"datepurchased", kBought},
+      {"purchased", kBought},     {"purchasedate", kBought},  {"datebought", kBought},
+      {"price", kPrice},          {"purchaseprice", kPrice},  {"pricepaid", kPrice},
+      {"cost", kPrice},           {"paid", kPrice},           {"currency", kCurrency},
+      {"wherebought", kWhere},    {"boughtat", kWhere},       {"purchasedfrom", kWhere},
+      {"store", kWhere},          {"shop", kWhere},           {"seller", kWhere},
+      {"location", kLocation},    {"shelf", kLocation},       {"box", kLocation},
+      {"storagelocation", kLocation}, {"tags", kTags},        {"tag", kTags},
+      {"keywords", kTags},        {"discogsid", kDiscogsId},  {"releaseid", kDiscogsId},
+      {"discogsreleaseid", kDiscogsId}, {"mbid", kMbId},      {"musicbrainzid", kMbId},
+      {"musicbrainzreleaseid", kMbId}, {"mbreleaseid", kMbId}, {"fulltitle", kFullTitle},
+      {"fullartist", kFullArtist}, {"disc", kDisc},           {"discnumber", kDisc},
+      {"discno", kDisc},          {"disc#", kDisc},
+      {"songartist", kSongArtist}, {"trackartist", kSongArtist},
+      {"songfulltitle", kSongFull}, {"loanborrower", kBorrower}, {"borrower", kBorrower},
+      {"lentto", kBorrower},      {"loanedto", kBorrower},    {"onloanto", kBorrower},
+      {"loanlent", kLent},        {"lent", kLent},            {"datelent", kLent},
+      {"loandate", kLent},        {"lenton", kLent},          {"loandue", kDue},
+      {"due", kDue},              {"duedate", kDue},          {"dueback", kDue},
+      {"loanreturned", kReturned}, {"returned", kReturned},   {"datereturned", kReturned},
   };
   return kNames;
 }
 
+// The columns of a song: a row with one of them is a song's.
+constexpr std::array<Col, 8> kSongCols = {kCutNo,  kSong, kAuthor,     kLength,
+                                          kCounter, kDisc, kSongArtist, kSongFull};
+
 struct Columns {
   std::array<std::optional<std::size_t>, kCols> at{};
+  // Whether the rows are songs: a disc alone does not make them so.
   bool has_songs() const {
-    for (Col c : {kCutNo, kSong, kAuthor, kLength, kCounter}) {
-      if (at[c]) return true;
+    for (Col c : kSongCols) {
+      if (c != kDisc && at[c]) return true;
     }
     return false;
   }
 };
+
+// The values of a cell that lists one value for each loan: split at ';', blanks kept
+// (a loan without a due date); none for a blank cell.
+std::vector<std::string> in_step(std::string_view cell) {
+  std::vector<std::string> v;
+  if (trimmed(cell).empty()) return v;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = cell.find(';', start);
+    v.emplace_back(trimmed(cell.substr(start, end == std::string_view::npos ? end : end - start)));
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return v;
+}
 
 // What the header says about its columns: a notice for each (at its column, 0 up).
 struct ColumnNote {
@@ -264,7 +364,7 @@ Columns assign_columns(const std::vector<std::string>& header,
                        std::optional<std::size_t> title_word, TitleWord as,
                        std::vector<ColumnNote>* notes) {
   Columns cols;
-  std::optional<std::size_t> track;
+  std::optional<std::size_t> track, format;
   auto not_imported = [&](std::size_t i, std::string_view name) {
     if (notes) notes->push_back({i, "column \"" + std::string(name) + "\" is not imported"});
   };
@@ -279,11 +379,34 @@ Columns assign_columns(const std::vector<std::string>& header,
         track = i;
         continue;
       }
+    } else if (k == "format") {
+      if (!format) {
+        format = i;
+        continue;
+      }
     } else if (auto it = synonyms().find(k); it != synonyms().end() && !cols.at[it->second]) {
       cols.at[it->second] = i;
       continue;
     }
     if (!trimmed(header[i]).empty()) not_imported(i, trimmed(header[i]));
+  }
+  if (format) {
+    if (!cols.at[kMedia]) {
+      cols.at[kMedia] = format;
+    } else if (!cols.at[kFormat]) {
+      cols.at[kFormat] = format;
+    } else {
+      not_imported(*format, "format");
+    }
+  }
+  if (cols.at[kDisc] && !cols.has_songs() && !track) {
+    const std::size_t disc = *cols.at[kDisc];
+    if (notes) {
+      notes->push_back({disc, "column \"" + std::string(trimmed(header[disc])) +
+                                  "\" is not imported: it is a song's disc, and the rows are "
+                                  "titles"});
+    }
+    cols.at[kDisc].reset();
   }
   if (track) {
     if (!cols.at[kCutNo]) {
@@ -321,9 +444,10 @@ bool rows_share_a_title(std::string_view text, char sep, const Columns& cols) {
 
 // The columns of a spreadsheet's header. A "title" beside an album column ("album",
 // "album title", "album name") is the song title when the rows are tracks: when another
-// column is a song's (its number, "track", author, length, counter, or a track id), or
-// when rows share a title; otherwise the first of them is the title and the other is
-// not imported. A song title column of its own keeps "title" from being the song's.
+// column is a song's (its number, "track", author, length, counter, the song's artist or
+// full title, or a track id; a disc alone is not), or when rows share a title; otherwise
+// the first of them is the title and the other is not imported. A song title column of
+// its own keeps "title" from being the song's.
 Columns map_header(const std::vector<std::string>& header, std::string_view text, char sep,
                    std::vector<ColumnNote>& notes) {
   std::optional<std::size_t> title_word, album_word;
@@ -334,9 +458,10 @@ Columns map_header(const std::vector<std::string>& header, std::string_view text
     if ((k == "album" || k == "albumtitle" || k == "albumname") && !album_word) album_word = i;
     if (k == "track" || k == "trackid" || k == "songid") song_column = true;
     if (auto it = synonyms().find(k); it != synonyms().end()) {
-      song_column = song_column || it->second == kCutNo || it->second == kAuthor ||
-                    it->second == kLength || it->second == kCounter;
-      song_title_column = song_title_column || it->second == kSong;
+      const Col c = it->second;
+      const bool of_a_song = std::find(kSongCols.begin(), kSongCols.end(), c) != kSongCols.end();
+      song_column = song_column || (of_a_song && c != kSong && c != kDisc);
+      song_title_column = song_title_column || c == kSong;
     }
   }
   if (!title_word || !album_word || song_title_column) {
@@ -377,6 +502,62 @@ void read_sheet(base::CsvReader& r, const Columns& cols, const std::vector<std::
   auto flush = [&] {
     if (open) sink.title(*open);
     open.reset();
+  };
+  // The loans: one for each name in the borrower's cell, the dates' cells giving their
+  // values in the same order (or blank).
+  auto read_loans = [&](InTitle& t) {
+    const std::vector<std::string> who = in_step(cell(kBorrower));
+    if (who.empty()) return;
+    std::array<std::vector<std::string>, 3> dates;
+    const std::array<Col, 3> date_cols = {kLent, kDue, kReturned};
+    for (std::size_t i = 0; i < 3; ++i) {
+      dates[i] = in_step(cell(date_cols[i]));
+      if (dates[i].empty()) dates[i].assign(who.size(), "");
+      if (dates[i].size() != who.size()) {
+        report.left_out(place(date_cols[i]), "the loans' dates do not go with their " +
+                                                 std::to_string(who.size()) + " borrowers: not imported");
+        return;
+      }
+    }
+    for (std::size_t i = 0; i < who.size(); ++i) {
+      InLoan& l = t.loans.emplace_back();
+      l.place = place(kBorrower);
+      l.borrower = who[i];
+      take_date(dates[0][i], "date lent", place(kLent), report, l.lent);
+      take_date(dates[1][i], "date due", place(kDue), report, l.due);
+      take_date(dates[2][i], "date returned", place(kReturned), report, l.returned);
+    }
+  };
+  // The details and loans of the title whose first row this is.
+  auto read_details = [&](InTitle& t) {
+    InDetails& d = t.details;
+    d.label = std::string(cell(kLabel));
+    d.catalog_nos = list_cell(cell(kCatNo));
+    take_barcode(cell(kBarcode), "barcode", place(kBarcode), report, d.barcode);
+    if (cols.at[kReleased]) {
+      take_release_date(cell(kReleased), "release date", place(kReleased), report, d.released);
+      if (!cols.at[kYear]) {
+        t.copyright = read_year(d.released, "release date", place(kReleased), report);
+      }
+    }
+    d.country = std::string(cell(kCountry));
+    d.format = std::string(cell(kFormat));
+    take_count(cell(kDiscs), 1, 255, "number of discs", place(kDiscs), report, d.discs);
+    take_grade(cell(kMediaCond), "media condition", place(kMediaCond), report, d.media_cond);
+    take_grade(cell(kSleeveCond), "sleeve condition", place(kSleeveCond), report, d.sleeve_cond);
+    take_rating(cell(kRating), "rating", place(kRating), report, d.rating);
+    take_date(cell(kAdded), "date added", place(kAdded), report, d.added);
+    take_date(cell(kBought), "purchase date", place(kBought), report, d.bought);
+    take_currency(cell(kCurrency), "currency", place(kCurrency), report, d.currency);
+    take_price(cell(kPrice), "price", place(kPrice), report, d.price, d.currency);
+    d.where_bought = std::string(cell(kWhere));
+    d.location = std::string(cell(kLocation));
+    d.tags = list_cell(cell(kTags));
+    d.discogs_id = std::string(cell(kDiscogsId));
+    d.mb_id = std::string(cell(kMbId));
+    d.full_title = std::string(cell(kFullTitle));
+    d.full_artist = std::string(cell(kFullArtist));
+    read_loans(t);
   };
   for (std::size_t n = 0; r.next(f); ++n) {
     if (n % kProgressEvery == 0) sink.progress(r.offset(), total);
@@ -430,9 +611,10 @@ void read_sheet(base::CsvReader& r, const Columns& cols, const std::vector<std::
       t.copyright = read_year(cell(kYear), "year", place(kYear), report);
       t.ref_no = std::string(cell(kRef));
       t.comment = std::string(cell(kComment));
+      read_details(t);
     }
     bool song = false;
-    for (Col c : {kCutNo, kSong, kAuthor, kLength, kCounter}) song = song || !trimmed(cell(c)).empty();
+    for (Col c : kSongCols) song = song || !trimmed(cell(c)).empty();
     if (!song) continue;
     InTitle& t = *open;
     InSong& s = t.songs.emplace_back();
@@ -444,6 +626,9 @@ void read_sheet(base::CsvReader& r, const Columns& cols, const std::vector<std::
     s.author = std::string(cell(kAuthor));
     s.length = read_song_length(cell(kLength), "length", place(kLength), report);
     s.counter = static_cast<int32_t>(read_number(cell(kCounter), 0, 99999, 0, "counter", place(kCounter)));
+    take_count(cell(kDisc), 1, 255, "disc", place(kDisc), report, s.disc);
+    s.song_artist = std::string(cell(kSongArtist));
+    s.full_title = std::string(cell(kSongFull));
   }
   stop_on_error(r);
   flush();

@@ -1,11 +1,15 @@
 // korven-export as a library call: the catalogue written as JSON or CSV.
 //
 // JSON: UTF-8 without a byte-order mark, one object: "format" and "version", the three
-// lookup tables in key order, and every title in title-number order with all its fields
-// and its songs in song-number order. Times in readable form ("00:43:10", "04:25"). The
-// same catalogue always gives the same bytes.
+// lookup tables in key order, and every title in title-number order with all its fields,
+// its "details" and "loans" (oldest first) when it has some, and its songs in song-number
+// order, each with its details when it has some. Times in readable form ("00:43:10",
+// "04:25"), a price as "12.50". The same catalogue always gives the same bytes.
 // CSV (RFC 4180, CRLF): a header row, then one row per song with its title's columns
-// repeated; a title without songs is one row with the song columns empty.
+// repeated; a title without songs is one row with the song columns empty. The columns
+// added after the first version follow those, so that older files still read: the
+// details, the song's details, and the loans as four columns whose values go in step
+// ("Anna; Bea" lent "2021-03-01; 2022-01-01"); a list field's values are joined by "; ".
 #pragma once
 
 #include <filesystem>

@@ -1,5 +1,6 @@
 #include "exchange/importer.hpp"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -8,6 +9,7 @@
 #include "base/text.hpp"
 #include "base/playing_time.hpp"
 #include "data/records.hpp"
+#include "exchange/record_values.hpp"
 #include "exchange/text_rules.hpp"
 
 namespace kv::exchange {
@@ -50,6 +52,14 @@ void cd_to_capitals(std::string& media) {
 std::string write_error(const char* what, const Table& t, const Status& why) {
   return std::string(what) + " " + t.layout().file + " - Error: " + why.text();
 }
+
+template <class R>
+void add_record(File<R>& file, R& record) {
+  if (const Status s = file.add(record); !s.ok())
+    throw StoreError(write_error("Adding to", file.table(), s));
+}
+
+constexpr int kFullWidth = decltype(DetailRecord::FULL_TITLE)::width;
 
 }  // namespace
 
@@ -174,12 +184,121 @@ int32_t Importer::number_for(const InTitle& t) {
   return n;
 }
 
-void Importer::title(InTitle& in) {
+// The text of a field whose whole text has a home in the details: cut to width in the
+// field (reported as cut), the whole of it, up to full_width, in full.
+std::string Importer::fixed_and_full(const std::string& raw, int width, int full_width,
+                                     const char* field, const Place& p, std::string& full) {
+  std::string v = field_value(raw, full_width, field, p, report_, texts);
+  const std::string_view kept = trim_right(v);
+  if (char_count(kept) <= static_cast<std::size_t>(width)) return v;
+  const std::size_t at = cut_size(kept, static_cast<std::size_t>(width));
+  report_.cut(p, field,
+              "cut to " + std::to_string(width) + " characters (\"" + std::string(kept.substr(at)) +
+                  "\" left out), kept whole in the details");
+  full = std::string(kept);
+  return std::string(kept.substr(0, at));
+}
+
+namespace {
+
+// The values of a list field, each cut to its width, repeats and those after the last one
+// the field holds left out, with notices.
+std::string list_value(const std::vector<std::string>& raw, const char* one, const char* all,
+                       const Place& p, Report& report, Texts texts) {
+  std::vector<std::string> values;
+  for (const std::string& v : raw) {
+    values.push_back(field_value(v, DetailRecord::kValueWidth, one, p, report, texts));
+  }
+  int dropped = 0;
+  std::string field = list_field(values, DetailRecord::kValueWidth, DetailRecord::kValues, &dropped);
+  if (dropped > 0) {
+    report.cut(p, all, "after the first " + std::to_string(DetailRecord::kValues) + ": " +
+                           std::to_string(dropped) + " not imported");
+  }
+  return field;
+}
+
+DetailRecord details_record(const InDetails& x, const Place& p, Report& report, Texts texts,
+                            const std::string& full_title, const std::string& full_artist) {
+  DetailRecord d;
+  auto text = [&](auto& field, const std::string& value, const char* name) {
+    field = field_value(value, width_of(field), name, p, report, texts);
+  };
+  text(d.LABEL, x.label, "label");
+  d.CATALOG_NOS =
+      list_value(x.catalog_nos, "catalogue number", "catalogue numbers", p, report, texts);
+  text(d.BARCODE, x.barcode, "barcode");
+  text(d.RELEASED, x.released, "release date");
+  text(d.COUNTRY, x.country, "country");
+  text(d.FORMAT, x.format, "format");
+  d.DISCS = static_cast<uint8_t>(std::clamp(x.discs, 0, 255));
+  text(d.MEDIA_COND, x.media_cond, "media condition");
+  text(d.SLEEVE_COND, x.sleeve_cond, "sleeve condition");
+  d.RATING = static_cast<uint8_t>(std::clamp(x.rating, 0, 5));
+  text(d.ADDED, x.added, "date added");
+  text(d.BOUGHT, x.bought, "purchase date");
+  d.PRICE = x.price;
+  text(d.CURRENCY, x.currency, "currency");
+  text(d.WHERE_BOUGHT, x.where_bought, "where bought");
+  text(d.LOCATION, x.location, "location");
+  d.TAGS = list_value(x.tags, "tag", "tags", p, report, texts);
+  text(d.DISCOGS_ID, x.discogs_id, "Discogs id");
+  text(d.MB_ID, x.mb_id, "MusicBrainz id");
+  if (x.full_title.empty()) {
+    d.FULL_TITLE = full_title;
+  } else {
+    text(d.FULL_TITLE, x.full_title, "full title");
+  }
+  if (x.full_artist.empty()) {
+    d.FULL_ARTIST = full_artist;
+  } else {
+    text(d.FULL_ARTIST, x.full_artist, "full artist");
+  }
+  return d;
+}
+
+}  // namespace
+
+void Importer::add_loan(int32_t title_no, const InLoan& in) {
+  const Place& p = in.place;
+  LoanRecord l;
+  l.TITLE_NO = title_no;
+  l.BORROWER = field_value(in.borrower, width_of(l.BORROWER), "borrower", p, report_, texts);
+  l.LENT = field_value(in.lent, width_of(l.LENT), "date lent", p, report_, texts);
+  l.DUE = field_value(in.due, width_of(l.DUE), "date due", p, report_, texts);
+  l.RETURNED = field_value(in.returned, width_of(l.RETURNED), "date returned", p, report_, texts);
+  const std::string who = l.BORROWER.str();
+  if (who.empty() || l.LENT.str().empty()) {
+    report_.left_out(p, "a loan without " + std::string(who.empty() ? "a borrower" : "the date lent") +
+                            ": not imported");
+    return;
+  }
+  if (l.RETURNED.str().empty()) {
+    const auto [it, fresh] = out_.emplace(title_no, l);
+    if (!fresh) {
+      report_.left_out(p, "loan to " + who + " of " + l.LENT.str() + " not imported: the title is out with " +
+                              it->second.BORROWER.str() + " since " + it->second.LENT.str() + " already");
+      return;
+    }
+  }
+  add_record(cat_.loans, l);
+  ++report_.summary.loans;
+}
+
+void Importer::loan(int32_t title_no, InLoan& loan) { add_loan(title_no, loan); }
+
+int32_t Importer::title(InTitle& in) {
   const Place& p = in.place;
   TitleRecord t;
-  const std::string title = field_value(in.title, width_of(t.TITLE), "title", p, report_, texts);
+  std::string full_title, full_artist;
+  const std::string title =
+      in.details.full_title.empty()
+          ? fixed_and_full(in.title, width_of(t.TITLE), kFullWidth, "title", p, full_title)
+          : field_value(in.title, width_of(t.TITLE), "title", p, report_, texts);
   const std::string artist =
-      field_value(in.artist, width_of(t.ARTIST), "artist", p, report_, texts);
+      in.details.full_artist.empty()
+          ? fixed_and_full(in.artist, width_of(t.ARTIST), kFullWidth, "artist", p, full_artist)
+          : field_value(in.artist, width_of(t.ARTIST), "artist", p, report_, texts);
   const std::string category =
       field_value(in.category, width_of(t.CATEGORY), "category", p, report_, texts);
   std::string media = field_value(in.media, width_of(t.MEDIA), "media", p, report_, texts);
@@ -199,8 +318,11 @@ void Importer::title(InTitle& in) {
   const std::string comment =
       field_value(in.comment, width_of(t.COMMENT), "comment", p, report_, texts);
 
+  DetailRecord details = details_record(in.details, p, report_, texts, full_title, full_artist);
+
   // The songs, checked before anything of the title is written.
   std::vector<CutRecord> songs;
+  std::vector<SongDetailRecord> song_details;
   songs.reserve(in.songs.size());
   std::array<bool, 100> used{};
   int highest = 0;
@@ -219,9 +341,25 @@ void Importer::title(InTitle& in) {
     if (no > highest) highest = no;
     CutRecord& c = songs.emplace_back();
     c.CUT_NO = static_cast<uint8_t>(no);
-    c.SONG_TITLE =
-        field_value(s.song_title, width_of(c.SONG_TITLE), "song title", s.place, report_, texts);
+    SongDetailRecord sd;
+    std::string full_song;
+    c.SONG_TITLE = s.full_title.empty()
+                       ? fixed_and_full(s.song_title, width_of(c.SONG_TITLE), width_of(sd.FULL_TITLE),
+                                        "song title", s.place, full_song)
+                       : field_value(s.song_title, width_of(c.SONG_TITLE), "song title", s.place,
+                                     report_, texts);
     c.AUTHOR = field_value(s.author, width_of(c.AUTHOR), "author", s.place, report_, texts);
+    sd.CUT_NO = c.CUT_NO;
+    sd.DISC = static_cast<uint8_t>(std::clamp(s.disc, 0, 255));
+    sd.ARTIST =
+        field_value(s.song_artist, width_of(sd.ARTIST), "song artist", s.place, report_, texts);
+    sd.FULL_TITLE = s.full_title.empty()
+                        ? full_song
+                        : field_value(s.full_title, width_of(sd.FULL_TITLE), "full song title",
+                                      s.place, report_, texts);
+    SongDetailRecord probe = sd;
+    probe.CUT_NO = 0;
+    if (holds_something(probe)) song_details.push_back(sd);
     c.LENGTH = s.length;
     c.COUNTER = s.counter;
     if (s.length > 0) {
@@ -235,7 +373,7 @@ void Importer::title(InTitle& in) {
     report_.note(p, "\"" + title + "\" by " + (artist.empty() ? "(no artist)" : artist) + " on " +
                         (media.empty() ? "(no media)" : media) +
                         " is in the catalogue already: skipped");
-    return;
+    return 0;
   }
 
   t.TITLE_NO = number_for(in);
@@ -262,6 +400,16 @@ void Importer::title(InTitle& in) {
       throw StoreError(write_error("Adding to", cat_.songs.table(), s));
   }
   report_.summary.songs += static_cast<long>(songs.size());
+  for (SongDetailRecord& sd : song_details) {
+    sd.TITLE_NO = t.TITLE_NO;
+    add_record(cat_.song_details, sd);
+  }
+  if (holds_something(details)) {
+    details.TITLE_NO = t.TITLE_NO;
+    add_record(cat_.details, details);
+  }
+  for (const InLoan& l : in.loans) add_loan(t.TITLE_NO, l);
+  return t.TITLE_NO;
 }
 
 void Importer::progress(std::size_t done, std::size_t total) {

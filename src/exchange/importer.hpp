@@ -13,7 +13,11 @@
 //     catalogue was empty; songs keep the file's numbers or are numbered on from 1;
 //   - a file without a source medium gets the title form's rule: a medium that is not a
 //     tape is its own source; "cd" is written "CD";
-//   - a title without a total length gets the sum of its songs' lengths.
+//   - a title without a total length gets the sum of its songs' lengths;
+//   - a title, artist or song title longer than its field keeps its cut text there and
+//     the whole text in the details (the full title, the full artist);
+//   - a title's details and a song's details are stored when one of them is given;
+//   - a title holds one loan that is out at a time: a second one is reported, not stored.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +28,7 @@
 #include <unordered_map>
 
 #include "data/catalogue.hpp"
+#include "data/records.hpp"
 #include "exchange/model.hpp"
 #include "exchange/report.hpp"
 #include "exchange/text_rules.hpp"
@@ -46,7 +51,8 @@ class Importer : public Sink {
   // Without it, the destructor leaves the catalogue as it was.
   std::string commit();
 
-  void title(InTitle& t) override;  // FileError for a song number that cannot be, StoreError
+  int32_t title(InTitle& t) override;  // FileError for a song number that cannot be, StoreError
+  void loan(int32_t title_no, InLoan& loan) override;
   void lookup(Lookup table, const std::string& value, const Place& place) override;
   void progress(std::size_t done, std::size_t total) override;
 
@@ -58,6 +64,11 @@ class Importer : public Sink {
   std::string resolve(Lookup table, const std::string& value);
   bool in_catalogue(const std::string& title, const std::string& artist, const std::string& media);
   int32_t number_for(const InTitle& t);
+  std::string fixed_and_full(const std::string& raw, int width, int full_width, const char* field,
+                             const Place& p, std::string& full);
+  void add_details(const InTitle& in, int32_t title_no, const std::string& full_title,
+                   const std::string& full_artist);
+  void add_loan(int32_t title_no, const InLoan& loan);
 
   data::Catalogue& cat_;
   Report& report_;
@@ -68,6 +79,7 @@ class Importer : public Sink {
   int64_t next_no_ = 1;
   std::unordered_map<int32_t, Place> numbers_;  // file numbers kept: where their titles are
   std::unordered_map<std::string, std::string> spelling_[3];  // value -> stored spelling
+  std::unordered_map<int32_t, data::LoanRecord> out_;  // loans out, of the titles imported
 };
 
 }  // namespace kv::exchange

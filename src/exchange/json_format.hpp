@@ -5,6 +5,7 @@
 namespace kv::exchange::json_keys {
 
 inline constexpr const char* kFormatName = "korven-catalogue";
-inline constexpr int kVersion = 1;
+// 2: a title's details and loans and a song's details (a version 1 file holds none).
+inline constexpr int kVersion = 2;
 
 }  // namespace kv::exchange::json_keys

@@ -4,6 +4,7 @@
 
 #include <iterator>
 
+#include "exchange/detail_values.hpp"
 #include "exchange/formats.hpp"
 #include "exchange/json_format.hpp"
 #include "exchange/times.hpp"
@@ -140,6 +141,47 @@ class Reader {
     return static_cast<long>(n);
   }
 
+  static std::vector<std::string> texts(const json& o, const char* key, const Place& p) {
+    std::vector<std::string> v;
+    auto it = o.find(key);
+    if (it == o.end() || it->is_null()) return v;
+    if (!it->is_array()) throw FileError(p, std::string("\"") + key + "\" is not a list");
+    for (const json& x : *it) {
+      if (!x.is_string()) throw FileError(p, std::string("an entry of \"") + key + "\" is not a text");
+      v.push_back(x.get<std::string>());
+    }
+    return v;
+  }
+
+  // The details as the export writes them: the stored values, taken as they are.
+  static void details(const json& o, const Place& p, InDetails& d) {
+    if (!o.is_object()) throw FileError(p, "\"details\" is not an object");
+    d.label = text(o, "label", p);
+    d.catalog_nos = texts(o, "catalog_nos", p);
+    d.barcode = text(o, "barcode", p);
+    d.released = text(o, "released", p);
+    d.country = text(o, "country", p);
+    d.format = text(o, "format", p);
+    d.discs = static_cast<int>(number(o, "discs", 0, 255, p));
+    d.media_cond = text(o, "media_cond", p);
+    d.sleeve_cond = text(o, "sleeve_cond", p);
+    d.rating = static_cast<int>(number(o, "rating", 0, 5, p));
+    d.added = text(o, "added", p);
+    d.bought = text(o, "bought", p);
+    const std::string price = text(o, "price", p);
+    const auto hundredths = price_value(price);
+    if (!hundredths) throw FileError(p, "\"price\" \"" + price + "\" is no price (\"12.50\")");
+    d.price = *hundredths;
+    d.currency = text(o, "currency", p);
+    d.where_bought = text(o, "where_bought", p);
+    d.location = text(o, "location", p);
+    d.tags = texts(o, "tags", p);
+    d.discogs_id = text(o, "discogs_id", p);
+    d.mb_id = text(o, "mb_id", p);
+    d.full_title = text(o, "full_title", p);
+    d.full_artist = text(o, "full_artist", p);
+  }
+
   void title(const json& o) {
     const Place p = Place::at_entry(titles_);
     if (!o.is_object()) throw FileError(p, "a title is not an object");
@@ -158,6 +200,19 @@ class Reader {
     t.copyright = static_cast<int16_t>(number(o, "copyright", -32768, 32767, p));
     t.ref_no = text(o, "ref_no", p);
     t.comment = text(o, "comment", p);
+    if (auto d = o.find("details"); d != o.end() && !d->is_null()) details(*d, p, t.details);
+    if (auto loans = o.find("loans"); loans != o.end() && !loans->is_null()) {
+      if (!loans->is_array()) throw FileError(p, "\"loans\" is not a list");
+      for (const json& l : *loans) {
+        if (!l.is_object()) throw FileError(p, "a loan is not an object");
+        InLoan& loan = t.loans.emplace_back();
+        loan.place = p;
+        loan.borrower = text(l, "borrower", p);
+        loan.lent = text(l, "lent", p);
+        loan.due = text(l, "due", p);
+        loan.returned = text(l, "returned", p);
+      }
+    }
     if (auto songs = o.find("songs"); songs != o.end() && !songs->is_null()) {
       if (!songs->is_array()) throw FileError(p, "\"songs\" is not a list");
       std::size_t n = 0;
@@ -172,6 +227,9 @@ class Reader {
         song.length =
             read_song_length(text(s, "length", sp), "length", sp, report_, Seconds::AsWritten);
         song.counter = static_cast<int32_t>(number(s, "counter", -99999, 99999, sp));
+        song.disc = static_cast<int>(number(s, "disc", 0, 255, sp));
+        song.song_artist = text(s, "song_artist", sp);
+        song.full_title = text(s, "song_full_title", sp);
       }
     }
     sink_.title(t);

@@ -18,6 +18,37 @@ struct InSong {
   std::string author;
   int32_t length = 0;  // minutes * 100 + seconds
   int32_t counter = 0;
+  // The song's details (stored when one of them is given).
+  int disc = 0;              // the disc of a set it is on; 0: not said
+  std::string song_artist;   // its own artist (a compilation's)
+  std::string full_title;    // "": the song title, when it is longer than its field
+};
+
+// A title's details as the readers have read them into the record's forms: dates
+// "YYYY-MM-DD", grades "VG+", numbers in range. Texts are cut to their fields by the import.
+struct InDetails {
+  std::string label;
+  std::vector<std::string> catalog_nos;
+  std::string barcode;
+  std::string released;  // "1977", "1977-05" or "1977-05-13"
+  std::string country;
+  std::string format;
+  int discs = 0;  // 0 to 255; 0: not said
+  std::string media_cond, sleeve_cond;
+  int rating = 0;  // 0 to 5
+  std::string added, bought;
+  int32_t price = 0;  // hundredths
+  std::string currency;
+  std::string where_bought, location;
+  std::vector<std::string> tags;
+  std::string discogs_id, mb_id;
+  std::string full_title, full_artist;  // "": the title's (artist's) own, when longer than its field
+};
+
+struct InLoan {
+  Place place;
+  std::string borrower;
+  std::string lent, due, returned;  // "YYYY-MM-DD"; due and returned may be ""
 };
 
 struct InTitle {
@@ -34,6 +65,8 @@ struct InTitle {
   std::string ref_no;
   std::string comment;
   std::vector<InSong> songs;
+  InDetails details;  // stored when one of them is given
+  std::vector<InLoan> loans;
 };
 
 enum class Lookup { Artist, Category, Media };
@@ -42,7 +75,10 @@ enum class Lookup { Artist, Category, Media };
 class Sink {
  public:
   virtual ~Sink() = default;
-  virtual void title(InTitle& t) = 0;
+  // Returns the number the title is stored under, 0 when it was skipped.
+  virtual int32_t title(InTitle& t) = 0;
+  // A loan a file lists apart from its titles (Tellico's borrowers), of a title stored before.
+  virtual void loan(int32_t title_no, InLoan& loan) = 0;
   // A lookup entry the file lists on its own (the JSON export keeps unused ones).
   virtual void lookup(Lookup table, const std::string& value, const Place& place) = 0;
   // How far through the file the reader is, in bytes of its text.

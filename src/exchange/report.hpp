@@ -42,6 +42,7 @@ struct Notice {
 struct Summary {
   long titles = 0;
   long songs = 0;
+  long loans = 0;
   long artists_added = 0;
   long categories_added = 0;
   long media_added = 0;
@@ -49,6 +50,7 @@ struct Summary {
   long fields_changed = 0;  // characters the catalogue cannot hold replaced
   long duplicates = 0;
   long lengths_as_minutes = 0;  // h:mm:ss lengths read as minutes:seconds
+  long values_left_out = 0;     // values that are not what their field holds (no date, ...)
   long fields_trimmed = 0;      // texts with white space removed at an end
   long marks_removed = 0;       // U+FEFF characters removed from texts
 };
@@ -67,6 +69,11 @@ class Report {
   void cut(const Place& p, const std::string& field, const std::string& what) {
     ++summary.fields_cut;
     note(p, field + " " + what);
+  }
+  // A value the catalogue cannot take, left out.
+  void left_out(const Place& p, const std::string& text) {
+    ++summary.values_left_out;
+    note(p, text);
   }
 };
 

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "data/text.hpp"
+#include "exchange/detail_values.hpp"
 #include "exchange/formats.hpp"
 #include "exchange/times.hpp"
 
@@ -31,6 +33,25 @@ std::string tellico_media(std::string_view m) {
   return std::string(m);
 }
 
+// The disc of a track table by its plural element: "tracks" is the first, "track2s" the
+// second (Tellico names a set's further tables track2, track3, ...); 0 for another field.
+int track_table(std::string_view field) {
+  if (field.size() < 6 || field.substr(0, 5) != "track" || field.back() != 's') return 0;
+  const std::string_view n = field.substr(5, field.size() - 6);
+  if (n.empty()) return 1;
+  int disc = 0;
+  for (char c : n) {
+    if (c < '0' || c > '9' || disc > 255) return 0;
+    disc = disc * 10 + (c - '0');
+  }
+  return disc >= 1 && disc <= 255 ? disc : 0;
+}
+
+// Whether child is a value of the plural field: <tracks><track>, <track2s><track2>.
+bool value_of(std::string_view child, std::string_view field) {
+  return field.size() == child.size() + 1 && field.back() == 's' && field.substr(0, child.size()) == child;
+}
+
 std::string joined(const std::vector<std::string>& v, const char* sep) {
   std::string s;
   for (const auto& x : v) {
@@ -47,6 +68,18 @@ class Reader {
       : sink_(sink), report_(report), total_(total) {}
 
   void parse(std::string_view xml) {
+    parse_xml(xml);
+    lend();
+  }
+
+ private:
+  // A loan of Tellico's <borrowers>, which follow the collection: it names its entry.
+  struct PendingLoan {
+    Place place;
+    std::string entry, borrower, lent, due, note;
+  };
+
+  void parse_xml(std::string_view xml) {
     // Without namespace processing: Tellico writes no prefixes, but a user field's name
     // may hold a colon ("nr.:s"), which is a well-formed name and no prefix of a namespace.
     std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> p(XML_ParserCreate(nullptr),
@@ -74,7 +107,31 @@ class Reader {
     if (!root_seen_) throw FileError(Place::at_line(1), "no <tellico> element");
   }
 
- private:
+  // The loans, to the titles their entries were stored as.
+  void lend() {
+    for (PendingLoan& p : loans_) {
+      const std::string what = "loan to " + p.borrower + " (entry " + p.entry + ")";
+      const auto it = stored_.find(p.entry);
+      if (it == stored_.end()) {
+        report_.left_out(p.place, what + " not imported: the collection has no such entry");
+        continue;
+      }
+      if (it->second == 0) {
+        report_.left_out(p.place, what + " not imported: its title was not imported");
+        continue;
+      }
+      InLoan l;
+      l.place = p.place;
+      l.borrower = p.borrower;
+      take_date(p.lent, "loanDate", p.place, report_, l.lent);
+      take_date(p.due, "dueDate", p.place, report_, l.due);
+      if (!p.note.empty()) {
+        report_.left_out(p.place, "the note of the " + what + " is not imported: " + p.note);
+      }
+      sink_.loan(it->second, l);
+    }
+  }
+
   Place here() const { return Place::at_line(XML_GetCurrentLineNumber(parser_)); }
 
   static void on_start(void* self, const char* name, const char** attrs) {
@@ -101,8 +158,29 @@ class Reader {
     }
   }
 
+  static std::string attribute(const char** attrs, std::string_view name) {
+    for (const char** a = attrs; *a; a += 2) {
+      if (std::string_view(a[0]) == name) return a[1];
+    }
+    return "";
+  }
+
   void start(std::string_view name, const char** attrs) {
     ++depth_;
+    if (depth_ == 2 && name == "borrowers") {
+      in_borrowers_ = true;
+      return;
+    }
+    if (in_borrowers_) {
+      if (depth_ == 3 && name == "borrower") {
+        borrower_ = attribute(attrs, "name");
+      } else if (depth_ == 4 && name == "loan") {
+        loans_.push_back({here(), attribute(attrs, "entryRef"), borrower_,
+                          attribute(attrs, "loanDate"), attribute(attrs, "dueDate"), ""});
+        begin_text();  // a note of the loan
+      }
+      return;
+    }
     if (depth_ == 1) {
       if (name != "tellico") {
         throw FileError(here(), "not a Tellico file: the root element is <" + std::string(name) + ">");
@@ -126,8 +204,11 @@ class Reader {
     if (depth_ == 3 && name == "entry") {
       entry_.emplace();
       entry_->place = here();
+      entry_id_ = attribute(attrs, "id");
       artists_.clear();
       genres_.clear();
+      labels_.clear();
+      date_.clear();
       return;
     }
     if (!entry_) return;
@@ -135,30 +216,35 @@ class Reader {
       field_ = name;
       field_line_ = here();
       begin_text();
-    } else if (depth_ == 5 && field_ == "tracks" && name == "track") {
+    } else if (depth_ == 5 && track_table(field_) > 0 && value_of(name, field_)) {
       columns_.clear();
       track_line_ = here();
       begin_text();
     } else if (depth_ == 5) {
       begin_text();  // one value of a plural field: <artists><artist>
-    } else if (depth_ == 6 && field_ == "tracks" && name == "column") {
+    } else if (depth_ == 6 && track_table(field_) > 0 && name == "column") {
       begin_text();
     }
   }
 
   void end(std::string_view name) {
     const int d = depth_--;
+    if (in_borrowers_) {
+      if (d == 2) in_borrowers_ = false;
+      if (d == 4 && !loans_.empty()) loans_.back().note = std::string(trimmed(take_text()));
+      return;
+    }
     if (d == 2 && name == "collection") in_collection_ = false;
     if (!entry_) return;
     if (d == 3) {
       finish_entry();
       return;
     }
-    if (d == 6 && field_ == "tracks") {
+    if (d == 6 && track_table(field_) > 0) {
       columns_.emplace_back(trimmed(take_text()));
       collecting_ = true;  // back inside <track>
       text_.clear();
-    } else if (d == 5 && field_ == "tracks") {
+    } else if (d == 5 && track_table(field_) > 0) {
       // Old syntax: "title::artist::length" in the element itself.
       std::string own(trimmed(take_text()));
       if (columns_.empty() && !own.empty()) {
@@ -169,11 +255,20 @@ class Reader {
           at = sep + 2;
         }
       }
-      add_track();
+      add_track(track_table(field_));
+    } else if (d == 5 && !value_of(name, field_) && (name == "year" || name == "month" || name == "day")) {
+      // A part of a date field: <pur_date><year>2012</year><month>10</month>...
+      date_[std::string(name)] = std::string(trimmed(take_text()));
     } else if (d == 5) {
       value(std::string(trimmed(take_text())), field_line_);
     } else if (d == 4) {
-      if (collecting_) value(std::string(trimmed(take_text())), field_line_);
+      if (collecting_) {
+        value(std::string(trimmed(take_text())), field_line_);
+      } else if (!date_.empty()) {
+        auto part = [&](const char* p) { return date_[p].size() == 1 ? "0" + date_[p] : date_[p]; };
+        value(date_["year"] + "-" + part("month") + "-" + part("day"), field_line_);
+        date_.clear();
+      }
       collecting_ = false;
       field_.clear();
     }
@@ -199,16 +294,27 @@ class Reader {
       if (!v.empty()) genres_.push_back(std::move(v));
     } else if (field_ == "medium") {
       t.media = tellico_media(v);
-    } else if (field_ == "year") {
-      t.copyright = read_year(v, "year", where, report_);
+    } else if (field_ == "year" || field_ == "years") {
+      if (t.copyright == 0) t.copyright = read_year(v, "year", where, report_);
     } else if (field_ == "comments" || field_ == "comment") {
       t.comment = std::move(v);
+    } else if (field_ == "label" || field_ == "labels") {
+      if (!v.empty()) labels_.push_back(std::move(v));
+    } else if (field_ == "rating") {
+      take_rating(v, "rating", where, report_, t.details.rating);
+    } else if (field_ == "pur_date") {
+      take_date(v, "purchase date", where, report_, t.details.bought);
+    } else if (field_ == "pur_price") {
+      take_price(v, "purchase price", where, report_, t.details.price, t.details.currency);
+    } else if (field_ == "keyword" || field_ == "keywords") {
+      if (!v.empty()) t.details.tags.push_back(std::move(v));
     }
   }
 
-  void add_track() {
+  void add_track(int disc) {
     InSong& s = entry_->songs.emplace_back();
     s.place = track_line_;
+    s.disc = disc;
     if (!columns_.empty()) s.song_title = columns_[0];
     if (columns_.size() > 1) s.author = columns_[1];
     if (columns_.size() > 2) s.length = read_song_length(columns_[2], "length", track_line_, report_);
@@ -223,8 +329,17 @@ class Reader {
       report_.note(t.place, "genres after the first are not imported: " +
                                 joined(std::vector<std::string>(genres_.begin() + 1, genres_.end()), ", "));
     }
+    t.details.label = joined(labels_, ", ");
+    // A title of one track table says nothing of discs; a track's artist other than the
+    // title's is the song's own (it is the author too, as it always was).
+    bool discs = false;
+    for (const InSong& s : t.songs) discs = discs || s.disc > 1;
+    for (InSong& s : t.songs) {
+      if (!discs) s.disc = 0;
+      if (!s.author.empty() && !data::same_key(s.author, t.artist)) s.song_artist = s.author;
+    }
     t.noise_red = "None";
-    sink_.title(t);
+    stored_[entry_id_] = sink_.title(t);
     entry_.reset();
   }
 
@@ -239,7 +354,13 @@ class Reader {
   std::optional<InTitle> entry_;
   std::string field_;
   Place field_line_, track_line_;
-  std::vector<std::string> artists_, genres_, columns_;
+  std::vector<std::string> artists_, genres_, labels_, columns_;
+  std::map<std::string, std::string> date_;  // the parts of a date field
+  std::string entry_id_;
+  std::map<std::string, int32_t> stored_;  // entry id -> the title number it is stored under
+  bool in_borrowers_ = false;
+  std::string borrower_;
+  std::vector<PendingLoan> loans_;
   std::string text_;
   bool collecting_ = false;
 };

@@ -68,7 +68,7 @@ TEST_F(BadFiles, EachGetsOneMessageWithItsPlaceAndChangesNothing) {
        "line 3, column 13: JSON is not well formed: "},
       {"foreign.json", "{\"name\": \"something else\"}", "line 1: not a korven-export JSON file"},
       {"later.json", "{\"format\": \"korven-catalogue\", \"version\": 9, \"titles\": []}",
-       "line 1: the file is of a later version (9) than this korven-import reads (1)"},
+       "line 1: the file is of a later version (9) than this korven-import reads (2)"},
       {"invalid.json", "{\"format\": \"korven-catalogue\", \"version\": 1,\n\"artists\": [\"\xE9\"]}",
        "line 2, column 14: invalid UTF-8 (the file is declared UTF-8)"},
       {"types.json",

@@ -62,10 +62,12 @@ TEST_F(Commands, HelpVersionAndBadUsage) {
 
 TEST_F(Commands, ImportSaysWhatItReadAndSummarises) {
   const std::string f = write("in.csv",
-                              "album,artist,song,length\n"
-                              "A Title Far Longer Than Forty Characters Can Hold,Zoë,s,1:00\n");
+                              "album,artist,song,length,rating,lent to,date lent\n"
+                              "A Title Far Longer Than Forty Characters Can Hold,Zoë,s,1:00,9,Anna,"
+                              "2024-01-02\n");
   const Outcome r = run(import_bin + " '" + f + "'");
   EXPECT_EQ(r.status, 0) << r.err;
+  // The counts most imports never have are shown when there are some.
   EXPECT_EQ(r.out,
             f + ": read as a spreadsheet's CSV, UTF-8, commas\n"
                 "  titles imported                  1\n"
@@ -75,9 +77,13 @@ TEST_F(Commands, ImportSaysWhatItReadAndSummarises) {
                 "  media added                      0\n"
                 "  fields cut                       1\n"
                 "  fields with characters replaced  0\n"
-                "  duplicates skipped               0\n");
-  EXPECT_EQ(r.err, "korven-import: " + f +
-                       ", line 2: title cut to 40 characters (\" Can Hold\" left out)\n");
+                "  duplicates skipped               0\n"
+                "  loans imported                   1\n"
+                "  values left out                  1\n");
+  EXPECT_EQ(r.err, "korven-import: " + f + ", line 2, column 5: rating \"9\" is no rating (0 to 5): "
+                       "not imported\n"
+                       "korven-import: " + f + ", line 2: title cut to 40 characters (\" Can Hold\" "
+                       "left out), kept whole in the details\n");
   const Outcome again = run(import_bin + " --dry-run '" + f + "'");
   EXPECT_EQ(again.status, 0);
   EXPECT_NE(again.out.find("Dry run: nothing was written."), std::string::npos);

@@ -61,6 +61,51 @@ class Export : public ExchangeTest {
       one.AUTHOR = "Zoë";
       one.LENGTH = 425;
       EXPECT_TRUE(cat.songs.add(one).ok());
+      // Every detail of title 1, the details of its second song, a loan that came back
+      // and one that is out.
+      DetailRecord d;
+      d.TITLE_NO = 1;
+      d.LABEL = "Kling Klang, EMI";
+      d.CATALOG_NOS = "1C 064-82 306\nSD 7200";
+      d.BARCODE = "4006381333931";
+      d.RELEASED = "1977-05";
+      d.COUNTRY = "Germany";
+      d.FORMAT = "2xLP, Album, \"Gatefold\"";
+      d.DISCS = 2;
+      d.MEDIA_COND = "VG+";
+      d.SLEEVE_COND = "G";
+      d.RATING = 4;
+      d.ADDED = "2020-01-02";
+      d.BOUGHT = "2019-12-24";
+      d.PRICE = 1250;
+      d.CURRENCY = "EUR";
+      d.WHERE_BOUGHT = "Flohmarkt, Köln";
+      d.LOCATION = "Shelf 3";
+      d.TAGS = "krautrock\ngift";
+      d.DISCOGS_ID = "412";
+      d.MB_ID = "0b6e8cbb-5d7c-4c1f-9a0b-8d0b0a5f3c11";
+      d.FULL_TITLE = "Zoë's Œuvre: The Complete Recordings, Remastered";
+      d.FULL_ARTIST = "Zoë and the Orchestra of the Eighteenth Century";
+      EXPECT_TRUE(cat.details.add(d).ok());
+      SongDetailRecord sd;
+      sd.TITLE_NO = 1;
+      sd.CUT_NO = 2;
+      sd.DISC = 2;
+      sd.ARTIST = "Guest, \"the\" Band";
+      sd.FULL_TITLE = "Three (Live at the Philharmonie, 12 May 1981)";
+      EXPECT_TRUE(cat.song_details.add(sd).ok());
+      LoanRecord back;
+      back.TITLE_NO = 1;
+      back.BORROWER = "Anna";
+      back.LENT = "2021-03-01";
+      back.DUE = "2021-04-01";
+      back.RETURNED = "2021-03-20";
+      EXPECT_TRUE(cat.loans.add(back).ok());
+      LoanRecord out;
+      out.TITLE_NO = 1;
+      out.BORROWER = "Björn";
+      out.LENT = "2024-06-30";
+      EXPECT_TRUE(cat.loans.add(out).ok());
     }));
   }
   // A writer that adds a title between the copy and its second read, on the first `times`
@@ -82,12 +127,20 @@ class Export : public ExchangeTest {
   int added_ = 0;  // titles the writers added
 };
 
+// The CSV header: the columns of the first version, then those added after them.
+const std::string kCsvHeader =
+    "title_no,title,artist,category,media,tape_source,noise_red,total_length,copyright,"
+    "ref_no,comment,cut_no,song_title,author,length,counter,label,catalog_nos,barcode,"
+    "released,country,format,discs,media_cond,sleeve_cond,rating,added,bought,price,"
+    "currency,where_bought,location,tags,discogs_id,mb_id,full_title,full_artist,disc,"
+    "song_artist,song_full_title,loan_borrower,loan_lent,loan_due,loan_returned\r\n";
+
 TEST_F(Export, JsonByteForByte) {
   ASSERT_NO_FATAL_FAILURE(fill());
   EXPECT_EQ(export_text(ExportFormat::Json),
             "{\n"
             "  \"format\": \"korven-catalogue\",\n"
-            "  \"version\": 1,\n"
+            "  \"version\": 2,\n"
             "  \"artists\": [\n"
             "    \"Unused\",\n"
             "    \"Zoë\"\n"
@@ -112,11 +165,41 @@ TEST_F(Export, JsonByteForByte) {
             "      \"copyright\": 1981,\n"
             "      \"ref_no\": \"A1\",\n"
             "      \"comment\": \"Live, \\\"mostly\\\"\",\n"
+            "      \"details\": {\n"
+            "        \"label\": \"Kling Klang, EMI\",\n"
+            "        \"catalog_nos\": [\"1C 064-82 306\", \"SD 7200\"],\n"
+            "        \"barcode\": \"4006381333931\",\n"
+            "        \"released\": \"1977-05\",\n"
+            "        \"country\": \"Germany\",\n"
+            "        \"format\": \"2xLP, Album, \\\"Gatefold\\\"\",\n"
+            "        \"discs\": 2,\n"
+            "        \"media_cond\": \"VG+\",\n"
+            "        \"sleeve_cond\": \"G\",\n"
+            "        \"rating\": 4,\n"
+            "        \"added\": \"2020-01-02\",\n"
+            "        \"bought\": \"2019-12-24\",\n"
+            "        \"price\": \"12.50\",\n"
+            "        \"currency\": \"EUR\",\n"
+            "        \"where_bought\": \"Flohmarkt, Köln\",\n"
+            "        \"location\": \"Shelf 3\",\n"
+            "        \"tags\": [\"krautrock\", \"gift\"],\n"
+            "        \"discogs_id\": \"412\",\n"
+            "        \"mb_id\": \"0b6e8cbb-5d7c-4c1f-9a0b-8d0b0a5f3c11\",\n"
+            "        \"full_title\": \"Zoë's Œuvre: The Complete Recordings, Remastered\",\n"
+            "        \"full_artist\": \"Zoë and the Orchestra of the Eighteenth Century\"\n"
+            "      },\n"
+            "      \"loans\": [\n"
+            "        {\"borrower\": \"Anna\", \"lent\": \"2021-03-01\", \"due\": \"2021-04-01\", "
+            "\"returned\": \"2021-03-20\"},\n"
+            "        {\"borrower\": \"Björn\", \"lent\": \"2024-06-30\", \"due\": \"\", \"returned\": "
+            "\"\"}\n"
+            "      ],\n"
             "      \"songs\": [\n"
             "        {\"cut_no\": 1, \"song_title\": \"One, two\", \"author\": \"Zoë\", \"length\": "
             "\"04:25\", \"counter\": 0},\n"
             "        {\"cut_no\": 2, \"song_title\": \"Three\", \"author\": \"\", \"length\": "
-            "\"12:05\", \"counter\": 123}\n"
+            "\"12:05\", \"counter\": 123, \"disc\": 2, \"song_artist\": \"Guest, \\\"the\\\" Band\", "
+            "\"song_full_title\": \"Three (Live at the Philharmonie, 12 May 1981)\"}\n"
             "      ]\n"
             "    },\n"
             "    {\n"
@@ -139,23 +222,30 @@ TEST_F(Export, JsonByteForByte) {
 
 TEST_F(Export, AnEmptyCatalogueIsAValidDocument) {
   EXPECT_EQ(export_text(ExportFormat::Json),
-            "{\n  \"format\": \"korven-catalogue\",\n  \"version\": 1,\n  \"artists\": [],\n"
+            "{\n  \"format\": \"korven-catalogue\",\n  \"version\": 2,\n  \"artists\": [],\n"
             "  \"categories\": [],\n  \"media\": [],\n  \"titles\": []\n}\n");
   EXPECT_EQ(export_text(ExportFormat::Csv),
-            "title_no,title,artist,category,media,tape_source,noise_red,total_length,copyright,"
-            "ref_no,comment,cut_no,song_title,author,length,counter\r\n");
+            kCsvHeader);
 }
 
 TEST_F(Export, CsvByteForByte) {
   ASSERT_NO_FATAL_FAILURE(fill());
+  // The details' columns and the loans' (their values in step), as every song row has them.
+  const std::string details =
+      "\"Kling Klang, EMI\",1C 064-82 306; SD 7200,4006381333931,1977-05,Germany,"
+      "\"2xLP, Album, \"\"Gatefold\"\"\",2,VG+,G,4,2020-01-02,2019-12-24,12.50,EUR,"
+      "\"Flohmarkt, Köln\",Shelf 3,krautrock; gift,412,0b6e8cbb-5d7c-4c1f-9a0b-8d0b0a5f3c11,"
+      "\"Zoë's Œuvre: The Complete Recordings, Remastered\","
+      "Zoë and the Orchestra of the Eighteenth Century";
+  const std::string loans = "Anna; Björn,2021-03-01; 2024-06-30,2021-04-01;,2021-03-20;";
   EXPECT_EQ(export_text(ExportFormat::Csv),
-            "title_no,title,artist,category,media,tape_source,noise_red,total_length,copyright,"
-            "ref_no,comment,cut_no,song_title,author,length,counter\r\n"
+            kCsvHeader +
             "1,Zoë's Œuvre,Zoë,Jazz,CASSETTE,CD,Dbx,00:43:10,1981,A1,\"Live, \"\"mostly\"\"\",1,"
-            "\"One, two\",Zoë,04:25,0\r\n"
+            "\"One, two\",Zoë,04:25,0," + details + ",,,," + loans + "\r\n"
             "1,Zoë's Œuvre,Zoë,Jazz,CASSETTE,CD,Dbx,00:43:10,1981,A1,\"Live, \"\"mostly\"\"\",2,"
-            "Three,,12:05,123\r\n"
-            "3,Empty,,,,,,,,,,,,,,\r\n");
+            "Three,,12:05,123," + details + ",2,\"Guest, \"\"the\"\" Band\","
+            "\"Three (Live at the Philharmonie, 12 May 1981)\"," + loans + "\r\n"
+            "3,Empty" + std::string(42, ',') + "\r\n");
 }
 
 void expect_same_records(const std::vector<StoredTitle>& a, const std::vector<StoredTitle>& b) {
@@ -208,7 +298,7 @@ TEST_F(Export, CsvRoundTripKeepsEveryRecord) {
   const auto r = import_into(copy, {write("backup.csv", first)});
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.summary.fields_cut, 0);
-  EXPECT_TRUE(r.notices.empty());
+  EXPECT_EQ(notice_texts(r), std::vector<std::string>{});
   ASSERT_NO_FATAL_FAILURE(expect_same_records(titles(), titles(copy)));
   EXPECT_EQ(export_text(ExportFormat::Csv, copy), first);
 }

@@ -98,6 +98,19 @@ std::vector<StoredTitle> ExchangeTest::titles(const fs::path& catalogue) {
     for (CutRecord song; cat.songs.next(song).ok() && song.TITLE_NO == t.title.TITLE_NO;) {
       t.songs.push_back(song);
     }
+    DetailRecord details;
+    details.TITLE_NO = t.title.TITLE_NO;
+    if (cat.details.get(DetailRecord::TITLE_NO_KEY, details).ok()) t.details = details;
+    SongDetailRecord first;
+    first.TITLE_NO = t.title.TITLE_NO;
+    cat.song_details.set_at(SongDetailRecord::TITLE_NO_KEY, first);
+    for (SongDetailRecord sd; cat.song_details.next(sd).ok() && sd.TITLE_NO == t.title.TITLE_NO;) {
+      t.song_details.push_back(sd);
+    }
+    LoanRecord oldest = cleared<LoanRecord>(Fill::Lowest);
+    oldest.TITLE_NO = t.title.TITLE_NO;
+    cat.loans.set_at(LoanRecord::TITLE_NO_KEY, oldest);
+    for (LoanRecord l; cat.loans.next(l).ok() && l.TITLE_NO == t.title.TITLE_NO;) t.loans.push_back(l);
   }
   close_data_files(cat);
   return all;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ namespace kv::exchange::test {
 struct StoredTitle {
   data::TitleRecord title;
   std::vector<data::CutRecord> songs;
+  std::optional<data::DetailRecord> details;
+  std::vector<data::SongDetailRecord> song_details;  // in song-number order
+  std::vector<data::LoanRecord> loans;               // oldest first
 };
 
 class ExchangeTest : public ::testing::Test {
@@ -44,7 +48,8 @@ class ExchangeTest : public ::testing::Test {
   void with_files(const std::function<void(data::Catalogue&)>& f,
                   const std::filesystem::path& catalogue = {});
 
-  // The catalogue in title-number order, and the lookup tables in key order.
+  // The catalogue in title-number order with each title's details, songs and loans, and
+  // the lookup tables in key order.
   std::vector<StoredTitle> titles(const std::filesystem::path& catalogue);
   std::vector<StoredTitle> titles() { return titles(dir); }
   std::vector<std::string> artists();

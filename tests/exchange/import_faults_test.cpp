@@ -1,7 +1,7 @@
 // Disk faults under an import: every write, sync and file creation of an import into a
 // catalogue that holds titles already is made to fail in turn (an I/O error, a full disk,
-// a power cut). The import is all or nothing, its error names the true cause, and the
-// titles stored before are kept.
+// a power cut). The import, details and loans included, is all or nothing, its error
+// names the true cause, and the titles stored before are kept.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -27,8 +27,10 @@ class ImportFaults : public test::ExchangeTest, public ::testing::WithParamInter
     ASSERT_TRUE(r.ok) << r.error;
     template_ = root / "template";
     fs::copy(dir, template_, fs::copy_options::recursive);
-    input_ = write("new.csv", "title,artist,category,media\nNew A,Z,Jazz,CD\nNew B,Z,Jazz,CD\n"
-                              "New C,W,Pop,CASSETTE\n");
+    // Details, a song's details and a loan go into the same unit as their titles.
+    input_ = write("new.csv", "title,artist,category,media,label,lent to,date lent,song,disc\n"
+                              "New A,Z,Jazz,CD,EMI,Anna,2024-01-02,s,2\nNew B,Z,Jazz,CD,,,,,\n"
+                              "New C,W,Pop,CASSETTE,Pye,,,,\n");
   }
   void TearDown() override {
     faults::disarm();
@@ -41,9 +43,13 @@ class ImportFaults : public test::ExchangeTest, public ::testing::WithParamInter
   // The catalogue's titles with their fields, as one text.
   std::string held() {
     std::string out;
-    for (const auto& t : titles())
+    for (const auto& t : titles()) {
       out += std::to_string(t.title.TITLE_NO) + "|" + t.title.TITLE.str() + "|" +
              t.title.ARTIST.str() + "|" + t.title.CATEGORY.str() + "|" + t.title.MEDIA.str() + "\n";
+      if (t.details) out += "  label " + t.details->LABEL.str() + "\n";
+      for (const auto& sd : t.song_details) out += "  disc " + std::to_string(sd.DISC) + "\n";
+      for (const auto& l : t.loans) out += "  lent to " + l.BORROWER.str() + "\n";
+    }
     for (const auto& a : artists()) out += "artist " + a + "\n";
     for (const auto& c : categories()) out += "category " + c + "\n";
     for (const auto& m : media()) out += "media " + m + "\n";

@@ -37,19 +37,19 @@ TEST_F(ImportFormats, DiscogsExportMapsItsColumns) {
   EXPECT_EQ(a.TAPE_SOURCE.str(), "Vinyl");  // not a tape: its own source
   EXPECT_EQ(a.NOISE_RED.str(), "None");
   EXPECT_EQ(a.COPYRIGHT, 1977);
-  EXPECT_EQ(a.COMMENT.str(), "Kling Klang, EMI 1C 064-82 306");
+  EXPECT_EQ(a.COMMENT.str(), "");  // label and catalogue number have fields of their own
   const TitleRecord& b = t[1].title;
   EXPECT_EQ(b.TITLE.str(), "Radio-Aktivität, Remastered");
   EXPECT_EQ(b.ARTIST.str(), "Kraftwerk");       // "(3)" is not part of the name
   EXPECT_EQ(b.CATEGORY.str(), "Electronic");    // the stored spelling
   EXPECT_EQ(b.MEDIA.str(), "CD");
   EXPECT_EQ(b.COPYRIGHT, 0);
-  EXPECT_EQ(b.COMMENT.str(), "Kling Klang KK 1; Gift from Anna, signed");
+  EXPECT_EQ(b.COMMENT.str(), "Gift from Anna, signed");
   const TitleRecord& c = t[2].title;
   EXPECT_EQ(c.MEDIA.str(), "CASSETTE");
   EXPECT_EQ(c.TAPE_SOURCE.str(), "");  // a tape's source is not known
   EXPECT_EQ(c.NOISE_RED.str(), "B");
-  EXPECT_EQ(c.COMMENT.str(), "One Little Indian");  // catalogue number "none" left out
+  EXPECT_EQ(c.COMMENT.str(), "");
   const TitleRecord& d = t[3].title;
   EXPECT_EQ(d.TITLE.str(), "A Title Far Longer Than Forty Characters");
   EXPECT_EQ(d.NOISE_RED.str(), "C");
@@ -65,7 +65,46 @@ TEST_F(ImportFormats, DiscogsExportMapsItsColumns) {
             (std::vector<std::string>{
                 "line 3: comment: 1 character the catalogue cannot hold (a line break, tab or "
                 "other control character) replaced by a blank",
-                "line 6: title cut to 40 characters (\" Can Hold\" left out)"}));
+                "line 6: title cut to 40 characters (\" Can Hold\" left out), kept whole in the "
+                "details"}));
+  // The details, title by title.
+  struct Want {
+    const char* label;
+    const char* catalog_nos;
+    const char* format;
+    int discs;
+    const char* released;
+    int rating;
+    const char* added;
+    const char* media_cond;
+    const char* sleeve_cond;
+    const char* discogs_id;
+    const char* full_title;
+  };
+  const Want want[] = {
+      {"Kling Klang, EMI", "1C 064-82 306", "LP, Album", 0, "1977", 5, "2020-01-02", "VG+", "VG",
+       "412", ""},
+      {"Kling Klang", "KK 1", "2xCD, Comp", 2, "", 0, "2020-01-03", "", "", "413", ""},
+      {"One Little Indian", "", "Cass, Album, Dol", 0, "1993", 0, "2020-01-04", "", "", "414", ""},
+      {"L", "X", "Cass, Dolby C", 0, "1990", 0, "2020-01-05", "", "", "415",
+       "A Title Far Longer Than Forty Characters Can Hold"},
+  };
+  for (std::size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE("title " + std::to_string(i + 1));
+    ASSERT_TRUE(t[i].details.has_value());
+    const DetailRecord& d = *t[i].details;
+    EXPECT_EQ(d.LABEL.str(), want[i].label);
+    EXPECT_EQ(d.CATALOG_NOS.str(), want[i].catalog_nos);  // "none" is no catalogue number
+    EXPECT_EQ(d.FORMAT.str(), want[i].format);
+    EXPECT_EQ(d.DISCS, want[i].discs);
+    EXPECT_EQ(d.RELEASED.str(), want[i].released);
+    EXPECT_EQ(d.RATING, want[i].rating);
+    EXPECT_EQ(d.ADDED.str(), want[i].added);
+    EXPECT_EQ(d.MEDIA_COND.str(), want[i].media_cond);
+    EXPECT_EQ(d.SLEEVE_COND.str(), want[i].sleeve_cond);
+    EXPECT_EQ(d.DISCOGS_ID.str(), want[i].discogs_id);
+    EXPECT_EQ(d.FULL_TITLE.str(), want[i].full_title);
+  }
 }
 
 void add_lookups(Catalogue& cat) {
@@ -199,6 +238,49 @@ TEST_F(ImportFormats, TellicoZippedAsTc) {
   ASSERT_NO_FATAL_FAILURE(check_tellico(titles()));
 }
 
+TEST_F(ImportFormats, TellicoLoansGoToTheTitlesTheirEntriesBecame) {
+  const std::string xml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<tellico xmlns="http://periapsis.org/tellico/" syntaxVersion="11">
+ <borrowers>
+  <borrower uid="a" name="Early">
+   <loan loanDate="2020-01-01" dueDate="" uid="l0" entryRef="2"></loan>
+  </borrower>
+ </borrowers>
+ <collection title="My Music" type="4">
+  <entry id="7"><title>One</title></entry>
+  <entry id="2"><title>Two</title></entry>
+ </collection>
+ <borrowers>
+  <borrower uid="b" name="Anna">
+   <loan loanDate="2021-02-03" dueDate="2021-03-03" uid="l1" entryRef="7"></loan>
+   <loan loanDate="2021-02-04" dueDate="" uid="l2" entryRef="9"></loan>
+   <loan loanDate="03.02.2021" dueDate="" uid="l3" entryRef="2"></loan>
+  </borrower>
+ </borrowers>
+</tellico>
+)";
+  const auto r = import({write("loans.xml", xml)});
+  ASSERT_TRUE(r.ok) << r.error;
+  const auto t = titles();
+  ASSERT_EQ(t.size(), 2u);
+  ASSERT_EQ(t[0].loans.size(), 1u);
+  EXPECT_EQ(t[0].loans[0].BORROWER.str(), "Anna");
+  EXPECT_EQ(t[0].loans[0].DUE.str(), "2021-03-03");
+  ASSERT_EQ(t[1].loans.size(), 1u) << "borrowers before the collection count too";
+  EXPECT_EQ(t[1].loans[0].BORROWER.str(), "Early");
+  EXPECT_EQ(notice_texts(r),
+            (std::vector<std::string>{
+                "line 15: loan to Anna (entry 9) not imported: the collection has no such entry",
+                "line 16: loanDate \"03.02.2021\" is no date (YYYY-MM-DD): not imported",
+                "line 16: a loan without the date lent: not imported"}));
+  // Imported again, the titles are skipped as in the catalogue already, and so are their loans.
+  const auto again = import({write("loans.xml", xml)});
+  ASSERT_TRUE(again.ok) << again.error;
+  EXPECT_EQ(again.summary.loans, 0);
+  EXPECT_EQ(notice_texts(again).at(2),
+            "line 5: loan to Early (entry 2) not imported: its title was not imported");
+}
+
 TEST_F(ImportFormats, SpreadsheetWithSemicolonsByteOrderMarkAndSynonyms) {
   const auto r = import({write("sheet.csv",
                                "\xEF\xBB\xBF" "Album;Artist;Genre;Format;Year;Track;Song;Composer;Duration;Rating\r\n"
@@ -223,8 +305,10 @@ TEST_F(ImportFormats, SpreadsheetWithSemicolonsByteOrderMarkAndSynonyms) {
   EXPECT_TRUE(t[1].songs.empty());
   EXPECT_EQ(t[1].title.MEDIA.str(), "Cass");
   EXPECT_EQ(r.summary.lengths_as_minutes, 1);
+  ASSERT_TRUE(t[0].details.has_value());
+  EXPECT_EQ(t[0].details->RATING, 5);  // from the title's first row
+  EXPECT_FALSE(t[1].details.has_value()) << "a title without details has no details record";
   EXPECT_EQ(notice_texts(r), (std::vector<std::string>{
-                                 "line 1, column 10: column \"Rating\" is not imported",
                                  "line 3, column 9: length \"09:40:00\" read as 09:40 (minutes:seconds)"}));
 }
 

@@ -81,7 +81,9 @@ TEST_F(RealFiles, HandTypedLengthsCarryTheirSecondsWithANotice) {
                                       "line 4, column 6: length \"4:99\" read as 05:39",
                                       "line 5, column 3: total length \"1:75:10\" read as 02:15:10",
                                       "line 5, column 6: length \"0:03:69\" read as 04:09"}));
-  EXPECT_NE(export_text(ExportFormat::Csv).find(",1,Atrocity Exhibition,,06:00,0\r\n"),
+  // The columns of the details, the song's details and the loans follow, all empty.
+  EXPECT_NE(export_text(ExportFormat::Csv)
+                .find(",1,Atrocity Exhibition,,06:00,0" + std::string(28, ',') + "\r\n"),
             std::string::npos);
 }
 
@@ -114,12 +116,12 @@ TEST_F(RealFiles, AYearSpanGivesItsFirstYearWithANotice) {
   struct Case {
     const char* name;
     std::string bytes;
-    std::string notice;
+    std::vector<std::string> notices;
   };
   const Case cases[] = {
       // A spreadsheet's CSV (LibreOffice Calc, semicolons).
       {"span.csv", "Artist;Album;Year\nJoy Division;Substance;1977-1980\n",
-       "line 2, column 3: year \"1977-1980\" read as 1977"},
+       {"line 2, column 3: year \"1977-1980\" read as 1977"}},
       // Tellico XML.
       {"span.xml",
        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -131,21 +133,23 @@ TEST_F(RealFiles, AYearSpanGivesItsFirstYearWithANotice) {
        "  </entry>\n"
        " </collection>\n"
        "</tellico>\n",
-       "line 6: year \"1977-1980\" read as 1977"},
-      // A Discogs collection export.
+       {"line 6: year \"1977-1980\" read as 1977"}},
+      // A Discogs collection export, whose Released is the release date too: a span is none.
       {"span-discogs.csv",
        "Catalog#,Artist,Title,Label,Format,Rating,Released,release_id,CollectionFolder,Date "
        "Added,Collection Media Condition,Collection Sleeve Condition,Collection Notes\n"
        "FACT 250,Joy Division,Substance,Factory,\"LP, Comp\",,1977/80,28391,Uncategorized,"
        "2021-03-04 10:11:12,,,\n",
-       "line 2, column 7: Released \"1977/80\" read as 1977"},
+       {"line 2, column 7: Released \"1977/80\" read as 1977",
+        "line 2, column 7: Released \"1977/80\" is no release date (a year, YYYY-MM or "
+        "YYYY-MM-DD): not imported"}},
   };
   for (const Case& c : cases) {
     const std::filesystem::path catalogue = root / (std::string("catalogue-") + c.name);
     ASSERT_TRUE(new_catalogue(catalogue));
     const auto r = import_into(catalogue, {write(c.name, c.bytes)});
     ASSERT_TRUE(r.ok) << c.name << ": " << r.error;
-    EXPECT_EQ(notice_texts(r), std::vector<std::string>{c.notice}) << c.name;
+    EXPECT_EQ(notice_texts(r), c.notices) << c.name;
     const auto t = titles(catalogue);
     ASSERT_EQ(t.size(), 1u) << c.name;
     EXPECT_EQ(t[0].title.COPYRIGHT, 1977) << c.name;
@@ -234,7 +238,10 @@ TEST_F(RealFiles, ADiscogsRowShortOfColumnsIsReportedWithItsLine) {
   const auto t = titles();
   ASSERT_EQ(t.size(), 3u);
   EXPECT_EQ(t[1].title.TITLE.str(), "Heroes");
-  EXPECT_EQ(t[1].title.COMMENT.str(), "RCA Victor PL 12522");
+  EXPECT_EQ(t[1].title.COMMENT.str(), "");
+  ASSERT_TRUE(t[1].details.has_value());
+  EXPECT_EQ(t[1].details->LABEL.str(), "RCA Victor");
+  EXPECT_EQ(t[1].details->CATALOG_NOS.str(), "PL 12522");
 }
 
 TEST_F(RealFiles, ADiscogsColumnOfItsOwnOrARowTooLongIsNotPassedOverInSilence) {
@@ -388,6 +395,21 @@ TEST_F(RealFiles, PerTrackSpreadsheetsTakeTitleForTheSongTitle) {
        "album,artist,title\nTago Mago,Can,Tago Mago\nEge Bamyasi,Can,Ege Bamyasi\n",
        {{1, "Tago Mago", {}}, {2, "Ege Bamyasi", {}}},
        {"line 1, column 3: column \"title\" is not imported"}},
+      // A track's own artist is a song's column too: the rows are tracks.
+      {"track-artist.csv",
+       "album,artist,title,track artist\n"
+       "Tago Mago,Can,Paperhouse,Damo Suzuki\n"
+       "Ege Bamyasi,Can,Pinch,Damo Suzuki\n",
+       {{1, "Tago Mago", {"Paperhouse"}}, {2, "Ege Bamyasi", {"Pinch"}}},
+       {"line 1, column 3: column \"title\" is read as the song title and \"album\" as the "
+        "title: the rows are tracks"}},
+      // A disc column alone makes no tracks: one row an album, and the disc has no home.
+      {"discs.csv",
+       "album,artist,title,disc\nTago Mago,Can,Tago Mago,1\nEge Bamyasi,Can,Ege Bamyasi,1\n",
+       {{1, "Tago Mago", {}}, {2, "Ege Bamyasi", {}}},
+       {"line 1, column 3: column \"title\" is not imported",
+        "line 1, column 4: column \"disc\" is not imported: it is a song's disc, and the rows "
+        "are titles"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -412,7 +434,7 @@ TEST_F(RealFiles, PerTrackSpreadsheetsTakeTitleForTheSongTitle) {
 TEST_F(RealFiles, AColumnLeftOutIsSaidAlsoWhenTheImportFails) {
   // The rows of album 1 do not follow one another: its number comes twice.
   const std::string path = write("unsorted.csv",
-                                 "album_id,album,track_id,title,rating,\n"
+                                 "album_id,album,track_id,title,plays,\n"
                                  "1,Tago Mago,1001,Paperhouse,5,\n"
                                  "2,Ege Bamyasi,1003,Pinch,4,Side A\n"
                                  "1,Tago Mago,1002,Mushroom,5,\n");
@@ -424,7 +446,7 @@ TEST_F(RealFiles, AColumnLeftOutIsSaidAlsoWhenTheImportFails) {
                                  "line 1, column 3: column \"track_id\" is not imported",
                                  "line 1, column 4: column \"title\" is read as the song title "
                                  "and \"album\" as the title: the rows are tracks",
-                                 "line 1, column 5: column \"rating\" is not imported",
+                                 "line 1, column 5: column \"plays\" is not imported",
                                  "line 3, column 6: column 6 has no name in the header and is "
                                  "not imported"}));
   EXPECT_EQ(folder(dir), before);
