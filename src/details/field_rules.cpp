@@ -76,8 +76,13 @@ std::string price_text(int32_t hundredths) {
   if (hundredths == 0) return {};
   const long long v = hundredths < 0 ? -static_cast<long long>(hundredths) : hundredths;
   const long long cents = v % 100;
-  return (hundredths < 0 ? "-" : "") + std::to_string(v / 100) + (cents < 10 ? ".0" : ".") +
-         std::to_string(cents);
+  // Appended piece by piece: a short literal in front of a temporary string makes g++ 12
+  // at -O3 warn falsely (-Wrestrict, GCC bug 105329).
+  std::string text = hundredths < 0 ? "-" : "";
+  text += std::to_string(v / 100);
+  text += cents < 10 ? ".0" : ".";
+  text += std::to_string(cents);
+  return text;
 }
 
 std::string list_line(std::string_view field) {
