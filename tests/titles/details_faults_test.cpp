@@ -18,6 +18,7 @@
 #include "faults/fault_vfs.hpp"
 #include "faults/integrity.hpp"
 #include "support/catalogue.hpp"
+#include "titles/fault_walk.hpp"
 #include "support/start_up.hpp"
 #include "titles/titles.hpp"
 #include "ui/stop.hpp"
@@ -32,19 +33,7 @@ namespace k = ui::key;
 using VT = ui::VirtualTerminal;
 using faults::Plan;
 
-std::string bytes_of(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream b;
-  b << in.rdbuf();
-  return b.str();
-}
-
-struct Operation {
-  const char* name;
-  std::vector<std::string> texts;  // the operation texts the stop box may show
-  // Puts the key script in place and returns the procedure to run.
-  std::function<std::function<void()>(Catalogue&, VT&)> prepare;
-};
+using Operation = testing::FaultOperation;
 
 TitleRecord title_numbered(Catalogue& cat, int32_t number, int32_t* recno) {
   TitleRecord t = cleared<TitleRecord>();
@@ -89,7 +78,7 @@ struct Walk {
 };
 void PrintTo(const Walk& w, std::ostream* os) { *os << w.operation->name << " " << w.plan->name; }
 
-class DetailsFaults : public test::CatalogueTest, public ::testing::WithParamInterface<Walk> {
+class DetailsFaults : public testing::FaultWalkTest<Walk> {
  protected:
   void SetUp() override {
     CatalogueTest::SetUp();
@@ -104,28 +93,10 @@ class DetailsFaults : public test::CatalogueTest, public ::testing::WithParamInt
     d.LABEL = "Atlantic";
     d.ADDED = "2001-01-01";
     ASSERT_TRUE(cat.details.add(d).ok());
-    EXPECT_TRUE(cat.close().ok());
-    for (const auto& e : fs::directory_iterator("."))
-      if (e.is_regular_file()) template_[e.path().filename().string()] = bytes_of(e.path());
-  }
-  void TearDown() override {
-    faults::disarm();
-    CatalogueTest::TearDown();
-  }
-
-  void restore() {
-    EXPECT_TRUE(cat.close().ok());
-    for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
-    for (const auto& [name, bytes] : template_) std::ofstream(name, std::ios::binary) << bytes;
-    vt = test::fresh_terminal();
-    ASSERT_TRUE(start());
-  }
-  bool start() {
-    vt->keys({'x'});  // answers the notice of a rolled-back change, if one is shown
-    return test::open_catalogue(cat) == test::StartEnd::Returned;
+    keep_template();
   }
   // Every title and every details record, in record order.
-  std::string dump() {
+  std::string dump() override {
     std::ostringstream out;
     cat.titles.set_record_order();
     for (TitleRecord t; cat.titles.next(t).ok();)
@@ -136,50 +107,6 @@ class DetailsFaults : public test::CatalogueTest, public ::testing::WithParamInt
           << d.ADDED.str() << "\n";
     return out.str();
   }
-  std::string stop_text() const {
-    for (const auto& g : vt->frames()) {
-      bool box = false;
-      for (int r = 1; r <= ui::kRows; ++r)
-        box = box || VT::text(g, r).find("Program Stop") != std::string::npos;
-      if (!box) continue;
-      for (int r = 1; r <= ui::kRows; ++r) {
-        const std::string line = VT::text(g, r);
-        const auto at = line.find("Error: ");
-        if (at == std::string::npos) continue;
-        std::string text = line.substr(at);
-        const auto end = text.find("  ");
-        return end == std::string::npos ? text : text.substr(0, end);
-      }
-      return "(a stop box without an error)";
-    }
-    return "";
-  }
-  std::string attempt(const Operation& op, const std::function<void()>& arm = [] {}) {
-    restore();
-    vt = test::fresh_terminal();
-    arm();
-    vt->record_frames();
-    auto procedure = op.prepare(cat, *vt);
-    vt->keys({k::Enter, k::Esc, k::Esc, k::Esc});  // past a stop box, out of the forms
-    try {
-      run(procedure);
-    } catch (const ui::ProgramEnd&) {
-      ADD_FAILURE() << "the stop box ended the program: " << stop_text();
-    }
-    return stop_text();
-  }
-  std::string reopen() {
-    EXPECT_TRUE(cat.close().ok());
-    vt = test::fresh_terminal();
-    EXPECT_TRUE(start()) << "the catalogue opens after the fault";
-    const std::string now = dump();
-    EXPECT_TRUE(cat.close().ok());
-    for (const char* f : {"KVTITLE.DAT", "KVDETAIL.DAT"})
-      EXPECT_EQ(faults::integrity(f), "ok") << f;
-    return now;
-  }
-
-  std::map<std::string, std::string> template_;
 };
 
 TEST_P(DetailsFaults, ATitleAndItsDetailsAreStoredTogetherOrNeither) {
@@ -189,7 +116,7 @@ TEST_P(DetailsFaults, ATitleAndItsDetailsAreStoredTogetherOrNeither) {
   restore();
   const std::string before = dump();
   EXPECT_EQ(attempt(op), "");
-  const std::string after = reopen();
+  const std::string after = reopen({"KVTITLE.DAT", "KVDETAIL.DAT"});
   ASSERT_NE(after, before) << "the operation changes the catalogue";
 
   int failed = 0, undone = 0, details_failed = 0;
@@ -198,7 +125,7 @@ TEST_P(DetailsFaults, ATitleAndItsDetailsAreStoredTogetherOrNeither) {
       plan.op, plan.fault, [&](const std::function<void()>& arm) { shown = attempt(op, arm); },
       [&](int n, bool fired) {
         SCOPED_TRACE(std::string(plan.name) + " at operation " + std::to_string(n));
-        const std::string now = reopen();
+        const std::string now = reopen({"KVTITLE.DAT", "KVDETAIL.DAT"});
         if (!fired || shown.empty()) {
           EXPECT_EQ(now, after) << "a write the screen confirmed is on disk";
           EXPECT_TRUE(fired || shown.empty()) << shown;

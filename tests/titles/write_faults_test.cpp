@@ -18,6 +18,7 @@
 #include "faults/fault_vfs.hpp"
 #include "faults/integrity.hpp"
 #include "support/catalogue.hpp"
+#include "titles/fault_walk.hpp"
 #include "support/start_up.hpp"
 #include "support/stop.hpp"
 #include "titles/titles.hpp"
@@ -35,20 +36,7 @@ using VT = ui::VirtualTerminal;
 const char* const kFiles[] = {"KVDEF.DAT", "KVTITLE.DAT", "KVCUT.DAT",
                               "KVART.DAT", "KVCAT.DAT",   "KVMEDIA.DAT"};
 
-std::string bytes_of(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream b;
-  b << in.rdbuf();
-  return b.str();
-}
-
-struct Operation {
-  const char* name;
-  std::vector<std::string> texts;  // the operation texts the stop box may show
-  // Reads what the operation works on, puts the key script in place and returns the
-  // procedure to run.
-  std::function<std::function<void()>(Catalogue&, VT&)> prepare;
-};
+using Operation = testing::FaultOperation;
 
 // The stored title with this number, as a list hands it over: the record and its number.
 struct Read {
@@ -108,7 +96,7 @@ struct Walk {
 
 void PrintTo(const Walk& w, std::ostream* os) { *os << w.operation->name << " " << w.plan->name; }
 
-class WriteFaults : public test::CatalogueTest, public ::testing::WithParamInterface<Walk> {
+class WriteFaults : public testing::FaultWalkTest<Walk> {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(CatalogueTest::SetUp());
@@ -120,31 +108,10 @@ class WriteFaults : public test::CatalogueTest, public ::testing::WithParamInter
       add_title("Title " + std::to_string(n), n, "Artist", "Jazz", "CD");
       for (int s = 1; s <= 3; ++s) add_song(n, s, "Song " + std::to_string(s), 300 + s);
     }
-    EXPECT_TRUE(cat.close().ok());
-    for (const char* f : kFiles) template_[f] = bytes_of(f);
-  }
-  void TearDown() override {
-    faults::disarm();
-    CatalogueTest::TearDown();
-  }
-
-  // The catalogue as the template has it, opened as at start; one that does not open
-  // ends the test.
-  void restore() {
-    EXPECT_TRUE(cat.close().ok());
-    for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
-    for (const auto& [name, bytes] : template_) std::ofstream(name, std::ios::binary) << bytes;
-    fresh_terminal();
-    if (!start()) test::stop_test(__FILE__, __LINE__, "the restored catalogue does not open");
-  }
-  void fresh_terminal() { vt = test::fresh_terminal(); }
-  // The files opened as at start, answering the notice of a rolled-back change; false when it stopped.
-  bool start() {
-    vt->keys({'x'});  // answers the notice of a rolled-back change, if one is shown
-    return test::open_catalogue(cat) == test::StartEnd::Returned;
+    keep_template({std::begin(kFiles), std::end(kFiles)});
   }
   // Every title and song, in record order, field by field.
-  std::string dump() {
+  std::string dump() override {
     std::ostringstream out;
     cat.titles.set_record_order();
     for (TitleRecord t; cat.titles.next(t).ok();)
@@ -157,51 +124,6 @@ class WriteFaults : public test::CatalogueTest, public ::testing::WithParamInter
           << c.SONG_TITLE.str() << "|" << c.LENGTH << "\n";
     return out.str();
   }
-  // The text of the stop box shown since the terminal was made, or "".
-  std::string stop_text() const {
-    for (const auto& g : vt->frames()) {
-      bool box = false;
-      for (int r = 1; r <= ui::kRows; ++r) box = box || VT::text(g, r).find("Program Stop") != std::string::npos;
-      if (!box) continue;
-      for (int r = 1; r <= ui::kRows; ++r) {
-        const std::string line = VT::text(g, r);
-        const auto at = line.find("Error: ");
-        if (at == std::string::npos) continue;
-        std::string text = line.substr(at);
-        const auto end = text.find("  ");
-        return end == std::string::npos ? text : text.substr(0, end);
-      }
-      return "(a stop box without an error)";
-    }
-    return "";
-  }
-  // Runs the operation on the restored catalogue; returns the stop box's text.
-  std::string attempt(const Operation& op, const std::function<void()>& arm = [] {}) {
-    restore();
-    fresh_terminal();
-    arm();
-    vt->record_frames();
-    auto procedure = op.prepare(cat, *vt);
-    vt->keys({k::Enter, k::Esc, k::Esc, k::Esc});  // past a stop box, out of the forms
-    try {
-      run(procedure);
-    } catch (const ui::ProgramEnd&) {
-      ADD_FAILURE() << "the stop box ended the program: " << stop_text();
-    }
-    return stop_text();
-  }
-  // After the attempt: the catalogue opens again; its files are sound; what it holds.
-  std::string reopen() {
-    EXPECT_TRUE(cat.close().ok());
-    fresh_terminal();
-    EXPECT_TRUE(start()) << "the catalogue opens after the fault";
-    const std::string now = dump();
-    EXPECT_TRUE(cat.close().ok());
-    for (const char* f : kFiles) EXPECT_EQ(faults::integrity(f), "ok") << f;
-    return now;
-  }
-
-  std::map<std::string, std::string> template_;
 };
 
 TEST_P(WriteFaults, EachOperationIsAllOrNothingAndTellsTheTrueError) {
@@ -212,7 +134,7 @@ TEST_P(WriteFaults, EachOperationIsAllOrNothingAndTellsTheTrueError) {
   restore();
   const std::string before = dump();
   EXPECT_EQ(attempt(op), "");
-  const std::string after = reopen();
+  const std::string after = reopen({std::begin(kFiles), std::end(kFiles)});
   ASSERT_NE(after, before) << "the operation changes the catalogue";
 
   int failed = 0, undone = 0;
@@ -221,7 +143,7 @@ TEST_P(WriteFaults, EachOperationIsAllOrNothingAndTellsTheTrueError) {
       plan.op, plan.fault, [&](const std::function<void()>& arm) { shown = attempt(op, arm); },
       [&](int n, bool fired) {
         SCOPED_TRACE(std::string(plan.name) + " at operation " + std::to_string(n));
-        const std::string now = reopen();
+        const std::string now = reopen({std::begin(kFiles), std::end(kFiles)});
         if (!fired || shown.empty()) {
           EXPECT_EQ(now, after) << "a write the screen confirmed is on disk";
           EXPECT_TRUE(fired || shown.empty()) << shown;
@@ -248,7 +170,7 @@ TEST_P(WriteFaults, EachOperationIsAllOrNothingAndTellsTheTrueError) {
               "");
     faults::cut_power_now();
     faults::restore_after_power_cut();
-    EXPECT_EQ(reopen(), after);
+    EXPECT_EQ(reopen({std::begin(kFiles), std::end(kFiles)}), after);
   }
 }
 
