@@ -105,6 +105,19 @@ void CatalogueE2E::with_files(const std::function<void(data::Catalogue&)>& f) {
   f(cat);
 }
 
+void CatalogueE2E::add_title(int32_t number, const std::string& title) {
+  with_files([&](data::Catalogue& cat) {
+    data::TitleRecord t;
+    t.TITLE_NO = number;
+    t.TITLE = title;
+    t.ARTIST = "Artist";
+    t.CATEGORY = "Rock";
+    t.MEDIA = "CD";
+    const data::Status s = cat.titles.add(t);
+    ASSERT_TRUE(s.ok()) << s.text();
+  });
+}
+
 void CatalogueE2E::add_lookups(const std::vector<std::string>& artists,
                                const std::string& category, const std::string& media) {
   with_files([&](data::Catalogue& cat) {

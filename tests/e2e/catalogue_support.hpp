@@ -53,6 +53,10 @@ class CatalogueE2E : public ::testing::Test {
   void add_lookups(const std::vector<std::string>& artists = {"Artist"},
                    const std::string& category = "Rock", const std::string& media = "CD");
 
+  // Adds a title of the artist "Artist", category "Rock" and medium "CD", the entries
+  // add_lookups() adds by default (as with_files fails).
+  void add_title(int32_t number, const std::string& title);
+
   std::filesystem::path dir;
   std::unique_ptr<Tmux> t;
 };

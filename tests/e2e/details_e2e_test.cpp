@@ -17,15 +17,7 @@ class DetailsE2E : public CatalogueE2E {};
 TEST_F(DetailsE2E, DetailsTypedFromTheMoreMenuAreStoredAndShownAgain) {
   ASSERT_TRUE(init());
   ASSERT_NO_FATAL_FAILURE(add_lookups());
-  ASSERT_NO_FATAL_FAILURE(with_files([](Catalogue& cat) {
-    TitleRecord title;
-    title.TITLE_NO = 1;
-    title.TITLE = "Giant Steps";
-    title.ARTIST = "Artist";
-    title.CATEGORY = "Rock";
-    title.MEDIA = "CD";
-    EXPECT_TRUE(cat.titles.add(title).ok());
-  }));
+  ASSERT_NO_FATAL_FAILURE(add_title(1, "Giant Steps"));
   start();
   ASSERT_TRUE(wait(" Quit "));
   keys({"Enter"});

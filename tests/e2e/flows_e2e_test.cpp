@@ -105,15 +105,7 @@ TEST_F(Flows, AddFindChangeAndDeleteTitlesSurviveARestart) {
 TEST_F(Flows, SongsAddedWithF2KeepTheirTotalAfterARestart) {
   ASSERT_TRUE(init());
   ASSERT_NO_FATAL_FAILURE(lookups());
-  ASSERT_NO_FATAL_FAILURE(with_files([](Catalogue& cat) {
-    TitleRecord title;
-    title.TITLE = "Album";
-    title.TITLE_NO = 1;
-    title.ARTIST = "Artist";
-    title.CATEGORY = "Rock";
-    title.MEDIA = "CD";
-    EXPECT_TRUE(cat.titles.add(title).ok());
-  }));
+  ASSERT_NO_FATAL_FAILURE(add_title(1, "Album"));
   start();
   ASSERT_TRUE(wait(" Quit "));
   keys({"Enter"});
@@ -299,15 +291,7 @@ TEST_F(Flows, TitleTypedBeforeTheSongListIsSaved) {
 TEST_F(Flows, ValuesTypedBeforeAnAbandonedPickerAreSaved) {
   ASSERT_TRUE(init());
   ASSERT_NO_FATAL_FAILURE(lookups());
-  ASSERT_NO_FATAL_FAILURE(with_files([](Catalogue& cat) {
-    TitleRecord title;
-    title.TITLE = "Album";
-    title.TITLE_NO = 1;
-    title.ARTIST = "Artist";
-    title.CATEGORY = "Rock";
-    title.MEDIA = "CD";
-    EXPECT_TRUE(cat.titles.add(title).ok());
-  }));
+  ASSERT_NO_FATAL_FAILURE(add_title(1, "Album"));
   start();
   ASSERT_TRUE(wait(" Quit "));
   keys({"Enter"});

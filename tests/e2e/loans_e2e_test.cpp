@@ -18,15 +18,7 @@ class LoansE2E : public CatalogueE2E {};
 TEST_F(LoansE2E, ATitleLentFromTheListIsOutUntilTakenBackFromTheTitlesOnLoan) {
   ASSERT_TRUE(init());
   ASSERT_NO_FATAL_FAILURE(add_lookups());
-  ASSERT_NO_FATAL_FAILURE(with_files([](Catalogue& cat) {
-    TitleRecord title;
-    title.TITLE_NO = 1;
-    title.TITLE = "Abbey Road";
-    title.ARTIST = "Artist";
-    title.CATEGORY = "Rock";
-    title.MEDIA = "CD";
-    EXPECT_TRUE(cat.titles.add(title).ok());
-  }));
+  ASSERT_NO_FATAL_FAILURE(add_title(1, "Abbey Road"));
   start();
   ASSERT_TRUE(wait(" Quit "));
   keys({"Enter"});
