@@ -7,6 +7,8 @@
 
 #include "base/centre.hpp"
 #include "base/playing_time.hpp"
+#include "engine/more_menu.hpp"
+#include "tapes/fill.hpp"
 #include "tapes/plan.hpp"
 #include "tapes/tapes.hpp"
 #include "ui/keys.hpp"
@@ -69,7 +71,7 @@ class Planner {
   void run() {
     ui::Window w(describe());
     window_ = &w;
-    for (int key : {k::F7, k::F8, k::F10, k::PgUp, k::PgDn, k::CtrlPgUp, k::CtrlPgDn})
+    for (int key : {k::F6, k::F7, k::F8, k::F10, k::PgUp, k::PgDn, k::CtrlPgUp, k::CtrlPgDn})
       w.register_key(key);
     w.display();
     draw();
@@ -80,6 +82,7 @@ class Planner {
       if (key == k::CtrlEsc || (key == k::Esc && field == 1)) return;
       if (key == k::F7 || key == k::F8) move_break(key == k::F7 ? -1 : 1);
       else if (key == k::F10) store();
+      else if (key == k::F6) more();
       else if (key == k::PgUp || key == k::PgDn) scroll(key == k::PgUp ? -kListRows : kListRows);
       else if (key == k::CtrlPgUp) top_ = 0;
       else if (key == k::CtrlPgDn) scroll(static_cast<int>(rows_.size()));
@@ -118,7 +121,7 @@ class Planner {
         .add(ui::text(6, 65, "Counter"))
         .add(ui::hfill(7, 3, 74, "─"))
         .add(ui::tee(19, 1, kCols, ui::Line::Single))
-        .add(ui::text(22, 3, "F7/F8 Break Up/Down  PgUp/PgDn Scroll  F10 Store  Esc Leave",
+        .add(ui::text(22, 3, "F6 More  F7/F8 Break Up/Down  PgUp/PgDn Scroll  F10 Store  Esc Leave",
                       kLabel))
         .add(ui::text(kRows, 33, "[ F1 - Help ]"));
     return s;
@@ -173,6 +176,20 @@ class Planner {
     message_ = "Plan Stored";
   }
 
+  // F6: fill the time left on a side from other titles' songs into a mix tape, whose
+  // planner opens then.
+  void more() {
+    std::optional<TitleRecord> mix;
+    const auto fill = [this, &mix](bool side_b) {
+      mix = fill_side_of(cat_, title_, songs_, sides_, side_b, planned_tape_, gap_);
+    };
+    engine::more_menu({{"Fill Side A", [&fill] { fill(false); }},
+                       {"Fill Side B", [&fill] { fill(true); }}});
+    if (!mix) return;
+    tape_planner(cat_, *mix);
+    message_ = "Mix Tape Added";
+  }
+
   void scroll(int by) {
     const int last_top = std::max(static_cast<int>(rows_.size()) - kListRows, 0);
     top_ = std::clamp(top_ + by, 0, last_top);
@@ -205,7 +222,16 @@ class Planner {
       if (at >= static_cast<int>(rows_.size())) continue;
       const Row& row = rows_[static_cast<std::size_t>(at)];
       if (row.song < 0) {
-        w.show(kListRow + r, 3, 74, base::centre(std::string(" ") + row.text + " ", 74));
+        // A heading across the list: "───── Side B ─────".
+        const int text = static_cast<int>(row.text.size()) + 2;
+        const int before = (74 - text) / 2;
+        std::string line;
+        for (int i = 0; i < before; ++i) line += "─";
+        line += ' ';
+        line += row.text;
+        line += ' ';
+        for (int i = before + text; i < 74; ++i) line += "─";
+        w.show(kListRow + r, 3, 74, line);
         continue;
       }
       const CutRecord& song = songs_[static_cast<std::size_t>(row.song)];

@@ -128,6 +128,57 @@ TEST_F(PlannerTest, ATapeItCannotTakeIsRefusedOnItsField) {
   EXPECT_EQ(cat.plans.records(), 0);
 }
 
+// Filling side A (9:58 left) from a second title: 5:00 and 4:50 with their gaps fill
+// 9:54, the closest; the mix tape holds side A's songs, the two, then side B's.
+TEST_F(PlannerTest, FillingASideMakesAMixTapeOfThePlannedAndTheSuggestedSongs) {
+  add_title("Fillers", 2, "Various");
+  add_song(2, 1, "Five Minutes", 500);
+  add_song(2, 2, "Four Fifty", 450);
+  add_song(2, 3, "Four Fifty-Six", 456);
+  add_song(2, 4, "Three", 300);
+  // F6, Fill Side A; in the picker ("Fillers" first) Space marks it, Enter ends.
+  vt->keys({k::F6, k::Enter, ' ', VT::kSnapshot, k::Enter, VT::kSnapshot, k::Enter,
+            VT::kSnapshot, k::Esc, k::Esc});
+  EXPECT_TRUE(plan());
+  const auto& shots = vt->snapshots();
+  ASSERT_GE(shots.size(), 3u);
+  bool marked = false;
+  for (int r = 1; r <= 25; ++r) {
+    const std::string line = VT::text(shots[0], r);
+    marked = marked || (line.find("√") != std::string::npos && line.find("Fillers") != std::string::npos);
+  }
+  EXPECT_TRUE(marked) << "Space marks the highlighted title";
+  std::string suggestion;
+  for (int r = 1; r <= 25; ++r) suggestion += VT::text(shots[1], r) + "\n";
+  EXPECT_NE(suggestion.find("Time left: 9:58"), std::string::npos) << suggestion;
+  EXPECT_NE(suggestion.find("Filled: 9:54"), std::string::npos) << suggestion;
+  EXPECT_NE(suggestion.find("Five Minutes"), std::string::npos) << suggestion;
+  EXPECT_NE(suggestion.find("Four Fifty "), std::string::npos) << suggestion;
+  EXPECT_EQ(suggestion.find("Four Fifty-Six"), std::string::npos) << suggestion;
+  EXPECT_EQ(suggestion.find("Three"), std::string::npos) << suggestion;
+
+  // The mix tape: title 3, its songs in order, its plan with side B from song 5.
+  TitleRecord mix = cleared<TitleRecord>();
+  mix.TITLE_NO = 3;
+  ASSERT_TRUE(cat.titles.get(TitleRecord::TITLE_NO_KEY, mix).ok());
+  EXPECT_EQ(mix.TITLE.str(), "Mixed Up (Mix)");
+  EXPECT_EQ(mix.ARTIST.str(), "The Cure");
+  std::vector<std::string> songs;
+  for (const CutRecord& s : tapes::songs_of(cat, 3))
+    songs.push_back(std::to_string(s.CUT_NO) + " " + s.SONG_TITLE.str());
+  EXPECT_EQ(songs, (std::vector<std::string>{"1 Lullaby", "2 Lovesong", "3 Five Minutes",
+                                             "4 Four Fifty", "5 Fascination Street",
+                                             "6 Pictures of You"}));
+  const TapePlanRecord p = plan_of(cat, 3);
+  EXPECT_EQ(p.TAPE, 60);
+  EXPECT_EQ(p.SIDE_B, 5);
+  // Its planner opened: side A holds 20:02 and the 9:54 filled, 4 s left.
+  std::string planner;
+  for (int r = 1; r <= 25; ++r) planner += VT::text(shots[2], r) + "\n";
+  EXPECT_NE(planner.find("Mixed Up (Mix)"), std::string::npos) << planner;
+  EXPECT_NE(planner.find("Side A  29:56 used  0:04 left"), std::string::npos) << planner;
+}
+
 TEST_F(PlannerTest, TheSongListOpensItThroughF6) {
   const TitleRecord t = title();
   vt->keys({k::F6, VT::kSnapshot, k::Enter, VT::kSnapshot, k::Esc, k::Esc});
@@ -145,3 +196,4 @@ TEST_F(PlannerTest, TheSongListOpensItThroughF6) {
 
 }  // namespace
 }  // namespace kv::tapes
+
