@@ -6,11 +6,11 @@
 #include <cerrno>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "base/fold.hpp"
 #include "data/catalogue.hpp"
 #include "data/text.hpp"
+#include "data/catalogue_files.hpp"
 #include "engine/print_output.hpp"
 #include "engine/prompt.hpp"
 #include "reports/reports.hpp"
@@ -84,26 +84,22 @@ std::string file_path(std::string_view name) {
 
 // A file the catalogue keeps besides its data files (which their extension refuses): the
 // store's anchor and its journals, the printer setting, the help file; by its own name in
-// any directory and letter case, or by another name of the same file (a link).
-bool catalogue_file(data::Catalogue& cat, std::string_view name) {
+// any directory and letter case, the help file also by another name of it (a link), and
+// any name that reaches one of the catalogue's files (data/catalogue_files.hpp), as every
+// output refuses them.
+bool kept_file(data::Catalogue& cat, std::string_view name) {
   const std::string path = file_path(name);
   const auto slash = path.rfind('/');
   const std::string own = base::upper(slash == std::string::npos ? path : path.substr(slash + 1));
   const std::string anchor = base::upper(data::anchor_file());
   if (own == anchor || own.starts_with(anchor + "-")) return true;
   if (own == "KORVEN.INI" || own == "KORVEN.HLP") return true;
-  struct stat target {};
-  if (::stat(path.c_str(), &target) != 0) return false;
-  std::vector<std::string> kept{data::anchor_file(), "KORVEN.INI", ui::help_path()};
-  for (data::Table* t : cat.tables()) kept.push_back(t->layout().path());
-  for (const std::string& file : kept) {
-    struct stat st {};
-    if (!file.empty() && ::stat(file.c_str(), &st) == 0 && st.st_dev == target.st_dev &&
-        st.st_ino == target.st_ino) {
-      return true;
-    }
-  }
-  return false;
+  if (data::catalogue_file(cat, path)) return true;
+  struct stat target {}, help {};
+  const std::string help_file = ui::help_path();
+  return !help_file.empty() && ::stat(path.c_str(), &target) == 0 &&
+         ::stat(help_file.c_str(), &help) == 0 && help.st_dev == target.st_dev &&
+         help.st_ino == target.st_ino;
 }
 
 // True when the file can be opened; a failure other than "not found" counts as existing.
@@ -150,7 +146,7 @@ bool accept_file_name(data::Catalogue& cat, data::Str<30>& device) {
     refuse_data_file();
     return false;
   }
-  if (catalogue_file(cat, name)) {
+  if (kept_file(cat, name)) {
     refuse_catalogue_file();
     return false;
   }

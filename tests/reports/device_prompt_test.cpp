@@ -173,7 +173,11 @@ TEST_F(DevicePromptTest, TheCataloguesOwnFilesAreRefused) {
   std::filesystem::create_hard_link("KORVEN.LCK", "anchor.txt");
   { std::ofstream("KORVEN.INI") << "printer = lp\n"; }
   std::filesystem::create_symlink("KORVEN.INI", "ini.txt");
+  std::filesystem::create_symlink("KVCUT.DAT-journal", "later.txt");  // made by a commit
+  std::filesystem::create_directory("sub");
+  std::filesystem::create_symlink("../KVTITLE.DAT", "sub/up.txt");
   const NameCase cases[] = {
+      {"later.txt", false},    {"sub/up.txt", false},         {"sub/../later.txt", false},
       {"KORVEN.LCK", false},   {"korven.lck", false},         {"./KORVEN.LCK", false},
       {"+KORVEN.LCK", false},  {" KORVEN.LCK", false},        {"KORVEN.LCK-journal", false},
       {"KORVEN.INI", false},   {"../other/Korven.Hlp", false}, {"titles.txt", false},
