@@ -170,8 +170,28 @@ bool accept_file_name(data::Catalogue& cat, data::Str<30>& device) {
   return replace_allowed();
 }
 
-engine::Prompt device_prompt(data::Catalogue& cat, data::Str<30>& device, std::string& prompt,
-                             ui::Window*& self) {
+// The file name field takes more than the 30 characters a name may have, so that a longer
+// name is seen whole and refused (with why on the window's message line) instead of being
+// cut to another name: a refused key's beep is silent in many terminals.
+constexpr int kNameChars = 30;
+constexpr int kTypedChars = 255;
+const char* const kTooLong = " File name over 30 characters";
+
+// The typed name when it fits the device's 30 characters (without the blanks around it).
+bool name_fits(const std::string& typed, data::Str<30>& device, ui::Window& w) {
+  const std::string_view name = trimmed(typed);
+  if (static_cast<int>(data::char_count(name)) > kNameChars) {
+    ui::beep();
+    w.show(2, 15, data::pad(kTooLong, 29));
+    return false;
+  }
+  w.show(2, 15, data::pad(kDescriptions[kFile - 1], 29));
+  device = name;
+  return true;
+}
+
+engine::Prompt device_prompt(data::Catalogue& cat, data::Str<30>& device, std::string& typed,
+                             std::string& prompt, ui::Window*& self) {
   engine::Prompt d;
   d.screen = ui::boxed(
       {.rows = 7, .cols = 56, .row = 9, .col = 13, .colors = kDevice, .help = "HLP_DEVICE"});
@@ -197,17 +217,22 @@ engine::Prompt device_prompt(data::Catalogue& cat, data::Str<30>& device, std::s
            prompt = "Enter file name:";
          }
        }},
-      {ui::entry(6, 23, 30, ui::bind_text(device)),
-       [&cat, &device](const engine::Turn& t) {
-         if (!accept_file_name(cat, device)) t.stay();
+      {ui::long_entry(6, 23, kNameChars, kTypedChars, ui::bind_text(typed)),
+       [&cat, &device, &typed](const engine::Turn& t) {
+         if (!name_fits(typed, device, t.window) || !accept_file_name(cat, device)) {
+           t.stay();
+           return;
+         }
+         typed = device.str();
        }},
   };
   d.last = ui::invisible(6, 53);
   d.final_pass = false;
   d.ctrl_esc_leaves = false;
   d.opened = [&self](ui::Window& w) { self = &w; };
-  d.start = [&prompt, &device](const engine::Turn&) {
+  d.start = [&prompt, &device, &typed](const engine::Turn&) {
     device = "";
+    typed.clear();
     prompt.clear();
   };
   return d;
@@ -218,8 +243,10 @@ engine::Prompt device_prompt(data::Catalogue& cat, data::Str<30>& device, std::s
 std::optional<std::string> choose_device(data::Catalogue& cat) {
   std::string prompt;
   data::Str<30> device;
+  std::string typed;
   ui::Window* self = nullptr;
-  if (engine::run_prompt(device_prompt(cat, device, prompt, self)) == engine::PromptEnd::Left) {
+  if (engine::run_prompt(device_prompt(cat, device, typed, prompt, self)) ==
+      engine::PromptEnd::Left) {
     return std::nullopt;
   }
   return device.str();
