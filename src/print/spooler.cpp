@@ -155,7 +155,12 @@ class CommandOutput : public Output {
                                  : WIFSIGNALED(status)
                                      ? " was stopped by signal " + std::to_string(WTERMSIG(status))
                                      : std::string(" was stopped"));
-      if (const std::string said = first_message(); !said.empty()) why += " (" + said + ")";
+      // Its words after the status, without the name they usually start with, so that
+      // both fit the message bar.
+      std::string said = first_message();
+      const std::string own = name_.substr(name_.rfind('/') + 1) + ": ";
+      if (said.starts_with(own) && said.size() > own.size()) said.erase(0, own.size());
+      if (!said.empty()) why += ": " + said;
       error_ = failure("Cannot Print", why);
     }
     if (messages_) std::fclose(messages_);

@@ -100,7 +100,7 @@ TEST_F(SpoolerTest, FailingPrinterCommandsGiveAMessage) {
             "Cannot Print - Error: /no/such/spooler: No such file or directory");
   EXPECT_EQ(print("sh -c 'echo lp: scheduler not responding >&2; exit 1'", {"x"}),
             (std::pair<bool, std::string>{
-                false, "Cannot Print - Error: sh exited with status 1 (lp: scheduler not responding)"}));
+                false, "Cannot Print - Error: sh exited with status 1: lp: scheduler not responding"}));
   EXPECT_EQ(print("sh -c 'exit 3'", {"x"}),
             (std::pair<bool, std::string>{false, "Cannot Print - Error: sh exited with status 3"}));
   EXPECT_EQ(print("sh -c 'kill -9 $$'", {"x"}),
@@ -115,7 +115,7 @@ TEST_F(SpoolerTest, FailingPrinterCommandsGiveAMessage) {
 TEST_F(SpoolerTest, ACommandThatFailsBeforeReadingIsReportedByItsStatus) {
   // What "printer = pdf:cat > out.pdf" runs: cat is given ">" and "out.pdf" as files.
   const std::string expected =
-      "Cannot Print - Error: cat exited with status 1 (cat: '>': No such file or directory)";
+      "Cannot Print - Error: cat exited with status 1: '>': No such file or directory";
   for (int run = 0; run < 20; ++run) {
     for (const std::string& bytes : {std::string("\r"), std::string(1 << 20, 'x')}) {
       EXPECT_EQ(print("cat > out.pdf", {bytes, bytes}),

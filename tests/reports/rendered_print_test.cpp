@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/centre.hpp"
 #include "base/options.hpp"
 #include "data/records.hpp"
 #include "engine/print_output.hpp"
@@ -218,6 +219,23 @@ TEST_F(RenderedPrintTest, APrinterFileThatIsTheCataloguesOwnIsRefused) {
     EXPECT_EQ(content("KVTITLE.DAT"), titles);
     EXPECT_EQ(content("KVCUT.DAT"), songs);
   }
+}
+
+// The printer command runs without a shell: "cat > out.pdf" gives cat the words ">" and
+// "out.pdf", and cat fails; the message is its exit status and words, the same each run.
+TEST_F(RenderedPrintTest, AFailingPrinterCommandIsReportedByItsStatusEveryRun) {
+  ini("printer = pdf:cat > out.pdf\n");
+  for (int run_no = 0; run_no < 3; ++run_no) {
+    // The printer, the ready window; the end of the report, then its failure.
+    vt->keys({k::Enter, ' ', VT::kPause, ' ', VT::kPause, VT::kSnapshot, ' '});
+    ASSERT_TRUE(run([this] { category_report(cat); }));
+    EXPECT_EQ(VT::text(vt->snapshots().back(), 25, 1, 80),
+              base::centre("Cannot Print - Error: cat exited with status 1: '>': No such file or "
+                           "directory",
+                           80))
+        << "run " << run_no;
+  }
+  EXPECT_FALSE(fs::exists("out.pdf"));
 }
 
 }  // namespace
