@@ -9,8 +9,8 @@
 
 #include "base/fold.hpp"
 #include "data/catalogue.hpp"
-#include "data/text.hpp"
 #include "data/catalogue_files.hpp"
+#include "data/text.hpp"
 #include "engine/print_output.hpp"
 #include "engine/prompt.hpp"
 #include "reports/reports.hpp"
