@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "data/records.hpp"
+#include "data/catalogue_files.hpp"
 #include "print/paper.hpp"
 #include "print/renderer.hpp"
 #include "print/spooler.hpp"
@@ -145,14 +146,24 @@ bool is_pdf_name(const std::string& name) {
   return n.size() > 4 && upper(n.substr(n.size() - 4)) == ".PDF";
 }
 
-std::unique_ptr<base::Output> open_print_output(const std::string& device, Labels labels,
-                                                const base::Options& options,
-                                                const data::SettingsRecord& settings,
-                                                std::string& error) {
+std::unique_ptr<base::Output> open_print_output(data::Catalogue& cat, const std::string& device,
+                                                Labels labels, std::string& error) {
   error.clear();
+  const base::Options& options = cat.options;
+  const data::SettingsRecord& settings = cat.settings;
   const std::string name = trimmed(device);
   const Device kind = device_of(name);
   const std::optional<base::Printer> printer = base::printer_named(options.printer);
+  // The catalogue's own files are never written to, however the name reaches them.
+  if (kind == Device::File && data::catalogue_file(cat, plain_name(name))) {
+    error = "Cannot Write " + plain_name(name) + " - Error: the catalogue's own file";
+    return nullptr;
+  }
+  if (kind == Device::Printer && printer && !printer->file.empty() &&
+      data::catalogue_file(cat, printer->file)) {
+    error = "Cannot Print to " + printer->file + " - Error: the catalogue's own file";
+    return nullptr;
+  }
   using Format = base::Printer::Format;
   Format format = Format::Raw;
   if (kind == Device::Printer && printer) {
