@@ -31,6 +31,9 @@ void usage(std::FILE* out) {
                "\n"
                "  -f, --format=FORMAT   json (the default: everything, for a backup) or csv\n"
                "                        (one row per song, for a spreadsheet)\n"
+               "  -b, --bom             begin the CSV with a byte-order mark, for spreadsheet\n"
+               "                        programs that read a file without one as their\n"
+               "                        system's old code page\n"
                "  -o, --output=FILE     write to FILE instead of standard output (\"-\"); a\n"
                "                        regular file is replaced once the export is complete,\n"
                "                        a device or FIFO written as a stream, a link followed\n"
@@ -57,14 +60,15 @@ int main(int argc, char** argv) {
   static const option kOptions[] = {
       {"format", required_argument, nullptr, 'f'}, {"output", required_argument, nullptr, 'o'},
       {"dir", required_argument, nullptr, 'd'},    {"wait", required_argument, nullptr, 'w'},
-      {"help", no_argument, nullptr, 'h'},
+      {"bom", no_argument, nullptr, 'b'},          {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, 'V'},      {nullptr, 0, nullptr, 0},
   };
   ExportFormat format = ExportFormat::Json;
+  bool bom = false;
   std::string output, dir = ".";
   Patience patience;
   opterr = 0;
-  for (int c; (c = getopt_long(argc, argv, ":f:o:d:w:hV", kOptions, nullptr)) != -1;) {
+  for (int c; (c = getopt_long(argc, argv, ":f:o:d:w:bhV", kOptions, nullptr)) != -1;) {
     switch (c) {
       case 'f':
         if (std::string(optarg) == "json") {
@@ -77,6 +81,9 @@ int main(int argc, char** argv) {
         break;
       case 'o':
         output = optarg;
+        break;
+      case 'b':
+        bom = true;
         break;
       case 'd':
         dir = optarg;
@@ -102,6 +109,8 @@ int main(int argc, char** argv) {
     }
   }
   if (optind < argc) return kv::app::bad_usage(kProgram, std::string("unexpected argument '") + argv[optind] + "'");
+  // JSON is UTF-8 without a mark by its definition; only a spreadsheet's CSV wants one.
+  if (bom && format != ExportFormat::Csv) return kv::app::bad_usage(kProgram, "--bom is for --format csv");
 
   std::error_code ec;
   const fs::path catalogue = fs::absolute(dir, ec);
@@ -111,6 +120,7 @@ int main(int argc, char** argv) {
   ExportOutput out;
   std::string error;
   if (!out.open(output, files, error)) return fail(error);
+  if (bom) out.stream() << "\xEF\xBB\xBF";
   const ExportResult r = export_catalogue(catalogue, format, out.stream(), patience);
   for (const auto& w : r.warnings) std::fprintf(stderr, "%s: %s\n", kProgram, w.c_str());
   if (!r.ok) return fail(out.write_error().empty() ? r.error : out.write_error());

@@ -46,6 +46,34 @@ class ExportE2E : public CatalogueE2E {
   std::string json;  // the export of the catalogue
 };
 
+// --bom puts the UTF-8 mark before the CSV, nothing else changes, and the import takes
+// the file back; a mark on JSON is refused as bad usage.
+TEST_F(ExportE2E, ByteOrderMarkBeforeTheCsvOnly) {
+  const Finished plain = exported({"--format", "csv"});
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  ASSERT_FALSE(plain.out.starts_with("\xEF\xBB\xBF"));
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--format", "csv", "--bom"}, {"-b", "-f", "csv"}}) {
+    const Finished marked = exported(args);
+    ASSERT_EQ(marked.status, 0) << marked.err;
+    EXPECT_EQ(marked.out, "\xEF\xBB\xBF" + plain.out);
+  }
+  const fs::path file = dir / "with-bom.csv";
+  ASSERT_EQ(exported({"-f", "csv", "-b", "-o", file.string()}).status, 0);
+  EXPECT_EQ(read(file), "\xEF\xBB\xBF" + plain.out);
+  const Finished back =
+      run_program({KORVEN_IMPORT_BIN, "--dry-run", "--allow-duplicates", file.string()},
+                  {.workdir = dir.string()});
+  EXPECT_EQ(back.status, 0) << back.err;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--bom"}, {"--format", "json", "--bom"}}) {
+    const Finished refused = exported(args);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("--bom is for --format csv"), std::string::npos) << refused.err;
+    EXPECT_TRUE(refused.out.empty());
+  }
+}
+
 TEST_F(ExportE2E, ShortOptionsForHelpAndVersion) {
   const Finished help = exported({"-h"}), long_help = exported({"--help"});
   EXPECT_EQ(help.status, 0) << help.err;
