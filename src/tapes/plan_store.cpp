@@ -43,4 +43,13 @@ std::vector<CutRecord> songs_of(Catalogue& cat, int32_t title_no) {
   return out;
 }
 
+std::optional<int> stored_break(const std::vector<CutRecord>& songs, const TapePlanRecord& p) {
+  if (p.SIDE_B == 0) return std::nullopt;
+  int at = 0;
+  while (at < static_cast<int>(songs.size()) && songs[static_cast<std::size_t>(at)].CUT_NO < p.SIDE_B) {
+    ++at;
+  }
+  return at;
+}
+
 }  // namespace kv::tapes

@@ -54,16 +54,7 @@ class Planner {
     tape_ = planned_tape_ = plan_.TAPE;
     gap_ = plan_.GAP;
     for (const CutRecord& s : songs_) seconds_.push_back(seconds_of(s));
-    if (plan_.SIDE_B != 0) {
-      // The break before the stored song number, or the first song after it when that
-      // song has gone.
-      int at = 0;
-      while (at < static_cast<int>(songs_.size()) &&
-             songs_[static_cast<std::size_t>(at)].CUT_NO < plan_.SIDE_B) {
-        ++at;
-      }
-      break_at_ = at;
-    }
+    break_at_ = stored_break(songs_, plan_);
     message_ = stored_ ? "Stored Plan" : "New Plan";
     replan();
   }

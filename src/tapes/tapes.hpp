@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "data/catalogue.hpp"
@@ -20,6 +21,12 @@ data::Status store_plan(data::Catalogue& cat, const data::TapePlanRecord& p);
 
 // The songs of the title numbered title_no in song-number order.
 std::vector<data::CutRecord> songs_of(data::Catalogue& cat, int32_t title_no);
+
+// Where p breaks songs (its title's, in song-number order): the index of the song it
+// starts side B with, or of the first after it when that song has gone; none when p
+// leaves the break to the planner.
+std::optional<int> stored_break(const std::vector<data::CutRecord>& songs,
+                                const data::TapePlanRecord& p);
 
 // The planner of title: the tape, the gap, the two sides and what is left over; the user
 // moves the break and stores the plan.
