@@ -20,6 +20,7 @@
 #include "base/output.hpp"
 #include "data/catalogue.hpp"
 #include "data/records.hpp"
+#include "print/paper.hpp"
 
 namespace kv::engine {
 
@@ -45,5 +46,12 @@ bool is_pdf_name(const std::string& name);
 // catalogue's own (data/catalogue_files.hpp).
 std::unique_ptr<base::Output> open_print_output(data::Catalogue& cat, const std::string& device,
                                                 Labels labels, std::string& error);
+
+// Opens the device for a PDF that the caller makes itself (the bytes go out unchanged): a
+// new file named .pdf, or the printer when KORVEN.INI sets "printer = pdf[:command]". paper
+// is set to the sheet to lay the PDF out on. nullptr with error set for any other device
+// (the screen, another file, a raw printer), and as open_print_output refuses.
+std::unique_ptr<base::Output> open_pdf_output(data::Catalogue& cat, const std::string& device,
+                                              print::Paper& paper, std::string& error);
 
 }  // namespace kv::engine

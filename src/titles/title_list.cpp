@@ -4,6 +4,7 @@
 #include "engine/more_menu.hpp"
 #include "loans/loans.hpp"
 #include "reports/labels.hpp"
+#include "reports/reports.hpp"
 #include "songs/songs.hpp"
 #include "tapes/tapes.hpp"
 #include "titles/titles.hpp"
@@ -132,6 +133,7 @@ class TitleBrowse : public Browse<TitleRecord> {
         {"Lend/Return", [this, title, recno] { (void)loans::lend_or_return(cat_, title, recno); }},
         {"Loan History", [this, title] { loans::loan_history(cat_, title); }},
         {"Tape Plan", [this, title] { tapes::tape_planner(cat_, title); }},
+        {"J-Card", [this, title] { reports::jcard(cat_, title); }},
     };
   }
 
