@@ -1,5 +1,6 @@
 // The fields typed from the right in groups of two digits: times and song lengths.
-#include <algorithm>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "ui/keys.hpp"

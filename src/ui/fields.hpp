@@ -241,7 +241,6 @@ class ClockField : public NumericField {
   ClockField(int row, int col, int groups, TextOf text_of, ValueOf value_of, Rule rule,
              NumVar var, std::optional<Colors> c);
   void arrive() override {
-    old_ = state_.text;
     typed_.clear();
     fresh_ = true;
   }
@@ -257,7 +256,6 @@ class ClockField : public NumericField {
 
   int groups_;
   Rule rule_;
-  std::u32string old_;    // what stands when the user types nothing
   std::u32string typed_;  // digits and colons typed since the value was replaced
   bool fresh_ = true;     // nothing typed yet: the first digit replaces the value
   std::string refused_;   // why the text shown is no value ("" when it is one)

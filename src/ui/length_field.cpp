@@ -1,4 +1,6 @@
 // The song length field: mm:ss, typed from the right.
+#include <utility>
+
 #include "base/playing_time.hpp"
 #include "ui/window_impl.hpp"
 
