@@ -10,7 +10,7 @@ PACKAGES  := cmake g++ make libsqlite3-dev libncurses-dev libgtest-dev libbenchm
 DEMO      ?= demo
 PREFIX    ?= /usr/local
 
-.PHONY: all deps build programs asan clang test soak bench run install package clean
+.PHONY: all deps build programs asan clang test soak bench run install package pictures clean
 
 all: build
 
@@ -96,6 +96,11 @@ install: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX) -DKORVEN_WERROR=OFF
 	cmake --build $(BUILD) -j $(JOBS) --target korven korven-init korven-import korven-export
 	cmake --install $(BUILD)
+
+# The pictures in docs/ that README shows, made by the tests that check them.
+pictures: build
+	mkdir -p docs
+	KORVEN_PICTURES=$(abspath docs) $(BUILD)/tests/print_tests --gtest_filter=JCardPdfTest.APictureOfACard
 
 # A Debian package of the programs, help file, man pages and completion: build/korven_*.deb.
 package: build

@@ -3,6 +3,7 @@
 // report's name as the document's title.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -134,6 +135,36 @@ TEST_F(JCardPdfTest, ThirtySongsFitAndTooManyAreReported) {
   make({card("Ninety-Nine", many, {})}, Paper::A4, &cut);
   ASSERT_FALSE(cut.empty());
   EXPECT_NE(cut.back().find("left off the card of Ninety-Nine"), std::string::npos) << cut.back();
+}
+
+// The picture of a card for the README: the card cut out of its page at 150 dpi. Written
+// into KORVEN_PICTURES when that is set (`make pictures`), into the test's folder else.
+TEST_F(JCardPdfTest, APictureOfACard) {
+  JCardText t = card("Disintegration", {"Plainsong", "Pictures of You", "Closedown", "Love Song",
+                                        "Last Dance", "Lullaby"},
+                     {"Fascination Street", "Prayers for Rain", "The Same Deep Water as You",
+                      "Disintegration", "Homesick", "Untitled"});
+  const fs::path pdf = make({t}, Paper::A4);
+  const Place at = jcard_places(Paper::A4, standard_jcard())[0];
+  const double scale = 150.0 / 72.0, margin = 16.0;
+  const auto px = [&](double points) { return std::to_string(static_cast<int>(points * scale)); };
+  const char* wanted = std::getenv("KORVEN_PICTURES");
+  const fs::path out = (wanted ? fs::path(wanted) : dir_) / "jcard";
+  test::run("pdftoppm -png -singlefile -r 150 -x " + px(at.x - margin) + " -y " + px(at.y - margin) +
+            " -W " + px(standard_jcard().width() + 2 * margin) + " -H " +
+            px(standard_jcard().height + 2 * margin) + " " + test::quoted(pdf) + " " + test::quoted(out));
+  const fs::path png = fs::path(out.string() + ".png");
+  ASSERT_TRUE(fs::exists(png));
+  std::ifstream in(png, std::ios::binary);
+  std::string head(24, '\0');
+  in.read(head.data(), 24);
+  ASSERT_EQ(head.substr(1, 3), "PNG");
+  const auto be32 = [&](int at) {
+    return (static_cast<unsigned char>(head[at]) << 24) | (static_cast<unsigned char>(head[at + 1]) << 16) |
+           (static_cast<unsigned char>(head[at + 2]) << 8) | static_cast<unsigned char>(head[at + 3]);
+  };
+  EXPECT_EQ(std::to_string(be32(16)), px(standard_jcard().width() + 2 * margin));
+  EXPECT_EQ(std::to_string(be32(20)), px(standard_jcard().height + 2 * margin));
 }
 
 TEST_F(JCardPdfTest, FiveCardsTakeTwoSheets) {
