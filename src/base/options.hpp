@@ -23,6 +23,7 @@ struct Options {
   std::string printer = "lp -o raw";  // see Printer
   std::string paper;                  // "A4" or "Letter"; "" for the locale's
   int escdelay = 100;                 // milliseconds
+  std::string jcard;                  // the J-cards' back flap: "extended"; "" or "standard"
 };
 
 // One setting of the table: what it takes and where its value goes.

@@ -33,7 +33,8 @@ void print_cards(Catalogue& cat, const std::vector<print::JCardText>& cards, con
   }
   std::vector<std::string> cut;
   const bool made = print::jcard_pdf(
-      cards, paper, print::standard_jcard(), title,
+      cards, paper, cat.options.jcard == "extended" ? print::extended_jcard() : print::standard_jcard(),
+      title,
       [&out](std::string_view bytes) { return out->write(bytes); }, error, &cut);
   const bool closed = out->close();
   if (!made || !closed) {
