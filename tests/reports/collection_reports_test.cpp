@@ -13,6 +13,7 @@
 #include "base/playing_time.hpp"
 #include "reports/collection.hpp"
 #include "support/catalogue.hpp"
+#include "ui/help.hpp"
 #include "ui/keys.hpp"
 
 namespace kv::reports {
@@ -193,6 +194,20 @@ TEST_F(CollectionReports, TheStatisticsScreenScrollsTheLinesWithBarsScaledToTheW
   for (int r = 3; r <= 24; ++r) artists_shown |= VT::text(s[2], r).find("Miles Davis") != std::string::npos;
   EXPECT_TRUE(artists_shown) << "End shows the last lines: the artists";
   EXPECT_NE(VT::text(s[0], 25).find("Esc - Return"), std::string::npos);
+}
+
+TEST_F(CollectionReports, F1OnTheStatisticsScreenShowsItsTopic) {
+  ui::help_file(std::string(KORVEN_SOURCE_DIR) + "/help/KORVEN.HLP");
+  vt->keys({k::F1, VT::kSnapshot, k::Esc, VT::kSnapshot, k::Esc});
+  const bool returned = run([this] { statistics_screen(cat); });
+  ui::help_file("");
+  ASSERT_TRUE(returned);
+  const auto& s = vt->snapshots();
+  ASSERT_EQ(s.size(), 2u);
+  bool topic = false;
+  for (int r = 1; r <= ui::kRows; ++r) topic |= VT::text(s[0], r).find("STATISTICS") != std::string::npos;
+  EXPECT_TRUE(topic) << "the topic's heading";
+  EXPECT_NE(VT::text(s[1], 1).find("Collection Statistics"), std::string::npos) << "back on the screen";
 }
 
 TEST(CollectionFigures, TimesAndBars) {
