@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "base/chart.hpp"
 #include "data/catalogue.hpp"
 
 namespace kv::reports {
@@ -57,6 +58,10 @@ std::string bar(int64_t value, int64_t max, int cells);
 // bar_cells columns: the totals, then each table with its heading, column headings,
 // rule and rows.
 std::vector<std::string> statistics_lines(const Statistics& s, int bar_cells);
+
+// The tables as bar charts of their counts, each bar noted with its count and playing
+// time: what the PDF of the report draws after its pages.
+std::vector<base::Chart> statistics_charts(const Statistics& s);
 
 // The statistics screen: the lines in a full screen, scrolled with the arrow and page keys.
 void statistics_screen(data::Catalogue& cat);

@@ -171,10 +171,10 @@ std::vector<std::string> duplicates_lines(const Duplicates& d) {
 
 void duplicates_report(Catalogue& cat) {
   print_lines(cat, "Report of Duplicates",
-              [&cat](std::string& error) -> std::optional<std::vector<std::string>> {
+              [&cat](std::string& error) -> std::optional<Printed> {
                 const std::optional<Duplicates> d = duplicates(cat, error);
                 if (!d) return std::nullopt;
-                return duplicates_lines(*d);
+                return Printed{duplicates_lines(*d), {}};
               });
 }
 

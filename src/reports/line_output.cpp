@@ -75,8 +75,8 @@ void print_lines(data::Catalogue& cat, const std::string& title, const MakeLines
   ReportRun run(cat);
   if (!run.start(*device)) return;
   std::string error;
-  const std::optional<std::vector<std::string>> lines = make(error);
-  if (!lines) {
+  const std::optional<Printed> printed = make(error);
+  if (!printed) {
     ui::stop("Error: " + error);
     run.finish(false);
     return;
@@ -87,7 +87,7 @@ void print_lines(data::Catalogue& cat, const std::string& title, const MakeLines
   }
   run.open(page(cat.settings, title));
   try {
-    for (const std::string& line : *lines) {
+    for (const std::string& line : printed->lines) {
       run.reviewed();
       Section s;
       if (!line.empty()) {
@@ -97,6 +97,7 @@ void print_lines(data::Catalogue& cat, const std::string& title, const MakeLines
       run.print(s);
       run.printed();
     }
+    for (const base::Chart& c : printed->charts) run.report().chart(c);
   } catch (const Aborted&) {
     run.finish(false);
     return;

@@ -156,6 +156,20 @@ std::vector<std::string> statistics_lines(const Statistics& s, int bar_cells) {
   return out;
 }
 
+std::vector<base::Chart> statistics_charts(const Statistics& s) {
+  std::vector<base::Chart> out;
+  for (const StatTable& t : s.tables) {
+    base::Chart c{t.heading, {}};
+    for (const StatRow& r : t.rows) {
+      std::string count = engine::grouped(r.titles, 20);
+      count.erase(0, count.find_first_not_of(' '));
+      c.bars.push_back({r.name, r.titles, count + "  " + long_time(r.seconds)});
+    }
+    out.push_back(std::move(c));
+  }
+  return out;
+}
+
 void statistics_screen(Catalogue& cat) {
   std::string error;
   const std::optional<Statistics> s = statistics(cat, error);
@@ -170,10 +184,10 @@ void statistics_screen(Catalogue& cat) {
 
 void statistics_report(Catalogue& cat) {
   print_lines(cat, "Collection Statistics",
-              [&cat](std::string& error) -> std::optional<std::vector<std::string>> {
+              [&cat](std::string& error) -> std::optional<Printed> {
                 const std::optional<Statistics> s = statistics(cat, error);
                 if (!s) return std::nullopt;
-                return statistics_lines(*s, kReportBar);
+                return Printed{statistics_lines(*s, kReportBar), statistics_charts(*s)};
               });
 }
 

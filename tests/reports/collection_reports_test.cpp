@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/playing_time.hpp"
+#include "print/poppler.hpp"
 #include "reports/collection.hpp"
 #include "support/catalogue.hpp"
 #include "ui/help.hpp"
@@ -208,6 +209,39 @@ TEST_F(CollectionReports, F1OnTheStatisticsScreenShowsItsTopic) {
   for (int r = 1; r <= ui::kRows; ++r) topic |= VT::text(s[0], r).find("STATISTICS") != std::string::npos;
   EXPECT_TRUE(topic) << "the topic's heading";
   EXPECT_NE(VT::text(s[1], 1).find("Collection Statistics"), std::string::npos) << "back on the screen";
+}
+
+// A PDF: the report's text pages, then each table as a bar chart on a page of its own.
+TEST_F(CollectionReports, ThePdfOfTheStatisticsDrawsEachTableAsABarChartAfterItsPages) {
+  ASSERT_NO_FATAL_FAILURE(small_catalogue());
+  ASSERT_TRUE(to_file("stats.pdf", statistics_report));
+  const auto pdf = dir / "stats.pdf";
+  std::string error;
+  const std::optional<Statistics> figures = statistics(cat, error);
+  ASSERT_TRUE(figures) << error;
+  ASSERT_EQ(figures->tables.size(), 4u);
+  ASSERT_EQ(print::test::info(pdf, "Pages"), "5") << "one page of text, four of charts";
+  for (int page = 2; page <= 5; ++page) {
+    SCOPED_TRACE(page);
+    const StatTable& table = figures->tables[static_cast<std::size_t>(page - 2)];
+    const std::string text = print::test::run("pdftotext -raw -f " + std::to_string(page) + " -l " +
+                                              std::to_string(page) + " " + print::test::quoted(pdf) + " -");
+    EXPECT_NE(text.find(table.heading), std::string::npos) << text;
+    for (const StatRow& r : table.rows) {
+      if (r.name.starts_with("\uFF2A")) continue;  // fullwidth letters: no glyphs in this font
+      EXPECT_NE(text.find(r.name), std::string::npos) << r.name << "\n" << text;
+      EXPECT_NE(text.find(r.name + " " + std::to_string(r.titles) + " " + long_time(r.seconds)), std::string::npos)
+          << r.name << "\n" << text;
+    }
+    // One filled bar a row, in the bars' colour, as drawn (pdftocairo's SVG of the page).
+    const auto svg = dir / ("chart" + std::to_string(page) + ".svg");
+    print::test::run("pdftocairo -svg -f " + std::to_string(page) + " -l " + std::to_string(page) + " " +
+                     print::test::quoted(pdf) + " " + print::test::quoted(svg));
+    const std::string drawn = content(svg);
+    std::size_t bars = 0;
+    for (auto at = drawn.find("fill:rgb(19.9"); at != std::string::npos; at = drawn.find("fill:rgb(19.9", at + 1)) ++bars;
+    EXPECT_EQ(bars, table.rows.size());
+  }
 }
 
 TEST(CollectionFigures, TimesAndBars) {
