@@ -1,7 +1,7 @@
-// The collection's statistics over 1,000,000 titles beside their floor: plain SQL GROUP BY
-// statements on the store's own connection that give the same counts and playing times
-// (per category, medium, decade and artist, in the keys' folded values) and the song
-// count. Both in milliseconds; the ratio is statistics / floor.
+// The collection's statistics over 1,000,000 titles and 10,000,000 songs beside their
+// floor: plain SQL GROUP BY statements on the store's own connection that give the same
+// counts and playing times (per category, medium, decade and artist, in the keys' folded
+// values) and the songs' count and playing time. Both in milliseconds; the ratio is statistics / floor.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -46,12 +46,12 @@ long long floor_run(sqlite3* db) {
   rows += drain(db, "SELECT COPYRIGHT, count(*), " + seconds + " FROM " + titles +
                         " GROUP BY COPYRIGHT");
   rows += drain(db, "SELECT count(*), " + seconds + " FROM " + titles);
-  rows += drain(db, "SELECT count(*) FROM " + songs);
+  rows += drain(db, "SELECT count(*), sum(LENGTH / 100 * 60 + LENGTH % 100) FROM " + songs);
   return rows;
 }
 
 void BM_Statistics(benchmark::State& state) {
-  const Catalogue& c = catalogue(static_cast<int>(state.range(0)));
+  const Catalogue& c = catalogue(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   Opened files(c);
   const auto* connection = kv::data::detail::Connection::of(files.cat.store());
   sqlite3* db = connection ? connection->db() : nullptr;
@@ -78,8 +78,9 @@ void BM_Statistics(benchmark::State& state) {
   state.counters["group_by_ms"] = state.counters["store_ns"] / 1e6;
 }
 
-BENCHMARK(BM_Statistics)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Statistics)->Arg(1000000)->Iterations(3)->Unit(benchmark::kMillisecond);
+// With ten songs a title, as the memory figures' catalogue.
+BENCHMARK(BM_Statistics)->Args({100000, 1000000})->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Statistics)->Args({1000000, 10000000})->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kvbench

@@ -1,7 +1,8 @@
 // The collection at a glance: its statistics and its duplicates, each as a screen and as
 // a report to the device the user chooses (printer, screen, file or PDF).
 //
-// Statistics: the titles, the songs and the total playing time; counts and playing time
+// Statistics: the titles, the songs and the total playing time (of the titles' lengths,
+// and of the songs' lengths); counts and playing time
 // by category, by medium, by decade of the copyright year and for the 20 artists with
 // most titles, each row with a bar of block characters scaled to the largest count.
 // Groups are formed as the keys compare values (letter case and accents folded); a
@@ -39,7 +40,8 @@ struct StatTable {
 struct Statistics {
   int64_t titles = 0;
   int64_t songs = 0;
-  int64_t seconds = 0;  // of every title's length
+  int64_t seconds = 0;       // of every title's length
+  int64_t song_seconds = 0;  // of every song's length
   std::vector<StatTable> tables;  // category, medium, decade, top artists
 };
 

@@ -18,6 +18,7 @@ namespace {
 
 // Fields of KVTITLE in its layout's order.
 constexpr int kArtist = 2, kCategory = 3, kMedia = 4, kLength = 7, kCopyright = 8;
+constexpr int kSongLength = 4;  // of KVCUT
 constexpr int kNameWidth = 30, kCountWidth = 9, kTimeWidth = 14;
 constexpr int kReportBar = 18;  // a report line of 77 columns
 
@@ -99,6 +100,14 @@ std::optional<Statistics> statistics(Catalogue& cat, std::string& error) {
     error = failure(s, "Reading KVTITLE");
     return std::nullopt;
   }
+  // No key holds the songs' lengths: one pass over them, each converted from minutes and
+  // seconds (3:75 is 4:15) before they are added up.
+  std::vector<Tally> none;
+  if (Status s = cat.songs.table().tally(none, kSongLength, Measure::LengthSeconds, st.song_seconds);
+      !s.ok()) {
+    error = failure(s, "Reading KVCUT");
+    return std::nullopt;
+  }
   StatTable category{"Titles by Category", "Category", {}};
   StatTable medium{"Titles by Medium", "Medium", {}};
   StatTable decade{"Titles by Decade of the Copyright Year", "Decade", {}};
@@ -132,11 +141,12 @@ std::optional<Statistics> statistics(Catalogue& cat, std::string& error) {
 std::vector<std::string> statistics_lines(const Statistics& s, int bar_cells) {
   std::vector<std::string> out;
   auto total = [&out](const std::string& label, const std::string& value) {
-    out.push_back("  " + base::fit_columns(label, 16) + right(value, kTimeWidth));
+    out.push_back("  " + base::fit_columns(label, 22) + right(value, kTimeWidth));
   };
   total("Titles:", engine::grouped(s.titles, kTimeWidth));
   total("Songs:", engine::grouped(s.songs, kTimeWidth));
   total("Playing time:", long_time(s.seconds));
+  total("Songs' playing time:", long_time(s.song_seconds));
   for (const StatTable& t : s.tables) {
     out.emplace_back();
     out.push_back("  " + t.heading);

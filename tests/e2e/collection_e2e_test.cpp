@@ -37,7 +37,7 @@ TEST_F(CollectionE2E, StatisticsOnTheScreenAndDuplicatesToAFileThroughF6) {
   keys({"Down", "Down", "Enter"});
   ASSERT_TRUE(wait("Collection Statistics"));
   const std::string stats = screen();
-  EXPECT_NE(stats.find("  Titles:                      3"), std::string::npos) << stats;
+  EXPECT_NE(stats.find("  Titles:" + std::string(28, ' ') + "3"), std::string::npos) << stats;
   EXPECT_NE(stats.find("  Rock                                   3        0:00:00  "
                        "█████████████████████"),
             std::string::npos)

@@ -125,6 +125,9 @@ TEST_F(CollectionReports, TheStatisticsReportIsTheIndependentFiguresByteForByte)
             std::string::npos);
   EXPECT_NE(got.find("  Électro                                4        2:03:09  "), std::string::npos);
   EXPECT_NE(got.find("  1980-1989                              2        0:03:10  "), std::string::npos);
+  // The songs: 4:20 + 4:19 + 4:20 + 3:03 + 3:03 + 2:05 + 2:05 + 1:40 + 1:30 + 5:37 + 5:37 in
+  // seconds is 37:39; their stored values add up to 3619, which is no time.
+  EXPECT_NE(got.find("  Songs' playing time:" + std::string(9, ' ') + "0:37:39\r\n\r"), std::string::npos);
   // 1 + 14 x 2 columns, a blank where the fifteenth would straddle the 30th column.
   EXPECT_NE(got.find("  A坂本龍一坂本龍一坂本龍一坂本  " + std::string(8, ' ') + "1"), std::string::npos);
   for (const char* none : {"(no category)", "(no medium)", "(no year)", "(no artist)"}) {
@@ -169,7 +172,7 @@ TEST_F(CollectionReports, AnEmptyCatalogueHasTotalsOfNoneAndNoDuplicates) {
   ASSERT_TRUE(to_file("empty-dupl.txt", duplicates_report));
   const std::string stats = content(dir / "empty-stats.txt");
   const std::string dupl = content(dir / "empty-dupl.txt");
-  EXPECT_NE(stats.find("  Playing time:          0:00:00\r\n\r"), std::string::npos);
+  EXPECT_NE(stats.find("  Playing time:" + std::string(16, ' ') + "0:00:00\r\n\r"), std::string::npos);
   EXPECT_EQ(stats, independent("statistics"));
   EXPECT_EQ(dupl, independent("duplicates"));
 }
@@ -183,8 +186,8 @@ TEST_F(CollectionReports, TheStatisticsScreenScrollsTheLinesWithBarsScaledToTheW
   const auto& s = vt->snapshots();
   ASSERT_EQ(s.size(), 4u);
   EXPECT_NE(VT::text(s[0], 1).find("Collection Statistics"), std::string::npos);
-  EXPECT_EQ(VT::text(s[0], 3), "  Titles:                     11" + std::string(48, ' '));
-  const std::string rock = VT::text(s[0], 13);
+  EXPECT_EQ(VT::text(s[0], 3), "  Titles:" + std::string(27, ' ') + "11" + std::string(42, ' '));
+  const std::string rock = VT::text(s[0], 14);
   EXPECT_EQ(rock.substr(0, 59), "  Rock                                   4        2:51:46  ");
   std::string full;
   for (int i = 0; i < 21; ++i) full += "\u2588";

@@ -73,17 +73,26 @@ def seconds_of_time(v):
     return (v - 1) // 100 if v > 0 else 0
 
 
+def seconds_of_length(v):
+    """A song length: its first four digits, zero-filled on the left to MMSS."""
+    if v <= 0:
+        return 0
+    mmss = str(v)[:4].rjust(4, "0")
+    return int(mmss[:2]) * 60 + int(mmss[2:])
+
+
 def statistics(d):
     titles = rows(f"{d}/KVTITLE.DAT", ["CATEGORY", "MEDIA", "ARTIST", "COPYRIGHT", "TOTAL_LENGTH"])
-    songs = rows(f"{d}/KVCUT.DAT", ["TITLE_NO"])
+    songs = rows(f"{d}/KVCUT.DAT", ["LENGTH"])
     lines = []
 
     def total(label, value):
-        lines.append("  " + fit(label, 16) + right(value, 14))
+        lines.append("  " + fit(label, 22) + right(value, 14))
 
     total("Titles:", grouped(len(titles), 14))
     total("Songs:", grouped(len(songs), 14))
     total("Playing time:", long_time(sum(seconds_of_time(t[5]) for t in titles)))
+    total("Songs' playing time:", long_time(sum(seconds_of_length(s[1]) for s in songs)))
 
     def by_text(index, none):
         groups = {}
