@@ -1,5 +1,6 @@
 // The statistics of the collection: figures, their lines, the screen and the report.
 #include <algorithm>
+#include <functional>
 #include <map>
 
 #include "base/columns.hpp"
@@ -36,8 +37,10 @@ std::string failure(const Status& s, const char* what) {
   return s.text() + " " + what;
 }
 
-// The groups of a key with their seconds from the tally, named by their earliest title.
-bool key_table(Catalogue& cat, KeyId key, const Tally& times, const char* none,
+// The groups of a key with their seconds from the tally, each named by the field `name`
+// reads from its earliest title (none when blank).
+bool key_table(Catalogue& cat, KeyId key, const Tally& times,
+               const std::function<std::string(const TitleRecord&)>& name, const char* none,
                std::vector<StatRow>& rows, std::string& error) {
   std::vector<Group> groups;
   if (Status s = cat.titles.table().key_groups(key, 1, groups); !s.ok()) {
@@ -52,10 +55,8 @@ bool key_table(Catalogue& cat, KeyId key, const Tally& times, const char* none,
       error = failure(s, "Reading KVTITLE");
       return false;
     }
-    std::string name = key.index == TitleRecord::CAT_KEY.index     ? t.CATEGORY.str()
-                       : key.index == TitleRecord::MEDIA_KEY.index ? t.MEDIA.str()
-                                                                   : t.ARTIST.str();
-    rows.push_back({name.empty() ? none : name, g.count, seconds[g.key]});
+    const std::string n = name(t);
+    rows.push_back({n.empty() ? none : n, g.count, seconds[g.key]});
   }
   return true;
 }
@@ -112,9 +113,12 @@ std::optional<Statistics> statistics(Catalogue& cat, std::string& error) {
   StatTable medium{"Titles by Medium", "Medium", {}};
   StatTable decade{"Titles by Decade of the Copyright Year", "Decade", {}};
   StatTable artists{"The " + std::to_string(kTopArtists) + " Artists with Most Titles", "Artist", {}};
-  if (!key_table(cat, TitleRecord::CAT_KEY, by[0], "(no category)", category.rows, error) ||
-      !key_table(cat, TitleRecord::MEDIA_KEY, by[1], "(no medium)", medium.rows, error) ||
-      !key_table(cat, TitleRecord::ARTIST_KEY, by[2], "(no artist)", artists.rows, error)) {
+  const auto category_of = [](const TitleRecord& t) { return t.CATEGORY.str(); };
+  const auto medium_of = [](const TitleRecord& t) { return t.MEDIA.str(); };
+  const auto artist_of = [](const TitleRecord& t) { return t.ARTIST.str(); };
+  if (!key_table(cat, TitleRecord::CAT_KEY, by[0], category_of, "(no category)", category.rows, error) ||
+      !key_table(cat, TitleRecord::MEDIA_KEY, by[1], medium_of, "(no medium)", medium.rows, error) ||
+      !key_table(cat, TitleRecord::ARTIST_KEY, by[2], artist_of, "(no artist)", artists.rows, error)) {
     return std::nullopt;
   }
   // Most titles first; equal counts in key order.
