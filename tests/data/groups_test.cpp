@@ -2,11 +2,15 @@
 // and a tally of one pass, against counts made here from the records as added.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
+#include <sqlite3.h>
+
 #include "base/fold.hpp"
+#include "data/connection.hpp"
 #include "data/file.hpp"
 #include "data/records.hpp"
 #include "fixture.hpp"
@@ -117,6 +121,67 @@ TEST_F(Groups, SongLengthsAreSecondsWithTheirCarry) {
   }
   EXPECT_EQ(measured(Measure::TimeSeconds, 0), 0);
   EXPECT_EQ(measured(Measure::TimeSeconds, 19001), 190);
+}
+
+// The counts are the index's alone: every statement key_groups runs goes along the key's
+// index, and its program reads no column of the records table (the index's entry
+// holds the key value; the record is never fetched).
+TEST_F(Groups, KeyGroupsReadTheIndexAloneAndNeverTheRecords) {
+  sqlite3* db = detail::Connection::of(Store::current_directory())->db();
+  std::vector<std::string> statements;
+  sqlite3_trace_v2(
+      db, SQLITE_TRACE_STMT,
+      [](unsigned, void* into, void* stmt, void*) {
+        char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(stmt));
+        if (sql) static_cast<std::vector<std::string>*>(into)->emplace_back(sql);
+        sqlite3_free(sql);
+        return 0;
+      },
+      &statements);
+  std::vector<Group> got;
+  const Status s = titles.table().key_groups(TitleRecord::CAT_KEY, 1, got);
+  sqlite3_trace_v2(db, 0, nullptr, nullptr);
+  ASSERT_TRUE(s.ok());
+  ASSERT_GE(statements.size(), got.size() * 2) << "a seek and a count for each value";
+  auto rows = [db](const std::string& sql) {
+    std::vector<std::vector<std::string>> out;
+    sqlite3_stmt* st = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sql;
+    while (st && sqlite3_step(st) == SQLITE_ROW) {
+      std::vector<std::string> row;
+      for (int c = 0; c < sqlite3_column_count(st); ++c) {
+        const unsigned char* t = sqlite3_column_text(st, c);
+        row.emplace_back(t ? reinterpret_cast<const char*>(t) : "");
+      }
+      out.push_back(std::move(row));
+    }
+    sqlite3_finalize(st);
+    return out;
+  };
+  const std::string schema = statements.front().substr(statements.front().find(" FROM ") + 6, 3);
+  const auto root = rows("SELECT rootpage FROM " + schema + ".sqlite_schema WHERE name = 'records'");
+  ASSERT_EQ(root.size(), 1u);
+  for (const std::string& sql : statements) {
+    SCOPED_TRACE(sql);
+    for (const auto& step : rows("EXPLAIN QUERY PLAN " + sql)) {
+      // Along the index (the first value: its first entry, LIMIT 1), never sorting.
+      EXPECT_NE(step.at(3).find(" USING INDEX CAT_KEY"), std::string::npos) << step.at(3);
+      EXPECT_EQ(step.at(3).find("TEMP B-TREE"), std::string::npos) << step.at(3);
+    }
+    // EXPLAIN rows: addr, opcode, p1, p2, ...
+    const auto program = rows("EXPLAIN " + sql);
+    std::vector<std::string> table_cursors;
+    for (const auto& op : program)
+      if (op.at(1) == "OpenRead" && op.at(3) == root[0][0]) table_cursors.push_back(op.at(2));
+    ASSERT_FALSE(table_cursors.empty());
+    for (const auto& op : program) {
+      const bool on_table =
+          std::find(table_cursors.begin(), table_cursors.end(), op.at(2)) != table_cursors.end();
+      EXPECT_FALSE(on_table && (op.at(1) == "Column" || op.at(1) == "SeekRowid" ||
+                                op.at(1) == "NotExists" || op.at(1) == "Rewind"))
+          << op.at(1) << " on the records table";
+    }
+  }
 }
 
 TEST_F(Groups, AClosedFileOrAFieldItDoesNotHaveFails) {
