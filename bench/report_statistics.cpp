@@ -78,7 +78,9 @@ void BM_Statistics(benchmark::State& state) {
   state.counters["group_by_ms"] = state.counters["store_ns"] / 1e6;
 }
 
-// With ten songs a title, as the memory figures' catalogue.
+// The titles alone, then with ten songs a title (as the memory figures' catalogue): the
+// songs' playing time is one pass over every song, which no key can answer.
+BENCHMARK(BM_Statistics)->Args({1000000, 0})->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Statistics)->Args({100000, 1000000})->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Statistics)->Args({1000000, 10000000})->Iterations(3)->Unit(benchmark::kMillisecond);
 
