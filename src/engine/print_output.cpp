@@ -90,6 +90,8 @@ class RenderedOutput : public base::Output {
     return error_.empty();
   }
 
+  void chart(const base::Chart& c) override { renderer_->chart(c); }
+
   bool flush() override {
     if (error_.empty()) device_->flush();
     keep_error();
