@@ -13,6 +13,7 @@
 #include <iostream>
 #include <string>
 
+#include "base/shown.hpp"
 #include "command_line.hpp"
 #include "exchange/export.hpp"
 
@@ -43,7 +44,7 @@ void usage(std::FILE* out) {
 }
 
 int fail(const std::string& message) {
-  std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
+  std::fprintf(stderr, "%s: %s\n", kProgram, kv::base::shown(message).c_str());
   return 1;
 }
 
@@ -114,7 +115,7 @@ int main(int argc, char** argv) {
   if (output.empty()) {
     std::ios::sync_with_stdio(false);
     const ExportResult r = export_catalogue(catalogue, format, std::cout, patience);
-    for (const auto& w : r.warnings) std::fprintf(stderr, "%s: %s\n", kProgram, w.c_str());
+    for (const auto& w : r.warnings) std::fprintf(stderr, "%s: %s\n", kProgram, kv::base::shown(w).c_str());
     return r.ok ? 0 : fail(r.error);
   }
   // Written beside the file and renamed over it once complete: a failed export leaves an
@@ -134,7 +135,7 @@ int main(int argc, char** argv) {
       r.error = output + ": cannot be written";
     }
   }
-  for (const auto& w : r.warnings) std::fprintf(stderr, "%s: %s\n", kProgram, w.c_str());
+  for (const auto& w : r.warnings) std::fprintf(stderr, "%s: %s\n", kProgram, kv::base::shown(w).c_str());
   if (!r.ok || !sync_path(partial, false)) {
     fs::remove(partial, ec);
     return fail(r.ok ? output + ": cannot be written" : r.error);

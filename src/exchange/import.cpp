@@ -1,14 +1,12 @@
 #include "exchange/import.hpp"
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <memory>
 
 #include "data/records.hpp"
 #include "exchange/catalogue.hpp"
 #include "exchange/importer.hpp"
+#include "exchange/input.hpp"
 
 namespace kv::exchange {
 
@@ -22,29 +20,12 @@ std::string describe(const std::string& file, const Place& place, const std::str
 namespace {
 
 struct Input {
-  std::string shown;  // as given
-  std::string path;   // as read
+  std::string shown;  // as messages name it
+  std::unique_ptr<InputFile> file;
 };
 
-bool read_whole(const std::string& file, const std::string& path, std::string& bytes,
-                std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot be read (" + std::strerror(errno) + ")";
-    return false;
-  }
-  std::ostringstream all;
-  all << in.rdbuf();
-  if (in.bad()) {
-    error = path + ": cannot be read";
-    return false;
-  }
-  bytes = std::move(all).str();
-  return true;
-}
-
 // Reads every file into the importer; "" or the error that stops the import.
-std::string read_all(const std::vector<Input>& inputs, const ImportOptions& options,
+std::string read_all(std::vector<Input>& inputs, const ImportOptions& options,
                      Importer& importer, Report& report, std::vector<FileRead>& files) {
   ImportProgress progress;
   progress.files = inputs.size();
@@ -56,44 +37,45 @@ std::string read_all(const std::vector<Input>& inputs, const ImportOptions& opti
     progress.songs = report.summary.songs;
     options.progress(progress);
   };
-  for (const Input& input : inputs) {
+  for (Input& input : inputs) {
     const std::string& path = input.shown;
+    InputFile& in = *input.file;
     ++progress.file;
-    std::string bytes, error;
-    if (!read_whole(input.path, path, bytes, error)) return error;
     report.file = path;
     FileRead& file = files.emplace_back();
     file.path = path;
     try {
-      const Format f = options.format == Format::Auto ? recognise(bytes) : options.format;
+      const Format f = options.format == Format::Auto ? recognise(in.head()) : options.format;
       importer.texts = f == Format::Json ? Texts::AsWritten : Texts::Cleaned;
       switch (f) {
         case Format::Tellico:
-          read_tellico(bytes, importer, report, file.info);
+          read_tellico(in, importer, report, file.info);
           break;
         case Format::Json:
-          read_json(bytes, importer, report, file.info);
+          read_json(in, importer, report, file.info);
           break;
         case Format::Auto:
         case Format::Csv:
         case Format::Discogs:
-          read_csv(bytes, f, importer, report, file.info);
+          read_csv(in, f, importer, report, file.info);
           break;
       }
-      importer.progress(bytes.size(), bytes.size());
+      importer.progress(in.size(), in.size());
     } catch (const FileError& e) {
       return describe(path, e.place, e.what());
     } catch (const StoreError& e) {
       return std::string(e.what()) + " (nothing was imported)";
     } catch (const std::bad_alloc&) {
       return path + ": out of memory (nothing was imported)";
+    } catch (const std::exception& e) {
+      return path + ": " + e.what() + " (nothing was imported)";
     }
   }
   return "";
 }
 
 // The import itself, on the catalogue of the current directory.
-ImportResult run(const std::vector<Input>& inputs, const ImportOptions& options) {
+ImportResult run(std::vector<Input>& inputs, const ImportOptions& options) {
   ImportResult result;
   std::vector<data::Table*> created;
   data::Catalogue cat;
@@ -128,15 +110,34 @@ ImportResult run(const std::vector<Input>& inputs, const ImportOptions& options)
 
 ImportResult import_files(const fs::path& dir, const std::vector<std::string>& paths,
                           const ImportOptions& options) {
-  // The files are read by their absolute names (the import runs in the catalogue's
-  // folder) and named as they were given.
-  std::vector<Input> inputs;
-  for (const auto& p : paths) {
-    std::error_code ec;
-    const fs::path a = fs::absolute(p, ec);
-    inputs.push_back({p, ec ? p : a.string()});
-  }
   ImportResult result;
+  // Every file is open before the catalogue is: one that cannot be read, or that would
+  // keep the import waiting (a FIFO, a device), is refused while nothing is held.
+  std::vector<Input> inputs;
+  bool stdin_given = false;
+  ImportProgress copying;  // while standard input is read to its end
+  copying.files = paths.size();
+  for (const auto& p : paths) {
+    ++copying.file;
+    Input& in = inputs.emplace_back();
+    in.shown = p == "-" ? "standard input" : p;
+    if (p == "-") {
+      if (stdin_given) {
+        result.error = "standard input (-) can be given once";
+        return result;
+      }
+      stdin_given = true;
+    }
+    in.file = std::make_unique<InputFile>();
+    auto copied = [&](std::uint64_t bytes) {
+      copying.done = bytes;
+      if (options.progress) options.progress(copying);
+    };
+    if (std::string e = in.file->open(p, in.shown, copied); !e.empty()) {
+      result.error = e;
+      return result;
+    }
+  }
   if (std::string e = no_catalogue(dir); !e.empty()) {
     result.error = e;
     return result;
@@ -149,7 +150,9 @@ ImportResult import_files(const fs::path& dir, const std::vector<std::string>& p
     }
     return run(inputs, options);
   }
-  if (std::string e = in_copy(dir, [&] { result = run(inputs, options); }); !e.empty()) {
+  Patience patience;
+  patience.wait = options.wait;
+  if (std::string e = in_copy(dir, [&] { result = run(inputs, options); }, patience); !e.empty()) {
     result.error = e;
   }
   return result;

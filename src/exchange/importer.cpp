@@ -8,6 +8,7 @@
 #include "base/medium.hpp"
 #include "base/text.hpp"
 #include "base/playing_time.hpp"
+#include "base/shown.hpp"
 #include "data/records.hpp"
 #include "exchange/record_values.hpp"
 #include "exchange/text_rules.hpp"
@@ -193,7 +194,7 @@ std::string Importer::fixed_and_full(const std::string& raw, int width, int full
   if (char_count(kept) <= static_cast<std::size_t>(width)) return v;
   const std::size_t at = cut_size(kept, static_cast<std::size_t>(width));
   report_.cut(p, field,
-              "cut to " + std::to_string(width) + " characters (\"" + std::string(kept.substr(at)) +
+              "cut to " + std::to_string(width) + " characters (\"" + base::shown(kept.substr(at), base::kExcerpt) +
                   "\" left out), kept whole in the details");
   full = std::string(kept);
   return std::string(kept.substr(0, at));
@@ -370,8 +371,9 @@ int32_t Importer::title(InTitle& in) {
 
   if (!allow_duplicates_ && in_catalogue(title, artist, media)) {
     ++report_.summary.duplicates;
-    report_.note(p, "\"" + title + "\" by " + (artist.empty() ? "(no artist)" : artist) + " on " +
-                        (media.empty() ? "(no media)" : media) +
+    report_.note(p, "\"" + base::shown(title, base::kExcerpt) + "\" by " +
+                        (artist.empty() ? "(no artist)" : base::shown(artist, base::kExcerpt)) + " on " +
+                        (media.empty() ? "(no media)" : base::shown(media, base::kExcerpt)) +
                         " is in the catalogue already: skipped");
     return 0;
   }
