@@ -77,21 +77,28 @@ std::string Importer::begin() {
   next_no_ = static_cast<int64_t>(highest_before_) + 1;
   for (Table* t : {&cat_.titles.table(), &cat_.songs.table()}) t->cache(KeyId{0}, 1.0);
   unit_ = std::make_unique<AtomicUnit>(cat_.store());
+  return "";
+}
+
+void Importer::defer_keys() {
+  if (deferred_) return;
+  deferred_ = true;
   // The keys the import does not read are built once at the end: the title number keys
-  // (each add checks them) and the titles' title key (the duplicate test) stay.
+  // (each add checks them) and the titles' title key (the duplicate test) stay. Done at
+  // the first title, so that an import that adds none leaves the files untouched.
   Table& titles = cat_.titles.table();
   Table& songs = cat_.songs.table();
   if (const Status s = titles.defer_keys({TitleRecord::TITLE_KEY, TitleRecord::TITLE_NO_KEY});
       !s.ok())
-    return write_error("Preparing", titles, s);
+    throw StoreError(write_error("Preparing", titles, s));
   if (const Status s = songs.defer_keys({CutRecord::TITLE_NO_KEY}); !s.ok())
-    return write_error("Preparing", songs, s);
-  return "";
+    throw StoreError(write_error("Preparing", songs, s));
 }
 
 std::string Importer::commit() {
   if (!unit_) return "";
   for (Table* t : {&cat_.titles.table(), &cat_.songs.table()}) {
+    if (!deferred_) break;
     if (const Status s = t->build_deferred_keys(); !s.ok())
       return write_error("Building the keys of", *t, s);
   }
@@ -393,6 +400,7 @@ int32_t Importer::title(InTitle& in) {
   t.COPYRIGHT = in.copyright;
   t.REF_NO = ref;
   t.COMMENT = comment;
+  defer_keys();
   if (const Status s = cat_.titles.add(t); !s.ok())
     throw StoreError(write_error("Adding to", cat_.titles.table(), s));
   ++report_.summary.titles;

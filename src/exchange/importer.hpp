@@ -61,6 +61,7 @@ class Importer : public Sink {
   Texts texts = Texts::Cleaned;
 
  private:
+  void defer_keys();  // before the first title is added; StoreError
   std::string resolve(Lookup table, const std::string& value);
   bool in_catalogue(const std::string& title, const std::string& artist, const std::string& media);
   int32_t number_for(const InTitle& t);
@@ -74,6 +75,7 @@ class Importer : public Sink {
   Report& report_;
   bool allow_duplicates_;
   std::unique_ptr<data::AtomicUnit> unit_;
+  bool deferred_ = false;       // the keys to build at the end are dropped
   int32_t highest_before_ = 0;  // the highest title number before the import
   bool keep_numbers_ = false;   // the catalogue was empty
   int64_t next_no_ = 1;

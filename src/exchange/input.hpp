@@ -18,7 +18,7 @@ namespace kv::exchange {
 inline constexpr std::size_t kPiece = 256 * 1024;             // bytes read at a time
 inline constexpr std::size_t kFieldLimit = 16 * 1024;         // bytes kept of one value
 inline constexpr std::uint64_t kUnzippedLimit = 1ULL << 30;   // bytes read from a zip file
-inline constexpr std::size_t kJsonTitleLimit = 4 * 1024 * 1024;  // bytes of one JSON title
+inline constexpr std::size_t kJsonTitleLimit = 1024 * 1024;  // bytes of one JSON title
 inline constexpr int kJsonDepthLimit = 32;
 
 // Bytes read in pieces from their start, again from the start after rewind().

@@ -48,6 +48,7 @@ class JsonText {
       }
       if (pass(piece_[i_])) {
         c_ = piece_[i_];
+        ++passed_;
         return;
       }
     }
@@ -55,6 +56,7 @@ class JsonText {
   std::uint64_t offset() const { return base_ + i_; }  // of the current character
   std::uint64_t token_start() const { return token_start_; }
   std::size_t cuts() const { return cuts_; }
+  std::uint64_t passed() const { return passed_; }  // characters given to the parser
 
  private:
   static int hex_value(char c) {
@@ -127,6 +129,7 @@ class JsonText {
   unsigned hex_ = 0;
   std::size_t length_ = 0, word_ = 0, cuts_ = 0;
   std::uint64_t token_start_ = 0;
+  std::uint64_t passed_ = 0;
 };
 
 // The parser's view of JsonText: copies share it; equal to the end when it is at its end.
@@ -203,9 +206,9 @@ class Reader {
     if (depth > kJsonDepthLimit) {
       stop("values nested more than " + std::to_string(kJsonDepthLimit) + " deep");
     }
-    if (text_.offset() - held_from_ > kJsonTitleLimit) {
+    if (text_.passed() - held_from_ > kJsonTitleLimit) {
       stop("a value of more than " + std::to_string(kJsonTitleLimit / (1024 * 1024)) +
-           " MiB (a title is far smaller)");
+           " MiB (a title is far smaller)");  // the parser would hold it whole
     }
     const auto d = static_cast<std::size_t>(depth);
     if (event == E::object_start) {
@@ -229,7 +232,7 @@ class Reader {
   bool on_event(int depth, json::parse_event_t event, json& parsed) {
     using E = json::parse_event_t;
     check(depth, event, parsed);
-    if (depth <= 1 && event != E::object_start && event != E::array_start) held_from_ = text_.offset();
+    if (depth <= 1 && event != E::object_start && event != E::array_start) held_from_ = text_.passed();
     if (depth == 0 && event == E::object_start) {
       root_object_ = true;
     } else if (depth == 0 && event != E::object_end && !root_object_) {
@@ -266,13 +269,13 @@ class Reader {
       if (!parsed.is_string()) throw FileError(p, "an entry of \"" + key_ + "\" is not a text");
       sink_.lookup(*lookup_table(), parsed.get<std::string>(), p);
       report_cuts(p);
-      held_from_ = text_.offset();
+      held_from_ = text_.passed();
       return false;
     }
     if (depth == 2 && event == E::object_end && key_ == "titles") {
       ++titles_;
       title(parsed);
-      held_from_ = text_.offset();
+      held_from_ = text_.passed();
       if (titles_ % 256 == 0) sink_.progress(source_.done(), source_.total());
       return false;
     }
@@ -413,7 +416,7 @@ class Reader {
   Report& report_;
   TextSource& source_;
   JsonText text_;
-  std::uint64_t held_from_ = 0;  // where the value the parser holds began
+  std::uint64_t held_from_ = 0;  // where the value the parser holds began (in characters passed)
   std::vector<std::unordered_set<std::string>> keys_;  // the keys of each open object, by depth
   std::size_t reported_cuts_ = 0;
   std::string key_;

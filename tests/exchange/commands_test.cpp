@@ -51,6 +51,14 @@ TEST_F(Commands, HelpVersionAndBadUsage) {
     EXPECT_EQ(format.status, 2);
     EXPECT_NE(format.err.find("unknown format 'xls'"), std::string::npos) << format.err;
   }
+  // korven-import's short forms, as the other commands take them.
+  EXPECT_EQ(run(import_bin + " -h").out, run(import_bin + " --help").out);
+  const Outcome short_version = run(import_bin + " -V");
+  EXPECT_EQ(short_version.status, 0) << short_version.err;
+  EXPECT_EQ(short_version.out, run(import_bin + " --version").out);
+  const Outcome escaped = run(import_bin + " --format='\x1b[2J'");
+  EXPECT_EQ(escaped.status, 2);
+  EXPECT_NE(escaped.err.find("unknown format '\\x1b[2J'"), std::string::npos) << escaped.err;
   const Outcome none = run(import_bin);
   EXPECT_EQ(none.status, 2);
   EXPECT_EQ(none.err, "korven-import: no file to import\nTry 'korven-import --help' for more information.\n");
