@@ -4,6 +4,7 @@
 // generated, and the large ones are larger than the bound, so that a reader that held
 // them whole would exceed it.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -32,16 +33,16 @@ class HostileFiles : public ExchangeTest {
  public:  // for the cases' makers
   using ExchangeTest::write;
 
-  // Runs korven-import with args in the catalogue's folder, standard input from input
-  // (/dev/null by default); its status, output and peak memory.
-  Child import_command(const std::vector<std::string>& args, const std::string& input = "/dev/null") {
-    const fs::path out = root / "stdout", err = root / "stderr";
+  // Starts korven-import with args in the catalogue's folder, standard input from input;
+  // its output goes to files named after tag.
+  pid_t start_import(const std::vector<std::string>& args, const std::string& input = "/dev/null",
+                     const std::string& tag = "") {
+    const fs::path out = root / ("stdout" + tag), err = root / ("stderr" + tag);
     std::vector<std::string> argv = {KORVEN_IMPORT_BIN, "--dir", dir.string()};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> c;
     for (auto& a : argv) c.push_back(a.data());
     c.push_back(nullptr);
-    Child r;
     const pid_t pid = ::fork();
     if (pid == 0) {
       const int in = ::open(input.c_str(), O_RDONLY | O_NONBLOCK);
@@ -56,15 +57,23 @@ class HostileFiles : public ExchangeTest {
       ::execv(c[0], c.data());
       ::_exit(127);
     }
+    return pid;
+  }
+  // Waits for an import started with tag: its status, output and peak memory.
+  Child finish(pid_t pid, const std::string& tag = "") {
+    Child r;
     int status = 0;
     rusage usage{};
     if (pid > 0 && ::wait4(pid, &status, 0, &usage) == pid) {
       r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
       r.peak_kib = usage.ru_maxrss;
     }
-    r.out = read(out);
-    r.err = read(err);
+    r.out = read(root / ("stdout" + tag));
+    r.err = read(root / ("stderr" + tag));
     return r;
+  }
+  Child import_command(const std::vector<std::string>& args, const std::string& input = "/dev/null") {
+    return finish(start_import(args, input));
   }
 
   // A file of the test's folder made of head, then count copies of unit, then tail.
@@ -341,6 +350,36 @@ TEST_F(HostileFiles, ControlCharactersInMessagesAreShownEscaped) {
     for (char c : err) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << err;
     EXPECT_EQ(err.find("\xC2\x9B"), std::string::npos) << err;
   }
+}
+
+// Two imports at once: the second waits for the first (up to --wait) and then imports; one
+// that waits no longer than the first holds the catalogue is refused for that reason.
+TEST_F(HostileFiles, AnImportWaitsForAnotherAndIsRefusedForThatReason) {
+  ASSERT_TRUE(import({write("start.csv", "title\nKept\n")}).ok);
+  {
+    // Held as an import holds it.
+    const int fd = ::open((dir / "KORVEN.LCK").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    const auto before = folder(dir);
+    const Child r = import_command({"--wait=0", write("second.csv", "title\nSecond\n")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "korven-import: another import holds the catalogue (waited 0 seconds; --wait gives "
+                     "it longer)\nkorven-import: nothing was written; the catalogue is as it was\n");
+    EXPECT_EQ(folder(dir), before);
+    ::close(fd);
+  }
+  const int rounds = 8;
+  for (int round = 0; round < rounds; ++round) {
+    const std::string a = write("a.csv", "title,song\nA " + std::to_string(round) + ",S\n");
+    const std::string b = write("b.csv", "title,song\nB " + std::to_string(round) + ",S\n");
+    const pid_t first = start_import({"--wait=60", a}, "/dev/null", "a");
+    const pid_t second = start_import({"--wait=60", b}, "/dev/null", "b");
+    const Child ra = finish(first, "a"), rb = finish(second, "b");
+    EXPECT_EQ(ra.status, 0) << "round " << round << ": " << ra.err;
+    EXPECT_EQ(rb.status, 0) << "round " << round << ": " << rb.err;
+  }
+  EXPECT_EQ(titles().size(), 1u + 2 * rounds);
 }
 
 }  // namespace
