@@ -139,6 +139,8 @@ std::string Importer::resolve(Lookup table, const std::string& value) {
       find_or_add(cat_.media, &MediaRecord::MEDIA, report_.summary.media_added);
       break;
   }
+  // A cache of the lookup file, kept small: a file of a million artists costs no memory.
+  if (known.size() >= 65536) known.clear();
   known.emplace(value, stored);
   return stored;
 }
@@ -174,22 +176,20 @@ int32_t Importer::number_for(const InTitle& t) {
   if (keep_numbers_ && t.title_no) {
     const int32_t n = *t.title_no;
     if (n < 1) throw FileError(t.place, "title number " + std::to_string(n) + " is not 1 or more");
-    auto [it, fresh] = numbers_.emplace(n, t.place);
-    if (!fresh) {
+    // A repeat of a remembered number is told with the place of the first; any other
+    // repeat, by the number key of the titles file when the title is added.
+    if (auto it = numbers_.find(n); it != numbers_.end()) {
       throw FileError(t.place, "title number " + std::to_string(n) + " is taken already (" +
                                    it->second.text() + ")");
     }
+    if (numbers_.size() < kRememberedNumbers) numbers_.emplace(n, t.place);
     if (n >= next_no_) next_no_ = static_cast<int64_t>(n) + 1;
     return n;
   }
   if (next_no_ > std::numeric_limits<int32_t>::max()) {
     throw FileError(t.place, "no title number is left for this title");
   }
-  const auto n = static_cast<int32_t>(next_no_++);
-  if (keep_numbers_ && !numbers_.emplace(n, t.place).second) {
-    throw FileError(t.place, "title number " + std::to_string(n) + " is taken already");
-  }
-  return n;
+  return static_cast<int32_t>(next_no_++);
 }
 
 // The text of a field whose whole text has a home in the details: cut to width in the
@@ -401,8 +401,12 @@ int32_t Importer::title(InTitle& in) {
   t.REF_NO = ref;
   t.COMMENT = comment;
   defer_keys();
-  if (const Status s = cat_.titles.add(t); !s.ok())
+  if (const Status s = cat_.titles.add(t); !s.ok()) {
+    if (s.code() == CREATES_DUPLICATE_KEY && keep_numbers_) {
+      throw FileError(p, "title number " + std::to_string(t.TITLE_NO) + " is taken already");
+    }
     throw StoreError(write_error("Adding to", cat_.titles.table(), s));
+  }
   ++report_.summary.titles;
   for (CutRecord& c : songs) {
     c.TITLE_NO = t.TITLE_NO;
