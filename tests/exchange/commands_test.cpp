@@ -59,6 +59,11 @@ TEST_F(Commands, HelpVersionAndBadUsage) {
   const Outcome short_version = run(import_bin + " -V");
   EXPECT_EQ(short_version.status, 0) << short_version.err;
   EXPECT_EQ(short_version.out, run(import_bin + " --version").out);
+  for (const char* bad : {"-1", "soon", "1e9", "nan"}) {
+    const Outcome r = run(import_bin + " --wait='" + bad + "' in.csv");
+    EXPECT_EQ(r.status, 2) << bad;
+    EXPECT_NE(r.err.find("bad wait '" + std::string(bad) + "'"), std::string::npos) << r.err;
+  }
   const Outcome escaped = run(import_bin + " --format='\x1b[2J'");
   EXPECT_EQ(escaped.status, 2);
   EXPECT_NE(escaped.err.find("unknown format '\\x1b[2J'"), std::string::npos) << escaped.err;
