@@ -13,6 +13,7 @@
 #include <iostream>
 #include <string>
 
+#include "base/shown.hpp"
 #include "command_line.hpp"
 #include "exchange/export.hpp"
 #include "exchange/export_output.hpp"
@@ -50,7 +51,7 @@ void usage(std::FILE* out) {
 }
 
 int fail(const std::string& message) {
-  std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
+  std::fprintf(stderr, "%s: %s\n", kProgram, kv::base::shown(message).c_str());
   return 1;
 }
 
@@ -122,7 +123,7 @@ int main(int argc, char** argv) {
   if (!out.open(output, files, error)) return fail(error);
   if (bom) out.stream() << "\xEF\xBB\xBF";
   const ExportResult r = export_catalogue(catalogue, format, out.stream(), patience);
-  for (const auto& w : r.warnings) std::fprintf(stderr, "%s: %s\n", kProgram, w.c_str());
+  for (const auto& w : r.warnings) std::fprintf(stderr, "%s: %s\n", kProgram, kv::base::shown(w).c_str());
   if (!r.ok) return fail(out.write_error().empty() ? r.error : out.write_error());
   if (!out.finish(error)) return fail(error);
   return 0;
