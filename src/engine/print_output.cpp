@@ -148,7 +148,7 @@ bool is_pdf_name(const std::string& name) {
 std::unique_ptr<base::Output> open_print_output(const std::string& device, Labels labels,
                                                 const base::Options& options,
                                                 const data::SettingsRecord& settings,
-                                                std::string& error) {
+                                                std::string& error, const std::string& title) {
   error.clear();
   const std::string name = trimmed(device);
   const Device kind = device_of(name);
@@ -169,6 +169,7 @@ std::unique_ptr<base::Output> open_print_output(const std::string& device, Label
   print::Layout layout;
   layout.labels = labels.on;
   layout.label_lines = labels.lines;
+  layout.title = title;
   if (format == Format::Pdf && !paper(options.paper, layout.paper, error)) return nullptr;
   auto out = open_device(device, printer, error);
   if (!out) return nullptr;

@@ -40,10 +40,10 @@ bool is_pdf_name(const std::string& name);
 // Opens the device ("LPT1", "CON" or a file name, "+" in front to append), the printer and
 // the paper as the options give them, rendering with the printer codes of the settings
 // record. nullptr with error set when it cannot be opened, or when a PDF is to be appended
-// to.
+// to. A PDF carries the title in its metadata.
 std::unique_ptr<base::Output> open_print_output(const std::string& device, Labels labels,
                                                 const base::Options& options,
                                                 const data::SettingsRecord& settings,
-                                                std::string& error);
+                                                std::string& error, const std::string& title = {});
 
 }  // namespace kv::engine

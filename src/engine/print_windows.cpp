@@ -19,8 +19,8 @@ bool ready_to_print(ui::Colors c) {
 std::unique_ptr<base::Output> probe_output(const std::string& device, Labels labels,
                                            const base::Options& options,
                                            const data::SettingsRecord& settings,
-                                           std::string& error) {
-  auto out = open_print_output(device, labels, options, settings, error);
+                                           std::string& error, const std::string& title) {
+  auto out = open_print_output(device, labels, options, settings, error, title);
   if (out && !(out->write("\r") && out->flush())) {
     out->close();
     error = out->error();
