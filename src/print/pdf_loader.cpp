@@ -22,6 +22,7 @@ namespace {
 // program runs is found at the next try.
 struct Module {
   PdfRendererMaker make = nullptr;
+  PdfDrawingMaker draw = nullptr;
 };
 
 std::mutex module_mutex;
@@ -29,9 +30,9 @@ Module loaded;
 
 // Loads the module from the first folder that holds it. The handle is never closed: the
 // renderers it makes run its code.
-PdfRendererMaker load(std::string& error) {
+const Module* load(std::string& error) {
   std::lock_guard lock(module_mutex);
-  if (loaded.make) return loaded.make;
+  if (loaded.make) return &loaded;
   const auto folders = pdf_module_folders();
   for (const auto& folder : folders) {
     const fs::path file = fs::path(folder) / kPdfModuleFile;
@@ -45,13 +46,15 @@ PdfRendererMaker load(std::string& error) {
     }
     auto version = reinterpret_cast<PdfModuleVersion>(dlsym(handle, kPdfModuleVersionSymbol));
     auto make = reinterpret_cast<PdfRendererMaker>(dlsym(handle, kPdfRendererSymbol));
-    if (!version || !make || version() != kPdfModuleVersion) {
+    auto draw = reinterpret_cast<PdfDrawingMaker>(dlsym(handle, kPdfDrawingSymbol));
+    if (!version || !make || !draw || version() != kPdfModuleVersion) {
       dlclose(handle);
       error = file.string() + " is the PDF renderer of another version of the program";
       return nullptr;
     }
     loaded.make = make;
-    return make;
+    loaded.draw = draw;
+    return &loaded;
   }
   error = std::string("the PDF renderer ") + kPdfModuleFile + " is not installed";
   return nullptr;
@@ -69,9 +72,15 @@ std::vector<std::string> pdf_module_folders() {
 
 std::unique_ptr<Renderer> pdf_renderer(const Codes& codes, const Layout& layout, Sink sink,
                                        std::string& error) {
-  const PdfRendererMaker make = load(error);
-  if (!make) return nullptr;
-  return std::unique_ptr<Renderer>(make(codes, layout, std::move(sink), error));
+  const Module* module = load(error);
+  if (!module) return nullptr;
+  return std::unique_ptr<Renderer>(module->make(codes, layout, std::move(sink), error));
+}
+
+std::unique_ptr<Drawing> pdf_drawing(Paper paper, const std::string& title, Sink sink, std::string& error) {
+  const Module* module = load(error);
+  if (!module) return nullptr;
+  return std::unique_ptr<Drawing>(module->draw(paper, title, std::move(sink), error));
 }
 
 }  // namespace kv::print

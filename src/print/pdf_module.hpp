@@ -11,20 +11,24 @@
 #include <string>
 #include <vector>
 
+#include "print/drawing.hpp"
 #include "print/renderer.hpp"
 
 namespace kv::print {
 
 inline constexpr const char* kPdfModuleFile = "korven-pdf.so";
-inline constexpr int kPdfModuleVersion = 1;
+inline constexpr int kPdfModuleVersion = 2;
 
 // The module's entry points, looked up by these names.
 inline constexpr const char* kPdfModuleVersionSymbol = "korven_pdf_module_version";
 inline constexpr const char* kPdfRendererSymbol = "korven_pdf_renderer";
+inline constexpr const char* kPdfDrawingSymbol = "korven_pdf_drawing";
 using PdfModuleVersion = int (*)();
 // A new renderer (the caller owns it), or nullptr with error set.
 using PdfRendererMaker = Renderer* (*)(const Codes& codes, const Layout& layout, Sink sink,
                                        std::string& error);
+// A new drawing (print/drawing.hpp), or nullptr with error set.
+using PdfDrawingMaker = Drawing* (*)(Paper paper, const std::string& title, Sink sink, std::string& error);
 
 // The folders the module is looked for in, in order: the program's own folder, then the
 // installed tree's library folder for the module (relative to the program's folder).
