@@ -3,7 +3,9 @@
 // bytes written to a file, in the same run. Reports pages per second and the ratio.
 //
 // The report's bytes are made once, with the page engine and the sections of the report by
-// categories, from generated titles (20 categories, about 100 artists in each).
+// categories, from generated titles (20 categories, about 100 artists in each): Latin
+// titles, or titles of which one word in three is Japanese, Korean, Chinese or Arabic
+// (printed with the fallback fonts, shaped).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -45,9 +47,9 @@ struct Title {
 };
 
 // The report's stream for n titles, made once per size.
-const std::string& report_stream(int n) {
-  static std::map<int, std::string> made;
-  auto& s = made[n];
+const std::string& report_stream(int n, bool scripts) {
+  static std::map<std::pair<int, bool>, std::string> made;
+  auto& s = made[{n, scripts}];
   if (!s.empty()) return s;
   s.reserve(static_cast<std::size_t>(n) * 90);
   Title t;
@@ -70,7 +72,9 @@ const std::string& report_stream(int n) {
   Report report(PageLayout{header, footer, 51}, std::make_unique<Collect>(s));
   report.open();
   const int categories = 20, per_artist = std::max(1, n / categories / 100);
-  const char* words[] = {"Blue", "Night", "Road", "Café", "Songs", "Live", "Över", "Dream", "Gold", "River"};
+  const char* latin[] = {"Blue", "Night", "Road", "Café", "Songs", "Live", "Över", "Dream", "Gold", "River"};
+  const char* mixed[] = {"Blue", "夜の歌", "Road", "Café", "노래", "Live", "Över", "مرحبا", "Gold", "河流"};
+  const char* const* words = scripts ? mixed : latin;
   for (int i = 0; i < n; ++i) {
     const int c = i * categories / n;
     const int a = i / per_artist;
@@ -108,8 +112,8 @@ struct Out {
   }
 };
 
-void render(benchmark::State& state, bool pdf) {
-  const std::string& stream = report_stream(static_cast<int>(state.range(0)));
+void render(benchmark::State& state, bool pdf, bool scripts = false) {
+  const std::string& stream = report_stream(static_cast<int>(state.range(0)), scripts);
   const double pages = static_cast<double>(std::count(stream.begin(), stream.end(), '\f'));
   double rendered = 0, raw = 0;
   std::size_t bytes = 0;
@@ -154,8 +158,10 @@ void render(benchmark::State& state, bool pdf) {
 
 void BM_RenderPdf(benchmark::State& state) { render(state, true); }
 void BM_RenderText(benchmark::State& state) { render(state, false); }
+void BM_RenderPdfScripts(benchmark::State& state) { render(state, true, true); }
 
 BENCHMARK(BM_RenderPdf)->Arg(10000)->Arg(1000000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderPdfScripts)->Arg(10000)->Arg(1000000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderText)->Arg(10000)->Arg(1000000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -149,7 +149,8 @@ bool is_pdf_name(const std::string& name) {
 }
 
 std::unique_ptr<base::Output> open_print_output(data::Catalogue& cat, const std::string& device,
-                                                Labels labels, std::string& error) {
+                                                Labels labels, std::string& error,
+                                                const std::string& title) {
   error.clear();
   const base::Options& options = cat.options;
   const data::SettingsRecord& settings = cat.settings;
@@ -182,6 +183,7 @@ std::unique_ptr<base::Output> open_print_output(data::Catalogue& cat, const std:
   print::Layout layout;
   layout.labels = labels.on;
   layout.label_lines = labels.lines;
+  layout.title = title;
   if (format == Format::Pdf && !paper(options.paper, layout.paper, error)) return nullptr;
   auto out = open_device(device, printer, error);
   if (!out) return nullptr;

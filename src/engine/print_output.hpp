@@ -43,9 +43,10 @@ bool is_pdf_name(const std::string& name);
 // the paper as the catalogue's options give them, rendering with the printer codes of its
 // settings record. nullptr with error set when it cannot be opened, when a PDF is to be
 // appended to, or when the file (the device's, or the printer's "file:") is one of the
-// catalogue's own (data/catalogue_files.hpp).
+// catalogue's own (data/catalogue_files.hpp). A PDF carries the title in its metadata.
 std::unique_ptr<base::Output> open_print_output(data::Catalogue& cat, const std::string& device,
-                                                Labels labels, std::string& error);
+                                                Labels labels, std::string& error,
+                                                const std::string& title = {});
 
 // Opens the device for a PDF that the caller makes itself (the bytes go out unchanged): a
 // new file named .pdf, or the printer when KORVEN.INI sets "printer = pdf[:command]". paper

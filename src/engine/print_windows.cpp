@@ -17,8 +17,9 @@ bool ready_to_print(ui::Colors c) {
 }
 
 std::unique_ptr<base::Output> probe_output(data::Catalogue& cat, const std::string& device,
-                                           Labels labels, std::string& error) {
-  auto out = open_print_output(cat, device, labels, error);
+                                           Labels labels, std::string& error,
+                                           const std::string& title) {
+  auto out = open_print_output(cat, device, labels, error, title);
   if (out && !(out->write("\r") && out->flush())) {
     out->close();
     error = out->error();

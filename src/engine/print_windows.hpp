@@ -19,9 +19,10 @@ bool ready_to_print(ui::Colors c);
 // One CR to the device as named ("LPT1", "CON" or a file, which it creates or empties),
 // before anything else is printed. The device is returned open, for the print to go on in
 // the same job (labels: see open_print_output); nullptr with why in error when it cannot
-// be written.
+// be written. A PDF carries the title in its metadata.
 std::unique_ptr<base::Output> probe_output(data::Catalogue& cat, const std::string& device,
-                                           Labels labels, std::string& error);
+                                           Labels labels, std::string& error,
+                                           const std::string& title = {});
 
 // Shows text centred on the message bar (row 25), waits for one key and returns it.
 int message(const std::string& text);

@@ -33,7 +33,8 @@ struct Aborted {};
 
 class ReportRun {
  public:
-  explicit ReportRun(data::Catalogue& cat);
+  // The title names the report in a PDF's metadata.
+  explicit ReportRun(data::Catalogue& cat, std::string title = {});
   ~ReportRun();
   ReportRun(const ReportRun&) = delete;
   ReportRun& operator=(const ReportRun&) = delete;
@@ -67,6 +68,7 @@ class ReportRun {
   int wait(const std::string& text);
 
   data::Catalogue& cat_;
+  std::string title_;
   std::string device_;
   bool screen_ = false;
   long long on_file_ = 0, reviewed_ = 0, printed_ = 0;

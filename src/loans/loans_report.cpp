@@ -15,12 +15,14 @@ using namespace engine;
 
 namespace {
 
+constexpr const char* kName = "Report Titles on Loan";  // header line 2, a PDF's title
+
 // A page of 59 lines, as every report's: 9 header lines, 49 body lines, the footer.
 PageLayout page(const SettingsRecord& def) {
   PageLayout p;
   p.body = 49;
   p.header.blanks(14).field(45, [&def] { return def.HEADING.str(); }).bytes("\n\r");
-  p.header.blanks(28).bytes("Report Titles on Loan\n\r");
+  p.header.blanks(28).bytes(kName).bytes("\n\r");
   p.header.blanks(34).field(8, ui::today).bytes("\n\n\n\r");
   p.header.blanks(4).bytes("Title").blanks(37).bytes("Date Lent").blanks(3).bytes("Due Back\n\r");
   p.header.blanks(6).bytes("Artist").blanks(26).bytes("Borrower\n\r");
@@ -68,7 +70,7 @@ bool next_out(Catalogue& cat, ReportRun& run, LoanRecord& loan, TitleRecord& tit
 void loans_report(Catalogue& cat) {
   const std::optional<std::string> device = reports::choose_device(cat);
   if (!device) return;
-  ReportRun run(cat);
+  ReportRun run(cat, kName);
   if (!run.start(*device)) return;
   const std::string day = today();
   long long count = 0, late = 0;

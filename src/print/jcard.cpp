@@ -55,7 +55,7 @@ struct Fitted {
   double size;
 };
 Fitted fit_line(std::string_view text, double width, double nominal, bool bold,
-                const Measure& measure, const std::string& what, Drawing& d) {
+                const Measure& measure, const std::string& what, Sheet& d) {
   const double size = fitting_size(text, width, nominal, bold, measure);
   if (measure(text, size, bold) <= width) return {std::string(text), size};
   std::string said = what;
@@ -71,7 +71,7 @@ struct SongLine {
   std::string number, length;
 };
 
-void draw_songs(Drawing& d, const JCardText& t, double left, double top, double width,
+void draw_songs(Sheet& d, const JCardText& t, double left, double top, double width,
                 double height, const Measure& measure) {
   std::vector<SongLine> lines;
   const bool sides = !t.side_b.empty();
@@ -150,7 +150,7 @@ void draw_songs(Drawing& d, const JCardText& t, double left, double top, double 
 }
 
 // Text along a panel, read from bottom to top, centred across it.
-void draw_along(Drawing& d, const std::string& text, double left, double top, double across,
+void draw_along(Sheet& d, const std::string& text, double left, double top, double across,
                 double along, double nominal, bool bold, const Measure& measure,
                 const std::string& what) {
   if (text.empty()) return;
@@ -160,7 +160,7 @@ void draw_along(Drawing& d, const std::string& text, double left, double top, do
                      true});
 }
 
-void cut_marks(Drawing& d, double x, double y, double w, double h) {
+void cut_marks(Sheet& d, double x, double y, double w, double h) {
   for (const double cx : {x, x + w}) {
     for (const double cy : {y, y + h}) {
       const double dx = cx == x ? -1 : 1, dy = cy == y ? -1 : 1;
@@ -176,7 +176,7 @@ double monospaced_width(std::string_view text, double size, bool /*bold*/) {
   return static_cast<double>(base::line_columns(text)) * 0.6 * size;
 }
 
-void draw_jcard(Drawing& d, const JCardText& t, const JCardSize& s, double x, double y,
+void draw_jcard(Sheet& d, const JCardText& t, const JCardSize& s, double x, double y,
                 const Measure& measure) {
   cut_marks(d, x, y, s.width(), s.height);
   // The folds: between front and spine, between spine and flap.
@@ -231,10 +231,10 @@ std::vector<Place> jcard_places(Paper paper, const JCardSize& s) {
   return out;
 }
 
-std::vector<Drawing> jcard_sheets(const std::vector<JCardText>& texts, Paper paper,
+std::vector<Sheet> jcard_sheets(const std::vector<JCardText>& texts, Paper paper,
                                   const JCardSize& size, const Measure& measure) {
   const std::vector<Place> places = jcard_places(paper, size);
-  std::vector<Drawing> sheets;
+  std::vector<Sheet> sheets;
   for (std::size_t i = 0; i < texts.size(); ++i) {
     if (i % places.size() == 0) sheets.emplace_back();
     const Place& p = places[i % places.size()];

@@ -1,4 +1,4 @@
-// The J-card of a cassette case: the folded insert laid out at its real size, as a drawing
+// The J-card of a cassette case: the folded insert laid out at its real size, as sheets
 // of lines and texts in points that a renderer puts on paper.
 //
 // Across the card, from the left: the front panel, the spine, the back flap; the card is
@@ -65,7 +65,7 @@ struct DrawText {
   bool rotated = false;  // read from bottom to top (along the spine and the flap)
 };
 
-struct Drawing {
+struct Sheet {
   std::vector<DrawLine> lines;
   std::vector<DrawText> texts;
   std::vector<std::string> cut;  // what did not fit, one line each, for the user
@@ -79,7 +79,7 @@ double monospaced_width(std::string_view text, double size, bool bold);
 inline constexpr double kMinimumSize = 5.0;  // no text is set smaller
 
 // The card of text with its top-left corner at (x, y) on a sheet, added to d.
-void draw_jcard(Drawing& d, const JCardText& text, const JCardSize& size, double x, double y,
+void draw_jcard(Sheet& d, const JCardText& text, const JCardSize& size, double x, double y,
                 const Measure& measure = monospaced_width);
 
 // Where the cards go on a sheet of paper: as many across and down as fit inside the
@@ -90,7 +90,7 @@ struct Place {
 std::vector<Place> jcard_places(Paper paper, const JCardSize& size);
 
 // The cards of texts on as many sheets as they need: one drawing per sheet.
-std::vector<Drawing> jcard_sheets(const std::vector<JCardText>& texts, Paper paper,
+std::vector<Sheet> jcard_sheets(const std::vector<JCardText>& texts, Paper paper,
                                   const JCardSize& size, const Measure& measure = monospaced_width);
 
 }  // namespace kv::print

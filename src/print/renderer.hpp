@@ -24,8 +24,8 @@ class Renderer {
   virtual ~Renderer() = default;
   virtual void write(std::string_view bytes) = 0;
   virtual bool finish() = 0;
-  // A chart to draw after the stream's pages (print/chart.hpp); a renderer that cannot
-  // draw ignores it.
+  // A chart to draw after the stream's pages (pdf/chart.hpp, in the PDF module); a
+  // renderer that cannot draw ignores it.
   virtual void chart(const base::Chart& /*c*/) {}
   const std::string& error() const { return error_; }
 
@@ -41,9 +41,13 @@ struct Layout {
   // to a sheet; with label_lines 0 the strip is cut only where a sheet is full.
   bool labels = false;
   int label_lines = 0;
+  // The document's title (a PDF's metadata), the report's name; none when empty.
+  std::string title;
 };
 
-// PDF pages in DejaVu Sans Mono. nullptr when the font cannot be found (error says why).
+// PDF pages in DejaVu Sans Mono, with the fonts fontconfig chooses for the characters it
+// lacks (print/pdf_module.hpp: made by a module loaded on the first call). nullptr when
+// the module or the font cannot be found (error says why).
 std::unique_ptr<Renderer> pdf_renderer(const Codes& codes, const Layout& layout, Sink sink,
                                        std::string& error);
 

@@ -15,11 +15,13 @@ using namespace engine;
 
 namespace {
 
+constexpr const char* kName = "Report Cassettes Only";  // header line 2, a PDF's title
+
 PageLayout page(const SettingsRecord& def) {
   PageLayout p;
   p.body = 50;
   p.header.blanks(14).field(45, [&def] { return def.HEADING.str(); }).bytes("\n\r");
-  p.header.blanks(28).bytes("Report Cassettes Only\n\r");
+  p.header.blanks(28).bytes(kName).bytes("\n\r");
   p.header.blanks(34).field(8, ui::today).bytes("\n\n\n\r");
   p.header.blanks(17).bytes("Title/Artist                  Source    NR    Length   Ref.\n\r");
   p.header.blanks(4)
@@ -58,7 +60,7 @@ bool next_cassette(ReportRun& run, TitleRecord& title) {
 void cassette_report(Catalogue& cat) {
   const std::optional<std::string> device = choose_device(cat);
   if (!device) return;
-  ReportRun run(cat);
+  ReportRun run(cat, kName);
   if (!run.start(*device)) return;
   long long count = 0;
   Section total;

@@ -89,12 +89,19 @@ constexpr ui::Colors kReady{15, 1};  // white on blue
 // open for the labels, laid out in labels of `lines` lines where it takes rendered pages,
 // so that they are one print job. nullptr when the user gave up or the printer cannot be
 // written (shown): nothing is printed.
-std::unique_ptr<base::Output> ready(Catalogue& cat, int lines) {
+std::unique_ptr<base::Output> ready(Catalogue& cat, int lines, const std::string& title) {
   if (!engine::ready_to_print(kReady)) return nullptr;
   std::string error;
-  auto out = engine::probe_output(cat, "LPT1", {true, lines}, error);
+  auto out = engine::probe_output(cat, "LPT1", {true, lines}, error, title);
   if (!out) ui::stop(error);
   return out;
+}
+
+// A label run's name in a PDF's metadata: what it prints, for which title.
+std::string pdf_title(const std::string& what, const TitleRecord& t) {
+  std::string title = t.TITLE.str();
+  title.erase(title.find_last_not_of(' ') + 1);
+  return title.empty() ? what : what + ": " + title;
 }
 
 // Reads the keys that wait; true when one of them stops the labels.
@@ -128,7 +135,7 @@ void small_labels(Catalogue& cat, const TitleRecord& of) {
   const SettingsRecord& def = cat.settings;
   bool end = false;
   // Every small label is its 3 lines and blank lines up to its height.
-  auto printer = ready(cat, std::max<int>(def.SMALL_LINES, 3));
+  auto printer = ready(cat, std::max<int>(def.SMALL_LINES, 3), pdf_title("Cassette Labels", of));
   if (!printer) return;
   const int m = def.SMALL_MARGIN;
   TitleRecord t = cleared<TitleRecord>(Fill::Lowest);
@@ -171,7 +178,8 @@ void large_label(Catalogue& cat, const TitleRecord& t) {
   // No song 1: printed without songs.
   const int32_t title_no = cat.songs.get(CutRecord::TITLE_NO_KEY, first).ok() ? t.TITLE_NO : 0;
   // Below the smallest height the title block and the songs make one label, however long.
-  auto printer = ready(cat, def.LARGE_LINES >= kSmallestLarge ? def.LARGE_LINES : 0);
+  auto printer = ready(cat, def.LARGE_LINES >= kSmallestLarge ? def.LARGE_LINES : 0,
+                       pdf_title("Cassette Label", t));
   if (!printer) return;
   const int m = def.LARGE_MARGIN;
   CutRecord s = cleared<CutRecord>(Fill::Lowest);

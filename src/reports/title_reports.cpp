@@ -94,7 +94,7 @@ Sections sections(const Family& f, const SettingsRecord& def, const TitleRecord&
 class TitleReport {
  public:
   TitleReport(Catalogue& cat, const Family& f)
-      : cat_(cat), f_(f), s_(sections(f, cat.settings, title_, count_)), run_(cat) {}
+      : cat_(cat), f_(f), s_(sections(f, cat.settings, title_, count_)), run_(cat, f.heading) {}
 
   void run() {
     bool end = false;

@@ -37,8 +37,8 @@ void CatalogueE2E::start(const std::string& record) {
   // script(1) outlives the tmux server that a failed test kills; the bound ends it then,
   // and korven with it when its terminal goes.
   const std::string korven =
-      record.empty() ? std::string(KORVEN_BIN)
-                     : "timeout --foreground 120 script -q -f -e -c '" + std::string(KORVEN_BIN) +
+      record.empty() ? program
+                     : "timeout --foreground 120 script -q -f -e -c '" + program +
                            "' '" + record + "'";
   const std::string cmd = korven + "; echo \"korven exit=$?\"; exec sleep 600";
   t = std::make_unique<Tmux>(std::vector<std::string>{"sh", "-c", cmd}, dir.string(),

@@ -59,6 +59,7 @@ class CatalogueE2E : public ::testing::Test {
 
   std::filesystem::path dir;
   std::unique_ptr<Tmux> t;
+  std::string program = KORVEN_BIN;  // the korven that start() runs
 };
 
 }  // namespace kv::e2e

@@ -69,6 +69,7 @@ TEST_F(Printing, ReportByCategoriesToAPdfFileFromTheScreens) {
   const fs::path file = dir / "bycat.pdf";
   EXPECT_EQ(pdf::info(file, "Pages"), "1");
   EXPECT_EQ(pdf::info(file, "Page size"), "595.276 x 841.89 pts (A4)");
+  EXPECT_EQ(pdf::info(file, "Title"), "Report by Categories");
   const std::string text = pdf::page_text(file, 1, 7.2);
   EXPECT_NE(text.find("\n" + std::string(3 + 27, ' ') + "Report by Categories\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\n   Category:  Jazz\n"), std::string::npos) << text;
@@ -101,6 +102,7 @@ TEST_F(Printing, F4WithAPdfPrinterIsOneJobOfAValidPdf) {
   const fs::path job = dir / "job0";
   EXPECT_EQ(pdf::info(job, "Pages"), "1");
   EXPECT_EQ(pdf::info(job, "Page size"), "612 x 792 pts (letter)");
+  EXPECT_EQ(pdf::info(job, "Title"), "Cassette Label: Abbey Road");
   const auto boxes = pdf::cut_boxes(job, 1);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NEAR(boxes[0].h, 288.0, 0.05) << "a cassette insert of four inches";

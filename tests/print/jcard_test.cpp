@@ -21,12 +21,12 @@ JCardText songs_text(int a, int b, const std::string& prefix = "Song number ") {
   return t;
 }
 
-bool has_text(const Drawing& d, const std::string& text) {
+bool has_text(const Sheet& d, const std::string& text) {
   return std::any_of(d.texts.begin(), d.texts.end(), [&](const DrawText& t) { return t.text == text; });
 }
 
 // Every text lies inside the panel it starts in, and inside the card.
-void expect_inside(const Drawing& d, const JCardSize& s, double x, double y) {
+void expect_inside(const Sheet& d, const JCardSize& s, double x, double y) {
   const double panels[] = {x, x + s.front, x + s.front + s.spine, x + s.width()};
   for (const DrawText& t : d.texts) {
     const double w = monospaced_width(t.text, t.size, t.bold);
@@ -47,7 +47,7 @@ void expect_inside(const Drawing& d, const JCardSize& s, double x, double y) {
   }
 }
 
-double song_size(const Drawing& d, const std::string& title) {
+double song_size(const Sheet& d, const std::string& title) {
   for (const DrawText& t : d.texts)
     if (t.text == title) return t.size;
   return 0;
@@ -59,7 +59,7 @@ TEST(JCardTest, PanelsAndFoldsAtTheirRealSizes) {
     double flap;
   } cases[] = {{standard_jcard(), 45.0}, {extended_jcard(), 108.0}};
   for (const Case& c : cases) {
-    Drawing d;
+    Sheet d;
     draw_jcard(d, songs_text(3, 3), c.size, 100, 50);
     EXPECT_DOUBLE_EQ(c.size.height, 292.5);  // 4.0625 in
     EXPECT_DOUBLE_EQ(c.size.front, 180.0);   // 2.5 in
@@ -87,7 +87,7 @@ TEST(JCardTest, PanelsAndFoldsAtTheirRealSizes) {
 }
 
 TEST(JCardTest, EverySongTitleAndTheSidesAreOnTheCard) {
-  Drawing d;
+  Sheet d;
   const JCardText t = songs_text(6, 5);
   draw_jcard(d, t, standard_jcard(), 0, 0);
   for (const auto* side : {&t.side_a, &t.side_b})
@@ -102,14 +102,14 @@ TEST(JCardTest, EverySongTitleAndTheSidesAreOnTheCard) {
 }
 
 TEST(JCardTest, ATitleWithoutAPlanIsOneListWithoutSideHeadings) {
-  Drawing d;
+  Sheet d;
   draw_jcard(d, songs_text(4, 0), standard_jcard(), 0, 0);
   EXPECT_FALSE(has_text(d, "Side A"));
   EXPECT_TRUE(has_text(d, "Song number 4"));
 }
 
 TEST(JCardTest, ThirtySongsFitBySettingThemSmaller) {
-  Drawing d;
+  Sheet d;
   draw_jcard(d, songs_text(15, 15), standard_jcard(), 20, 20);
   for (int i = 1; i <= 30; ++i) EXPECT_TRUE(has_text(d, "Song number " + std::to_string(i))) << i;
   const double size = song_size(d, "Song number 30");
@@ -120,7 +120,7 @@ TEST(JCardTest, ThirtySongsFitBySettingThemSmaller) {
 }
 
 TEST(JCardTest, WhatDoesNotFitAtTheSmallestSizeIsCutAndReported) {
-  Drawing d;
+  Sheet d;
   draw_jcard(d, songs_text(50, 49), standard_jcard(), 0, 0);
   expect_inside(d, standard_jcard(), 0, 0);
   ASSERT_FALSE(d.cut.empty());
@@ -149,7 +149,7 @@ TEST(JCardTest, ALongTitleIsSetSmallerThenCutWithAnEllipsis) {
   for (const Case& c : cases) {
     JCardText t = songs_text(2, 2);
     t.title = c.title;
-    Drawing d;
+    Sheet d;
     draw_jcard(d, t, standard_jcard(), 0, 0);
     expect_inside(d, standard_jcard(), 0, 0);
     const bool reported = std::any_of(d.cut.begin(), d.cut.end(), [](const std::string& s) {
@@ -173,7 +173,7 @@ TEST(JCardTest, CardsFillASheetAndGoOnToTheNext) {
     }
     EXPECT_GE(places[1].x - places[0].x, standard_jcard().width()) << "side by side, apart";
     EXPECT_GE(places[2].y - places[0].y, standard_jcard().height);
-    const std::vector<Drawing> sheets =
+    const std::vector<Sheet> sheets =
         jcard_sheets(std::vector<JCardText>(5, songs_text(3, 3)), paper, standard_jcard());
     ASSERT_EQ(sheets.size(), 2u);
     EXPECT_EQ(std::count_if(sheets[1].lines.begin(), sheets[1].lines.end(),

@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 using test::blanks;
 using test::find_word;
 using test::info;
+using test::padded;
 using test::Word;
 using test::words;
 
@@ -207,6 +208,103 @@ TEST_F(PdfTest, APageRendersAsAnImage) {
   };
   EXPECT_EQ(be32(16), 306u);
   EXPECT_EQ(be32(20), 396u);
+}
+
+// Every script a title may hold, each in the report's grid: the text from column 4, and
+// "end" at column 30 after it, the wide characters counted two columns as on the screen.
+struct Script {
+  const char* name;
+  std::string text;
+  int columns;  // as the screen counts them
+  std::vector<std::string> read;  // the text as pdftotext reads it, when not as typed
+};
+const Script kScripts[] = {
+    {"Japanese", "日本語のうた", 12},
+    {"Chinese", "中文歌曲", 8},
+    {"Korean", "한국노래", 8},
+    {"Greek", "Ελληνικά", 8},
+    {"Cyrillic", "Русский", 7},
+    {"Arabic", "مرحبا", 5},
+    // No precomposed form for any of the three (as in Spinal Tap's n with diaeresis).
+    {"marks", "q\xCC\x83" "n\xCC\x88" "x\xCC\x8C", 3},
+    // A wide glyph is centred in its columns: the room before it reads as a word's end.
+    {"mixed", "Café東京", 8, {"Café", "東京"}},
+};
+
+std::string script_lines(const std::string& on, const std::string& off) {
+  std::string s = "\r";
+  for (const Script& sc : kScripts)
+    s += blanks(4) + on + sc.text + off + blanks(static_cast<std::size_t>(26 - sc.columns)) + "end\r\n";
+  return s;
+}
+
+TEST_F(PdfTest, EveryScriptPrintsInItsColumnsWithTheFontsThatHaveIt) {
+  for (const bool bold : {false, true}) {
+    SCOPED_TRACE(bold ? "bold" : "regular");
+    const fs::path pdf = render(script_lines(bold ? "\x1B" "E" : "", bold ? "\x1B" "F" : ""), {Paper::A4},
+                                bold ? "bold.pdf" : "regular.pdf");
+    const std::string text = test::run("pdftotext " + test::quoted(pdf) + " -");
+    const auto all = words(pdf);
+    int line = 0;
+    for (const Script& sc : kScripts) {
+      SCOPED_TRACE(sc.name);
+      for (const std::string& w : sc.read.empty() ? std::vector<std::string>{sc.text} : sc.read)
+        EXPECT_NE(text.find(w), std::string::npos) << w << " not in\n" << text;
+      const Word* end = find_word(all, "end", line++);
+      ASSERT_TRUE(end);
+      EXPECT_NEAR(end->x_min, (3 + 30) * kPitch10, 0.01) << "the grid after the text stays where it is";
+      // The text's ink on the line of its "end": inside its columns, centred in them.
+      const double middle = (end->y_min + end->y_max) / 2;
+      double left = 1e9, right = -1e9;
+      for (const Word& w : all) {
+        if (&w == end || std::abs((w.y_min + w.y_max) / 2 - middle) > 3) continue;
+        left = std::min(left, w.x_min);
+        right = std::max(right, w.x_max);
+      }
+      const double from = (3 + 4) * kPitch10, to = from + sc.columns * kPitch10;
+      EXPECT_GE(left, from - 0.5);
+      EXPECT_LE(right, to + 0.5);
+      EXPECT_NEAR((left + right) / 2, (from + to) / 2, 1.0);
+    }
+    const std::string fonts = test::run("pdffonts " + test::quoted(pdf));
+    EXPECT_NE(fonts.find(bold ? "NotoSansCJK" : "NotoSansCJK"), std::string::npos) << fonts;
+    EXPECT_NE(fonts.find(bold ? "-Bold" : "-Regular"), std::string::npos) << fonts;
+    EXPECT_NE(fonts.find(bold ? "DejaVuSansMono-Bold" : "DejaVuSansMono "), std::string::npos) << fonts;
+    // Every font is embedded (the column "emb" of each line says yes).
+    std::istringstream rows(fonts);
+    std::string row;
+    std::getline(rows, row);
+    std::getline(rows, row);
+    int count = 0;
+    for (; std::getline(rows, row); ++count) EXPECT_NE(row.find(" yes "), std::string::npos) << row;
+    EXPECT_GE(count, 2);
+  }
+}
+
+TEST_F(PdfTest, ARightToLeftTextReadsInItsOrderAndOverprintingStillMerges) {
+  // Two Arabic words with a blank between them, each in its own columns; a title
+  // overprinted on its blanks, as the labels print their category line.
+  const std::string arabic = "مرحبا بالعالم";
+  const std::string stream = "\r" + arabic + "\r\n" + padded("Category:", 30) + "\r" + blanks(11) + "日本\r\n";
+  const fs::path pdf = render(stream, {Paper::A4});
+  const std::string text = test::run("pdftotext " + test::quoted(pdf) + " -");
+  EXPECT_NE(text.find("مرحبا"), std::string::npos) << text;
+  EXPECT_NE(text.find("بالعالم"), std::string::npos) << text;
+  EXPECT_NE(text.find("Category: 日本"), std::string::npos) << text;
+  const auto all = words(pdf);
+  const Word* category = find_word(all, "Category:");
+  const Word* japan = find_word(all, "日本");
+  ASSERT_TRUE(category && japan);
+  EXPECT_NEAR(japan->x_min, category->x_min + 11 * kPitch10 + 1.2, 0.5) << "centred in columns 11 to 14";
+}
+
+TEST_F(PdfTest, ThePdfCarriesItsTitleAndItsCreator) {
+  Layout layout{Paper::A4};
+  layout.title = "Report by Categories – 日本";
+  const fs::path pdf = render("x\r\n", layout);
+  EXPECT_EQ(info(pdf, "Title"), "Report by Categories – 日本");
+  EXPECT_EQ(info(pdf, "Creator"), "korven");
+  EXPECT_EQ(info(render("x\r\n", {Paper::A4}, "untitled.pdf"), "Title"), "");
 }
 
 TEST_F(PdfTest, AnOutputThatRefusesMakesFinishFail) {

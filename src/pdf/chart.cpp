@@ -1,6 +1,6 @@
 // Bar charts on PDF pages: text in DejaVu Sans through cairo's own font selection, bars as
 // filled rectangles on a light grid.
-#include "print/chart.hpp"
+#include "pdf/chart.hpp"
 
 #include <algorithm>
 #include <string>

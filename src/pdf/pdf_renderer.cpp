@@ -1,5 +1,6 @@
-// The PDF renderer: the print head laid out on sheets of paper, or on labels packed onto
-// sheets, with cairo and DejaVu Sans Mono.
+// The PDF renderer, the module korven-pdf.so (print/pdf_module.hpp): the print head laid
+// out on sheets of paper, or on labels packed onto sheets, with cairo and DejaVu Sans Mono;
+// what that font lacks, and text to be shaped, with Pango and the fonts fontconfig finds.
 //
 // Geometry, in points: columns 7.2 apart at 10 characters per inch and 72/17.1 apart
 // compressed, lines 12 apart at 6 lines per inch and 9 at 8. The font is sized so that
@@ -9,6 +10,11 @@
 // columns) from the left edge and 1/2 inch from the top; a line that would reach past 1/4
 // inch above the bottom goes on a new sheet, as on continuous paper. Glyphs are placed one
 // by one at the head's position, so overprinted text merges exactly.
+//
+// Most text is drawn the quick way: a character the font has, in a script that needs no
+// shaping, is its glyph, looked up once, at its column. Runs of other characters (those
+// the font lacks, right-to-left scripts, a letter with a mark that has no precomposed
+// form) go to the shaper (shaper.hpp), which keeps them to their columns too.
 #include <cairo-ft.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -17,12 +23,17 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "pdf/shaper.hpp"
 #include "print/buffered_sink.hpp"
-#include "print/chart.hpp"
+#include "pdf/chart.hpp"
+#include "print/pdf_module.hpp"
 #include "print/renderer.hpp"
 #include "print/stream.hpp"
 
@@ -45,6 +56,26 @@ constexpr double kMarkLength = 9.0, kMarkOffset = 3.0, kMarkWidth = 0.25;
 
 constexpr const char* kFamily = "DejaVu Sans Mono";
 constexpr unsigned long kUnknown = ~0UL;
+constexpr unsigned long kShaped = ~1UL;  // a character the shaper draws
+
+// A character in a script whose letters change with their neighbours or that reads right
+// to left: shaped, even where the font has a glyph for it.
+bool needs_shaping(char32_t c) {
+  switch (utf8proc_get_property(static_cast<utf8proc_int32_t>(c))->bidi_class) {
+    case UTF8PROC_BIDI_CLASS_R:
+    case UTF8PROC_BIDI_CLASS_AL:
+    case UTF8PROC_BIDI_CLASS_AN:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void append_utf8(std::string& s, char32_t c) {
+  utf8proc_uint8_t buf[4];
+  const auto n = utf8proc_encode_char(static_cast<utf8proc_int32_t>(c), buf);
+  s.append(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(n));
+}
 
 // A face of the font found through fontconfig; nullptr when the family is not installed.
 cairo_font_face_t* find_face(bool bold) {
@@ -75,11 +106,13 @@ class PdfRenderer : public Renderer, Listener {
       : stream_(codes, *this), layout_(layout), paper_(size_of(layout.paper)), out_(std::move(sink)) {}
 
   ~PdfRenderer() override {
+    if (cr_) cairo_destroy(cr_);
+    if (surface_) cairo_surface_destroy(surface_);
+    // The shaper's fonts after the surface, which may still hold on to them.
+    shaper_.reset();
     for (auto& row : scaled_)
       for (auto* f : row)
         if (f) cairo_scaled_font_destroy(f);
-    if (cr_) cairo_destroy(cr_);
-    if (surface_) cairo_surface_destroy(surface_);
   }
 
   bool start(std::string& error) {
@@ -92,6 +125,8 @@ class PdfRenderer : public Renderer, Listener {
     }
     surface_ = cairo_pdf_surface_create_for_stream(&PdfRenderer::put, this, paper_.width, paper_.height);
     cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATOR, "korven");
+    if (!layout_.title.empty())
+      cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE, layout_.title.c_str());
     cr_ = cairo_create(surface_);
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
@@ -109,14 +144,17 @@ class PdfRenderer : public Renderer, Listener {
       cairo_scaled_font_destroy(measure);
       for (int compressed = 0; compressed < 2; ++compressed) {
         cairo_matrix_t m;
-        const double em = (compressed ? kPitch17 : kPitch10) / advance;
+        const double pitch = compressed ? kPitch17 : kPitch10;
+        const double em = pitch / advance;
         cairo_matrix_init_scale(&m, em, em);
         scaled_[bold][compressed] = cairo_scaled_font_create(faces[bold], &m, &identity, options);
+        variants_[static_cast<std::size_t>(bold * 2 + compressed)] = {bold == 1, em, pitch};
       }
       cairo_font_face_destroy(faces[bold]);
       ascii_[bold].fill(kUnknown);
     }
     cairo_font_options_destroy(options);
+    for (int v = 0; v < 4; ++v) batches_.push_back({scaled_[v >> 1][v & 1], {}});
     if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
       error = std::string("Cannot make the PDF: ") + cairo_status_to_string(cairo_surface_status(surface_));
       return false;
@@ -135,6 +173,7 @@ class PdfRenderer : public Renderer, Listener {
 
   bool finish() override {
     stream_.end();
+    end_run();
     if (labels()) {
       end_label();
       if (on_sheet_ > 0) cairo_show_page(cr_);
@@ -157,6 +196,20 @@ class PdfRenderer : public Renderer, Listener {
   }
 
  private:
+  // The glyphs of one font waiting for their sheet or label to be drawn.
+  struct Batch {
+    cairo_scaled_font_t* font;
+    std::vector<cairo_glyph_t> glyphs;
+  };
+  // Shaped glyphs of one font with the text they print.
+  struct TextRun {
+    cairo_scaled_font_t* font;
+    std::string text;
+    std::vector<cairo_glyph_t> glyphs;
+    std::vector<cairo_text_cluster_t> clusters;
+    bool backward;
+  };
+
   static cairo_status_t put(void* self, const unsigned char* data, unsigned int length) {
     auto* r = static_cast<PdfRenderer*>(self);
     return r->out_.put(std::string_view(reinterpret_cast<const char*>(data), length))
@@ -169,6 +222,7 @@ class PdfRenderer : public Renderer, Listener {
   double spacing() const { return mode_.eight_lpi ? kLine8 : kLine6; }
   int variant() const { return (mode_.bold ? 2 : 0) + (mode_.compressed ? 1 : 0); }
 
+  // The primary font's glyph for c, or kShaped when the shaper draws it.
   unsigned long index_of(char32_t c) {
     const int bold = mode_.bold ? 1 : 0;
     if (c < 128 && ascii_[bold][c] != kUnknown) return ascii_[bold][c];
@@ -176,53 +230,84 @@ class PdfRenderer : public Renderer, Listener {
       const auto it = other_[bold].find(c);
       if (it != other_[bold].end()) return it->second;
     }
-    utf8proc_uint8_t text[4];
-    const auto n = utf8proc_encode_char(static_cast<utf8proc_int32_t>(c), text);
+    std::string text;
+    append_utf8(text, c);
     cairo_glyph_t* glyphs = nullptr;
     int count = 0;
-    unsigned long index = 0;  // the font's box for a character it does not have
-    if (cairo_scaled_font_text_to_glyphs(scaled_[bold][0], 0, 0, reinterpret_cast<const char*>(text),
-                                         static_cast<int>(n), &glyphs, &count, nullptr, nullptr,
-                                         nullptr) == CAIRO_STATUS_SUCCESS &&
+    unsigned long index = 0;  // the font has no glyph for it
+    if (cairo_scaled_font_text_to_glyphs(scaled_[bold][0], 0, 0, text.data(), static_cast<int>(text.size()),
+                                         &glyphs, &count, nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
         count > 0)
       index = glyphs[0].index;
     cairo_glyph_free(glyphs);
+    if (index == 0 || needs_shaping(c)) index = kShaped;
     if (c < 128) ascii_[bold][c] = index;
     else other_[bold][c] = index;
     return index;
   }
 
-  void put_glyph(char32_t c, double x) {
-    glyphs_[variant()].push_back({index_of(c), x, y_ + kBaseline});
+  void put_glyph(unsigned long index, double x) {
+    batches_[static_cast<std::size_t>(variant())].glyphs.push_back({index, x, y_ + kBaseline});
     ink_ = true;
   }
 
   // The head.
   void glyph(char32_t c, int cells) override {
+    const unsigned long index = index_of(c);
     last_x_ = x_;
     last_ = c;
+    last_cells_ = cells;
     last_variant_ = variant();
-    put_glyph(c, x_);
+    if (index == kShaped) {
+      add_to_run(c, cells);
+    } else {
+      end_run();
+      put_glyph(index, x_);
+      last_quick_ = true;
+    }
     advance(cells);
   }
   // A mark that composes with its letter becomes the letter's own accented glyph, so that
-  // the text reads as typed; any other is drawn over the letter.
+  // the text reads as typed; with any other, the letter and its marks are shaped together.
   void mark(char32_t c) override {
     if (last_x_ < 0) return;
-    const char32_t one = composed(last_, c);
-    if (one != 0 && last_variant_ == variant() && !glyphs_[last_variant_].empty()) {
-      glyphs_[last_variant_].back().index = index_of(one);
-      last_ = one;
+    if (in_run_) {
+      append_utf8(run_text_, c);
       return;
     }
-    put_glyph(c, last_x_);
+    auto& last = batches_[static_cast<std::size_t>(last_variant_)].glyphs;
+    if (!last_quick_ || last_variant_ != variant() || last.empty()) {
+      // Its letter went by in another mode: the mark alone over it, if the font has it.
+      if (const unsigned long index = index_of(c); index != kShaped) put_glyph(index, last_x_);
+      return;
+    }
+    const char32_t one = composed(last_, c);
+    if (one != 0) {
+      if (const unsigned long index = index_of(one); index != kShaped) {
+        last.back().index = index;
+        last_ = one;
+        return;
+      }
+    }
+    // The letter leaves the quick way for a run of its own, with the mark.
+    last.pop_back();
+    last_quick_ = false;
+    const double x = x_;
+    x_ = last_x_;
+    add_to_run(last_, last_cells_);
+    x_ = x;
+    append_utf8(run_text_, c);
   }
-  void blank(int cells) override { advance(cells); }
+  void blank(int cells) override {
+    end_run();
+    advance(cells);
+  }
   void advance(int cells) {
     x_ += cells * pitch();
     width_ = std::max(width_, x_);
   }
   void carriage_return() override {
+    end_run();
     x_ = 0;
     last_x_ = -1;
   }
@@ -249,7 +334,40 @@ class PdfRenderer : public Renderer, Listener {
       end_sheet();
     }
   }
-  void mode(const Mode& m) override { mode_ = m; }
+  void mode(const Mode& m) override {
+    end_run();
+    mode_ = m;
+  }
+
+  // Runs for the shaper: characters next to each other, in one mode, on one line.
+  void add_to_run(char32_t c, int cells) {
+    if (!in_run_) {
+      in_run_ = true;
+      run_x_ = x_;
+      run_y_ = y_;
+      run_variant_ = variant();
+      run_text_.clear();
+      run_cells_.clear();
+    }
+    run_cells_.push_back({run_text_.size(), static_cast<int>(std::lround((x_ - run_x_) / pitch())), cells});
+    append_utf8(run_text_, c);
+    last_quick_ = false;
+  }
+
+  void end_run() {
+    if (!in_run_) return;
+    in_run_ = false;
+    if (!shaper_) shaper_ = std::make_unique<pdf::Shaper>(kFamily, variants_);
+    for (const pdf::Piece& p : shaper_->shape(run_variant_, run_text_, run_cells_)) {
+      TextRun& r = texts_.emplace_back();
+      r.font = p.font;
+      r.text = run_text_.substr(p.begin, p.end - p.begin);
+      r.clusters = p.clusters;
+      r.backward = p.backward;
+      for (const pdf::PlacedGlyph& g : p.glyphs) r.glyphs.push_back({g.index, run_x_ + g.x, run_y_ + kBaseline + g.y});
+    }
+    ink_ = true;
+  }
 
   // Report sheets.
   void end_sheet() {
@@ -263,15 +381,21 @@ class PdfRenderer : public Renderer, Listener {
   }
 
   void show_glyphs() {
-    for (int v = 0; v < 4; ++v) {
-      auto& g = glyphs_[v];
-      if (g.empty()) continue;
-      cairo_set_scaled_font(cr_, scaled_[v >> 1][v & 1]);
-      cairo_show_glyphs(cr_, g.data(), static_cast<int>(g.size()));
-      g.clear();
+    for (auto& b : batches_) {
+      if (b.glyphs.empty()) continue;
+      cairo_set_scaled_font(cr_, b.font);
+      cairo_show_glyphs(cr_, b.glyphs.data(), static_cast<int>(b.glyphs.size()));
+      b.glyphs.clear();
     }
+    for (const TextRun& r : texts_) {
+      cairo_set_scaled_font(cr_, r.font);
+      const auto& clusters = r.clusters;
+      cairo_show_text_glyphs(cr_, r.text.data(), static_cast<int>(r.text.size()), r.glyphs.data(),
+                             static_cast<int>(r.glyphs.size()), clusters.data(), static_cast<int>(clusters.size()),
+                             r.backward ? CAIRO_TEXT_CLUSTER_FLAG_BACKWARD : cairo_text_cluster_flags_t{});
+    }
+    texts_.clear();
   }
-
   // Labels: a finished label is placed after the one before it, left to right and top to
   // bottom, on a new sheet when the sheet is full. A label without ink is not drawn.
   void end_label() {
@@ -284,7 +408,8 @@ class PdfRenderer : public Renderer, Listener {
                                               : std::max(y_, line));
       place_label(std::min(usable_w, width_), h);
     }
-    for (auto& g : glyphs_) g.clear();
+    for (auto& b : batches_) b.glyphs.clear();
+    texts_.clear();
     ink_ = false;
     x_ = y_ = width_ = label_spacing_ = 0;
     last_x_ = -1;
@@ -345,12 +470,26 @@ class PdfRenderer : public Renderer, Listener {
   std::array<unsigned long, 128> ascii_[2];
   std::unordered_map<char32_t, unsigned long> other_[2];
 
+  std::array<pdf::Variant, 4> variants_{};
+  std::unique_ptr<pdf::Shaper> shaper_;  // made for the first run that needs it
+
   Mode mode_;
   double x_ = 0, y_ = 0;  // the head, from the top left of the sheet's print area or label
   double last_x_ = -1;    // where the last glyph of the line went, for a combining mark
   char32_t last_ = 0;     // and what it is
+  int last_cells_ = 1;
   int last_variant_ = 0;
-  std::vector<cairo_glyph_t> glyphs_[4];  // by variant() until the sheet or label is drawn
+  bool last_quick_ = false;  // it is the last glyph of its variant's batch
+  // Until the sheet or label is drawn: the primary font's glyphs by variant(), and the
+  // shaper's.
+  std::vector<Batch> batches_;
+  std::vector<TextRun> texts_;
+
+  bool in_run_ = false;  // characters wait for the shaper
+  double run_x_ = 0, run_y_ = 0;
+  int run_variant_ = 0;
+  std::string run_text_;
+  std::vector<pdf::RunCell> run_cells_;
   bool ink_ = false;   // something printed on this sheet or label
   bool used_ = false;  // the paper moved on this sheet
 
@@ -363,11 +502,16 @@ class PdfRenderer : public Renderer, Listener {
 
 }  // namespace
 
-std::unique_ptr<Renderer> pdf_renderer(const Codes& codes, const Layout& layout, Sink sink,
-                                       std::string& error) {
-  auto r = std::make_unique<PdfRenderer>(codes, layout, std::move(sink));
-  if (!r->start(error)) return nullptr;
-  return r;
+}  // namespace kv::print
+
+// The module's entry points (print/pdf_module.hpp).
+extern "C" __attribute__((visibility("default"))) int korven_pdf_module_version() {
+  return kv::print::kPdfModuleVersion;
 }
 
-}  // namespace kv::print
+extern "C" __attribute__((visibility("default"))) kv::print::Renderer* korven_pdf_renderer(
+    const kv::print::Codes& codes, const kv::print::Layout& layout, kv::print::Sink sink, std::string& error) {
+  auto r = std::make_unique<kv::print::PdfRenderer>(codes, layout, std::move(sink));
+  if (!r->start(error)) return nullptr;
+  return r.release();
+}
