@@ -252,10 +252,10 @@ class Reader {
         }
         format_seen_ = true;
       } else if (key_ == "version") {
-        if (!parsed.is_number_integer() || parsed.get<long>() < 1) {
+        if (!parsed.is_number_integer() || (!parsed.is_number_unsigned() && parsed.get<long long>() < 1)) {
           throw FileError(Place::at_line(1), "\"version\" is not a version number");
         }
-        if (parsed.get<long>() > json_keys::kVersion) {
+        if (parsed.get<unsigned long long>() > static_cast<unsigned long long>(json_keys::kVersion)) {
           throw FileError(Place::at_line(1), "the file is of a later version (" + parsed.dump() +
                                                  ") than this korven-import reads (" +
                                                  std::to_string(json_keys::kVersion) + ")");
@@ -299,6 +299,12 @@ class Reader {
     auto it = o.find(key);
     if (it == o.end() || it->is_null()) return 0;
     if (!it->is_number_integer()) throw FileError(p, std::string("\"") + key + "\" is not a whole number");
+    // A whole number past the largest signed one is held unsigned: read as signed, it
+    // would wrap round to a small negative number.
+    if (it->is_number_unsigned() && it->get<unsigned long long>() > static_cast<unsigned long long>(hi)) {
+      throw FileError(p, std::string("\"") + key + "\" " + it->dump() + " is out of range (" +
+                             std::to_string(lo) + " to " + std::to_string(hi) + ")");
+    }
     const auto n = it->get<long long>();
     if (n < lo || n > hi) {
       throw FileError(p, std::string("\"") + key + "\" " + std::to_string(n) + " is out of range (" +

@@ -128,6 +128,17 @@ TEST_F(HostileFiles, EachIsRefusedWithItsPlaceInBoundedMemoryAndChangesNothing) 
                         kJsonHead + "\"titles\": [{\"title\": \"T\",\n \"copyright\": -1e999}]}");
        },
        "line 3, column 15: a number out of range (-1e999)"},
+      {"copyright past the largest signed number",
+       [](HostileFiles& t) {
+         return t.write("huge-copyright.json",
+                        kJsonHead + "\"titles\": [{\"title\": \"T\",\n \"copyright\": 18446744073709551615}]}");
+       },
+       "title 1: \"copyright\" 18446744073709551615 is out of range (-32768 to 32767)"},
+      {"version past the largest signed number",
+       [](HostileFiles& t) {
+         return t.write("huge-version.json", kJsonFormat + "\"version\": 18446744073709551615}");
+       },
+       "line 1: the file is of a later version (18446744073709551615) than this korven-import reads (2)"},
       {"repeated key",
        [](HostileFiles& t) {
          return t.write("twice.json",
@@ -199,7 +210,7 @@ TEST_F(HostileFiles, EachIsRefusedWithItsPlaceInBoundedMemoryAndChangesNothing) 
     const std::string path = c.input(*this);
     const Child r = import_command({path});
     EXPECT_EQ(r.status, 1) << c.name << ": " << r.err;
-    const std::string expected = "korven-import: " + path + (c.message.rfind("line", 0) == 0 ? ", " : ": ") + c.message;
+    const std::string expected = "korven-import: " + path + (c.message.rfind("line", 0) == 0 || c.message.rfind("title", 0) == 0 ? ", " : ": ") + c.message;
     EXPECT_EQ(r.err.substr(0, expected.size()), expected) << c.name;
     EXPECT_NE(r.err.find("nothing was written; the catalogue is as it was"), std::string::npos) << c.name;
     EXPECT_EQ(folder(dir), before) << c.name;
