@@ -77,6 +77,8 @@ bench: build
 	$(BUILD)/bench/print_bench
 	$(BUILD)/bench/import_bench
 	$(BUILD)/bench/terminal_bench
+	cmake --build $(BUILD) -j $(JOBS) --target korven-init korven-import korven-export
+	python3 bench/web_page.py $(BUILD)/src
 
 # The programs `make run` starts, and nothing else (no tests, no benchmarks).
 programs: deps $(BUILD)/CMakeCache.txt

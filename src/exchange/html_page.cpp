@@ -188,6 +188,13 @@ function compareText(a, b) {
   }
   return a.length - b.length;
 }
+// The native order where it is the same: strings without a unit from U+D800 on.
+const WIDE = /[\uD800-\uFFFF]/;
+function compareKeys(k, x, y) {
+  const a = k.text[x], b = k.text[y];
+  if (k.wide[x] || k.wide[y]) return compareText(a, b);
+  return a < b ? -1 : a > b ? 1 : 0;
+}
 function searchField(r, h) {
   const s = r[SEARCH];
   if (h === 0) { const end = s.indexOf("\n"); return end < 0 ? s : s.slice(0, end); }
@@ -195,14 +202,17 @@ function searchField(r, h) {
 }
 const keys = new Map();
 function keysOf(c) {
-  if (!keys.has(c.id)) keys.set(c.id, rows.map(r => c.h !== undefined ? searchField(r, c.h) : r[c.i]));
+  if (!keys.has(c.id)) {
+    const text = rows.map(r => c.h !== undefined ? searchField(r, c.h) : r[c.i]);
+    keys.set(c.id, {text, wide: c.num ? null : Uint8Array.from(text, t => WIDE.test(t) ? 1 : 0)});
+  }
   return keys.get(c.id);
 }
 // The title list's order: by the folded title, then by number.
 const titleKeys = keysOf(COLS[0]);
+const byTitle = rows.map((r, k) => k).sort((x, y) => compareKeys(titleKeys, x, y) || rows[x][0] - rows[y][0]);
 const rank = new Int32Array(rows.length);
-rows.map((r, k) => k).sort((x, y) => compareText(titleKeys[x], titleKeys[y]) || rows[x][0] - rows[y][0])
-    .forEach((k, at) => { rank[k] = at; });
+byTitle.forEach((k, at) => { rank[k] = at; });
 
 let sortCol = COLS[0], descending = false, query = "", order = [], view = [], shown = 0;
 const opened = new Set();
@@ -226,8 +236,9 @@ function sortBy(c, desc) {
   sortCol = c;
   descending = desc;
   const k = keysOf(c), sign = desc ? -1 : 1;
-  const cmp = c.num ? (x, y) => k[x] - k[y] : (x, y) => compareText(k[x], k[y]);
-  order = rows.map((r, i) => i).sort((x, y) => sign * cmp(x, y) || rank[x] - rank[y]);
+  const cmp = c.num ? (x, y) => k.text[x] - k.text[y] : (x, y) => compareKeys(k, x, y);
+  if (c === COLS[0] && !desc) order = byTitle;
+  else order = rows.map((r, i) => i).sort((x, y) => sign * cmp(x, y) || rank[x] - rank[y]);
   heads.forEach((th, i) => {
     if (SHOWN[i] === c) th.setAttribute("aria-sort", desc ? "descending" : "ascending");
     else th.removeAttribute("aria-sort");

@@ -221,6 +221,24 @@ TEST_F(WebPage, AHeadingSortsByItsColumnAndAgainTheOtherWay) {
                                    "The Beatles", "Ørsted & Co", "КИНО", "さくら"])"));
 }
 
+TEST_F(WebPage, TextsSortInCodePointsAsTheCatalogueKeysDo) {
+  // UTF-16 would put the note (a surrogate pair) before U+FFFD.
+  ASSERT_NO_FATAL_FAILURE(with_files([](Catalogue& cat) {
+    int n = 0;
+    for (const char* title : {"\U0001F3B5 Notes", "\uFFFD Unknown", "Zz", "\u03A9mega", "zz"}) {
+      TitleRecord t;
+      t.TITLE_NO = ++n;
+      t.TITLE = title;
+      EXPECT_TRUE(cat.titles.add(t).ok());
+    }
+  }));
+  const auto r = in_browser(page(), json::array({eval(kTitles), {{"click", "#titles thead th:nth-child(1) button"}},
+                                                 eval(kTitles)}));
+  EXPECT_EQ(r[0], json::parse(R"(["Zz", "zz", "\u03A9mega", "\uFFFD Unknown", "\uD83C\uDFB5 Notes"])"))
+      << "equal folds in title-number order";
+  EXPECT_EQ(r[2], json::parse(R"(["\uD83C\uDFB5 Notes", "\uFFFD Unknown", "\u03A9mega", "Zz", "zz"])"));
+}
+
 TEST_F(WebPage, ATitleUnfoldsItsSongsAndDetailsAndFoldsThemAgain) {
   ASSERT_NO_FATAL_FAILURE(fill());
   const char* songs = "[...document.querySelectorAll('tr.song')].map(r => [...r.cells].map(c => c.textContent))";
