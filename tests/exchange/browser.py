@@ -16,6 +16,7 @@ cannot be started ends it with status 2.
 import base64
 import json
 import os
+import select
 import shutil
 import subprocess
 import sys
@@ -36,6 +37,8 @@ class Browser:
             os.dup2(a, 3)
             os.dup2(b, 4)
 
+        # No sandbox: Chromium refuses to start as root with one, and the pages are the
+        # test's own files.
         self.proc = subprocess.Popen(
             [path, "--remote-debugging-pipe", "--no-first-run", "--no-default-browser-check",
              "--disable-gpu", "--no-sandbox", "--user-data-dir=" + self.profile, "about:blank"],
@@ -65,7 +68,6 @@ class Browser:
             left = deadline - time.monotonic()
             if left <= 0:
                 raise RuntimeError("the browser did not answer in time")
-            import select
             ready, _, _ = select.select([self.inp], [], [], left)
             if ready:
                 chunk = os.read(self.inp, 1 << 20)
