@@ -390,8 +390,8 @@ class HtmlWriter : public Writer {
  public:
   using Writer::Writer;
 
-  void begin() {
-    out_ << html::page_start() << "{\"fold\":" << html::script_json(html::fold_exceptions())
+  void begin(const std::string& heading) {
+    out_ << html::page_start(heading) << "{\"fold\":" << html::script_json(html::fold_exceptions())
          << ",\"titles\":[";
   }
 
@@ -497,7 +497,7 @@ ExportResult write_catalogue(Catalogue& cat, ExportFormat format, std::ostream& 
     w.end();
   } else if (format == ExportFormat::Html) {
     HtmlWriter w(out, result);
-    w.begin();
+    w.begin(cat.settings.HEADING.str().empty() ? "Catalogue" : cat.settings.HEADING.str());
     error = each_title(cat, [&](const TitleData& d) {
       w.title(d);
       ++result.titles;
@@ -538,6 +538,11 @@ ExportResult export_catalogue(const std::filesystem::path& dir, ExportFormat for
       return;
     }
     for (Table* t : data_files(cat)) t->cache(KeyId{0}, 0.25);
+    // The web page is headed as the main menu is; without a readable heading, "Catalogue".
+    if (format == ExportFormat::Html && cat.settings_file.table().open().ok()) {
+      (void)cat.read_settings();
+      (void)cat.settings_file.table().close();
+    }
     result = write_catalogue(cat, format, out);
     close_data_files(cat);
   };

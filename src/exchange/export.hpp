@@ -33,7 +33,8 @@ struct ExportResult {
   std::vector<std::string> warnings;  // stored bytes that are not UTF-8, written as U+FFFD
 };
 
-// Writes the catalogue whose data files are open.
+// Writes the catalogue whose data files are open; the web page is headed by
+// cat.settings.HEADING ("Catalogue" when it is blank).
 ExportResult write_catalogue(data::Catalogue& cat, ExportFormat format, std::ostream& out);
 
 // Writes the catalogue in dir, read from a private copy (so that korven, running or

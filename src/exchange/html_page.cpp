@@ -74,14 +74,15 @@ std::string fold_exceptions() {
   return out + "}";
 }
 
-std::string_view page_start() {
+std::string page_start(std::string_view heading) {
+  const std::string title = escaped_text(heading);
   return R"(<!DOCTYPE html>
 <html lang="en">
 <head>
 <meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1">
 <meta name="generator" content="korven-export">
-<title>Catalogue</title>
+<title>)" + title + R"(</title>
 <style>
 :root { color-scheme: light dark; --line: #8884; --head: Canvas; --mark: #8882; }
 body { font: 14px/1.35 system-ui, sans-serif; margin: 0 1rem 2rem; }
@@ -122,7 +123,7 @@ tr.songs dd { margin: 0; }
 </head>
 <body>
 <header>
-<h1>Catalogue</h1>
+<h1>)" + title + R"(</h1>
 <input id="search" type="search" placeholder="Search" aria-label="Search" autocomplete="off" spellcheck="false">
 <span id="shown" aria-live="polite"></span>
 <span class="hint">A title shows its songs when clicked; a heading sorts by its column.</span>
@@ -154,7 +155,7 @@ function fold(s) {
   }
   return out;
 }
-window.korvenFold = fold;
+window.korvenFold = fold;  // the search's fold, for a test or the browser's console
 
 // A title: [no, title, artist, category, medium, length, year, ref, label, catalogue nos,
 // barcode, released, country, format, discs, condition, rating, tags, location, search,

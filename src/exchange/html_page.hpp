@@ -32,9 +32,10 @@ std::string script_json(std::string_view json);
 // from each to its fold ({"ß":"ss","ς":"σ",...}).
 std::string fold_exceptions();
 
-// The page up to its data, and from its data to the end: the data is one JSON object
-// written by the export inside <script type="application/json" id="kv-data">.
-std::string_view page_start();
+// The page up to its data, headed by the catalogue's heading (the main menu's), and from
+// its data to the end: the data is one JSON object written by the export inside
+// <script type="application/json" id="kv-data">.
+std::string page_start(std::string_view heading);
 std::string_view page_end();
 
 }  // namespace kv::exchange::html

@@ -135,7 +135,9 @@ void typed(json& steps, const std::string& text) {
 
 TEST_F(WebPage, ShowsEveryTitleInTitleOrderWithItsColumns) {
   ASSERT_NO_FATAL_FAILURE(fill());
-  const auto r = in_browser(page(), json::array({eval(kHeads), eval(kRows), eval("document.getElementById('shown').textContent"), {{"errors", true}}}));
+  const auto r = in_browser(page(), json::array({eval(kHeads), eval(kRows),
+                                                 eval("document.getElementById('shown').textContent"),
+                                                 {{"errors", true}}, eval("document.title")}));
   // The columns no title fills are left out.
   EXPECT_EQ(r[0], json::parse(R"(["Title", "Artist", "Length", "Year", "Label", "Country", "Rating"])"));
   EXPECT_EQ(r[1], json::parse(R"([
@@ -148,6 +150,7 @@ TEST_F(WebPage, ShowsEveryTitleInTitleOrderWithItsColumns) {
     ["ｶﾀｶﾅ", "さくら", "00:40:00", "2010", "", "", ""]])"));
   EXPECT_EQ(r[2], "7 titles");
   EXPECT_EQ(r[3], json::array()) << "no script error";
+  EXPECT_EQ(r[4], "Test") << "the heading of the test's catalogue";
 }
 
 TEST_F(WebPage, ASearchFoldsCaseAndAccentsAsTheCatalogueDoes) {

@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/fold.hpp"
+#include "exchange/catalogue.hpp"
 #include "exchange/fixture.hpp"
 #include "exchange/html_page.hpp"
 
@@ -96,6 +97,16 @@ class HtmlExport : public ExchangeTest {
       EXPECT_TRUE(cat.details.add(d).ok());
     }));
   }
+  // Stores the catalogue's heading (record 1 of KVDEF), as the settings screen does.
+  void set_heading(const std::string& heading) {
+    InDirectory there(dir);
+    Catalogue cat;
+    ASSERT_TRUE(cat.settings_file.table().open().ok());
+    ASSERT_TRUE(cat.read_settings().ok());
+    cat.settings.HEADING = heading;
+    ASSERT_TRUE(cat.settings_file.put(1, cat.settings).ok());
+    ASSERT_TRUE(cat.settings_file.table().close().ok());
+  }
   // The page's data: the JSON between its data element's tags.
   static nlohmann::json data_of(const std::string& page) {
     const std::string open = "<script type=\"application/json\" id=\"kv-data\">";
@@ -150,6 +161,17 @@ TEST_F(HtmlExport, StoredTextsStayInsideTheDataAsTheyAre) {
   // The extras by their place in the page's list: source, comment, price.
   EXPECT_EQ(t[20], nlohmann::json::parse(R"([0, "LP", 2, "<!-- not a comment", 7, "12.50 EUR"])"));
   EXPECT_EQ(t[21], nlohmann::json::parse(R"([[1, "Straße <b>", "Ærø", "04:25"]])"));
+}
+
+TEST_F(HtmlExport, ThePageIsHeadedAsTheMainMenuIs) {
+  ASSERT_NO_FATAL_FAILURE(set_heading("Rock & Roll <b>\"Mine\"</b>"));
+  const std::string page = export_text(ExportFormat::Html);
+  const std::string shown = "Rock &amp; Roll &lt;b&gt;&quot;Mine&quot;&lt;/b&gt;";
+  EXPECT_NE(page.find("<title>" + shown + "</title>"), std::string::npos);
+  EXPECT_NE(page.find("<h1>" + shown + "</h1>"), std::string::npos);
+  EXPECT_EQ(count(page, "<b>"), 0u);
+  ASSERT_NO_FATAL_FAILURE(set_heading(""));
+  EXPECT_NE(export_text(ExportFormat::Html).find("<title>Catalogue</title>"), std::string::npos);
 }
 
 TEST_F(HtmlExport, EachTitlesSearchTextIsTheCatalogueFoldOfItsTexts) {
