@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <optional>
+#include <set>
 
 #include "base/fold.hpp"
 
@@ -409,18 +410,21 @@ class HtmlWriter : public Writer {
     const std::string year = t.COPYRIGHT != 0 ? std::to_string(t.COPYRIGHT) : std::string();
     // The columns' texts the page sorts by, then the rest of what a search finds.
     const std::string catalog_nos = joined(x.CATALOG_NOS.str()), tags = joined(x.TAGS.str());
-    std::string search;
-    bool started = false;
+    SearchText search;
     for (const std::string* s :
          {&t.TITLE.str(), &t.ARTIST.str(), &t.CATEGORY.str(), &t.MEDIA.str(), &t.REF_NO.str(),
           &x.LABEL.str(), &catalog_nos, &x.BARCODE.str(), &x.COUNTRY.str(), &x.FORMAT.str(), &tags,
-          &x.LOCATION.str(), &year, &x.RELEASED.str(), &t.COMMENT.str(), &t.TAPE_SOURCE.str(),
-          &t.NOISE_RED.str(), &x.FULL_TITLE.str(), &x.FULL_ARTIST.str(), &x.WHERE_BOUGHT.str()}) {
-      add_line(search, *s, started);
+          &x.LOCATION.str()}) {
+      search.column(*s);
+    }
+    for (const std::string* s :
+         {&year, &x.RELEASED.str(), &t.COMMENT.str(), &t.TAPE_SOURCE.str(), &t.NOISE_RED.str(),
+          &x.FULL_TITLE.str(), &x.FULL_ARTIST.str(), &x.WHERE_BOUGHT.str()}) {
+      search.more(*s);
     }
     for (const CutRecord& s : d.songs) {
-      add_line(search, s.SONG_TITLE.str(), started);
-      add_line(search, s.AUTHOR.str(), started);
+      search.more(s.SONG_TITLE.str());
+      search.more(s.AUTHOR.str());
     }
     std::string row = "\n[" + std::to_string(t.TITLE_NO);
     for (const std::string* s : {&t.TITLE.str(), &t.ARTIST.str(), &t.CATEGORY.str(), &t.MEDIA.str()}) {
@@ -431,7 +435,7 @@ class HtmlWriter : public Writer {
     row += "," + quoted(x.BARCODE.str()) + "," + quoted(x.RELEASED.str()) + "," + quoted(x.COUNTRY.str());
     row += "," + quoted(x.FORMAT.str()) + "," + std::to_string(int{x.DISCS}) + "," + quoted(condition);
     row += "," + std::to_string(int{x.RATING}) + "," + quoted(tags) + "," + quoted(x.LOCATION.str());
-    row += "," + quoted(search) + ",[";
+    row += "," + quoted(search.text) + ",[";
     // The texts a title shows when it is opened, by their place in the page's list.
     std::string price = price_text(x.PRICE);
     if (!price.empty() && !x.CURRENCY.str().empty()) price += " " + x.CURRENCY.str();
@@ -464,16 +468,34 @@ class HtmlWriter : public Writer {
   static std::string quoted(const std::string& s) {
     return nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   }
-  // The folded text as the next line of the search text: a line break in it becomes a blank.
-  static void add_line(std::string& search, const std::string& text, bool& started) {
-    std::string f = base::fold(text);
-    for (char& c : f) {
-      if (c == '\n' || c == '\r') c = ' ';
+  // A title's search text: its texts folded, one a line (a line break in one becomes a
+  // blank). First the sorted columns' in their order, then the others, each text once,
+  // blanks left out: a song's author is most often the artist.
+  struct SearchText {
+    std::string text;
+    int lines = 0;
+    std::set<std::string> seen;
+    void column(const std::string& value) {
+      std::string f = folded(value);
+      seen.insert(f);
+      add(f);
     }
-    if (started) search += '\n';
-    started = true;
-    search += f;
-  }
+    void more(const std::string& value) {
+      std::string f = folded(value);
+      if (!f.empty() && seen.insert(f).second) add(f);
+    }
+    void add(const std::string& f) {
+      if (lines++ > 0) text += '\n';
+      text += f;
+    }
+    static std::string folded(const std::string& value) {
+      std::string f = base::fold(value);
+      for (char& c : f) {
+        if (c == '\n' || c == '\r') c = ' ';
+      }
+      return f;
+    }
+  };
   bool first_ = true;
 };
 

@@ -81,7 +81,7 @@ class HtmlExport : public ExchangeTest {
       song.TITLE_NO = 4;
       song.CUT_NO = 1;
       song.SONG_TITLE = "Straße <b>";
-      song.AUTHOR = "Ærø";
+      song.AUTHOR = "COLUMBIA";
       song.LENGTH = 425;
       EXPECT_TRUE(cat.songs.add(song).ok());
       DetailRecord d;
@@ -160,7 +160,7 @@ TEST_F(HtmlExport, StoredTextsStayInsideTheDataAsTheyAre) {
   EXPECT_EQ(t[17], "soul; live");
   // The extras by their place in the page's list: source, comment, price.
   EXPECT_EQ(t[20], nlohmann::json::parse(R"([0, "LP", 2, "<!-- not a comment", 7, "12.50 EUR"])"));
-  EXPECT_EQ(t[21], nlohmann::json::parse(R"([[1, "Straße <b>", "Ærø", "04:25"]])"));
+  EXPECT_EQ(t[21], nlohmann::json::parse(R"([[1, "Straße <b>", "COLUMBIA", "04:25"]])"));
 }
 
 TEST_F(HtmlExport, ThePageIsHeadedAsTheMainMenuIs) {
@@ -186,17 +186,18 @@ TEST_F(HtmlExport, EachTitlesSearchTextIsTheCatalogueFoldOfItsTexts) {
     if (end == std::string::npos) break;
     from = end + 1;
   }
-  // The twelve columns the page sorts by, the other texts, then each song's title and author.
-  ASSERT_EQ(lines.size(), 20u + 2);
+  // The twelve columns the page sorts by, then the other texts and each song's title and
+  // author, each once and blanks left out (the song's author is the label's name here).
   const std::vector<std::string> texts = {
       "</script><script>alert(1)</script>", "Beyoncé & \"Friends\"", "R&B", "CD", "A\u20281",
-      "Columbia", "CK 1; CK 2", "", "", "", "soul; live", "", "2003", "", "<!-- not a comment",
-      "LP", "", "", "", "", "Straße <b>", "Ærø"};
+      "Columbia", "CK 1; CK 2", "", "", "", "soul; live", "", "2003", "<!-- not a comment", "LP",
+      "Straße <b>"};
+  ASSERT_EQ(lines.size(), texts.size());
   for (std::size_t k = 0; k < texts.size(); ++k) {
     EXPECT_EQ(lines[k], base::fold(texts[k])) << k;
   }
   EXPECT_EQ(lines[1], "beyonce & \"friends\"");
-  EXPECT_EQ(lines[20], "strasse <b>");
+  EXPECT_EQ(lines[15], "strasse <b>");
   EXPECT_EQ(data["titles"][0][19].get<std::string>().substr(0, 17), "οδυσσευσ\n");
 }
 
