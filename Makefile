@@ -6,7 +6,7 @@ JOBS      ?= $(shell nproc)
 PACKAGES  := cmake g++ make libsqlite3-dev libncurses-dev libgtest-dev libbenchmark-dev tmux \
              libcairo2-dev libfontconfig-dev libutf8proc-dev fonts-dejavu-core poppler-utils \
              libexpat1-dev libzip-dev nlohmann-json3-dev pkg-config groff-base sqlite3 clang \
-             python3 dpkg-dev file libpango1.0-dev fonts-noto-cjk
+             python3 dpkg-dev file libpango1.0-dev fonts-noto-cjk chromium-headless-shell
 DEMO      ?= demo
 PREFIX    ?= /usr/local
 
@@ -77,6 +77,8 @@ bench: build
 	$(BUILD)/bench/print_bench
 	$(BUILD)/bench/import_bench
 	$(BUILD)/bench/terminal_bench
+	cmake --build $(BUILD) -j $(JOBS) --target korven-init korven-import korven-export
+	python3 bench/web_page.py $(BUILD)/src
 
 # The programs `make run` starts, and nothing else (no tests, no benchmarks).
 programs: deps $(BUILD)/CMakeCache.txt

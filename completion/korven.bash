@@ -14,7 +14,7 @@ _korven_values() {
         -f|--format)
             case "$1" in
                 korven-import) echo "discogs tellico csv json" ;;
-                korven-export) echo "json csv" ;;
+                korven-export) echo "json csv html" ;;
                 korven-find) echo "text json csv" ;;
                 *) echo "" ;;
             esac ;;

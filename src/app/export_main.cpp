@@ -1,4 +1,5 @@
-// korven-export: writes a catalogue as JSON or CSV, for a backup or another program.
+// korven-export: writes a catalogue as JSON or CSV, for a backup or another program, or as
+// a web page.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -28,10 +29,12 @@ constexpr const char* kProgram = "korven-export";
 void usage(std::FILE* out) {
   std::fprintf(out,
                "Usage: %s [OPTION]...\n"
-               "Write the catalogue of the current folder as JSON or CSV.\n"
+               "Write the catalogue of the current folder as JSON, CSV or a web page.\n"
                "\n"
                "  -f, --format=FORMAT   json (the default: everything, for a backup) or csv\n"
-               "                        (one row per song, for a spreadsheet)\n"
+               "                        (one row per song, for a spreadsheet) or html (one\n"
+               "                        web page, searchable and sortable, that works\n"
+               "                        offline from the file)\n"
                "  -b, --bom             begin the CSV with a byte-order mark, for spreadsheet\n"
                "                        programs that read a file without one as their\n"
                "                        system's old code page\n"
@@ -76,8 +79,11 @@ int main(int argc, char** argv) {
           format = ExportFormat::Json;
         } else if (std::string(optarg) == "csv") {
           format = ExportFormat::Csv;
+        } else if (std::string(optarg) == "html") {
+          format = ExportFormat::Html;
         } else {
-          return kv::app::bad_usage(kProgram, std::string("unknown format '") + optarg + "' (json or csv)");
+          return kv::app::bad_usage(kProgram,
+                                    std::string("unknown format '") + optarg + "' (json, csv or html)");
         }
         break;
       case 'o':

@@ -3,10 +3,14 @@
 #include <nlohmann/json.hpp>
 
 #include <optional>
+#include <set>
+
+#include "base/fold.hpp"
 
 #include "exchange/catalogue.hpp"
 #include "exchange/detail_values.hpp"
 #include "exchange/encoding.hpp"
+#include "exchange/html_page.hpp"
 #include "exchange/json_format.hpp"
 #include "exchange/record_values.hpp"
 #include "exchange/times.hpp"
@@ -380,6 +384,121 @@ class CsvWriter : public Writer {
   }
 };
 
+
+// The web page (exchange/html_page.hpp): the page's fixed parts around its data, one
+// title a line in title-number order, each an array in the order the page's script reads.
+class HtmlWriter : public Writer {
+ public:
+  using Writer::Writer;
+
+  void begin(const std::string& heading) {
+    out_ << html::page_start(heading) << "{\"fold\":" << html::script_json(html::fold_exceptions())
+         << ",\"titles\":[";
+  }
+
+  void title(const TitleData& d) {
+    const TitleRecord& t = d.title;
+    check_title(d);
+    check_songs(d);
+    const DetailRecord none;
+    const DetailRecord& x = d.details ? *d.details : none;
+    std::string condition;
+    if (!x.MEDIA_COND.str().empty() || !x.SLEEVE_COND.str().empty()) {
+      condition = (x.MEDIA_COND.str().empty() ? "-" : x.MEDIA_COND.str()) + "/" +
+                  (x.SLEEVE_COND.str().empty() ? "-" : x.SLEEVE_COND.str());
+    }
+    const std::string year = t.COPYRIGHT != 0 ? std::to_string(t.COPYRIGHT) : std::string();
+    // The columns' texts the page sorts by, then the rest of what a search finds.
+    const std::string catalog_nos = joined(x.CATALOG_NOS.str()), tags = joined(x.TAGS.str());
+    SearchText search;
+    for (const std::string* s :
+         {&t.TITLE.str(), &t.ARTIST.str(), &t.CATEGORY.str(), &t.MEDIA.str(), &t.REF_NO.str(),
+          &x.LABEL.str(), &catalog_nos, &x.BARCODE.str(), &x.COUNTRY.str(), &x.FORMAT.str(), &tags,
+          &x.LOCATION.str()}) {
+      search.column(*s);
+    }
+    for (const std::string* s :
+         {&year, &x.RELEASED.str(), &t.COMMENT.str(), &t.TAPE_SOURCE.str(), &t.NOISE_RED.str(),
+          &x.FULL_TITLE.str(), &x.FULL_ARTIST.str(), &x.WHERE_BOUGHT.str()}) {
+      search.more(*s);
+    }
+    for (const CutRecord& s : d.songs) {
+      search.more(s.SONG_TITLE.str());
+      search.more(s.AUTHOR.str());
+    }
+    std::string row = "\n[" + std::to_string(t.TITLE_NO);
+    for (const std::string* s : {&t.TITLE.str(), &t.ARTIST.str(), &t.CATEGORY.str(), &t.MEDIA.str()}) {
+      row += "," + quoted(*s);
+    }
+    row += "," + quoted(time_value_text(t.TOTAL_LENGTH)) + "," + std::to_string(t.COPYRIGHT);
+    row += "," + quoted(t.REF_NO.str()) + "," + quoted(x.LABEL.str()) + "," + quoted(catalog_nos);
+    row += "," + quoted(x.BARCODE.str()) + "," + quoted(x.RELEASED.str()) + "," + quoted(x.COUNTRY.str());
+    row += "," + quoted(x.FORMAT.str()) + "," + std::to_string(int{x.DISCS}) + "," + quoted(condition);
+    row += "," + std::to_string(int{x.RATING}) + "," + quoted(tags) + "," + quoted(x.LOCATION.str());
+    row += "," + quoted(search.text) + ",[";
+    // The texts a title shows when it is opened, by their place in the page's list.
+    std::string price = price_text(x.PRICE);
+    if (!price.empty() && !x.CURRENCY.str().empty()) price += " " + x.CURRENCY.str();
+    int k = 0;
+    bool first = true;
+    for (const std::string& s :
+         {t.TAPE_SOURCE.str(), t.NOISE_RED.str(), t.COMMENT.str(), x.FULL_TITLE.str(),
+          x.FULL_ARTIST.str(), x.ADDED.str(), x.BOUGHT.str(), price, x.WHERE_BOUGHT.str(),
+          x.DISCOGS_ID.str(), x.MB_ID.str()}) {
+      if (!s.empty()) {
+        row += (first ? "" : ",") + std::to_string(k) + "," + quoted(s);
+        first = false;
+      }
+      ++k;
+    }
+    row += "],[";
+    for (std::size_t i = 0; i < d.songs.size(); ++i) {
+      const CutRecord& s = d.songs[i];
+      row += (i ? ",[" : "[") + std::to_string(int{s.CUT_NO}) + "," + quoted(s.SONG_TITLE.str()) +
+             "," + quoted(s.AUTHOR.str()) + "," +
+             quoted(s.LENGTH != 0 ? song_length_text(s.LENGTH) : std::string()) + "]";
+    }
+    out_ << (first_ ? "" : ",") << html::script_json(row + "]]");
+    first_ = false;
+  }
+
+  void end() { out_ << "\n]}" << html::page_end(); }
+
+ private:
+  static std::string quoted(const std::string& s) {
+    return nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  }
+  // A title's search text: its texts folded, one a line (a line break in one becomes a
+  // blank). First the sorted columns' in their order, then the others, each text once,
+  // blanks left out: a song's author is most often the artist.
+  struct SearchText {
+    std::string text;
+    int lines = 0;
+    std::set<std::string> seen;
+    void column(const std::string& value) {
+      std::string f = folded(value);
+      seen.insert(f);
+      add(f);
+    }
+    void more(const std::string& value) {
+      std::string f = folded(value);
+      if (!f.empty() && seen.insert(f).second) add(f);
+    }
+    void add(const std::string& f) {
+      if (lines++ > 0) text += '\n';
+      text += f;
+    }
+    static std::string folded(const std::string& value) {
+      std::string f = base::fold(value);
+      for (char& c : f) {
+        if (c == '\n' || c == '\r') c = ' ';
+      }
+      return f;
+    }
+  };
+  bool first_ = true;
+};
+
 }  // namespace
 
 ExportResult write_catalogue(Catalogue& cat, ExportFormat format, std::ostream& out) {
@@ -392,6 +511,15 @@ ExportResult write_catalogue(Catalogue& cat, ExportFormat format, std::ostream& 
     w.lookups("categories", lookup_values(cat.categories, &CategoryRecord::CATEGORY));
     w.lookups("media", lookup_values(cat.media, &MediaRecord::MEDIA));
     w.titles_begin();
+    error = each_title(cat, [&](const TitleData& d) {
+      w.title(d);
+      ++result.titles;
+      result.songs += static_cast<long>(d.songs.size());
+    });
+    w.end();
+  } else if (format == ExportFormat::Html) {
+    HtmlWriter w(out, result);
+    w.begin(cat.settings.HEADING.str().empty() ? "Catalogue" : cat.settings.HEADING.str());
     error = each_title(cat, [&](const TitleData& d) {
       w.title(d);
       ++result.titles;
@@ -432,6 +560,11 @@ ExportResult export_catalogue(const std::filesystem::path& dir, ExportFormat for
       return;
     }
     for (Table* t : data_files(cat)) t->cache(KeyId{0}, 0.25);
+    // The web page is headed as the main menu is; without a readable heading, "Catalogue".
+    if (format == ExportFormat::Html && cat.settings_file.table().open().ok()) {
+      (void)cat.read_settings();
+      (void)cat.settings_file.table().close();
+    }
     result = write_catalogue(cat, format, out);
     close_data_files(cat);
   };

@@ -10,6 +10,8 @@
 // added after the first version follow those, so that older files still read: the
 // details, the song's details, and the loans as four columns whose values go in step
 // ("Anna; Bea" lent "2021-03-01; 2022-01-01"); a list field's values are joined by "; ".
+// HTML: one self-contained web page of every title with its songs, sortable and
+// searchable in a browser (exchange/html_page.hpp); the same catalogue, the same bytes.
 #pragma once
 
 #include <filesystem>
@@ -22,7 +24,7 @@
 
 namespace kv::exchange {
 
-enum class ExportFormat { Json, Csv };
+enum class ExportFormat { Json, Csv, Html };
 
 struct ExportResult {
   bool ok = false;
@@ -31,7 +33,8 @@ struct ExportResult {
   std::vector<std::string> warnings;  // stored bytes that are not UTF-8, written as U+FFFD
 };
 
-// Writes the catalogue whose data files are open.
+// Writes the catalogue whose data files are open; the web page is headed by
+// cat.settings.HEADING ("Catalogue" when it is blank).
 ExportResult write_catalogue(data::Catalogue& cat, ExportFormat format, std::ostream& out);
 
 // Writes the catalogue in dir, read from a private copy (so that korven, running or
