@@ -16,10 +16,10 @@ namespace kv::exchange {
 
 namespace fs = std::filesystem;
 
-std::array<data::Table*, 8> data_files(data::Catalogue& cat) {
+std::array<data::Table*, 9> data_files(data::Catalogue& cat) {
   return {&cat.titles.table(),  &cat.songs.table(),   &cat.artists.table(),
           &cat.categories.table(), &cat.media.table(), &cat.details.table(),
-          &cat.song_details.table(), &cat.loans.table()};
+          &cat.song_details.table(), &cat.loans.table(), &cat.plans.table()};
 }
 
 std::string open_data_files(data::Catalogue& cat, std::vector<data::Table*>* created) {
@@ -66,9 +66,9 @@ void remove_created(const std::vector<data::Table*>& created) {
 
 namespace {
 
-const std::array<const char*, 9> kRecordFiles = {
+const std::array<const char*, 10> kRecordFiles = {
     "KVTITLE.DAT", "KVCUT.DAT",    "KVART.DAT",  "KVCAT.DAT", "KVMEDIA.DAT",
-    "KVDEF.DAT",   "KVDETAIL.DAT", "KVCUTDET.DAT", "KVLOAN.DAT"};
+    "KVDEF.DAT",   "KVDETAIL.DAT", "KVCUTDET.DAT", "KVLOAN.DAT", "KVPLAN.DAT"};
 
 // A rollback journal that holds a transaction: a write is under way (or was cut short).
 bool journal_live(const fs::path& p) {

@@ -14,7 +14,7 @@ namespace kv::exchange {
 
 // The data files of the catalogue (titles, songs, artists, categories, media, details,
 // song details, loans: all but the settings), in korven's order.
-std::array<data::Table*, 8> data_files(data::Catalogue& cat);
+std::array<data::Table*, 9> data_files(data::Catalogue& cat);
 
 // Opens the data files as korven does: a missing one is created empty, one whose
 // keys are out of step has them rebuilt. KVDEF.DAT must be there (korven-init writes it).

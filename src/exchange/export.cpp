@@ -39,6 +39,7 @@ struct TitleData {
   std::vector<std::optional<SongDetailRecord>> song_details;  // one for each song
   std::optional<DetailRecord> details;
   std::vector<LoanRecord> loans;
+  std::optional<TapePlanRecord> plan;
 };
 
 // A file read along its title-number key, in step with the titles: the records of numbers
@@ -78,6 +79,8 @@ std::string each_title(Catalogue& cat, F&& f) {
   Along<SongDetailRecord> song_details(cat.song_details, SongDetailRecord::TITLE_NO_KEY);
   Along<DetailRecord> details(cat.details, DetailRecord::TITLE_NO_KEY);
   Along<LoanRecord> loans(cat.loans, LoanRecord::TITLE_NO_KEY);
+  Along<TapePlanRecord> plans(cat.plans, TapePlanRecord::TITLE_NO_KEY);
+  std::vector<TapePlanRecord> plan;
   TitleData d;
   std::vector<SongDetailRecord> these;
   std::vector<DetailRecord> detail;
@@ -105,12 +108,16 @@ std::string each_title(Catalogue& cat, F&& f) {
       if (holds_something(probe)) d.details = detail.front();
     }
     loans.take(n, d.loans);
+    plans.take(n, plan);
+    d.plan.reset();
+    if (!plan.empty()) d.plan = plan.front();
     f(static_cast<const TitleData&>(d));
   }
   if (!titles_read.ok() && titles_read.code() != RECORD_NOT_AVAILABLE) {
     return "Reading " + cat.titles.name() + " - Error: " + titles_read.text();
   }
-  for (const std::string& e : {songs.error(), song_details.error(), details.error(), loans.error()}) {
+  for (const std::string& e :
+       {songs.error(), song_details.error(), details.error(), loans.error(), plans.error()}) {
     if (!e.empty()) return e;
   }
   return "";
@@ -236,6 +243,10 @@ class JsonWriter : public Writer {
              << ", \"returned\": " << quoted(l.RETURNED.str()) << "}";
       }
       out_ << "\n      ],\n";
+    }
+    if (d.plan) {
+      out_ << "      \"tape_plan\": {\"tape\": " << d.plan->TAPE << ", \"gap\": " << int{d.plan->GAP}
+           << ", \"side_b\": " << int{d.plan->SIDE_B} << "},\n";
     }
     out_ << "      \"songs\": [";
     for (std::size_t i = 0; i < d.songs.size(); ++i) {

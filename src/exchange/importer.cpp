@@ -423,6 +423,14 @@ int32_t Importer::title(InTitle& in) {
     add_record(cat_.details, details);
   }
   for (const InLoan& l : in.loans) add_loan(t.TITLE_NO, l);
+  if (in.plan) {
+    TapePlanRecord plan;
+    plan.TITLE_NO = t.TITLE_NO;
+    plan.TAPE = static_cast<int16_t>(in.plan->tape);
+    plan.GAP = static_cast<uint8_t>(in.plan->gap);
+    plan.SIDE_B = static_cast<uint8_t>(in.plan->side_b);
+    add_record(cat_.plans, plan);
+  }
   return t.TITLE_NO;
 }
 

@@ -385,6 +385,13 @@ class Reader {
         loan.returned = text(l, "returned", p);
       }
     }
+    if (auto plan = o.find("tape_plan"); plan != o.end() && !plan->is_null()) {
+      if (!plan->is_object()) throw FileError(p, "\"tape_plan\" is not an object");
+      t.plan = InPlan{.tape = static_cast<int>(number(*plan, "tape", 1, 240, p)),
+                      .gap = static_cast<int>(number(*plan, "gap", 0, 99, p)),
+                      .side_b = static_cast<int>(number(*plan, "side_b", 0, 100, p))};
+      if (t.plan->tape == 0) throw FileError(p, "\"tape_plan\" has no \"tape\"");
+    }
     if (auto songs = o.find("songs"); songs != o.end() && !songs->is_null()) {
       if (!songs->is_array()) throw FileError(p, "\"songs\" is not a list");
       std::size_t n = 0;

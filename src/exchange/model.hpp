@@ -51,6 +51,14 @@ struct InLoan {
   std::string lent, due, returned;  // "YYYY-MM-DD"; due and returned may be ""
 };
 
+// A title's tape plan as korven-export writes it: the tape in minutes, the gap between songs
+// in seconds, the number of the song side B starts with (0: the planner's own break).
+struct InPlan {
+  int tape = 0;
+  int gap = 0;
+  int side_b = 0;
+};
+
 struct InTitle {
   Place place;
   std::optional<int32_t> title_no;  // kept only when importing into an empty catalogue
@@ -67,6 +75,7 @@ struct InTitle {
   std::vector<InSong> songs;
   InDetails details;  // stored when one of them is given
   std::vector<InLoan> loans;
+  std::optional<InPlan> plan;  // the tape plan of a korven-export file
 };
 
 enum class Lookup { Artist, Category, Media };

@@ -106,6 +106,12 @@ class Export : public ExchangeTest {
       out.BORROWER = "Björn";
       out.LENT = "2024-06-30";
       EXPECT_TRUE(cat.loans.add(out).ok());
+      TapePlanRecord plan;
+      plan.TITLE_NO = 1;
+      plan.TAPE = 90;
+      plan.GAP = 3;
+      plan.SIDE_B = 2;
+      EXPECT_TRUE(cat.plans.add(plan).ok());
     }));
   }
   // A writer that adds a title between the copy and its second read, on the first `times`
@@ -194,6 +200,7 @@ TEST_F(Export, JsonByteForByte) {
             "        {\"borrower\": \"Björn\", \"lent\": \"2024-06-30\", \"due\": \"\", \"returned\": "
             "\"\"}\n"
             "      ],\n"
+            "      \"tape_plan\": {\"tape\": 90, \"gap\": 3, \"side_b\": 2},\n"
             "      \"songs\": [\n"
             "        {\"cut_no\": 1, \"song_title\": \"One, two\", \"author\": \"Zoë\", \"length\": "
             "\"04:25\", \"counter\": 0},\n"
@@ -287,6 +294,8 @@ TEST_F(Export, JsonRoundTripIsByteIdentical) {
   EXPECT_EQ(r.summary.titles, 2 + 347);
   EXPECT_EQ(r.summary.fields_cut, 0);
   EXPECT_EQ(export_text(ExportFormat::Json, copy), first);
+  EXPECT_NE(first.find("\"tape_plan\": {\"tape\": 90, \"gap\": 3, \"side_b\": 2}"), std::string::npos)
+      << "the tape plan is in the backup, and comes back with it";
 }
 
 TEST_F(Export, CsvRoundTripKeepsEveryRecord) {
