@@ -6,7 +6,7 @@ JOBS      ?= $(shell nproc)
 PACKAGES  := cmake g++ make libsqlite3-dev libncurses-dev libgtest-dev libbenchmark-dev tmux \
              libcairo2-dev libfontconfig-dev libutf8proc-dev fonts-dejavu-core poppler-utils \
              libexpat1-dev libzip-dev nlohmann-json3-dev pkg-config groff-base sqlite3 clang \
-             python3
+             python3 libtag1-dev flac lame sox
 DEMO      ?= demo
 PREFIX    ?= /usr/local
 

@@ -2,12 +2,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "command_line.hpp"
 #include "exchange/import.hpp"
 #include "exchange/progress_bar.hpp"
+#include "exchange/scan.hpp"
 
 namespace {
 
@@ -18,6 +20,7 @@ constexpr const char* kProgram = "korven-import";
 void usage(std::FILE* out) {
   std::fprintf(out,
                "Usage: %s [OPTION]... FILE...\n"
+               "  or:  %s [OPTION]... --scan=FOLDER\n"
                "Import titles and songs into the catalogue of the current folder.\n"
                "\n"
                "  -n, --dry-run            read and check everything, write nothing\n"
@@ -25,13 +28,16 @@ void usage(std::FILE* out) {
                "                           from each file's content)\n"
                "  -a, --allow-duplicates   import titles that the catalogue holds already\n"
                "  -d, --dir=DIR            the catalogue's folder (default: the current one)\n"
+               "      --scan=FOLDER        read the tags of the music files under FOLDER into\n"
+               "                           titles and songs (again: what is new or changed)\n"
+               "      --prune              with --scan, remove the songs of files that are gone\n"
                "      --help               show this help and exit\n"
                "      --version            show the version and exit\n"
                "\n"
                "All files are imported as one unit: after an error nothing is written.\n"
                "Exit status: 0 imported (or checked, with --dry-run), 1 nothing written\n"
                "because of an error, 2 bad usage.\n",
-               kProgram);
+               kProgram, kProgram);
 }
 
 void print_summary(const ImportResult& r, bool dry_run) {
@@ -64,6 +70,27 @@ void print_summary(const ImportResult& r, bool dry_run) {
   }
 }
 
+// korven-import --scan FOLDER: the music files' tags into titles and songs.
+int scan(const std::string& dir, const std::string& folder, bool dry_run, bool prune) {
+  ScanOptions options;
+  options.dry_run = dry_run;
+  options.prune = prune;
+  ProgressBar bar(::isatty(STDERR_FILENO) ? stderr : nullptr);
+  options.progress = [&](const ScanProgress& p) {
+    bar.update({.file = 0, .files = 0, .done = 0, .total = 0, .titles = p.titles, .songs = p.read});
+  };
+  const ScanResult result = scan_folder(dir, folder, options);
+  bar.finish();
+  for (const std::string& n : result.notices) std::fprintf(stderr, "%s: %s\n", kProgram, n.c_str());
+  if (!result.ok) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, result.error.c_str());
+    std::fprintf(stderr, "%s: nothing was written; the catalogue is as it was\n", kProgram);
+    return 1;
+  }
+  std::fputs(summary_text(result.summary, dry_run).c_str(), stdout);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,10 +102,14 @@ int main(int argc, char** argv) {
       {"dir", required_argument, nullptr, 'd'},
       {"help", no_argument, nullptr, kHelp},
       {"version", no_argument, nullptr, kVersion},
+      {"scan", required_argument, nullptr, kVersion + 1},
+      {"prune", no_argument, nullptr, kVersion + 2},
       {nullptr, 0, nullptr, 0},
   };
   ImportOptions options;
   std::string dir = ".";
+  std::optional<std::string> scan_folder;
+  bool prune = false;
   opterr = 0;
   for (int c; (c = getopt_long(argc, argv, ":nf:ad:", kOptions, nullptr)) != -1;) {
     switch (c) {
@@ -102,9 +133,20 @@ int main(int argc, char** argv) {
         return 0;
       case kVersion:
         return kv::app::show_version(kProgram, KORVEN_VERSION);
+      case kVersion + 1:
+        scan_folder = optarg;
+        break;
+      case kVersion + 2:
+        prune = true;
+        break;
       default:
         return kv::app::bad_option(kProgram, c, argv);
     }
+  }
+  if (scan_folder || prune) {
+    if (!scan_folder) return kv::app::bad_usage(kProgram, "--prune goes with --scan");
+    if (optind < argc) return kv::app::bad_usage(kProgram, "--scan takes no file to import");
+    return scan(dir, *scan_folder, options.dry_run, prune);
   }
   if (optind >= argc) return kv::app::bad_usage(kProgram, "no file to import");
   const std::vector<std::string> files(argv + optind, argv + argc);

@@ -16,6 +16,7 @@ namespace kv::base {
 namespace {
 
 constexpr std::string_view kPapers[] = {"A4", "Letter"};
+constexpr std::string_view kScanDiscs[] = {"together", "apart"};
 
 constexpr OptionEntry kTable[] = {
     {.name = "printer",
@@ -41,6 +42,13 @@ constexpr OptionEntry kTable[] = {
      .maximum = 10000,
      .unit = "milliseconds",
      .number = &Options::escdelay},
+    {.name = "scan discs",
+     .type = OptionType::Choice,
+     .default_shown = "together",
+     .help = "--scan: one title per set of discs, or one per disc",
+     .what = "the discs of a scanned set",
+     .choices = kScanDiscs,
+     .text = &Options::scan_discs},
 };
 
 // Larger than this, a file is not a settings file.

@@ -23,6 +23,7 @@ struct Options {
   std::string printer = "lp -o raw";  // see Printer
   std::string paper;                  // "A4" or "Letter"; "" for the locale's
   int escdelay = 100;                 // milliseconds
+  std::string scan_discs = "together";  // korven-import --scan: "together" or "apart"
 };
 
 // One setting of the table: what it takes and where its value goes.

@@ -83,11 +83,11 @@ TEST(Options, ABadLineIsRefusedNamingTheFileTheLineAndTheSetting) {
       {"printer = text: file:\n", "KORVEN.INI, line 1: printer = text: file:: " + printer},
       {"printer = ''\n", "KORVEN.INI, line 1: printer = '': " + printer},
       {"paper = A4\ncolour = blue\n",
-       "KORVEN.INI, line 2: colour: no such setting (the settings are printer, paper and "
-       "escdelay)"},
+       "KORVEN.INI, line 2: colour: no such setting (the settings are printer, paper, "
+       "escdelay and scan discs)"},
       {"esc delay = 5",
-       "KORVEN.INI, line 1: esc delay: no such setting (the settings are printer, paper and "
-       "escdelay)"},
+       "KORVEN.INI, line 1: esc delay: no such setting (the settings are printer, paper, "
+       "escdelay and scan discs)"},
       {"printer lp\n", "KORVEN.INI, line 1: printer lp: not a setting (one name = value a line)"},
       {"[korven]\n", "KORVEN.INI, line 1: [korven]: not a setting (one name = value a line)"},
       {"= 5\n", "KORVEN.INI, line 1: = 5: not a setting (one name = value a line)"},
@@ -123,8 +123,8 @@ TEST(Options, TheFileIsReadWhereItIsAndIsNotNeeded) {
   o = {};
   EXPECT_FALSE(read_options_file(ini, o, error));
   EXPECT_EQ(error, ini +
-                       ", line 2: lpt: no such setting (the settings are printer, paper and "
-                       "escdelay)");
+                       ", line 2: lpt: no such setting (the settings are printer, paper, "
+                       "escdelay and scan discs)");
 
   std::ofstream(ini) << std::string((1 << 20) + 1, '#');
   EXPECT_FALSE(read_options_file(ini, o, error));
@@ -180,7 +180,9 @@ TEST(Options, TheHelpListsEverySettingWithItsDefault) {
             "  paper = A4 or Letter\n"
             "      the sheet of PDF pages (default: the locale's)\n"
             "  escdelay = 0 to 10000\n"
-            "      milliseconds to wait after Esc for the rest of a key (default: 100)\n");
+            "      milliseconds to wait after Esc for the rest of a key (default: 100)\n"
+            "  scan discs = together or apart\n"
+            "      --scan: one title per set of discs, or one per disc (default: together)\n");
   for (std::size_t start = 0; start < help.size();) {
     const std::size_t end = help.find('\n', start);
     EXPECT_LE(line_columns(help.substr(start, end - start)), 79u)
@@ -198,7 +200,8 @@ TEST(Options, TheHelpListsEverySettingWithItsDefault) {
         EXPECT_EQ(none.*e.text, e.default_shown) << e.name;
         break;
       case OptionType::Choice:
-        EXPECT_EQ(none.*e.text, "") << e.name << ": the locale's";
+        // A choice without a value of its own takes the locale's.
+        EXPECT_EQ((none.*e.text).empty() ? "the locale's" : none.*e.text, e.default_shown) << e.name;
         break;
     }
   }
