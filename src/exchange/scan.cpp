@@ -143,7 +143,7 @@ class Scan {
         why);
     if (!walked) return shown_path(root) + ": " + why;
     std::sort(seen_.begin(), seen_.end());
-    find_gone();
+    find_gone(root);
     for (const std::string& group : order_) {
       Album& a = albums_[group];
       std::vector<Member> fresh;
@@ -170,9 +170,10 @@ class Scan {
     ++result_.summary.files_unreadable;
   }
 
-  void progress() {
+  void progress(std::string_view path = {}) {
     if (!options_.progress) return;
     ScanProgress p;
+    p.path = path;
     p.files = files_;
     p.read = read_;
     p.titles = result_.summary.titles_added + result_.summary.titles_updated;
@@ -194,7 +195,7 @@ class Scan {
 
   void file(const std::string& path, const struct stat& st) {
     ++files_;
-    progress();
+    progress(path);
     const std::string encoded = encode_path(path);
     if (char_count(encoded) > static_cast<std::size_t>(kPathWidth)) {
       problem(path, "a path longer than the scan keeps (" + std::to_string(kPathWidth) +
@@ -252,13 +253,19 @@ class Scan {
     it->second.at.push_back(spill_.put(m));
   }
 
-  // The files remembered but not found; their titles are rebuilt when they are pruned.
-  void find_gone() {
-    ScanRecord r = cleared<ScanRecord>(Fill::Lowest);
+  // The files under root remembered but not found; their titles are rebuilt when they are
+  // pruned. (Those of other folders scanned into the catalogue are not this scan's.)
+  void find_gone(const std::string& root) {
+    const std::string under = encode_path(root.ends_with('/') ? root : root + "/");
+    const std::string folded = base::fold(under);
+    ScanRecord r = cleared<ScanRecord>();
     r.KIND = ScanRecord::kFile;
+    r.PATH = under;
     scans_.set_at(ScanRecord::PATH_KEY, r);
-    while (scans_.next(r).ok() && r.KIND == ScanRecord::kFile) {
+    while (scans_.next(r).ok() && r.KIND == ScanRecord::kFile &&
+           base::fold(r.PATH.str()).starts_with(folded)) {
       const int32_t recno = scans_.pointer();
+      if (!r.PATH.str().starts_with(under)) continue;
       if (std::binary_search(seen_.begin(), seen_.end(), recno)) continue;
       ++result_.summary.files_gone;
       report_.file = shown_path(decode_path(r.PATH.str()));

@@ -27,11 +27,13 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kv::exchange {
 
 struct ScanProgress {
+  std::string_view path;  // the file looked at now ("" while titles are written)
   long files = 0;   // files looked at so far
   long read = 0;    // of them read for their tags
   long titles = 0;  // titles written so far

@@ -37,6 +37,9 @@ void keep_quiet() {
   (void)once;
 }
 
+constexpr const char* kDamaged =
+    "cannot be read as music (damaged, cut short or not the format its name says)";
+
 std::string utf8(const TagLib::String& s) { return s.to8Bit(true); }
 
 std::string first(const TagLib::PropertyMap& map, const char* key) {
@@ -107,12 +110,12 @@ TagRead read_tags(const std::string& path, FileTags& tags, std::string& why) {
     }
     if (ext.empty() || !TagLib::FileRef::defaultFileExtensions().contains(TagLib::String(ext)))
       return TagRead::NotAudio;
-    why = "cannot be read as music";
+    why = kDamaged;
     return TagRead::Unreadable;
   }
   TagLib::File* file = ref.file();
   if (!file->isValid()) {
-    why = "cannot be read as music (damaged, cut short or not the format its name says)";
+    why = kDamaged;
     return TagRead::Unreadable;
   }
   const TagLib::AudioProperties* audio = ref.audioProperties();
