@@ -71,12 +71,13 @@ soak: build asan
 	cd $(ASAN) && KORVEN_FUZZ_KEYS=$(SOAK_KEYS) ctest --output-on-failure -j $(JOBS) -R KeyFuzz --timeout 86400
 
 bench: build
-	cmake --build $(BUILD) -j $(JOBS) --target store_bench korven_bench print_bench import_bench terminal_bench
+	cmake --build $(BUILD) -j $(JOBS) --target store_bench korven_bench print_bench import_bench terminal_bench scan_bench
 	$(BUILD)/bench/store_bench
 	$(BUILD)/bench/korven_bench
 	$(BUILD)/bench/print_bench
 	$(BUILD)/bench/import_bench
 	$(BUILD)/bench/terminal_bench
+	$(BUILD)/bench/scan_bench
 
 # The programs `make run` starts, and nothing else (no tests, no benchmarks).
 programs: deps $(BUILD)/CMakeCache.txt

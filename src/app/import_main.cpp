@@ -79,9 +79,12 @@ int scan(const std::string& dir, const std::string& folder, bool dry_run, bool p
   options.progress = [&](const ScanProgress& p) {
     bar.update({.file = 0, .files = 0, .done = 0, .total = 0, .titles = p.titles, .songs = p.read});
   };
+  options.notice = [&](const std::string& n) {
+    bar.finish();
+    std::fprintf(stderr, "%s: %s\n", kProgram, n.c_str());
+  };
   const ScanResult result = scan_folder(dir, folder, options);
   bar.finish();
-  for (const std::string& n : result.notices) std::fprintf(stderr, "%s: %s\n", kProgram, n.c_str());
   if (!result.ok) {
     std::fprintf(stderr, "%s: %s\n", kProgram, result.error.c_str());
     std::fprintf(stderr, "%s: nothing was written; the catalogue is as it was\n", kProgram);

@@ -28,76 +28,102 @@ using namespace data;
 
 namespace {
 
-// The files read now wait in a temporary file until the walk is over, so that memory
-// holds only their places, whatever the folder's size: a title's files may lie anywhere.
+// The files read now wait until the walk is over, so that a title's files may lie anywhere:
+// the first few megabytes in memory, the rest in a temporary file, so that memory holds
+// only their places whatever the folder's size.
 class Spill {
  public:
-  Spill() : file_(std::tmpfile()) {}
+  explicit Spill(std::size_t memory) : memory_limit_(memory) {}
   ~Spill() {
     if (file_) std::fclose(file_);
   }
   Spill(const Spill&) = delete;
   Spill& operator=(const Spill&) = delete;
-  bool ok() const { return file_ != nullptr; }
 
   // Where m now is; throws StoreError when the disk refuses it.
   long put(const Member& m) {
-    buffer_.clear();
+    const long at = on_file_ + static_cast<long>(memory_.size());
+    const std::size_t start = memory_.size();
+    memory_.append(sizeof(long long), '\0');  // the record's length, once known
     text(m.path), text(m.stamp), number(m.recno), number(m.disc), number(m.track);
     text(m.album), text(m.title_artist);
     const FileTags& t = m.tags;
     number(t.tagged), text(t.title), text(t.artist), text(t.album_artist), text(t.album);
     text(t.composer), text(t.genre), number(t.compilation), number(t.year), number(t.track);
     number(t.disc), number(t.discs), number(t.seconds), text(t.format);
-    const long at = end_;
-    if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size())
-      throw StoreError("cannot keep the files read in a temporary file (" +
-                       std::string(std::strerror(errno)) + ")");
-    end_ += static_cast<long>(buffer_.size());
+    const auto length = static_cast<long long>(memory_.size() - start - sizeof(long long));
+    std::memcpy(memory_.data() + start, &length, sizeof length);
+    if (memory_.size() >= memory_limit_) spill();
     return at;
   }
 
   Member get(long at) {
-    if (!flushed_) {
-      std::fflush(file_);
-      flushed_ = true;
+    std::string_view record;
+    if (at >= on_file_) {
+      record = std::string_view(memory_).substr(static_cast<std::size_t>(at - on_file_));
+    } else {
+      long long length = 0;
+      if (std::fseek(file_, at, SEEK_SET) != 0 || std::fread(&length, sizeof length, 1, file_) != 1 ||
+          length < 0 || length > (1LL << 26))
+        throw StoreError("cannot read back the temporary file of the files read");
+      read_.resize(static_cast<std::size_t>(length) + sizeof length);
+      std::memcpy(read_.data(), &length, sizeof length);
+      if (std::fread(read_.data() + sizeof length, 1, static_cast<std::size_t>(length), file_) !=
+          static_cast<std::size_t>(length))
+        throw StoreError("cannot read back the temporary file of the files read");
+      record = read_;
     }
+    record.remove_prefix(sizeof(long long));
     Member m;
-    std::fseek(file_, at, SEEK_SET);
-    read_text(m.path), read_text(m.stamp), read_number(m.recno), read_number(m.disc);
-    read_number(m.track), read_text(m.album), read_text(m.title_artist);
+    Reader r{record};
+    r.text(m.path), r.text(m.stamp), r.number(m.recno), r.number(m.disc), r.number(m.track);
+    r.text(m.album), r.text(m.title_artist);
     FileTags& t = m.tags;
-    read_number(t.tagged), read_text(t.title), read_text(t.artist), read_text(t.album_artist);
-    read_text(t.album), read_text(t.composer), read_text(t.genre), read_number(t.compilation);
-    read_number(t.year), read_number(t.track), read_number(t.disc), read_number(t.discs);
-    read_number(t.seconds), read_text(t.format);
-    if (std::ferror(file_)) throw StoreError("cannot read back the temporary file of the files read");
+    r.number(t.tagged), r.text(t.title), r.text(t.artist), r.text(t.album_artist), r.text(t.album);
+    r.text(t.composer), r.text(t.genre), r.number(t.compilation), r.number(t.year), r.number(t.track);
+    r.number(t.disc), r.number(t.discs), r.number(t.seconds), r.text(t.format);
     return m;
   }
 
  private:
-  void number(long long n) { buffer_.append(reinterpret_cast<const char*>(&n), sizeof n); }
+  struct Reader {
+    std::string_view rest;
+    template <class N>
+    void number(N& n) {
+      long long v = 0;
+      if (rest.size() >= sizeof v) std::memcpy(&v, rest.data(), sizeof v);
+      rest.remove_prefix(std::min(rest.size(), sizeof v));
+      n = static_cast<N>(v);
+    }
+    void text(std::string& s) {
+      long long n = 0;
+      number(n);
+      const std::size_t size = std::min(rest.size(), static_cast<std::size_t>(std::max(0LL, n)));
+      s.assign(rest.substr(0, size));
+      rest.remove_prefix(size);
+    }
+  };
+
+  void number(long long n) { memory_.append(reinterpret_cast<const char*>(&n), sizeof n); }
   void text(const std::string& s) {
     number(static_cast<long long>(s.size()));
-    buffer_ += s;
+    memory_ += s;
   }
-  template <class N>
-  void read_number(N& n) {
-    long long v = 0;
-    if (std::fread(&v, sizeof v, 1, file_) != 1) v = 0;
-    n = static_cast<N>(v);
-  }
-  void read_text(std::string& s) {
-    long long n = 0;
-    read_number(n);
-    s.assign(static_cast<std::size_t>(std::clamp(n, 0LL, 1LL << 24)), '\0');
-    if (!s.empty() && std::fread(s.data(), 1, s.size(), file_) != s.size()) s.clear();
+  void spill() {
+    if (!file_) file_ = std::tmpfile();
+    if (!file_ || std::fseek(file_, 0, SEEK_END) != 0 ||
+        std::fwrite(memory_.data(), 1, memory_.size(), file_) != memory_.size())
+      throw StoreError("cannot keep the files read in a temporary file (" +
+                       std::string(std::strerror(errno)) + ")");
+    on_file_ += static_cast<long>(memory_.size());
+    memory_.clear();
   }
 
-  std::FILE* file_;
-  std::string buffer_;
-  long end_ = 0;
-  bool flushed_ = false;
+  std::size_t memory_limit_;
+  std::FILE* file_ = nullptr;
+  long on_file_ = 0;    // bytes of records in the file; those after them are in memory
+  std::string memory_;
+  std::string read_;    // a record read back from the file
 };
 
 std::string stamp_of(const struct stat& st) {
@@ -132,8 +158,8 @@ class Scan {
         writer_(cat, scans, report_, result.summary, options) {}
 
   std::string run(const std::string& root) {
-    if (!spill_.ok()) return "cannot make a temporary file for the files read";
     writer_.begin();
+    first_scan_ = scans_.records() == 0;
     std::string why;
     const bool walked = walk_folder(
         root,
@@ -152,16 +178,31 @@ class Scan {
       touched_.erase(writer_.album(group, std::move(fresh), changed_, gone_));
       progress();
     }
-    for (int32_t t : touched_) writer_.rebuild(t, changed_, gone_);
+    for (int32_t t : touched_) {
+      writer_.rebuild(t, changed_, gone_);
+      drain();
+    }
     for (int32_t r : gone_) {
       if (options_.prune && scans_.get(r, probe_).ok())
         if (const Status s = scans_.remove(r); !s.ok())
           throw StoreError("Deleting from KVSCAN - Error: " + s.text());
     }
+    drain();
     return "";
   }
 
-  Report& report() { return report_; }
+  // Hands on the notices found so far.
+  void drain() {
+    for (Notice& n : report_.notices) {
+      std::string text = n.file + ": " + n.text;
+      if (options_.notice) {
+        options_.notice(text);
+      } else {
+        result_.notices.push_back(std::move(text));
+      }
+    }
+    report_.notices.clear();
+  }
 
  private:
   void problem(const std::string& path, const std::string& what) {
@@ -171,6 +212,7 @@ class Scan {
   }
 
   void progress(std::string_view path = {}) {
+    drain();
     if (!options_.progress) return;
     ScanProgress p;
     p.path = path;
@@ -206,7 +248,7 @@ class Scan {
     m.path = path;
     m.stamp = stamp_of(st);
     ScanRecord before;
-    m.recno = remembered(encoded, before);
+    m.recno = first_scan_ ? 0 : remembered(encoded, before);
     if (m.recno) seen_.push_back(m.recno);
     if (m.recno && before.STAMP.str() == m.stamp) {
       ++result_.summary.files_unchanged;
@@ -285,9 +327,10 @@ class Scan {
   ScanResult& result_;
   Report report_;
   ScanWriter writer_;
-  Spill spill_;
+  Spill spill_{options_.held_in_memory};
   ScanRecord probe_;
   long files_ = 0, read_ = 0;
+  bool first_scan_ = false;  // KVSCAN is empty: no file was scanned before
   std::vector<int32_t> seen_;                     // KVSCAN records of the files found
   std::unordered_set<int32_t> changed_, gone_;    // KVSCAN records read again, gone (pruned)
   std::set<int32_t> touched_;                     // titles that lost a file to be rebuilt
@@ -322,6 +365,7 @@ void run(const std::string& root, const ScanOptions& options, ScanResult& result
     } catch (const std::bad_alloc&) {
       error = "out of memory (nothing was written)";
     }
+    scan.drain();
     if (error.empty()) {
       const Status committed = unit.commit();
       if (!committed.ok()) error = "the scan could not be written - Error: " + committed.text();
@@ -329,7 +373,6 @@ void run(const std::string& root, const ScanOptions& options, ScanResult& result
   }  // a scan that was not committed is rolled back here
   if (scans.is_open()) (void)scans.close();
   close_data_files(cat);
-  for (Notice& n : scan.report().notices) result.notices.push_back(n.file + ": " + n.text);
   if (!error.empty()) {
     remove_created(created);
     result.error = error;

@@ -44,7 +44,13 @@ struct ScanOptions {
   bool dry_run = false;  // read and check everything, write nothing
   bool prune = false;    // remove the songs (and emptied titles) of files that are gone
   bool discs_apart = false;  // one title per disc
+  // The bytes of the files read that wait in memory for the walk's end; the rest wait in a
+  // temporary file.
+  std::size_t held_in_memory = 4 << 20;
   std::function<void(const ScanProgress&)> progress;  // called often: keep it cheap
+  // Given, each notice goes there as it is found (a large folder's notices are not held);
+  // otherwise they are kept in ScanResult::notices.
+  std::function<void(const std::string&)> notice;
 };
 
 struct ScanSummary {
@@ -62,7 +68,8 @@ struct ScanResult {
   bool ok = false;
   std::string error;  // when !ok: why nothing was written
   ScanSummary summary;
-  std::vector<std::string> notices;  // "PATH: what", the path escaped for a terminal
+  std::vector<std::string> notices;  // "PATH: what", the path escaped for a terminal (unless
+                                     // ScanOptions::notice took them)
 };
 
 // Scans folder into the catalogue in dir (which korven-init has prepared). A dry run works

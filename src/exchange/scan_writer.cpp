@@ -173,7 +173,8 @@ void ScanWriter::remove_of_title(int32_t title_no) {
 // Numbers the members (sorted by disc, track and path), removes the title's songs and
 // adds the members' songs, writes their KVSCAN records; total receives the title's length.
 void ScanWriter::write_songs(int32_t title_no, const std::string& title_artist,
-                             std::vector<Member>& members, int32_t& total, bool together) {
+                             std::vector<Member>& members, int32_t& total, bool together,
+                             bool fresh_title) {
   std::sort(members.begin(), members.end(), [](const Member& a, const Member& b) {
     const int ta = a.track > 0 ? a.track : INT_MAX, tb = b.track > 0 ? b.track : INT_MAX;
     if (a.disc != b.disc) return a.disc < b.disc;
@@ -199,7 +200,7 @@ void ScanWriter::write_songs(int32_t title_no, const std::string& title_artist,
                                 std::to_string(members.size()) + " in track order");
     }
   }
-  remove_of_title(title_no);
+  if (!fresh_title) remove_of_title(title_no);
   long long time = 0;
   bool timed = false;
   for (std::size_t i = 0; i < members.size(); ++i) {
@@ -335,7 +336,7 @@ int32_t ScanWriter::album(const std::string& group, std::vector<Member> fresh,
     title_no = static_cast<int32_t>(next_no_++);
   }
   t.TITLE_NO = title_no;
-  write_songs(title_no, artist, members, t.TOTAL_LENGTH, together);
+  write_songs(title_no, artist, members, t.TOTAL_LENGTH, together, recno == 0);
   report_.file = shown_path(folder);
   if (recno) {
     check(cat_.titles.put(recno, t), "Writing to", cat_.titles.table());
@@ -345,21 +346,21 @@ int32_t ScanWriter::album(const std::string& group, std::vector<Member> fresh,
     ++summary_.titles_added;
   }
 
-  // The details the files give; the collector's own stay.
+  // The details the files give (the year is the copyright year's alone, so that a title
+  // of one disc with short texts needs no details); the collector's own stay.
   DetailRecord d;
   d.TITLE_NO = title_no;
-  const bool had = cat_.details.get(DetailRecord::TITLE_NO_KEY, d).ok();
+  const bool had = recno != 0 && cat_.details.get(DetailRecord::TITLE_NO_KEY, d).ok();
   const int32_t details_recno = had ? cat_.details.pointer() : 0;
   std::set<int> discs;
   for (const Member& m : members) discs.insert(m.disc);
   const int disc_count = std::max<int>(first.tags.discs, discs.count(0) ? 0 : static_cast<int>(discs.size()));
   d.DISCS = together && disc_count > 1 ? static_cast<uint8_t>(std::min(disc_count, 255)) : 0;
-  d.RELEASED = first.tags.year > 0 ? std::to_string(first.tags.year) : "";
   d.FULL_TITLE = full_title;
   d.FULL_ARTIST = full_artist;
   if (had) {
     check(cat_.details.put(details_recno, d), "Writing to", cat_.details.table());
-  } else if (holds_something(d)) {
+  } else if (DetailRecord given = d; given.TITLE_NO = 0, holds_something(given)) {
     check(cat_.details.add(d), "Adding to", cat_.details.table());
   }
 
@@ -401,7 +402,7 @@ void ScanWriter::rebuild(int32_t title_no, const std::unordered_set<int32_t>& ch
     }
     report_.note(Place{}, "none of its files is left: kept (--prune removes it)");
   }
-  write_songs(title_no, t.ARTIST.str(), members, t.TOTAL_LENGTH, !options_.discs_apart);
+  write_songs(title_no, t.ARTIST.str(), members, t.TOTAL_LENGTH, !options_.discs_apart, false);
   check(cat_.titles.put(recno, t), "Writing to", cat_.titles.table());
   ++summary_.titles_updated;
 }

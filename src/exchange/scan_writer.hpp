@@ -62,7 +62,7 @@ class ScanWriter {
   std::vector<Member> kept_members(int32_t title_no, const std::unordered_set<int32_t>& changed,
                                    const std::unordered_set<int32_t>& gone);
   void write_songs(int32_t title_no, const std::string& title_artist, std::vector<Member>& members,
-                   int32_t& total, bool together);
+                   int32_t& total, bool together, bool fresh_title);
   void remove_of_title(int32_t title_no);
 
   data::Catalogue& cat_;

@@ -160,8 +160,8 @@ class ScanLibrary : public ExchangeTest {
       for (const WantSong& s : w.songs) total += s.seconds;
       EXPECT_EQ(t.TOTAL_LENGTH, total * 100 + 1);
       EXPECT_EQ(it->details ? int(it->details->DISCS) : 0, w.discs);
-      EXPECT_EQ(it->details ? it->details->RELEASED.str() : "",
-                w.year ? std::to_string(w.year) : "");
+      // Details only for what the title's fields cannot hold.
+      EXPECT_EQ(it->details.has_value(), w.discs > 0);
       ASSERT_EQ(it->songs.size(), w.songs.size());
       for (std::size_t i = 0; i < w.songs.size(); ++i) {
         const WantSong& ws = w.songs[i];
@@ -212,7 +212,8 @@ TEST_F(ScanLibrary, EveryAlbumBecomesATitleWithItsSongs) {
 
 TEST_F(ScanLibrary, DiscsApartInTheSettingsMakeATitleOfEachDisc) {
   std::ofstream(dir / "KORVEN.INI") << "scan discs = apart\n";
-  const ScanResult r = scan_folder(dir, music, {});
+  // The files read wait in the temporary file rather than in memory: as in a large folder.
+  const ScanResult r = scan_folder(dir, music, {.held_in_memory = 0});
   ASSERT_TRUE(r.ok) << r.error;
   std::vector<WantTitle> want;
   for (const WantTitle& t : lib.titles) {
