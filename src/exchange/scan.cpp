@@ -151,8 +151,7 @@ struct Album {
 class Scan {
  public:
   Scan(Catalogue& cat, File<ScanRecord>& scans, const ScanOptions& options, ScanResult& result)
-      : cat_(cat),
-        scans_(scans),
+      : scans_(scans),
         options_(options),
         result_(result),
         writer_(cat, scans, report_, result.summary, options) {}
@@ -321,7 +320,6 @@ class Scan {
     }
   }
 
-  Catalogue& cat_;
   File<ScanRecord>& scans_;
   const ScanOptions& options_;
   ScanResult& result_;
