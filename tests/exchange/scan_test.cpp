@@ -346,8 +346,41 @@ TEST_F(Scan, TheCommandSaysWhatItDidAndExitsAsTheImportDoes) {
             "  artists added                    1\n"
             "  media added                      1\n");
   EXPECT_EQ(read(err), "");
+  // The notices go to standard error as they are found, each with its path.
+  ASSERT_NO_FATAL_FAILURE(make_file(music, {"B/x.wav", AudioFormat::Wav, 2, std::nullopt}));
   EXPECT_EQ(run("--scan='" + music.string() + "'"), 0);
   EXPECT_NE(read(out).find("  files unchanged                  1\n"), std::string::npos) << read(out);
+  EXPECT_EQ(read(err), "korven-import: " + (music / "B/x.wav").string() +
+                           ": no tags: named by its folder and file names\n");
+}
+
+// ------------------------------------------------------------------ long texts
+
+TEST_F(Scan, TextsLongerThanTheirFieldsAreKeptWholeInTheDetails) {
+  const std::string album = "An Album Whose Title Runs On Well Past Forty Characters";
+  const std::string artist = "A Band Whose Name Is Longer Than Thirty";
+  const std::string title = "A Song Title That Is Longer Than Forty Characters Too";
+  ASSERT_NO_FATAL_FAILURE(song("L/1.flac", {{"TITLE", title}, {"ARTIST", artist}, {"ALBUM", album},
+                                            {"TRACKNUMBER", "1"}}));
+  const ScanResult r = scan();
+  ASSERT_TRUE(r.ok) << r.error;
+  const auto stored = titles();
+  ASSERT_EQ(stored.size(), 1u);
+  const StoredTitle& t = stored[0];
+  EXPECT_EQ(t.title.TITLE.str(), album.substr(0, 40));
+  EXPECT_EQ(t.title.ARTIST.str(), artist.substr(0, 30));
+  ASSERT_TRUE(t.details);
+  EXPECT_EQ(t.details->FULL_TITLE.str(), album);
+  EXPECT_EQ(t.details->FULL_ARTIST.str(), artist);
+  ASSERT_EQ(t.songs.size(), 1u);
+  EXPECT_EQ(t.songs[0].SONG_TITLE.str(), title.substr(0, 40));
+  ASSERT_EQ(t.song_details.size(), 1u);
+  EXPECT_EQ(t.song_details[0].FULL_TITLE.str(), title);
+  EXPECT_EQ(artists(), std::vector<std::string>{artist.substr(0, 30)});
+  EXPECT_TRUE(has(r.notices, (music / "L").string() +
+                                 ": title cut to 40 characters, kept whole in the details"));
+  EXPECT_TRUE(has(r.notices, (music / "L/1.flac").string() +
+                                 ": song title cut to 40 characters, kept whole in the details"));
 }
 
 }  // namespace
