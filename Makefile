@@ -6,11 +6,12 @@ JOBS      ?= $(shell nproc)
 PACKAGES  := cmake g++ make libsqlite3-dev libncurses-dev libgtest-dev libbenchmark-dev tmux \
              libcairo2-dev libfontconfig-dev libutf8proc-dev fonts-dejavu-core poppler-utils \
              libexpat1-dev libzip-dev nlohmann-json3-dev pkg-config groff-base sqlite3 clang \
-             python3 libtag1-dev flac lame sox
+             python3 dpkg-dev file libpango1.0-dev fonts-noto-cjk \
+             libtag1-dev flac lame sox
 DEMO      ?= demo
 PREFIX    ?= /usr/local
 
-.PHONY: all deps build programs asan clang test soak bench run install clean
+.PHONY: all deps build programs asan clang test soak bench run install package pictures clean
 
 all: build
 
@@ -97,6 +98,15 @@ install: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX) -DKORVEN_WERROR=OFF
 	cmake --build $(BUILD) -j $(JOBS) --target korven korven-init korven-import korven-export
 	cmake --install $(BUILD)
+
+# The pictures in docs/ that README shows, made by the tests that check them.
+pictures: build
+	mkdir -p docs
+	KORVEN_PICTURES=$(abspath docs) $(BUILD)/tests/print_tests --gtest_filter=JCardPdfTest.APictureOfACard
+
+# A Debian package of the programs, help file, man pages and completion: build/korven_*.deb.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(ASAN) $(CLANG)

@@ -15,11 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "base/shown.hpp"
+
 namespace kv::app {
 
 inline int bad_usage(const char* program, const std::string& message,
                      const char* usage = nullptr, std::FILE* err = stderr) {
-  std::fprintf(err, "%s: %s\n", program, message.c_str());
+  std::fprintf(err, "%s: %s\n", program, base::shown(message).c_str());
   if (usage) std::fprintf(err, "Usage: %s\n", usage);
   std::fprintf(err, "Try '%s --help' for more information.\n", program);
   return 2;

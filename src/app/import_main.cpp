@@ -1,11 +1,16 @@
 // korven-import: brings titles and songs from other programs' files into a catalogue.
 #include <unistd.h>
 
+#include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "base/shown.hpp"
 #include "command_line.hpp"
 #include "exchange/import.hpp"
 #include "exchange/progress_bar.hpp"
@@ -28,13 +33,17 @@ void usage(std::FILE* out) {
                "                           from each file's content)\n"
                "  -a, --allow-duplicates   import titles that the catalogue holds already\n"
                "  -d, --dir=DIR            the catalogue's folder (default: the current one)\n"
+               "  -w, --wait=SECONDS       how long to wait for another import (or korven's\n"
+               "                           writes, on a dry run) before giving up (default 5;\n"
+               "                           0: one try)\n"
                "      --scan=FOLDER        read the tags of the music files under FOLDER into\n"
                "                           titles and songs (again: what is new or changed)\n"
                "      --prune              with --scan, remove the songs of files that are gone\n"
-               "      --help               show this help and exit\n"
-               "      --version            show the version and exit\n"
+               "  -h, --help               show this help and exit\n"
+               "  -V, --version            show the version and exit\n"
                "\n"
-               "All files are imported as one unit: after an error nothing is written.\n"
+               "A FILE of - is standard input. All files are imported as one unit: after an\n"
+               "error nothing is written.\n"
                "Exit status: 0 imported (or checked, with --dry-run), 1 nothing written\n"
                "because of an error, 2 bad usage.\n",
                kProgram, kProgram);
@@ -45,7 +54,7 @@ void print_summary(const ImportResult& r, bool dry_run) {
     std::string how = format_description(f.info.format);
     how += std::string(", ") + encoding_name(f.info.encoding);
     if (!f.info.detail.empty()) how += ", " + f.info.detail;
-    std::printf("%s: read as %s\n", f.path.c_str(), how.c_str());
+    std::printf("%s: read as %s\n", kv::base::shown(f.path).c_str(), how.c_str());
   }
   const Summary& s = r.summary;
   if (dry_run) std::printf("Dry run: nothing was written. The import would give:\n");
@@ -70,6 +79,10 @@ void print_summary(const ImportResult& r, bool dry_run) {
   }
 }
 
+void error(const std::string& message) {
+  std::fprintf(stderr, "%s: %s\n", kProgram, kv::base::shown(message).c_str());
+}
+
 // korven-import --scan FOLDER: the music files' tags into titles and songs.
 int scan(const std::string& dir, const std::string& folder, bool dry_run, bool prune) {
   ScanOptions options;
@@ -81,32 +94,31 @@ int scan(const std::string& dir, const std::string& folder, bool dry_run, bool p
   };
   options.notice = [&](const std::string& n) {
     bar.finish();
-    std::fprintf(stderr, "%s: %s\n", kProgram, n.c_str());
+    error(n);
   };
   const ScanResult result = scan_folder(dir, folder, options);
   bar.finish();
   if (!result.ok) {
-    std::fprintf(stderr, "%s: %s\n", kProgram, result.error.c_str());
-    std::fprintf(stderr, "%s: nothing was written; the catalogue is as it was\n", kProgram);
+    error(result.error);
+    error("nothing was written; the catalogue is as it was");
     return 1;
   }
   std::fputs(summary_text(result.summary, dry_run).c_str(), stdout);
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  enum { kHelp = 256, kVersion };
+int import_main(int argc, char** argv) {
+  enum { kScan = 256, kPrune };  // long options only
   static const option kOptions[] = {
       {"dry-run", no_argument, nullptr, 'n'},
       {"format", required_argument, nullptr, 'f'},
       {"allow-duplicates", no_argument, nullptr, 'a'},
       {"dir", required_argument, nullptr, 'd'},
-      {"help", no_argument, nullptr, kHelp},
-      {"version", no_argument, nullptr, kVersion},
-      {"scan", required_argument, nullptr, kVersion + 1},
-      {"prune", no_argument, nullptr, kVersion + 2},
+      {"wait", required_argument, nullptr, 'w'},
+      {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, 'V'},
+      {"scan", required_argument, nullptr, kScan},
+      {"prune", no_argument, nullptr, kPrune},
       {nullptr, 0, nullptr, 0},
   };
   ImportOptions options;
@@ -114,7 +126,7 @@ int main(int argc, char** argv) {
   std::optional<std::string> scan_folder;
   bool prune = false;
   opterr = 0;
-  for (int c; (c = getopt_long(argc, argv, ":nf:ad:", kOptions, nullptr)) != -1;) {
+  for (int c; (c = getopt_long(argc, argv, ":nf:ad:w:hV", kOptions, nullptr)) != -1;) {
     switch (c) {
       case 'n':
         options.dry_run = true;
@@ -131,15 +143,26 @@ int main(int argc, char** argv) {
       case 'd':
         dir = optarg;
         break;
-      case kHelp:
+      case 'w': {
+        char* end = nullptr;
+        const double seconds = std::strtod(optarg, &end);
+        if (end == optarg || *end != '\0' || !std::isfinite(seconds) || seconds < 0 ||
+            seconds > 86400) {
+          return kv::app::bad_usage(
+              kProgram, std::string("bad wait '") + optarg + "' (seconds, from 0 to 86400)");
+        }
+        options.wait = std::chrono::milliseconds(std::llround(seconds * 1000));
+        break;
+      }
+      case 'h':
         usage(stdout);
         return 0;
-      case kVersion:
+      case 'V':
         return kv::app::show_version(kProgram, KORVEN_VERSION);
-      case kVersion + 1:
+      case kScan:
         scan_folder = optarg;
         break;
-      case kVersion + 2:
+      case kPrune:
         prune = true;
         break;
       default:
@@ -159,14 +182,29 @@ int main(int argc, char** argv) {
   const ImportResult result = import_files(dir, files, options);
   bar.finish();
   // On an error, the columns left out come first: one of them is often why.
-  for (const Notice& n : result.notices) {
-    std::fprintf(stderr, "%s: %s\n", kProgram, describe(n.file, n.place, n.text).c_str());
-  }
+  for (const Notice& n : result.notices) error(describe(n.file, n.place, n.text));
   if (!result.ok) {
-    std::fprintf(stderr, "%s: %s\n", kProgram, result.error.c_str());
-    std::fprintf(stderr, "%s: nothing was written; the catalogue is as it was\n", kProgram);
+    error(result.error);
+    error("nothing was written; the catalogue is as it was");
     return 1;
   }
   print_summary(result, options.dry_run);
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The import reports its own errors; this is the last guard, should one slip through
+  // (the catalogue's unit rolls back as the stack unwinds).
+  try {
+    return import_main(argc, argv);
+  } catch (const std::bad_alloc&) {
+    error("out of memory; nothing was written");
+  } catch (const std::exception& e) {
+    error(std::string("unexpected error: ") + e.what() + "; nothing was written");
+  } catch (...) {
+    error("unexpected error; nothing was written");
+  }
+  return 1;
 }

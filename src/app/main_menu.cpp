@@ -3,6 +3,7 @@
 #include "engine/menu.hpp"
 #include "engine/more_menu.hpp"
 #include "loans/loans.hpp"
+#include "reports/collection.hpp"
 #include "reports/reports.hpp"
 #include "reports/settings.hpp"
 #include "songs/songs.hpp"
@@ -52,6 +53,11 @@ std::vector<engine::MoreItem> more_actions(data::Catalogue& cat) {
   return {
       {"Titles on Loan", [&cat] { loans::loans_list(cat); }},
       {"Loans Report", [&cat] { loans::loans_report(cat); }},
+      {"Statistics", [&cat] { reports::statistics_screen(cat); }},
+      {"Statistics Report", [&cat] { reports::statistics_report(cat); }},
+      {"Duplicates Report", [&cat] { reports::duplicates_report(cat); }},
+      {"J-Cards of a Category", [&cat] { reports::category_jcards(cat); }},
+      {"J-Cards of a Medium", [&cat] { reports::medium_jcards(cat); }},
   };
 }
 

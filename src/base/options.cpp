@@ -16,6 +16,7 @@ namespace kv::base {
 namespace {
 
 constexpr std::string_view kPapers[] = {"A4", "Letter"};
+constexpr std::string_view kFlaps[] = {"standard", "extended"};
 constexpr std::string_view kScanDiscs[] = {"together", "apart"};
 
 constexpr OptionEntry kTable[] = {
@@ -42,6 +43,13 @@ constexpr OptionEntry kTable[] = {
      .maximum = 10000,
      .unit = "milliseconds",
      .number = &Options::escdelay},
+    {.name = "jcard",
+     .type = OptionType::Choice,
+     .default_shown = "standard",
+     .help = "the back flap of J-cards, 0.625 in or 1.5 in extended",
+     .what = "the J-card",
+     .choices = kFlaps,
+     .text = &Options::jcard},
     {.name = "scan discs",
      .type = OptionType::Choice,
      .default_shown = "together",

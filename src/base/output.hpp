@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/chart.hpp"
+
 namespace kv::base {
 
 class Output {
@@ -16,6 +18,9 @@ class Output {
   // Whether the bytes are laid out on the screen ("CON"), where stored text must not
   // act: its control characters are shown as the lists show them.
   virtual bool on_screen() const { return false; }
+  // A chart of figures the report also prints as text: an output that draws (a PDF)
+  // draws it on a page of its own after the report's pages; every other ignores it.
+  virtual void chart(const Chart& /*c*/) {}
   const std::string& error() const { return error_; }
 
  protected:

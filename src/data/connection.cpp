@@ -232,8 +232,27 @@ int Connection::end(bool commit) {
     rc = exec(db_, "ROLLBACK");
   }
   if (!commit || rc != SQLITE_OK) forget_counts();
+  if (depth_ == 0 && (!commit || rc != SQLITE_OK)) settle();
   if (depth_ == 0) detach_pending();
   return rc;
+}
+
+void Connection::settle() {
+  // After a write failed (a full disk), SQLite may leave the journal to be played back at
+  // the next read of the file: read each file now, so that the files are as they were and
+  // no journal is left when the caller reports the failure (or the program ends).
+  std::vector<std::string> schemas = {"main"};
+  for (auto* t : tables_) schemas.push_back(t->schema);
+  bool settled = true;
+  for (const auto& schema : schemas) {
+    const std::string sql = "SELECT count(*) FROM \"" + schema + "\".sqlite_master";
+    settled = exec(db_, sql.c_str()) == SQLITE_OK && settled;
+  }
+  // A super-journal of a commit that failed as it was written names only journals of
+  // this connection, all played back now; while one is not, it must stay.
+  if (!settled) return;
+  std::vector<std::string> left = super_journals(anchor_.c_str());
+  detail::remove_stale_super_journals(db_, left);
 }
 
 void Connection::remove_stale_super_journals() {

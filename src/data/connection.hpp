@@ -79,6 +79,7 @@ class Connection {
   void quiesce();
   // After a rollback: record counts kept in memory may be wrong, deferred keys are back.
   void forget_counts();
+  void settle();  // plays back what a failed transaction left in its journals
 
   int depth() const { return depth_; }
   // Transaction levels; each returns an SQLite result code.

@@ -40,8 +40,10 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/errors.hpp"
+#include "data/groups.hpp"
 #include "data/layout.hpp"
 #include "data/status.hpp"
 #include "data/store.hpp"
@@ -104,6 +106,14 @@ class Table {
   // The same, the status only in error_code(): kept until callers take the status.
   int64_t key_pointer(KeyId key);
   int64_t records();
+
+  // Figures (data/groups.hpp). key_groups: the groups of the distinct values of the
+  // key's first component holding at least min_count records, in key order, each found
+  // by one seek along the key's index and counted there (no record is read). tally: one
+  // pass over the records, each of `by` grouping them, summing the measure of field
+  // `measured` per group; total is the sum over every record.
+  Status key_groups(KeyId key, int64_t min_count, std::vector<Group>& out);
+  Status tally(std::vector<Tally>& by, int measured, Measure m, int64_t& total);
 
   // Writes.
   Status add(const Row& row);  // pointer() becomes the new record's number

@@ -60,6 +60,10 @@ void Report::flush() {
   pending_.clear();
 }
 
+void Report::chart(const base::Chart& c) {
+  if (out_) out_->chart(c);
+}
+
 void Report::open() {
   line_ = 1;
   page_ = 0;

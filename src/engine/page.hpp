@@ -74,6 +74,8 @@ class Report {
   void print(const Section& s);  // with a page break first when it does not fit
   void page_header();            // a new page without a footer (a new screen page)
   void flush();                  // writes what the buffer holds
+  // A chart of figures printed as text too, for an output that draws (base/output.hpp).
+  void chart(const base::Chart& c);
   bool close();                  // the last footer; false when the output failed
 
   bool failed() const;

@@ -1,5 +1,6 @@
 #include "exchange/catalogue.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,6 +94,20 @@ bool writing(const fs::path& dir) {
   return false;
 }
 
+// Whether another process holds the catalogue: korven and korven-import keep locks on its
+// anchor while they have it open. (This process holds none of it here: a descriptor it
+// closed would drop them.)
+bool held(const fs::path& dir) {
+  const int fd = ::open((dir / "KORVEN.LCK").c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  struct flock probe {};
+  probe.l_type = F_WRLCK;
+  probe.l_whence = SEEK_SET;
+  const bool locked = ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+  ::close(fd);
+  return locked;
+}
+
 bool copy_bytes(const fs::path& from, const fs::path& to) {
   std::ifstream in(from, std::ios::binary);
   std::ofstream out(to, std::ios::binary | std::ios::trunc);
@@ -124,7 +139,7 @@ std::string snapshot(const fs::path& from, const fs::path& to, const Patience& p
   for (int attempt = 0;; ++attempt) {
     if (attempt > 0) {
       const auto pause = std::chrono::milliseconds(attempt < 10 ? 5 : 25);
-      if (Clock::now() + pause > give_up) return kAlwaysWritten;
+      if (Clock::now() + pause > give_up) return writing(from) && !held(from) ? kLeftJournal : kAlwaysWritten;
       std::this_thread::sleep_for(pause);
     }
     if (writing(from)) continue;

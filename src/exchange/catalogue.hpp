@@ -31,7 +31,8 @@ void remove_created(const std::vector<data::Table*>& created);
 // directory to, without taking any lock that could keep korven waiting: the files are
 // read twice and compared, with no write in progress before, between or after, and read
 // again until a copy holds, for as long as patience allows (one read at least). Returns ""
-// or a message.
+// or a message: kAlwaysWritten, or kLeftJournal when a journal is still there and no
+// program holds the catalogue.
 struct Patience {
   std::chrono::milliseconds wait = std::chrono::seconds(5);  // then it gives up
   // Called on every attempt between the copy and its second read (a test writes there).
@@ -39,6 +40,11 @@ struct Patience {
 };
 inline constexpr const char* kAlwaysWritten =
     "the catalogue was being written to all the time; try again";
+// A journal of a write that a program ended in (killed, or its disk full) while nothing
+// holds the catalogue: the copy cannot be taken until it is played back.
+inline constexpr const char* kLeftJournal =
+    "the catalogue holds the journal of a write that korven or korven-import did not finish "
+    "(the program stopped); starting korven, or korven-import, rolls it back";
 std::string snapshot(const std::filesystem::path& from, const std::filesystem::path& to,
                      const Patience& patience = {});
 

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "base/csv.hpp"
+#include "base/shown.hpp"
 #include "exchange/detail_values.hpp"
 #include "exchange/formats.hpp"
+#include "exchange/input.hpp"
 #include "exchange/times.hpp"
 
 namespace kv::exchange {
@@ -169,7 +171,22 @@ int discogs_discs(std::string_view format) {
   return counted || parts > 1 ? std::min(discs, 255) : 0;
 }
 
-void read_discogs(base::CsvReader& r, const std::vector<std::string>& header, std::size_t total,
+// A reader of the text, from its start, that cuts a field longer than any stored field
+// as it reads it.
+base::CsvReader csv_reader(TextSource& text, char sep) {
+  text.rewind();
+  return base::CsvReader([&text] { return text.read(); }, sep, kFieldLimit);
+}
+
+// Reports the fields of the last record that were cut as they were read.
+void report_cut(const base::CsvReader& r, Report& report) {
+  for (std::size_t i : r.cut()) {
+    report.cut(Place::at_line(r.line(), i + 1), "field",
+               "of more than " + std::to_string(kFieldLimit) + " bytes cut there as it was read");
+  }
+}
+
+void read_discogs(base::CsvReader& r, const std::vector<std::string>& header, TextSource& text,
                   Sink& sink, Report& report) {
   std::map<std::string, std::size_t> at;
   for (std::size_t i = 0; i < header.size(); ++i) {
@@ -179,7 +196,7 @@ void read_discogs(base::CsvReader& r, const std::vector<std::string>& header, st
     if (!name.empty() &&
         std::find(kDiscogsColumns.begin(), kDiscogsColumns.end(), name) == kDiscogsColumns.end()) {
       report.note_column(Place::at_line(1, i + 1),
-                         "column \"" + std::string(name) + "\" is not imported");
+                         "column \"" + base::shown(name, base::kExcerpt) + "\" is not imported");
     }
   }
   std::vector<std::string> f;
@@ -193,7 +210,8 @@ void read_discogs(base::CsvReader& r, const std::vector<std::string>& header, st
     return it == at.end() ? std::size_t{0} : it->second + 1;
   };
   for (std::size_t n = 0; r.next(f); ++n) {
-    if (n % kProgressEvery == 0) sink.progress(r.offset(), total);
+    if (n % kProgressEvery == 0) sink.progress(text.done(), text.total());
+    report_cut(r, report);
     // Discogs writes every column on every row: a short row is damaged or cut off.
     if (f.size() < header.size()) {
       report.note(Place::at_line(r.line()),
@@ -366,7 +384,7 @@ Columns assign_columns(const std::vector<std::string>& header,
   Columns cols;
   std::optional<std::size_t> track, format;
   auto not_imported = [&](std::size_t i, std::string_view name) {
-    if (notes) notes->push_back({i, "column \"" + std::string(name) + "\" is not imported"});
+    if (notes) notes->push_back({i, "column \"" + base::shown(name, base::kExcerpt) + "\" is not imported"});
   };
   for (std::size_t i = 0; i < header.size(); ++i) {
     const std::string k = header_key(header[i]);
@@ -422,8 +440,10 @@ Columns assign_columns(const std::vector<std::string>& header,
 
 // Whether two rows name the same title, by the columns that group the rows of a title
 // (its number, or its title, artist, category and medium): then the rows are tracks.
-bool rows_share_a_title(std::string_view text, char sep, const Columns& cols) {
-  base::CsvReader r(text, sep);
+// Only the first rows are looked at, so that the titles seen stay few.
+bool rows_share_a_title(TextSource& text, char sep, const Columns& cols) {
+  constexpr std::size_t kRowsLookedAt = 65536;
+  base::CsvReader r = csv_reader(text, sep);
   std::vector<std::string> f;
   if (!r.next(f)) return false;  // the header
   std::unordered_set<std::string> seen;
@@ -438,6 +458,7 @@ bool rows_share_a_title(std::string_view text, char sep, const Columns& cols) {
       key.append(v).push_back('\x1F');
     }
     if (!blank && !seen.insert(key).second) return true;
+    if (seen.size() == kRowsLookedAt) break;
   }
   return false;  // a malformed file is reported by the reading itself
 }
@@ -448,7 +469,7 @@ bool rows_share_a_title(std::string_view text, char sep, const Columns& cols) {
 // full title, or a track id; a disc alone is not), or when rows share a title; otherwise
 // the first of them is the title and the other is not imported. A song title column of
 // its own keeps "title" from being the song's.
-Columns map_header(const std::vector<std::string>& header, std::string_view text, char sep,
+Columns map_header(const std::vector<std::string>& header, TextSource& text, char sep,
                    std::vector<ColumnNote>& notes) {
   std::optional<std::size_t> title_word, album_word;
   bool song_column = false, song_title_column = false;
@@ -480,7 +501,7 @@ Columns map_header(const std::vector<std::string>& header, std::string_view text
 }
 
 void read_sheet(base::CsvReader& r, const Columns& cols, const std::vector<std::string>& header,
-                std::size_t total, Sink& sink, Report& report) {
+                TextSource& text, Sink& sink, Report& report) {
   const std::size_t header_size = header.size();
   // Columns without a name that the header gives no home: said when data turns up there.
   std::vector<std::size_t> unnamed;
@@ -560,7 +581,8 @@ void read_sheet(base::CsvReader& r, const Columns& cols, const std::vector<std::
     read_loans(t);
   };
   for (std::size_t n = 0; r.next(f); ++n) {
-    if (n % kProgressEvery == 0) sink.progress(r.offset(), total);
+    if (n % kProgressEvery == 0) sink.progress(text.done(), text.total());
+    report_cut(r, report);
     bool blank = true;
     for (const auto& v : f) blank = blank && trimmed(v).empty();
     if (blank) continue;
@@ -636,19 +658,24 @@ void read_sheet(base::CsvReader& r, const Columns& cols, const std::vector<std::
 
 }  // namespace
 
-void read_csv(std::string_view bytes, Format format, Sink& sink, Report& report, ReadInfo& info) {
-  Text text = decode(bytes, false);
-  info.encoding = text.encoding;
-  const std::string_view v = text.view;
-  const std::size_t eol = v.find_first_of("\r\n");
-  const char sep = base::guess_separator(v.substr(0, eol));
+void read_csv(ByteSource& bytes, Format format, Sink& sink, Report& report, ReadInfo& info) {
+  TextSource text(bytes, false);
+  info.encoding = text.encoding();
+  std::string first;  // the header line, for its separator
+  for (std::string_view p = text.read(); !p.empty(); p = text.read()) {
+    const std::size_t eol = p.find_first_of("\r\n");
+    first.append(p.substr(0, eol));
+    if (eol != std::string_view::npos || first.size() >= kFieldLimit) break;
+  }
+  const char sep = base::guess_separator(first);
   info.detail = sep == ';' ? "semicolons" : sep == '\t' ? "tabs" : "commas";
-  base::CsvReader r(v, sep);
+  base::CsvReader r = csv_reader(text, sep);
   std::vector<std::string> header;
   if (!r.next(header)) {
     stop_on_error(r);
     throw FileError(Place::at_line(1), "the file is empty");
   }
+  report_cut(r, report);
   const bool discogs = is_discogs_header(header);
   if (format == Format::Discogs && !discogs) {
     throw FileError(Place::at_line(1),
@@ -657,12 +684,12 @@ void read_csv(std::string_view bytes, Format format, Sink& sink, Report& report,
   }
   if (discogs && format != Format::Csv) {
     info.format = Format::Discogs;
-    read_discogs(r, header, v.size(), sink, report);
+    read_discogs(r, header, text, sink, report);
     return;
   }
   info.format = Format::Csv;
   std::vector<ColumnNote> notes;
-  const Columns cols = map_header(header, v, sep, notes);
+  const Columns cols = map_header(header, text, sep, notes);
   if (!cols.at[kTitle]) {
     throw FileError(Place::at_line(1),
                     "the header fits no format: a spreadsheet needs a column for the title "
@@ -671,7 +698,10 @@ void read_csv(std::string_view bytes, Format format, Sink& sink, Report& report,
   std::sort(notes.begin(), notes.end(),
             [](const ColumnNote& a, const ColumnNote& b) { return a.column < b.column; });
   for (const ColumnNote& n : notes) report.note_column(Place::at_line(1, n.column + 1), n.text);
-  read_sheet(r, cols, header, v.size(), sink, report);
+  // map_header may have read on: the records after the header, from the start again.
+  base::CsvReader rows = csv_reader(text, sep);
+  (void)rows.next(header);
+  read_sheet(rows, cols, header, text, sink, report);
 }
 
 }  // namespace kv::exchange

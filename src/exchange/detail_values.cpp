@@ -1,5 +1,7 @@
 #include "exchange/detail_values.hpp"
 
+#include "base/shown.hpp"
+
 #include <array>
 #include <limits>
 
@@ -132,7 +134,7 @@ std::optional<int64_t> price_number(std::string_view s) {
 
 std::string quoted(std::string_view text) {
   std::string q(1, '"');
-  q.append(text).push_back('"');
+  q.append(base::shown(text, base::kExcerpt)).push_back('"');
   return q;
 }
 

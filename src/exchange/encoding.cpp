@@ -38,6 +38,10 @@ const char* encoding_name(Encoding e) {
       return "UTF-8 with a byte-order mark";
     case Encoding::Windows1252:
       return "Windows-1252 (not valid UTF-8)";
+    case Encoding::Utf16Le:
+      return "UTF-16 (little-endian) with a byte-order mark";
+    case Encoding::Utf16Be:
+      return "UTF-16 (big-endian) with a byte-order mark";
   }
   return "";
 }

@@ -1,5 +1,6 @@
-// The character encoding of an input file: UTF-8 (with or without a byte-order mark) or,
-// for files that do not declare UTF-8 and are not valid UTF-8, Windows-1252.
+// The character encoding of an input file: UTF-8 (with or without a byte-order mark), UTF-16
+// with a byte-order mark, or, for files that do not declare UTF-8 and are not valid UTF-8,
+// Windows-1252.
 #pragma once
 
 #include <cstddef>
@@ -10,7 +11,7 @@
 
 namespace kv::exchange {
 
-enum class Encoding { Utf8, Utf8Bom, Windows1252 };
+enum class Encoding { Utf8, Utf8Bom, Windows1252, Utf16Le, Utf16Be };
 
 const char* encoding_name(Encoding e);  // "UTF-8", "UTF-8 with a byte-order mark", ...
 

@@ -27,9 +27,10 @@ const char* format_description(Format f) {
   return "";
 }
 
-Format recognise(std::string_view bytes) {
-  if (bytes.substr(0, 4) == std::string_view("PK\x03\x04", 4)) return Format::Tellico;
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+Format recognise(std::string_view head) {
+  if (head.substr(0, 4) == std::string_view("PK\x03\x04", 4)) return Format::Tellico;
+  const std::string text = head_text(head);
+  std::string_view bytes = text;
   const std::size_t first = bytes.find_first_not_of(" \t\r\n");
   if (first != std::string_view::npos) {
     if (bytes[first] == '<') return Format::Tellico;

@@ -1,14 +1,21 @@
 #include "exchange/import.hpp"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cerrno>
-#include <cstring>
+#include <cstdio>
+#include <thread>
+
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <memory>
 
 #include "data/records.hpp"
 #include "exchange/catalogue.hpp"
 #include "exchange/importer.hpp"
+#include "exchange/input.hpp"
 
 namespace kv::exchange {
 
@@ -21,30 +28,52 @@ std::string describe(const std::string& file, const Place& place, const std::str
 
 namespace {
 
-struct Input {
-  std::string shown;  // as given
-  std::string path;   // as read
+// One import at a time on a catalogue: an flock() on the store's anchor, which the store's
+// own locks (fcntl locks, of korven too) never meet. Taken before the store opens; the
+// descriptor is closed only after the store has closed, since closing a descriptor of the
+// anchor while the store is open would drop the store's locks.
+class ImportLock {
+ public:
+  ImportLock() = default;
+  ImportLock(const ImportLock&) = delete;
+  ImportLock& operator=(const ImportLock&) = delete;
+  ~ImportLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  // "" once held (or when the anchor cannot be opened: the store then says why), or why
+  // not after waiting up to wait.
+  std::string take(const char* anchor, std::chrono::milliseconds wait) {
+    fd_ = ::open(anchor, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd_ < 0) fd_ = ::open(anchor, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd_ < 0) return "";
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point give_up = Clock::now() + wait;
+    for (;;) {
+      if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return "";
+      if (errno != EWOULDBLOCK && errno != EINTR) return "";
+      const auto pause = std::chrono::milliseconds(20);
+      if (Clock::now() + pause > give_up) break;
+      std::this_thread::sleep_for(pause);
+    }
+    const auto seconds = std::chrono::duration<double>(wait).count();
+    char waited[64];
+    std::snprintf(waited, sizeof waited, "%g", seconds);
+    return std::string("another import holds the catalogue (waited ") + waited +
+           " seconds; --wait gives it longer)";
+  }
+
+ private:
+  int fd_ = -1;
 };
 
-bool read_whole(const std::string& file, const std::string& path, std::string& bytes,
-                std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot be read (" + std::strerror(errno) + ")";
-    return false;
-  }
-  std::ostringstream all;
-  all << in.rdbuf();
-  if (in.bad()) {
-    error = path + ": cannot be read";
-    return false;
-  }
-  bytes = std::move(all).str();
-  return true;
-}
+struct Input {
+  std::string shown;  // as messages name it
+  std::unique_ptr<InputFile> file;
+};
 
 // Reads every file into the importer; "" or the error that stops the import.
-std::string read_all(const std::vector<Input>& inputs, const ImportOptions& options,
+std::string read_all(std::vector<Input>& inputs, const ImportOptions& options,
                      Importer& importer, Report& report, std::vector<FileRead>& files) {
   ImportProgress progress;
   progress.files = inputs.size();
@@ -56,45 +85,53 @@ std::string read_all(const std::vector<Input>& inputs, const ImportOptions& opti
     progress.songs = report.summary.songs;
     options.progress(progress);
   };
-  for (const Input& input : inputs) {
+  for (Input& input : inputs) {
     const std::string& path = input.shown;
+    InputFile& in = *input.file;
     ++progress.file;
-    std::string bytes, error;
-    if (!read_whole(input.path, path, bytes, error)) return error;
     report.file = path;
     FileRead& file = files.emplace_back();
     file.path = path;
     try {
-      const Format f = options.format == Format::Auto ? recognise(bytes) : options.format;
+      const Format f = options.format == Format::Auto ? recognise(in.head()) : options.format;
       importer.texts = f == Format::Json ? Texts::AsWritten : Texts::Cleaned;
       switch (f) {
         case Format::Tellico:
-          read_tellico(bytes, importer, report, file.info);
+          read_tellico(in, importer, report, file.info);
           break;
         case Format::Json:
-          read_json(bytes, importer, report, file.info);
+          read_json(in, importer, report, file.info);
           break;
         case Format::Auto:
         case Format::Csv:
         case Format::Discogs:
-          read_csv(bytes, f, importer, report, file.info);
+          read_csv(in, f, importer, report, file.info);
           break;
       }
-      importer.progress(bytes.size(), bytes.size());
+      importer.progress(in.size(), in.size());
     } catch (const FileError& e) {
       return describe(path, e.place, e.what());
     } catch (const StoreError& e) {
       return std::string(e.what()) + " (nothing was imported)";
     } catch (const std::bad_alloc&) {
       return path + ": out of memory (nothing was imported)";
+    } catch (const std::exception& e) {
+      return path + ": " + e.what() + " (nothing was imported)";
     }
   }
   return "";
 }
 
 // The import itself, on the catalogue of the current directory.
-ImportResult run(const std::vector<Input>& inputs, const ImportOptions& options) {
+ImportResult run(std::vector<Input>& inputs, const ImportOptions& options) {
   ImportResult result;
+  ImportLock lock;  // outlives the catalogue
+  if (!options.dry_run) {
+    if (std::string e = lock.take("KORVEN.LCK", options.wait); !e.empty()) {
+      result.error = e;
+      return result;
+    }
+  }
   std::vector<data::Table*> created;
   data::Catalogue cat;
   if (std::string e = open_data_files(cat, &created); !e.empty()) {
@@ -128,15 +165,34 @@ ImportResult run(const std::vector<Input>& inputs, const ImportOptions& options)
 
 ImportResult import_files(const fs::path& dir, const std::vector<std::string>& paths,
                           const ImportOptions& options) {
-  // The files are read by their absolute names (the import runs in the catalogue's
-  // folder) and named as they were given.
-  std::vector<Input> inputs;
-  for (const auto& p : paths) {
-    std::error_code ec;
-    const fs::path a = fs::absolute(p, ec);
-    inputs.push_back({p, ec ? p : a.string()});
-  }
   ImportResult result;
+  // Every file is open before the catalogue is: one that cannot be read, or that would
+  // keep the import waiting (a FIFO, a device), is refused while nothing is held.
+  std::vector<Input> inputs;
+  bool stdin_given = false;
+  ImportProgress copying;  // while standard input is read to its end
+  copying.files = paths.size();
+  for (const auto& p : paths) {
+    ++copying.file;
+    Input& in = inputs.emplace_back();
+    in.shown = p == "-" ? "standard input" : p;
+    if (p == "-") {
+      if (stdin_given) {
+        result.error = "standard input (-) can be given once";
+        return result;
+      }
+      stdin_given = true;
+    }
+    in.file = std::make_unique<InputFile>();
+    auto copied = [&](std::uint64_t bytes) {
+      copying.done = bytes;
+      if (options.progress) options.progress(copying);
+    };
+    if (std::string e = in.file->open(p, in.shown, copied); !e.empty()) {
+      result.error = e;
+      return result;
+    }
+  }
   if (std::string e = no_catalogue(dir); !e.empty()) {
     result.error = e;
     return result;
@@ -149,7 +205,9 @@ ImportResult import_files(const fs::path& dir, const std::vector<std::string>& p
     }
     return run(inputs, options);
   }
-  if (std::string e = in_copy(dir, [&] { result = run(inputs, options); }); !e.empty()) {
+  Patience patience;
+  patience.wait = options.wait;
+  if (std::string e = in_copy(dir, [&] { result = run(inputs, options); }, patience); !e.empty()) {
     result.error = e;
   }
   return result;

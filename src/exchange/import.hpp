@@ -2,6 +2,7 @@
 // of the current directory, as one atomic unit (all files or nothing).
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -22,6 +23,9 @@ struct ImportOptions {
   Format format = Format::Auto;  // Auto: recognised from each file's content
   bool dry_run = false;          // read and check everything, write nothing
   bool allow_duplicates = false;
+  // How long to wait for another import to let the catalogue go (on a dry run: for
+  // korven's writes to pause) before giving up.
+  std::chrono::milliseconds wait = std::chrono::seconds(5);
   std::function<void(const ImportProgress&)> progress;  // called often: keep it cheap
 };
 
@@ -41,9 +45,11 @@ struct ImportResult {
 };
 
 // Imports paths into the catalogue in dir (which korven-init has prepared; missing data
-// files are created as korven creates them). A dry run reads and checks the same way on a
-// private copy of the catalogue, so that its summary is the one the import would give,
-// and leaves the catalogue alone (korven may have it open meanwhile).
+// files are created as korven creates them). Every path is opened before anything else
+// is done, and must be a regular file; "-" is standard input, read to its end first.
+// A dry run reads and checks the same way on a private copy of the catalogue, so that its
+// summary is the one the import would give, and leaves the catalogue alone (korven may
+// have it open meanwhile). One import at a time: another waits for it (options.wait).
 ImportResult import_files(const std::filesystem::path& dir, const std::vector<std::string>& paths,
                           const ImportOptions& options);
 

@@ -8,6 +8,7 @@
 #include "base/medium.hpp"
 #include "base/text.hpp"
 #include "base/playing_time.hpp"
+#include "base/shown.hpp"
 #include "data/records.hpp"
 #include "exchange/record_values.hpp"
 #include "exchange/text_rules.hpp"
@@ -76,21 +77,28 @@ std::string Importer::begin() {
   next_no_ = static_cast<int64_t>(highest_before_) + 1;
   for (Table* t : {&cat_.titles.table(), &cat_.songs.table()}) t->cache(KeyId{0}, 1.0);
   unit_ = std::make_unique<AtomicUnit>(cat_.store());
+  return "";
+}
+
+void Importer::defer_keys() {
+  if (deferred_) return;
+  deferred_ = true;
   // The keys the import does not read are built once at the end: the title number keys
-  // (each add checks them) and the titles' title key (the duplicate test) stay.
+  // (each add checks them) and the titles' title key (the duplicate test) stay. Done at
+  // the first title, so that an import that adds none leaves the files untouched.
   Table& titles = cat_.titles.table();
   Table& songs = cat_.songs.table();
   if (const Status s = titles.defer_keys({TitleRecord::TITLE_KEY, TitleRecord::TITLE_NO_KEY});
       !s.ok())
-    return write_error("Preparing", titles, s);
+    throw StoreError(write_error("Preparing", titles, s));
   if (const Status s = songs.defer_keys({CutRecord::TITLE_NO_KEY}); !s.ok())
-    return write_error("Preparing", songs, s);
-  return "";
+    throw StoreError(write_error("Preparing", songs, s));
 }
 
 std::string Importer::commit() {
   if (!unit_) return "";
   for (Table* t : {&cat_.titles.table(), &cat_.songs.table()}) {
+    if (!deferred_) break;
     if (const Status s = t->build_deferred_keys(); !s.ok())
       return write_error("Building the keys of", *t, s);
   }
@@ -131,6 +139,8 @@ std::string Importer::resolve(Lookup table, const std::string& value) {
       find_or_add(cat_.media, &MediaRecord::MEDIA, report_.summary.media_added);
       break;
   }
+  // A cache of the lookup file, kept small: a file of a million artists costs no memory.
+  if (known.size() >= 65536) known.clear();
   known.emplace(value, stored);
   return stored;
 }
@@ -166,22 +176,20 @@ int32_t Importer::number_for(const InTitle& t) {
   if (keep_numbers_ && t.title_no) {
     const int32_t n = *t.title_no;
     if (n < 1) throw FileError(t.place, "title number " + std::to_string(n) + " is not 1 or more");
-    auto [it, fresh] = numbers_.emplace(n, t.place);
-    if (!fresh) {
+    // A repeat of a remembered number is told with the place of the first; any other
+    // repeat, by the number key of the titles file when the title is added.
+    if (auto it = numbers_.find(n); it != numbers_.end()) {
       throw FileError(t.place, "title number " + std::to_string(n) + " is taken already (" +
                                    it->second.text() + ")");
     }
+    if (numbers_.size() < kRememberedNumbers) numbers_.emplace(n, t.place);
     if (n >= next_no_) next_no_ = static_cast<int64_t>(n) + 1;
     return n;
   }
   if (next_no_ > std::numeric_limits<int32_t>::max()) {
     throw FileError(t.place, "no title number is left for this title");
   }
-  const auto n = static_cast<int32_t>(next_no_++);
-  if (keep_numbers_ && !numbers_.emplace(n, t.place).second) {
-    throw FileError(t.place, "title number " + std::to_string(n) + " is taken already");
-  }
-  return n;
+  return static_cast<int32_t>(next_no_++);
 }
 
 // The text of a field whose whole text has a home in the details: cut to width in the
@@ -193,7 +201,7 @@ std::string Importer::fixed_and_full(const std::string& raw, int width, int full
   if (char_count(kept) <= static_cast<std::size_t>(width)) return v;
   const std::size_t at = cut_size(kept, static_cast<std::size_t>(width));
   report_.cut(p, field,
-              "cut to " + std::to_string(width) + " characters (\"" + std::string(kept.substr(at)) +
+              "cut to " + std::to_string(width) + " characters (\"" + base::shown(kept.substr(at), base::kExcerpt) +
                   "\" left out), kept whole in the details");
   full = std::string(kept);
   return std::string(kept.substr(0, at));
@@ -370,8 +378,9 @@ int32_t Importer::title(InTitle& in) {
 
   if (!allow_duplicates_ && in_catalogue(title, artist, media)) {
     ++report_.summary.duplicates;
-    report_.note(p, "\"" + title + "\" by " + (artist.empty() ? "(no artist)" : artist) + " on " +
-                        (media.empty() ? "(no media)" : media) +
+    report_.note(p, "\"" + base::shown(title, base::kExcerpt) + "\" by " +
+                        (artist.empty() ? "(no artist)" : base::shown(artist, base::kExcerpt)) + " on " +
+                        (media.empty() ? "(no media)" : base::shown(media, base::kExcerpt)) +
                         " is in the catalogue already: skipped");
     return 0;
   }
@@ -391,8 +400,13 @@ int32_t Importer::title(InTitle& in) {
   t.COPYRIGHT = in.copyright;
   t.REF_NO = ref;
   t.COMMENT = comment;
-  if (const Status s = cat_.titles.add(t); !s.ok())
+  defer_keys();
+  if (const Status s = cat_.titles.add(t); !s.ok()) {
+    if (s.code() == CREATES_DUPLICATE_KEY && keep_numbers_) {
+      throw FileError(p, "title number " + std::to_string(t.TITLE_NO) + " is taken already");
+    }
     throw StoreError(write_error("Adding to", cat_.titles.table(), s));
+  }
   ++report_.summary.titles;
   for (CutRecord& c : songs) {
     c.TITLE_NO = t.TITLE_NO;

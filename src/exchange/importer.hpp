@@ -61,6 +61,7 @@ class Importer : public Sink {
   Texts texts = Texts::Cleaned;
 
  private:
+  void defer_keys();  // before the first title is added; StoreError
   std::string resolve(Lookup table, const std::string& value);
   bool in_catalogue(const std::string& title, const std::string& artist, const std::string& media);
   int32_t number_for(const InTitle& t);
@@ -74,10 +75,14 @@ class Importer : public Sink {
   Report& report_;
   bool allow_duplicates_;
   std::unique_ptr<data::AtomicUnit> unit_;
+  bool deferred_ = false;       // the keys to build at the end are dropped
   int32_t highest_before_ = 0;  // the highest title number before the import
   bool keep_numbers_ = false;   // the catalogue was empty
   int64_t next_no_ = 1;
-  std::unordered_map<int32_t, Place> numbers_;  // file numbers kept: where their titles are
+  // The first file numbers kept, and where their titles are (bounded: a repeat of a later
+  // one is found by the titles file's number key, without the place of the first).
+  static constexpr std::size_t kRememberedNumbers = 65536;
+  std::unordered_map<int32_t, Place> numbers_;
   std::unordered_map<std::string, std::string> spelling_[3];  // value -> stored spelling
   std::unordered_map<int32_t, data::LoanRecord> out_;  // loans out, of the titles imported
 };

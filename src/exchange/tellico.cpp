@@ -2,14 +2,20 @@
 #include <expat.h>
 #include <zip.h>
 
+#include <unistd.h>
+
 #include <exception>
+#include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <vector>
 
+#include "base/shown.hpp"
 #include "data/text.hpp"
 #include "exchange/detail_values.hpp"
 #include "exchange/formats.hpp"
+#include "exchange/input.hpp"
 #include "exchange/times.hpp"
 
 namespace kv::exchange {
@@ -17,6 +23,10 @@ namespace kv::exchange {
 namespace {
 
 constexpr int kMusicCollection = 4;
+constexpr std::string_view kXInclude = "http://www.w3.org/2001/XInclude";
+// The most expat may hold of one token it has not finished (a tag with its attributes, a
+// comment): text between tags is handed on as it comes and is not bounded by this.
+constexpr int kTokenLimit = 1 << 20;
 
 std::string_view trimmed(std::string_view s) {
   auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
@@ -64,11 +74,14 @@ std::string joined(const std::vector<std::string>& v, const char* sep) {
 
 class Reader {
  public:
-  Reader(Sink& sink, Report& report, std::size_t total)
-      : sink_(sink), report_(report), total_(total) {}
+  Reader(Sink& sink, Report& report) : sink_(sink), report_(report) {}
 
-  void parse(std::string_view xml) {
-    parse_xml(xml);
+  // The XML in pieces from next(), empty at its end; progress() says how far it is. A
+  // parser for UTF-8 whatever the declaration says (the text was converted), or one that
+  // follows the declaration.
+  void parse(const std::function<std::string_view()>& next,
+             const std::function<void()>& progress, bool utf8) {
+    parse_xml(next, progress, utf8);
     lend();
   }
 
@@ -79,21 +92,25 @@ class Reader {
     std::string entry, borrower, lent, due, note;
   };
 
-  void parse_xml(std::string_view xml) {
+  void parse_xml(const std::function<std::string_view()>& next,
+                 const std::function<void()>& progress, bool utf8) {
     // Without namespace processing: Tellico writes no prefixes, but a user field's name
     // may hold a colon ("nr.:s"), which is a well-formed name and no prefix of a namespace.
-    std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> p(XML_ParserCreate(nullptr),
-                                                                   &XML_ParserFree);
+    std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> p(
+        XML_ParserCreate(utf8 ? "UTF-8" : nullptr), &XML_ParserFree);
     if (!p) throw FileError(Place{}, "out of memory");
     parser_ = p.get();
     XML_SetUserData(parser_, this);
     XML_SetElementHandler(parser_, &Reader::on_start, &Reader::on_end);
     XML_SetCharacterDataHandler(parser_, &Reader::on_text);
-    constexpr std::size_t kChunk = 1 << 20;
-    for (std::size_t at = 0;; at += kChunk) {
-      const std::size_t n = at < xml.size() ? std::min(kChunk, xml.size() - at) : 0;
-      const bool last = at + n >= xml.size();
-      const auto status = XML_Parse(parser_, xml.data() + at, static_cast<int>(n), last);
+    // Nothing outside the file is read: an entity that would be is refused, and so is one
+    // that is not defined (a declaration outside the file could have).
+    XML_SetExternalEntityRefHandler(parser_, &Reader::on_external_entity);
+    XML_SetSkippedEntityHandler(parser_, &Reader::on_skipped_entity);
+    for (;;) {
+      const std::string_view piece = next();
+      const bool last = piece.empty();
+      const auto status = XML_Parse(parser_, piece.data(), static_cast<int>(piece.size()), last);
       if (failure_) std::rethrow_exception(failure_);
       if (status != XML_STATUS_OK) {
         throw FileError(
@@ -101,7 +118,12 @@ class Reader {
                            static_cast<std::size_t>(XML_GetCurrentColumnNumber(parser_)) + 1),
             std::string("XML is not well formed: ") + XML_ErrorString(XML_GetErrorCode(parser_)));
       }
-      sink_.progress(at + n, total_);
+      int offset = 0, held = 0;
+      if (XML_GetInputContext(parser_, &offset, &held) && held > kTokenLimit) {
+        throw FileError(here(), "a tag or comment of more than " +
+                                    std::to_string(kTokenLimit / (1024 * 1024)) + " MiB");
+      }
+      progress();
       if (last) break;
     }
     if (!root_seen_) throw FileError(Place::at_line(1), "no <tellico> element");
@@ -144,7 +166,40 @@ class Reader {
   }
   static void on_text(void* self, const char* s, int len) {
     auto* r = static_cast<Reader*>(self);
-    if (r->collecting_) r->text_.append(s, static_cast<std::size_t>(len));
+    if (!r->collecting_ || r->text_cut_) return;
+    std::string& t = r->text_;
+    const auto n = static_cast<std::size_t>(len);
+    if (n <= kFieldLimit - t.size()) {
+      t.append(s, n);
+      return;
+    }
+    // A value longer than any field: cut as it is read, between UTF-8 sequences.
+    t.append(s, kFieldLimit - t.size());
+    while (!t.empty() && (static_cast<unsigned char>(t.back()) & 0xC0) == 0x80) t.pop_back();
+    if (!t.empty() && (static_cast<unsigned char>(t.back()) & 0x80)) t.pop_back();
+    r->text_cut_ = true;
+  }
+  static int on_external_entity(XML_Parser parser, const XML_Char* context, const XML_Char*,
+                                const XML_Char* system_id, const XML_Char*) {
+    auto* r = static_cast<Reader*>(XML_GetUserData(parser));
+    const std::string name = context ? context : "";
+    r->refuse("an external entity" + (name.empty() ? std::string() : " &" + base::shown(name, base::kExcerpt) + ";") +
+              " (" + base::shown(system_id ? system_id : "", base::kExcerpt) +
+              "): nothing outside the file is read");
+    return XML_STATUS_ERROR;
+  }
+  static void on_skipped_entity(void* self, const XML_Char* name, int parameter) {
+    auto* r = static_cast<Reader*>(self);
+    r->refuse(std::string("an entity that is not defined in the file: ") + (parameter ? "%" : "&") +
+              base::shown(name, base::kExcerpt) + ";");
+  }
+  void refuse(const std::string& message) {
+    if (failure_) return;
+    failure_ = std::make_exception_ptr(FileError(
+        Place::at_line(XML_GetCurrentLineNumber(parser_),
+                       static_cast<std::size_t>(XML_GetCurrentColumnNumber(parser_)) + 1),
+        message));
+    XML_StopParser(parser_, XML_FALSE);
   }
 
   template <class F>
@@ -165,8 +220,26 @@ class Reader {
     return "";
   }
 
+  // An XInclude asks for another file: refused, as nothing outside the file is read.
+  void no_xinclude(std::string_view name, const char** attrs) {
+    for (const char** a = attrs; *a; a += 2) {
+      const std::string_view attr = a[0];
+      if (attr.substr(0, 6) == "xmlns:" && a[1] == kXInclude) xinclude_.emplace(attr.substr(6));
+      if (attr == "xmlns" && a[1] == kXInclude) xinclude_.emplace("");
+    }
+    const std::size_t colon = name.rfind(':');
+    const std::string prefix(colon == std::string_view::npos ? "" : name.substr(0, colon));
+    const std::string_view local = colon == std::string_view::npos ? name : name.substr(colon + 1);
+    if (local == "include" && (prefix == "xi" || xinclude_.count(prefix))) {
+      const std::string href = attribute(attrs, "href");
+      throw FileError(here(), "an XInclude of " + base::shown(href, base::kExcerpt) +
+                                  ": nothing outside the file is read");
+    }
+  }
+
   void start(std::string_view name, const char** attrs) {
     ++depth_;
+    no_xinclude(name, attrs);
     if (depth_ == 2 && name == "borrowers") {
       in_borrowers_ = true;
       return;
@@ -183,7 +256,7 @@ class Reader {
     }
     if (depth_ == 1) {
       if (name != "tellico") {
-        throw FileError(here(), "not a Tellico file: the root element is <" + std::string(name) + ">");
+        throw FileError(here(), "not a Tellico file: the root element is <" + base::shown(name, base::kExcerpt) + ">");
       }
       root_seen_ = true;
       return;
@@ -276,10 +349,16 @@ class Reader {
 
   void begin_text() {
     text_.clear();
+    text_cut_ = false;
     collecting_ = true;
   }
   std::string take_text() {
     collecting_ = false;
+    if (text_cut_) {
+      report_.cut(here(), "a value", "of more than " + std::to_string(kFieldLimit) +
+                                         " bytes cut there as it was read");
+      text_cut_ = false;
+    }
     return std::move(text_);
   }
 
@@ -345,8 +424,8 @@ class Reader {
 
   Sink& sink_;
   Report& report_;
-  std::size_t total_;
   XML_Parser parser_ = nullptr;
+  std::set<std::string> xinclude_;  // the prefixes bound to XInclude's namespace
   std::exception_ptr failure_;
   int depth_ = 0;
   bool root_seen_ = false;
@@ -362,40 +441,78 @@ class Reader {
   std::string borrower_;
   std::vector<PendingLoan> loans_;
   std::string text_;
+  bool text_cut_ = false;
   bool collecting_ = false;
 };
 
-std::string unzip_tellico(std::string_view bytes) {
-  zip_error_t err;
-  zip_error_init(&err);
-  zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &err);
-  zip_t* z = src ? zip_open_from_source(src, ZIP_RDONLY, &err) : nullptr;
-  if (!z) {
-    const std::string why = zip_error_strerror(&err);
-    if (src) zip_source_free(src);
-    zip_error_fini(&err);
-    throw FileError(Place{}, "not a readable zip file (" + why + ")");
+// The tellico.xml of a zip file, read as it is expanded: never more than the size it
+// claims, nor more than kUnzippedLimit.
+class ZippedXml : public ByteSource {
+ public:
+  explicit ZippedXml(int fd) {
+    const int own = ::dup(fd);
+    int code = 0;
+    zip_t* z = own >= 0 ? zip_fdopen(own, ZIP_RDONLY, &code) : nullptr;
+    if (!z) {
+      if (own >= 0) ::close(own);
+      zip_error_t err;
+      zip_error_init_with_code(&err, code);
+      const std::string why = zip_error_strerror(&err);
+      zip_error_fini(&err);
+      throw FileError(Place{}, "not a readable zip file (" + why + ")");
+    }
+    archive_.reset(z);
+    const zip_int64_t index = zip_name_locate(z, "tellico.xml", 0);
+    if (index < 0) throw FileError(Place{}, "the zip file holds no tellico.xml");
+    index_ = static_cast<zip_uint64_t>(index);
+    zip_stat_t st;
+    if (zip_stat_index(z, index_, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
+      throw FileError(Place{}, "tellico.xml cannot be read from the zip file");
+    }
+    size_ = st.size;
+    if (size_ > kUnzippedLimit) {
+      throw FileError(Place{}, "tellico.xml in the zip file claims " + std::to_string(size_) +
+                                   " bytes, more than the " +
+                                   std::to_string(kUnzippedLimit >> 30) +
+                                   " GiB korven-import expands (a damaged file or a zip bomb)");
+    }
+    rewind();
   }
-  zip_error_fini(&err);
-  std::unique_ptr<zip_t, decltype(&zip_discard)> archive(z, &zip_discard);
-  const zip_int64_t index = zip_name_locate(z, "tellico.xml", 0);
-  if (index < 0) throw FileError(Place{}, "the zip file holds no tellico.xml");
-  zip_stat_t st;
-  if (zip_stat_index(z, static_cast<zip_uint64_t>(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
-    throw FileError(Place{}, "tellico.xml cannot be read from the zip file");
+
+  std::string_view read() override {
+    buffer_.resize(kPiece);
+    const zip_int64_t n = zip_fread(file_.get(), buffer_.data(), buffer_.size());
+    if (n < 0) throw FileError(Place{}, "tellico.xml in the zip file is damaged");
+    read_ += static_cast<std::uint64_t>(n);
+    if (read_ > size_) {
+      throw FileError(Place{}, "tellico.xml in the zip file expands to more than the " +
+                                   std::to_string(size_) + " bytes it claims (a damaged file or a zip bomb)");
+    }
+    if (n == 0 && read_ < size_) throw FileError(Place{}, "tellico.xml in the zip file is damaged");
+    return std::string_view(buffer_.data(), static_cast<std::size_t>(n));
   }
-  std::unique_ptr<zip_file_t, decltype(&zip_fclose)> f(zip_fopen_index(z, static_cast<zip_uint64_t>(index), 0),
-                                                      &zip_fclose);
-  if (!f) throw FileError(Place{}, "tellico.xml cannot be read from the zip file");
-  std::string xml(static_cast<std::size_t>(st.size), '\0');
-  std::size_t got = 0;
-  while (got < xml.size()) {
-    const zip_int64_t n = zip_fread(f.get(), xml.data() + got, xml.size() - got);
-    if (n <= 0) throw FileError(Place{}, "tellico.xml in the zip file is damaged");
-    got += static_cast<std::size_t>(n);
+
+  void rewind() override {
+    file_.reset(zip_fopen_index(archive_.get(), index_, 0));
+    if (!file_) throw FileError(Place{}, "tellico.xml cannot be read from the zip file");
+    read_ = 0;
   }
-  return xml;
-}
+
+  std::uint64_t size() const override { return size_; }
+
+ private:
+  struct Discard {
+    void operator()(zip_t* z) const { zip_discard(z); }
+  };
+  struct Close {
+    void operator()(zip_file_t* f) const { zip_fclose(f); }
+  };
+  std::unique_ptr<zip_t, Discard> archive_;
+  zip_uint64_t index_ = 0;
+  std::unique_ptr<zip_file_t, Close> file_;
+  std::uint64_t size_ = 0, read_ = 0;
+  std::string buffer_;
+};
 
 // Whether the XML declaration names an encoding other than UTF-8.
 bool declares_other_encoding(std::string_view xml) {
@@ -413,20 +530,37 @@ bool declares_other_encoding(std::string_view xml) {
 
 }  // namespace
 
-void read_tellico(std::string_view bytes, Sink& sink, Report& report, ReadInfo& info) {
+void read_tellico(InputFile& file, Sink& sink, Report& report, ReadInfo& info) {
   info.format = Format::Tellico;
-  std::string unzipped;
-  if (bytes.substr(0, 4) == std::string_view("PK\x03\x04", 4)) {
-    unzipped = unzip_tellico(bytes);
-    bytes = unzipped;
+  std::unique_ptr<ZippedXml> zipped;
+  ByteSource* xml = &file;
+  if (file.head().substr(0, 4) == std::string_view("PK\x03\x04", 4)) {
+    zipped = std::make_unique<ZippedXml>(file.fd());
+    xml = zipped.get();
     info.detail = "zipped";
   }
-  std::string_view xml = bytes;
-  if (!declares_other_encoding(xml)) {
-    Text text = decode(xml, true);  // FileError for invalid UTF-8
-    info.encoding = text.encoding;
+  xml->rewind();
+  const std::string_view first = xml->read();
+  const Encoding mark = marked_encoding(first);
+  const std::string head = head_text(first);
+  Reader reader(sink, report);
+  if (mark == Encoding::Utf8 && declares_other_encoding(head)) {
+    // Expat reads the encodings it knows itself.
+    xml->rewind();
+    std::uint64_t done = 0;
+    reader.parse(
+        [&] {
+          const std::string_view p = xml->read();
+          done += p.size();
+          return p;
+        },
+        [&] { sink.progress(done, xml->size()); }, false);
+    return;
   }
-  Reader(sink, report, xml.size()).parse(xml);
+  TextSource text(*xml, true);  // FileError for invalid UTF-8
+  info.encoding = text.encoding();
+  reader.parse([&] { return text.read(); }, [&] { sink.progress(text.done(), text.total()); },
+               text.encoding() != Encoding::Utf8 && text.encoding() != Encoding::Utf8Bom);
 }
 
 }  // namespace kv::exchange

@@ -1,5 +1,7 @@
 #include "exchange/text_rules.hpp"
 
+#include "base/shown.hpp"
+
 #include "base/nfc.hpp"
 #include "base/text.hpp"
 
@@ -117,7 +119,7 @@ std::string field_value(std::string_view raw, int width, const char* field, cons
   if (base::char_count(kept) > static_cast<std::size_t>(width)) {
     const std::size_t at = base::cut_size(kept, static_cast<std::size_t>(width));
     report.cut(place, field,
-               "cut to " + std::to_string(width) + " characters (\"" + std::string(kept.substr(at)) +
+               "cut to " + std::to_string(width) + " characters (\"" + base::shown(kept.substr(at), base::kExcerpt) +
                    "\" left out)");
     v.resize(at);
   }

@@ -1,5 +1,7 @@
 #include "exchange/times.hpp"
 
+#include "base/shown.hpp"
+
 #include <cstdio>
 #include <limits>
 #include <vector>
@@ -142,15 +144,15 @@ std::string time_value_text(int32_t value) {
 int32_t read_song_length(std::string_view text, const char* field, const Place& place,
                          Report& report, Seconds seconds) {
   const auto r = parse_song_length(text, seconds);
-  if (!r) throw FileError(place, std::string(field) + " \"" + std::string(text) + "\" is no time");
+  if (!r) throw FileError(place, std::string(field) + " \"" + base::shown(text, base::kExcerpt) + "\" is no time");
   if (r->cut) {
-    report.cut(place, field, '"' + std::string(text) + "\" cut to 99:59, the longest a song can be");
+    report.cut(place, field, '"' + base::shown(text, base::kExcerpt) + "\" cut to 99:59, the longest a song can be");
   } else if (r->as_minutes) {
     ++report.summary.lengths_as_minutes;
-    report.note(place, std::string(field) + " \"" + std::string(text) + "\" read as " +
+    report.note(place, std::string(field) + " \"" + base::shown(text, base::kExcerpt) + "\" read as " +
                            song_length_text(r->value) + " (minutes:seconds)");
   } else if (r->carried) {
-    report.note(place, std::string(field) + " \"" + std::string(text) + "\" read as " +
+    report.note(place, std::string(field) + " \"" + base::shown(text, base::kExcerpt) + "\" read as " +
                            song_length_text(r->value));
   }
   return r->value;
@@ -159,13 +161,13 @@ int32_t read_song_length(std::string_view text, const char* field, const Place& 
 int32_t read_time_value(std::string_view text, const char* field, const Place& place,
                         Report& report) {
   const auto r = parse_time_value(text);
-  if (!r) throw FileError(place, std::string(field) + " \"" + std::string(text) + "\" is no time");
+  if (!r) throw FileError(place, std::string(field) + " \"" + base::shown(text, base::kExcerpt) + "\" is no time");
   if (r->cut) {
     report.cut(place, field,
-               '"' + std::string(text) + "\" cut to " + time_value_text(r->value) +
+               '"' + base::shown(text, base::kExcerpt) + "\" cut to " + time_value_text(r->value) +
                    ", the longest it can be");
   } else if (r->carried) {
-    report.note(place, std::string(field) + " \"" + std::string(text) + "\" read as " +
+    report.note(place, std::string(field) + " \"" + base::shown(text, base::kExcerpt) + "\" read as " +
                            time_value_text(r->value));
   }
   return r->value;
@@ -178,11 +180,11 @@ long read_number(std::string_view text, long lo, long hi, long empty_value, cons
   const bool negative = s.front() == '-';
   const std::string_view d = negative ? s.substr(1) : s;
   if (!digits(d)) {
-    throw FileError(place, std::string(field) + " \"" + std::string(text) + "\" is no number");
+    throw FileError(place, std::string(field) + " \"" + base::shown(text, base::kExcerpt) + "\" is no number");
   }
   const long long n = negative ? -number(d) : number(d);
   if (n < lo || n > hi) {
-    throw FileError(place, std::string(field) + " " + std::string(s) + " is out of range (" +
+    throw FileError(place, std::string(field) + " " + base::shown(s, base::kExcerpt) + " is out of range (" +
                                std::to_string(lo) + " to " + std::to_string(hi) + ")");
   }
   return static_cast<long>(n);
@@ -217,14 +219,14 @@ int16_t read_year(std::string_view text, const char* field, const Place& place, 
   std::string_view s = trimmed(text);
   if (s.size() > 4 && digits(s.substr(0, 4)) && (s[4] == '-' || s[4] == '/' || s[4] == '.')) {
     if (!rest_of_date(s.substr(4))) {
-      report.note(place, std::string(field) + " \"" + std::string(s) + "\" read as " +
+      report.note(place, std::string(field) + " \"" + base::shown(s, base::kExcerpt) + "\" read as " +
                              std::string(s.substr(0, 4)));
     }
     s = s.substr(0, 4);
   }
   if (s.empty()) return 0;
   if (!digits(s) || s.size() > 4) {
-    throw FileError(place, std::string(field) + " \"" + std::string(text) + "\" is no year");
+    throw FileError(place, std::string(field) + " \"" + base::shown(text, base::kExcerpt) + "\" is no year");
   }
   return static_cast<int16_t>(number(s));
 }

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "print/buffered_sink.hpp"
+#include "print/chart.hpp"
 #include "print/renderer.hpp"
 #include "print/stream.hpp"
 
@@ -127,6 +128,11 @@ class PdfRenderer : public Renderer, Listener {
     if (!out_.failed()) stream_.feed(bytes);
   }
 
+  // Charts come after the stream's sheets, each on sheets of its own.
+  void chart(const base::Chart& c) override {
+    if (!labels()) charts_.push_back(c);
+  }
+
   bool finish() override {
     stream_.end();
     if (labels()) {
@@ -134,6 +140,10 @@ class PdfRenderer : public Renderer, Listener {
       if (on_sheet_ > 0) cairo_show_page(cr_);
     } else if (ink_) {
       end_sheet();
+    }
+    for (const base::Chart& c : charts_) {
+      draw_chart(cr_, paper_.width, paper_.height, c);
+      cairo_show_page(cr_);
     }
     cairo_surface_finish(surface_);
     const cairo_status_t status = cairo_surface_status(surface_);
@@ -330,6 +340,7 @@ class PdfRenderer : public Renderer, Listener {
   BufferedSink out_;
   cairo_surface_t* surface_ = nullptr;
   cairo_t* cr_ = nullptr;
+  std::vector<base::Chart> charts_;  // drawn after the last sheet
   cairo_scaled_font_t* scaled_[2][2] = {};  // [bold][compressed]
   std::array<unsigned long, 128> ascii_[2];
   std::unordered_map<char32_t, unsigned long> other_[2];

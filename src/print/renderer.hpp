@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/chart.hpp"
 #include "print/codes.hpp"
 #include "print/paper.hpp"
 
@@ -23,6 +24,9 @@ class Renderer {
   virtual ~Renderer() = default;
   virtual void write(std::string_view bytes) = 0;
   virtual bool finish() = 0;
+  // A chart to draw after the stream's pages (print/chart.hpp); a renderer that cannot
+  // draw ignores it.
+  virtual void chart(const base::Chart& /*c*/) {}
   const std::string& error() const { return error_; }
 
  protected:

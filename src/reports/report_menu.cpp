@@ -1,6 +1,9 @@
 // The report menu.
 #include "engine/menu.hpp"
+#include "engine/more_menu.hpp"
+#include "reports/collection.hpp"
 #include "reports/reports.hpp"
+#include "ui/keys.hpp"
 #include "ui/screen.hpp"
 #include "ui/window.hpp"
 
@@ -30,6 +33,11 @@ engine::Menu describe_menu(data::Catalogue& cat) {
       {.row = 16, .col = 13, .text = " Return to Main Menu "},
   };
   m.bar = {15, 1};  // white on blue
+  // Reports beyond the menu's items, behind F6, so that its layout stays as it is.
+  m.keys = {{.key = ui::key::F6, .action = [&cat] {
+               engine::more_menu({{"Statistics Report", [&cat] { statistics_report(cat); }},
+                                  {"Duplicates Report", [&cat] { duplicates_report(cat); }}});
+             }}};
   return m;
 }
 

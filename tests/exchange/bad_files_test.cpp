@@ -105,6 +105,21 @@ TEST_F(BadFiles, TitleNumbersOfABackupMustNotRepeat) {
   EXPECT_EQ(folder(dir), before);
 }
 
+// Past the numbers the import remembers with their places, a repeat is still refused.
+TEST_F(BadFiles, TitleNumbersMustNotRepeatHoweverLongTheFile) {
+  const auto before = folder(dir);
+  const int n = 70000;
+  std::string json = "{\"format\": \"korven-catalogue\", \"version\": 1, \"titles\": [";
+  for (int i = 1; i <= n; ++i) json += "{\"title_no\": " + std::to_string(i) + ", \"title\": \"T\"},";
+  json += "{\"title_no\": " + std::to_string(n - 1) + ", \"title\": \"Again\"}]}";
+  const std::string path = write("long.json", json);
+  const auto r = import({path});
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, path + ", title " + std::to_string(n + 1) + ": title number " +
+                         std::to_string(n - 1) + " is taken already");
+  EXPECT_EQ(folder(dir), before);
+}
+
 TEST_F(BadFiles, AFileThatCannotBeReadIsNamed) {
   const auto r = import({(root / "missing.csv").string()});
   EXPECT_FALSE(r.ok);

@@ -1,9 +1,12 @@
 // korven-import and korven-export as commands: options, exit status, what they print.
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 
+#include "exchange/catalogue.hpp"
 #include "exchange/fixture.hpp"
 
 namespace kv::exchange::test {
@@ -51,6 +54,19 @@ TEST_F(Commands, HelpVersionAndBadUsage) {
     EXPECT_EQ(format.status, 2);
     EXPECT_NE(format.err.find("unknown format 'xls'"), std::string::npos) << format.err;
   }
+  // korven-import's short forms, as the other commands take them.
+  EXPECT_EQ(run(import_bin + " -h").out, run(import_bin + " --help").out);
+  const Outcome short_version = run(import_bin + " -V");
+  EXPECT_EQ(short_version.status, 0) << short_version.err;
+  EXPECT_EQ(short_version.out, run(import_bin + " --version").out);
+  for (const char* bad : {"-1", "soon", "1e9", "nan"}) {
+    const Outcome r = run(import_bin + " --wait='" + bad + "' in.csv");
+    EXPECT_EQ(r.status, 2) << bad;
+    EXPECT_NE(r.err.find("bad wait '" + std::string(bad) + "'"), std::string::npos) << r.err;
+  }
+  const Outcome escaped = run(import_bin + " --format='\x1b[2J'");
+  EXPECT_EQ(escaped.status, 2);
+  EXPECT_NE(escaped.err.find("unknown format '\\x1b[2J'"), std::string::npos) << escaped.err;
   const Outcome none = run(import_bin);
   EXPECT_EQ(none.status, 2);
   EXPECT_EQ(none.err, "korven-import: no file to import\nTry 'korven-import --help' for more information.\n");
@@ -171,9 +187,16 @@ TEST_F(Commands, AFailedExportLeavesAnEarlierBackupAlone) {
 
 TEST_F(Commands, AnExportThatNeverFindsTheCatalogueAtRestGivesUpAndWritesNothing) {
   ASSERT_TRUE(import({write("in.csv", "title,artist\nOne,A\n")}).ok);
-  // A rollback journal that holds a transaction: korven is in the middle of a commit.
+  // A rollback journal that holds a transaction: korven is in the middle of a commit
+  // (and holds the catalogue, as its locks on the anchor show).
   std::ofstream(dir / "KVTITLE.DAT-journal", std::ios::binary)
       << std::string("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8) << std::string(512, '\0');
+  const int anchor = ::open((dir / "KORVEN.LCK").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(anchor, 0);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  ASSERT_EQ(::fcntl(anchor, F_SETLK, &lock), 0);
   for (const char* args : {" --wait=0 -o backup.json", " -w 0.02 -f csv --output=backup.json"}) {
     const Outcome r = run(export_bin + args);
     EXPECT_EQ(r.status, 1) << args;
@@ -191,6 +214,11 @@ TEST_F(Commands, AnExportThatNeverFindsTheCatalogueAtRestGivesUpAndWritesNothing
     EXPECT_EQ(r.status, 2) << bad;
     EXPECT_NE(r.err.find("bad wait"), std::string::npos) << r.err;
   }
+  // The same journal when nothing holds the catalogue: left by a program that stopped.
+  ::close(anchor);
+  const Outcome left = run(export_bin + " --wait=0");
+  EXPECT_EQ(left.status, 1);
+  EXPECT_EQ(left.err, std::string("korven-export: ") + kLeftJournal + "\n");
   fs::remove(dir / "KVTITLE.DAT-journal");
   const Outcome once = run(export_bin + " --wait=0 -o backup.json");
   EXPECT_EQ(once.status, 0) << once.err;

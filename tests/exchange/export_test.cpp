@@ -339,6 +339,25 @@ TEST_F(Export, WaitsWhileAWriteIsUnderWayInsteadOfReadingHalfOfIt) {
   EXPECT_EQ(r.titles, 2);
 }
 
+// A journal that no program is working on (korven killed during a write, or an import on
+// a full disk before it rolled back itself): the export and the dry run say so, and what
+// plays it back.
+TEST_F(Export, AJournalLeftByAProgramThatStoppedIsNamedAsSuch) {
+  ASSERT_NO_FATAL_FAILURE(fill());
+  std::ofstream(dir / "KVTITLE.DAT-journal", std::ios::binary)
+      << std::string("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8) << std::string(512, '\0');
+  std::ostringstream out;
+  const ExportResult r = export_catalogue(dir, ExportFormat::Csv, out, Patience{.wait = std::chrono::milliseconds(0)});
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, kLeftJournal);
+  ImportOptions dry;
+  dry.dry_run = true;
+  dry.wait = std::chrono::milliseconds(0);
+  const ImportResult d = import({write("x.csv", "title\nX\n")}, dry);
+  EXPECT_FALSE(d.ok);
+  EXPECT_EQ(d.error, kLeftJournal);
+}
+
 TEST_F(Export, ACatalogueChangedBetweenEveryTwoReadsMakesTheExportGiveUp) {
   ASSERT_NO_FATAL_FAILURE(fill());
   const std::string before = export_text(ExportFormat::Json);

@@ -87,6 +87,11 @@ TEST_P(ImportFaults, AnImportIsAllOrNothingAndTellsTheTrueError) {
         }
         ++failed;
         EXPECT_NE(r.error.find(std::string("Error: ") + plan.error), std::string::npos) << r.error;
+        if (plan.fault != faults::Fault::PowerCut) {
+          // Rolled back before it returned: the files are as they were, byte for byte, and
+          // no journal is left for the next start to roll back.
+          EXPECT_EQ(folder(dir), folder(template_)) << r.error;
+        }
         EXPECT_TRUE(now == before || now == after) << "all or nothing: " << r.error;
       },
       2000);
@@ -103,6 +108,32 @@ TEST_P(ImportFaults, AnImportIsAllOrNothingAndTellsTheTrueError) {
     faults::restore_after_power_cut();
     EXPECT_EQ(held(), after);
   }
+}
+
+// A disk that stays full, as a real one does: the import's writes fail from one of them
+// on, also those that would take it back. It is rolled back before it returns: the files
+// are as they were, byte for byte, and no journal is left for the next start to play back.
+TEST_F(ImportFaults, ADiskThatStaysFullLeavesTheFilesAsTheyWere) {
+  restore();
+  const auto before = folder(dir);
+  int failed = 0;
+  ImportResult r;
+  faults::walk(
+      faults::Op::Write, faults::Fault::StaysFull,
+      [&](const std::function<void()>& arm) {
+        restore();
+        arm();
+        r = import({input_});
+      },
+      [&](int n, bool fired) {
+        if (!fired || r.ok) return;
+        SCOPED_TRACE("full from write " + std::to_string(n));
+        ++failed;
+        EXPECT_NE(r.error.find("Error: DISK FULL"), std::string::npos) << r.error;
+        EXPECT_EQ(folder(dir), before) << r.error;
+      },
+      2000);
+  EXPECT_GT(failed, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Walks, ImportFaults, ::testing::ValuesIn(faults::kPlans),

@@ -61,7 +61,7 @@ bool strikes(Op kind) {
 
 int write_fault() {
   State& s = st();
-  s.last_errno = s.fault == Fault::Full && !s.cut ? ENOSPC : EIO;
+  s.last_errno = (s.fault == Fault::Full || s.fault == Fault::StaysFull) && !s.cut ? ENOSPC : EIO;
   errno = s.last_errno;
   return s.last_errno == ENOSPC ? SQLITE_FULL : SQLITE_IOERR_WRITE;
 }
@@ -90,7 +90,19 @@ int x_close(sqlite3_file* f) {
 int x_read(sqlite3_file* f, void* p, int n, sqlite3_int64 at) {
   return real_of(f)->pMethods->xRead(real_of(f), p, n, at);
 }
+// Whether a full disk refuses the write: one that grows the file.
+bool refused_by_full_disk(sqlite3_file* f, int n, sqlite3_int64 at) {
+  if (!st().fired || st().fault != Fault::StaysFull) return false;
+  sqlite3_int64 size = 0;
+  real_of(f)->pMethods->xFileSize(real_of(f), &size);
+  return at + n > size;
+}
+
 int x_write(sqlite3_file* f, const void* p, int n, sqlite3_int64 at) {
+  if (refused_by_full_disk(f, n, at)) {
+    st().last_errno = errno = ENOSPC;
+    return SQLITE_FULL;
+  }
   if (strikes(Op::Write)) return write_fault();
   if (keeping_undo()) remember(f, at, n);
   return real_of(f)->pMethods->xWrite(real_of(f), p, n, at);

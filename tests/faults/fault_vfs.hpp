@@ -20,6 +20,8 @@ enum class Fault {
   Full,      // no room left on the disk (SQLITE_FULL, ENOSPC)
   Kill,      // SIGKILL to the process, before the operation is done
   PowerCut,  // the operation and all later ones fail; unsynced writes are undone later
+  StaysFull,  // the disk is full from then on: every write that would grow a file fails
+              // (SQLITE_FULL, ENOSPC), as on a real disk; writes within a file still succeed
 };
 
 // The faults every walk goes through, with the error text the user is to see for each.

@@ -103,6 +103,24 @@ TEST_F(ReportMenuTest, EachItemStartsItsReportWithItsFirstWindow) {
   }
 }
 
+// F6 offers the reports beyond the items; the menu's own layout is as it was.
+TEST_F(ReportMenuTest, F6OffersTheStatisticsAndDuplicatesReportsAndTheMenuStaysAsItWas) {
+  for (int downs : {0, 1}) {
+    vt->keys({VT::kSnapshot, k::F6, VT::kSnapshot});
+    for (int i = 0; i < downs; ++i) vt->keys({k::Down});
+    vt->keys({k::Enter, VT::kSnapshot, k::Esc, VT::kSnapshot, k::Esc});
+    ASSERT_TRUE(run([this] { report_menu(cat); }));
+    const auto n = vt->snapshots().size();
+    ASSERT_GE(n, 4u);
+    EXPECT_GT(find_row_in(n - 3, "Statistics Report"), 0);
+    EXPECT_GT(find_row_in(n - 3, "Duplicates Report"), 0);
+    EXPECT_GT(find_row_in(n - 2, "Output Report to:"), 0) << downs;
+    for (int r = 1; r <= ui::kRows; ++r) {
+      EXPECT_EQ(VT::text(vt->snapshots()[n - 1], r), VT::text(vt->snapshots()[n - 4], r)) << r;
+    }
+  }
+}
+
 TEST_F(ReportMenuTest, MainMenuPrintReportsOpensItAndEscComesBack) {
   vt->keys({k::Down, k::Down, k::Down, k::Enter, VT::kSnapshot, k::Esc, VT::kSnapshot, k::CtrlEsc});
   ASSERT_TRUE(run([this] { app::main_menu(cat); }));
