@@ -6,7 +6,8 @@ JOBS      ?= $(shell nproc)
 PACKAGES  := cmake g++ make libsqlite3-dev libncurses-dev libgtest-dev libbenchmark-dev tmux \
              libcairo2-dev libfontconfig-dev libutf8proc-dev fonts-dejavu-core poppler-utils \
              libexpat1-dev libzip-dev nlohmann-json3-dev pkg-config groff-base sqlite3 clang \
-             python3 dpkg-dev file libpango1.0-dev fonts-noto-cjk chromium-headless-shell
+             python3 dpkg-dev file libpango1.0-dev fonts-noto-cjk chromium-headless-shell \
+             libtag1-dev flac lame sox
 DEMO      ?= demo
 PREFIX    ?= /usr/local
 
@@ -71,7 +72,7 @@ soak: build asan
 	cd $(ASAN) && KORVEN_FUZZ_KEYS=$(SOAK_KEYS) ctest --output-on-failure -j $(JOBS) -R KeyFuzz --timeout 86400
 
 bench: build
-	cmake --build $(BUILD) -j $(JOBS) --target store_bench korven_bench print_bench import_bench terminal_bench
+	cmake --build $(BUILD) -j $(JOBS) --target store_bench korven_bench print_bench import_bench terminal_bench scan_bench
 	$(BUILD)/bench/store_bench
 	$(BUILD)/bench/korven_bench
 	$(BUILD)/bench/print_bench
@@ -79,6 +80,7 @@ bench: build
 	$(BUILD)/bench/terminal_bench
 	cmake --build $(BUILD) -j $(JOBS) --target korven-init korven-import korven-export
 	python3 bench/web_page.py $(BUILD)/src
+	$(BUILD)/bench/scan_bench
 
 # The programs `make run` starts, and nothing else (no tests, no benchmarks).
 programs: deps $(BUILD)/CMakeCache.txt

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "command_line.hpp"
 #include "exchange/import.hpp"
 #include "exchange/progress_bar.hpp"
+#include "exchange/scan.hpp"
 
 namespace {
 
@@ -23,6 +25,7 @@ constexpr const char* kProgram = "korven-import";
 void usage(std::FILE* out) {
   std::fprintf(out,
                "Usage: %s [OPTION]... FILE...\n"
+               "  or:  %s [OPTION]... --scan=FOLDER\n"
                "Import titles and songs into the catalogue of the current folder.\n"
                "\n"
                "  -n, --dry-run            read and check everything, write nothing\n"
@@ -33,6 +36,9 @@ void usage(std::FILE* out) {
                "  -w, --wait=SECONDS       how long to wait for another import (or korven's\n"
                "                           writes, on a dry run) before giving up (default 5;\n"
                "                           0: one try)\n"
+               "      --scan=FOLDER        read the tags of the music files under FOLDER into\n"
+               "                           titles and songs (again: what is new or changed)\n"
+               "      --prune              with --scan, remove the songs of files that are gone\n"
                "  -h, --help               show this help and exit\n"
                "  -V, --version            show the version and exit\n"
                "\n"
@@ -40,7 +46,7 @@ void usage(std::FILE* out) {
                "error nothing is written.\n"
                "Exit status: 0 imported (or checked, with --dry-run), 1 nothing written\n"
                "because of an error, 2 bad usage.\n",
-               kProgram);
+               kProgram, kProgram);
 }
 
 void print_summary(const ImportResult& r, bool dry_run) {
@@ -77,7 +83,32 @@ void error(const std::string& message) {
   std::fprintf(stderr, "%s: %s\n", kProgram, kv::base::shown(message).c_str());
 }
 
+// korven-import --scan FOLDER: the music files' tags into titles and songs.
+int scan(const std::string& dir, const std::string& folder, bool dry_run, bool prune) {
+  ScanOptions options;
+  options.dry_run = dry_run;
+  options.prune = prune;
+  ProgressBar bar(::isatty(STDERR_FILENO) ? stderr : nullptr);
+  options.progress = [&](const ScanProgress& p) {
+    bar.update({.file = 0, .files = 0, .done = 0, .total = 0, .titles = p.titles, .songs = p.read});
+  };
+  options.notice = [&](const std::string& n) {
+    bar.finish();
+    error(n);
+  };
+  const ScanResult result = scan_folder(dir, folder, options);
+  bar.finish();
+  if (!result.ok) {
+    error(result.error);
+    error("nothing was written; the catalogue is as it was");
+    return 1;
+  }
+  std::fputs(summary_text(result.summary, dry_run).c_str(), stdout);
+  return 0;
+}
+
 int import_main(int argc, char** argv) {
+  enum { kScan = 256, kPrune };  // long options only
   static const option kOptions[] = {
       {"dry-run", no_argument, nullptr, 'n'},
       {"format", required_argument, nullptr, 'f'},
@@ -86,10 +117,14 @@ int import_main(int argc, char** argv) {
       {"wait", required_argument, nullptr, 'w'},
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, 'V'},
+      {"scan", required_argument, nullptr, kScan},
+      {"prune", no_argument, nullptr, kPrune},
       {nullptr, 0, nullptr, 0},
   };
   ImportOptions options;
   std::string dir = ".";
+  std::optional<std::string> scan_folder;
+  bool prune = false;
   opterr = 0;
   for (int c; (c = getopt_long(argc, argv, ":nf:ad:w:hV", kOptions, nullptr)) != -1;) {
     switch (c) {
@@ -124,9 +159,20 @@ int import_main(int argc, char** argv) {
         return 0;
       case 'V':
         return kv::app::show_version(kProgram, KORVEN_VERSION);
+      case kScan:
+        scan_folder = optarg;
+        break;
+      case kPrune:
+        prune = true;
+        break;
       default:
         return kv::app::bad_option(kProgram, c, argv);
     }
+  }
+  if (scan_folder || prune) {
+    if (!scan_folder) return kv::app::bad_usage(kProgram, "--prune goes with --scan");
+    if (optind < argc) return kv::app::bad_usage(kProgram, "--scan takes no file to import");
+    return scan(dir, *scan_folder, options.dry_run, prune);
   }
   if (optind >= argc) return kv::app::bad_usage(kProgram, "no file to import");
   const std::vector<std::string> files(argv + optind, argv + argc);

@@ -17,6 +17,7 @@ namespace {
 
 constexpr std::string_view kPapers[] = {"A4", "Letter"};
 constexpr std::string_view kFlaps[] = {"standard", "extended"};
+constexpr std::string_view kScanDiscs[] = {"together", "apart"};
 
 constexpr OptionEntry kTable[] = {
     {.name = "printer",
@@ -49,6 +50,13 @@ constexpr OptionEntry kTable[] = {
      .what = "the J-card",
      .choices = kFlaps,
      .text = &Options::jcard},
+    {.name = "scan discs",
+     .type = OptionType::Choice,
+     .default_shown = "together",
+     .help = "--scan: one title per set of discs, or one per disc",
+     .what = "the discs of a scanned set",
+     .choices = kScanDiscs,
+     .text = &Options::scan_discs},
 };
 
 // Larger than this, a file is not a settings file.

@@ -24,6 +24,7 @@ struct Options {
   std::string paper;                  // "A4" or "Letter"; "" for the locale's
   int escdelay = 100;                 // milliseconds
   std::string jcard;                  // the J-cards' back flap: "extended"; "" or "standard"
+  std::string scan_discs;             // korven-import --scan: "apart"; "" or "together"
 };
 
 // One setting of the table: what it takes and where its value goes.

@@ -66,9 +66,10 @@ void remove_created(const std::vector<data::Table*>& created) {
 
 namespace {
 
-const std::array<const char*, 10> kRecordFiles = {
+const std::array<const char*, 11> kRecordFiles = {
     "KVTITLE.DAT", "KVCUT.DAT",    "KVART.DAT",  "KVCAT.DAT", "KVMEDIA.DAT",
-    "KVDEF.DAT",   "KVDETAIL.DAT", "KVCUTDET.DAT", "KVLOAN.DAT", "KVPLAN.DAT"};
+    "KVDEF.DAT",   "KVDETAIL.DAT", "KVCUTDET.DAT", "KVLOAN.DAT", "KVPLAN.DAT",
+    "KVSCAN.DAT"};  // what korven-import --scan remembers of a music folder
 
 // A rollback journal that holds a transaction: a write is under way (or was cut short).
 bool journal_live(const fs::path& p) {

@@ -84,10 +84,10 @@ TEST(Options, ABadLineIsRefusedNamingTheFileTheLineAndTheSetting) {
       {"printer = ''\n", "KORVEN.INI, line 1: printer = '': " + printer},
       {"paper = A4\ncolour = blue\n",
        "KORVEN.INI, line 2: colour: no such setting (the settings are printer, paper, "
-       "escdelay and jcard)"},
+       "escdelay, jcard and scan discs)"},
       {"esc delay = 5",
        "KORVEN.INI, line 1: esc delay: no such setting (the settings are printer, paper, "
-       "escdelay and jcard)"},
+       "escdelay, jcard and scan discs)"},
       {"printer lp\n", "KORVEN.INI, line 1: printer lp: not a setting (one name = value a line)"},
       {"[korven]\n", "KORVEN.INI, line 1: [korven]: not a setting (one name = value a line)"},
       {"= 5\n", "KORVEN.INI, line 1: = 5: not a setting (one name = value a line)"},
@@ -124,7 +124,7 @@ TEST(Options, TheFileIsReadWhereItIsAndIsNotNeeded) {
   EXPECT_FALSE(read_options_file(ini, o, error));
   EXPECT_EQ(error, ini +
                        ", line 2: lpt: no such setting (the settings are printer, paper, "
-                       "escdelay and jcard)");
+                       "escdelay, jcard and scan discs)");
 
   std::ofstream(ini) << std::string((1 << 20) + 1, '#');
   EXPECT_FALSE(read_options_file(ini, o, error));
@@ -182,7 +182,9 @@ TEST(Options, TheHelpListsEverySettingWithItsDefault) {
             "  escdelay = 0 to 10000\n"
             "      milliseconds to wait after Esc for the rest of a key (default: 100)\n"
             "  jcard = standard or extended\n"
-            "      the back flap of J-cards, 0.625 in or 1.5 in extended (default: standard)\n");
+            "      the back flap of J-cards, 0.625 in or 1.5 in extended (default: standard)\n"
+            "  scan discs = together or apart\n"
+            "      --scan: one title per set of discs, or one per disc (default: together)\n");
   for (std::size_t start = 0; start < help.size();) {
     const std::size_t end = help.find('\n', start);
     EXPECT_LE(line_columns(help.substr(start, end - start)), 79u)
