@@ -115,6 +115,7 @@ struct Table::Impl {
   std::vector<int> deferred;  // keys whose indexes defer_keys() dropped
   bool anchor_failed = false;  // the last open or create failed on the anchor file
   bool rolled_back = false;    // opening rolled back a change a crash interrupted
+  bool searched = false;       // opened sound: its records are in the search index
 
   sqlite3* db() const { return conn->db(); }
   // The store's code for an SQLite result code of the file's connection.

@@ -1,0 +1,373 @@
+#include "data/search_index.hpp"
+
+#include <algorithm>
+#include <array>
+#include <new>
+#include <vector>
+
+#include "base/fold.hpp"
+#include "base/search_words.hpp"
+#include "data/table_impl.hpp"
+
+namespace kv::data::detail {
+
+// kv_search_write(op, rowid, 12 columns): op 0 adds the row to the index of the open
+// KVTITLE, op 1 takes it out (a contentless index is given the words it holds).
+struct SearchWriter {
+  std::string schema;  // of the KVTITLE that holds the index; "" while none is open
+  Stmt add, del;
+  void forget() {
+    add.finalize();
+    del.finalize();
+    schema.clear();
+  }
+};
+
+namespace {
+
+// ---------------------------------------------------------------- the tokenizer
+
+struct Tokenizer {};
+
+int tok_create(void*, const char**, int, Fts5Tokenizer** out) {
+  static Tokenizer one;
+  *out = reinterpret_cast<Fts5Tokenizer*>(&one);
+  return SQLITE_OK;
+}
+
+void tok_delete(Fts5Tokenizer*) {}
+
+int tok_tokenize(Fts5Tokenizer*, void* ctx, int flags, const char* text, int bytes,
+                 int (*token)(void*, int, const char*, int, int, int)) {
+  try {
+    const std::string folded =
+        base::fold(std::string_view(text ? text : "", static_cast<std::size_t>(std::max(bytes, 0))));
+    const bool query = (flags & FTS5_TOKENIZE_QUERY) != 0;
+    int rc = SQLITE_OK;
+    base::each_search_word(folded, [&](const base::SearchWord& w) {
+      if (rc != SQLITE_OK) return;
+      // A query asks for the pairs alone: the last character of a run is there to be
+      // found by a one-character prefix, not to widen a phrase.
+      if (query && w.same_place) return;
+      const int end = std::min(static_cast<int>(w.end), bytes);
+      const int start = std::min(static_cast<int>(w.start), end);
+      rc = token(ctx, w.same_place ? FTS5_TOKEN_COLOCATED : 0, w.text.data(),
+                 static_cast<int>(w.text.size()), start, end);
+    });
+    return rc;
+  } catch (const std::bad_alloc&) {
+    return SQLITE_NOMEM;
+  }
+}
+
+// ---------------------------------------------------------------- the searched files
+
+constexpr int kColumns = 12;
+constexpr const char* kColumnNames[kColumns] = {"title",  "artist", "category", "medium",
+                                                "comment", "song",  "author",   "label",
+                                                "catno",  "barcode", "tag",     "other"};
+
+// What a file gives the index: the row number and the columns, as SQL over one record
+// whose columns are written $."NAME" ($ becomes NEW, OLD or r).
+struct Source {
+  const char* file;
+  const char* rowid;
+  std::array<const char*, kColumns> cols;
+};
+
+const Source kSources[] = {
+    {"KVTITLE",
+     "$.\"TITLE_NO\" * 1024",
+     {"$.\"TITLE\"", "$.\"ARTIST\"", "$.\"CATEGORY\"", "$.\"MEDIA\"", "$.\"COMMENT\"", "''", "''",
+      "''", "''", "''", "''", "$.\"TAPE_SOURCE\" || ' ' || $.\"NOISE_RED\" || ' ' || $.\"REF_NO\""}},
+    {"KVCUT",
+     "$.\"TITLE_NO\" * 1024 + 1 + $.\"CUT_NO\"",
+     {"''", "''", "''", "''", "''", "$.\"SONG_TITLE\"", "$.\"AUTHOR\"", "''", "''", "''", "''",
+      "''"}},
+    {"KVCUTDET",
+     "$.\"TITLE_NO\" * 1024 + 257 + $.\"CUT_NO\"",
+     {"''", "$.\"ARTIST\"", "''", "''", "''", "$.\"FULL_TITLE\"", "''", "''", "''", "''", "''",
+      "''"}},
+    {"KVDETAIL",
+     "$.\"TITLE_NO\" * 1024 + 513",
+     {"$.\"FULL_TITLE\"", "$.\"FULL_ARTIST\"", "''", "''", "''", "''", "''", "$.\"LABEL\"",
+      "$.\"CATALOG_NOS\"", "$.\"BARCODE\"", "$.\"TAGS\"",
+      "$.\"COUNTRY\" || ' ' || $.\"FORMAT\" || ' ' || $.\"LOCATION\" || ' ' || $.\"WHERE_BOUGHT\""}},
+};
+
+const Source* source_of(const Table::Impl& t) {
+  for (const Source& s : kSources)
+    if (t.layout.file == s.file) return &s;
+  return nullptr;
+}
+
+std::string with(const char* expr, const std::string& rec) {
+  std::string out;
+  for (const char* p = expr; *p; ++p) {
+    if (*p == '$') {
+      out += rec;
+    } else {
+      out += *p;
+    }
+  }
+  return out;
+}
+
+std::string column_list() {
+  std::string s;
+  for (int i = 0; i < kColumns; ++i) s += std::string(", ") + kColumnNames[i];
+  return s;
+}
+
+std::string values_of(const Source& src, const std::string& rec) {
+  std::string s = with(src.rowid, rec);
+  for (const char* c : src.cols) s += ", " + with(c, rec);
+  return s;
+}
+
+std::string insert_sql(const Source& src, const std::string& rec) {
+  return "SELECT kv_search_write(0, " + values_of(src, rec) + ");";
+}
+
+std::string delete_sql(const Source& src, const std::string& rec) {
+  return "SELECT kv_search_write(1, " + values_of(src, rec) + ");";
+}
+
+std::string trigger_name(const Table::Impl& t, const char* what) {
+  return "\"kv_search_" + t.schema + "_" + what + "\"";
+}
+
+int drop_triggers(const Table::Impl& t) {
+  std::string sql;
+  for (const char* w : {"add", "put", "remove"})
+    sql += "DROP TRIGGER IF EXISTS temp." + trigger_name(t, w) + ";";
+  return exec(t.db(), sql.c_str());
+}
+
+int make_triggers(const Table::Impl& t, const Source& src) {
+  const std::string on = " ON " + t.schema + ".records BEGIN ";
+  std::string sql = "CREATE TEMP TRIGGER IF NOT EXISTS " + trigger_name(t, "add") +
+                    " AFTER INSERT" + on + insert_sql(src, "NEW") + " END;";
+  sql += "CREATE TEMP TRIGGER IF NOT EXISTS " + trigger_name(t, "put") + " AFTER UPDATE" + on +
+         delete_sql(src, "OLD") + insert_sql(src, "NEW") + " END;";
+  sql += "CREATE TEMP TRIGGER IF NOT EXISTS " + trigger_name(t, "remove") + " AFTER DELETE" + on +
+         delete_sql(src, "OLD") + " END;";
+  return exec(t.db(), sql.c_str());
+}
+
+std::string rule() { return base::fold_rule() + ";" + kSearchWords; }
+
+// The meta row of the index: rule, then the files it holds, each after a ';'.
+struct IndexState {
+  bool exists = false;  // the FTS table is there
+  std::string rule;
+  std::vector<std::string> files;
+  bool holds(const std::string& f) const {
+    return std::find(files.begin(), files.end(), f) != files.end();
+  }
+  std::string text() const {
+    std::string s = rule;
+    for (const auto& f : files) s += "|" + f;
+    return s;
+  }
+};
+
+int read_state(Table::Impl& titles, IndexState& st) {
+  Stmt q;
+  int rc = titles.prepare(q, "SELECT (SELECT count(*) FROM " + titles.schema +
+                                 ".sqlite_schema WHERE type = 'table' AND name = '" +
+                                 kSearchTable + "'), (SELECT value FROM " + titles.schema +
+                                 ".meta WHERE name = 'search')");
+  if (rc != SQLITE_OK) return rc;
+  rc = sqlite3_step(q.get());
+  if (rc != SQLITE_ROW) return rc;
+  st.exists = sqlite3_column_int(q.get(), 0) > 0;
+  const std::string v(column_bytes(q.get(), 1));
+  st.files.clear();
+  std::size_t at = v.find('|');
+  st.rule = v.substr(0, at);
+  while (at != std::string::npos) {
+    const std::size_t next = v.find('|', at + 1);
+    st.files.push_back(v.substr(at + 1, next == std::string::npos ? next : next - at - 1));
+    at = next;
+  }
+  return SQLITE_OK;
+}
+
+int write_state(Table::Impl& titles, const IndexState& st) {
+  Stmt up;
+  int rc = titles.prepare(up, "INSERT OR REPLACE INTO " + titles.schema +
+                                  ".meta (name, value) VALUES ('search', ?1)");
+  if (rc != SQLITE_OK) return rc;
+  bind_text(up.get(), 1, st.text());
+  rc = sqlite3_step(up.get());
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+int create_index(Table::Impl& titles) {
+  std::string cols;
+  for (int i = 0; i < kColumns; ++i) cols += std::string(kColumnNames[i]) + ", ";
+  const std::string sql = "CREATE VIRTUAL TABLE " + titles.schema + "." + kSearchTable +
+                          " USING fts5(" + cols + "content='', columnsize=0, tokenize='" +
+                          kSearchTokenizer + "')";
+  return exec(titles.db(), sql.c_str());
+}
+
+int index_file(Table::Impl& t, const Source& src) {
+  const std::string sql = std::string("INSERT INTO ") + kSearchTable + " (rowid" + column_list() +
+                          ") SELECT " + values_of(src, "r") + " FROM " + t.schema + ".records r";
+  return exec(t.db(), sql.c_str());
+}
+
+bool searched_open(const Table::Impl* t) { return t->searched && source_of(*t); }
+
+// Brings the index in step with the searched files open now (from scratch when `again`)
+// and makes their triggers: one transaction. An SQLite result code.
+int bring_in_step(Table::Impl& titles, bool again) {
+  Connection& conn = *titles.conn;
+  if (conn.search_writer->schema != titles.schema) {
+    conn.search_writer->forget();
+    conn.search_writer->schema = titles.schema;
+  }
+  conn.quiesce();
+  int rc = conn.begin();
+  if (rc != SQLITE_OK) return rc;
+  IndexState st;
+  rc = read_state(titles, st);
+  bool changed = false;
+  if (rc == SQLITE_OK && !st.exists) {
+    rc = create_index(titles);
+    st.files.clear();
+    st.rule = rule();
+    changed = true;
+  } else if (rc == SQLITE_OK && (again || st.rule != rule())) {
+    const std::string sql = std::string("INSERT INTO ") + titles.schema + "." + kSearchTable +
+                            " (" + kSearchTable + ") VALUES ('delete-all')";
+    rc = exec(titles.db(), sql.c_str());
+    st.files.clear();
+    st.rule = rule();
+    changed = true;
+  }
+  for (Table::Impl* t : conn.tables()) {
+    if (rc != SQLITE_OK) break;
+    if (!searched_open(t)) continue;
+    const Source& src = *source_of(*t);
+    if (!st.holds(src.file)) {
+      rc = index_file(*t, src);
+      st.files.push_back(src.file);
+      changed = true;
+    }
+    if (rc == SQLITE_OK) rc = make_triggers(*t, src);
+  }
+  if (rc == SQLITE_OK && changed) rc = write_state(titles, st);
+  const int end = conn.end(rc == SQLITE_OK);
+  if (rc != SQLITE_OK) {
+    for (Table::Impl* t : conn.tables())
+      if (searched_open(t)) drop_triggers(*t);
+    return rc;
+  }
+  return end;
+}
+
+int code_of(Table::Impl& t, int rc) {
+  if (rc == SQLITE_OK) return OK;
+  const int code = t.error_of(rc);
+  return code == OK ? INVALID_DATA_FILE : code;
+}
+
+}  // namespace
+
+namespace {
+
+void search_write(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  auto* w = static_cast<SearchWriter*>(sqlite3_user_data(ctx));
+  if (argc != 2 + kColumns || w->schema.empty()) {
+    sqlite3_result_error(ctx, "no search index", -1);
+    return;
+  }
+  sqlite3* db = sqlite3_context_db_handle(ctx);
+  const bool remove = sqlite3_value_int(argv[0]) != 0;
+  Stmt& st = remove ? w->del : w->add;
+  std::string params = "?1";
+  for (int i = 2; i <= 1 + kColumns; ++i) params += ", ?" + std::to_string(i);
+  const std::string table = w->schema + "." + kSearchTable;
+  int rc = remove ? st.prepare(db, "INSERT INTO " + table + " (" + kSearchTable + ", rowid" +
+                                       column_list() + ") VALUES ('delete', " + params + ")")
+                  : st.prepare(db, "INSERT INTO " + table + " (rowid" + column_list() +
+                                       ") VALUES (" + params + ")");
+  if (rc == SQLITE_OK) {
+    for (int i = 1; i < argc; ++i) sqlite3_bind_value(st.get(), i, argv[i]);
+    rc = sqlite3_step(st.get());
+    sqlite3_reset(st.get());
+    sqlite3_clear_bindings(st.get());
+  }
+  if (rc == SQLITE_DONE || rc == SQLITE_OK) {
+    sqlite3_result_null(ctx);
+  } else {
+    sqlite3_result_error_code(ctx, rc);
+  }
+}
+
+}  // namespace
+
+int register_search(Connection& conn) {
+  sqlite3* db = conn.db();
+  auto* writer = new (std::nothrow) SearchWriter;
+  if (!writer) return SQLITE_NOMEM;
+  // Innocuous, so that the triggers may call it; only this connection has it.
+  int rc = sqlite3_create_function_v2(
+      db, "kv_search_write", 2 + kColumns, SQLITE_UTF8 | SQLITE_INNOCUOUS, writer, search_write,
+      nullptr, nullptr, [](void* p) { delete static_cast<SearchWriter*>(p); });
+  if (rc != SQLITE_OK) return rc;  // SQLite has called the destructor
+  conn.search_writer = writer;
+  fts5_api* api = nullptr;
+  sqlite3_stmt* st = nullptr;
+  rc = sqlite3_prepare_v2(db, "SELECT fts5(?1)", -1, &st, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  sqlite3_bind_pointer(st, 1, &api, "fts5_api_ptr", nullptr);
+  rc = sqlite3_step(st);
+  sqlite3_finalize(st);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return rc;
+  if (!api || api->iVersion < 2) return SQLITE_ERROR;
+  static fts5_tokenizer tokenizer{tok_create, tok_delete, tok_tokenize};
+  return api->xCreateTokenizer(api, kSearchTokenizer, nullptr, &tokenizer, nullptr);
+}
+
+Table::Impl* search_titles(const Table::Impl& t) {
+  if (!t.conn) return nullptr;
+  for (Table::Impl* o : t.conn->tables())
+    if (o->searched && o->layout.file == "KVTITLE") return o;
+  return nullptr;
+}
+
+int search_opened(Table::Impl& t) {
+  if (!source_of(t)) return OK;
+  t.searched = true;
+  Table::Impl* titles = search_titles(t);
+  if (!titles) return OK;  // indexed when KVTITLE opens
+  const int code = code_of(t, bring_in_step(*titles, false));
+  if (code != OK) t.searched = false;
+  return code;
+}
+
+void search_closing(Table::Impl& t) {
+  if (!t.searched) return;
+  if (t.layout.file == "KVTITLE") {
+    for (Table::Impl* o : t.conn->tables())
+      if (searched_open(o)) drop_triggers(*o);
+    if (t.conn->search_writer) t.conn->search_writer->forget();
+  } else {
+    drop_triggers(t);
+  }
+  t.searched = false;
+}
+
+int search_rebuilt(Table::Impl& t) {
+  if (!source_of(t)) return OK;
+  t.searched = true;
+  Table::Impl* titles = search_titles(t);
+  if (!titles) return OK;
+  return code_of(t, bring_in_step(*titles, true));
+}
+
+}  // namespace kv::data::detail
