@@ -11,8 +11,10 @@ namespace {
 
 enum class Class { Gap, Word, Pairs };
 
+}  // namespace
+
 // Scripts whose words are not separated by spaces.
-bool spaceless(char32_t c) {
+bool written_without_spaces(char32_t c) {
   return (c >= 0x0E00 && c <= 0x0EFF) ||    // Thai, Lao
          (c >= 0x1000 && c <= 0x109F) ||    // Myanmar
          (c >= 0x1100 && c <= 0x11FF) ||    // Hangul jamo
@@ -29,13 +31,15 @@ bool spaceless(char32_t c) {
          (c >= 0x20000 && c <= 0x3FFFF);    // CJK extensions B and later
 }
 
+namespace {
+
 Class class_of(char32_t c) {
   if (c < 0x80) {
     const bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
     return alnum ? Class::Word : Class::Gap;
   }
   if (c == utf8::kInvalid) return Class::Gap;
-  if (spaceless(c)) return Class::Pairs;
+  if (written_without_spaces(c)) return Class::Pairs;
   switch (utf8proc_category(static_cast<utf8proc_int32_t>(c))) {
     case UTF8PROC_CATEGORY_LU:
     case UTF8PROC_CATEGORY_LL:

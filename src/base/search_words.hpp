@@ -30,6 +30,9 @@ inline constexpr std::size_t kSearchWordBytes = 96;
 // Calls word() for every word of the folded text, in order.
 void each_search_word(std::string_view folded, const std::function<void(const SearchWord&)>& word);
 
+// Whether c belongs to a script written without spaces, whose runs are given as pairs.
+bool written_without_spaces(char32_t c);
+
 // The folded words of a text, as strings (each_search_word of fold(text)).
 std::string search_folded(std::string_view text);
 

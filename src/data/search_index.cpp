@@ -16,12 +16,36 @@ namespace kv::data::detail {
 struct SearchWriter {
   std::string schema;  // of the KVTITLE that holds the index; "" while none is open
   Stmt add, del;
+  // The statements of the latest queries, by their text (paging runs them again).
+  struct Query {
+    std::string sql;
+    Stmt stmt;
+  };
+  std::array<Query, 4> queries;
+  std::size_t next_query = 0;
   void forget() {
     add.finalize();
     del.finalize();
+    for (Query& q : queries) q.stmt.finalize();
     schema.clear();
   }
 };
+
+sqlite3_stmt* search_statement(Table::Impl& titles, const std::string& sql, int& rc) {
+  SearchWriter& w = *titles.conn->search_writer;
+  for (auto& q : w.queries)
+    if (q.stmt.ready() && q.sql == sql) return q.stmt.get();
+  auto& q = w.queries[w.next_query];
+  w.next_query = (w.next_query + 1) % w.queries.size();
+  q.stmt.finalize();
+  q.sql = sql;
+  rc = q.stmt.prepare(titles.db(), sql);
+  if (rc != SQLITE_OK) {
+    q.stmt.finalize();
+    return nullptr;
+  }
+  return q.stmt.get();
+}
 
 namespace {
 
@@ -157,51 +181,57 @@ int make_triggers(const Table::Impl& t, const Source& src) {
 
 std::string rule() { return base::fold_rule() + ";" + kSearchWords; }
 
-// The meta row of the index: rule, then the files it holds, each after a ';'.
+// The meta row "search" of KVTITLE: the rule of the index and the id it was made with,
+// a random number drawn each time it is made. Each searched file whose records it holds
+// says so in its own meta row "searched" (that id): so a file added to the catalogue is
+// indexed when it first opens without writing to the others, and an index made again
+// (another id) takes every file in again.
 struct IndexState {
   bool exists = false;  // the FTS table is there
-  std::string rule;
-  std::vector<std::string> files;
-  bool holds(const std::string& f) const {
-    return std::find(files.begin(), files.end(), f) != files.end();
-  }
-  std::string text() const {
-    std::string s = rule;
-    for (const auto& f : files) s += "|" + f;
-    return s;
-  }
+  std::string rule, id;
 };
+
+int read_meta(Table::Impl& t, const char* name, std::string& value) {
+  Stmt q;
+  int rc = t.prepare(q, "SELECT value FROM " + t.schema + ".meta WHERE name = ?1");
+  if (rc != SQLITE_OK) return rc;
+  bind_text(q.get(), 1, name);
+  rc = sqlite3_step(q.get());
+  value = rc == SQLITE_ROW ? std::string(column_bytes(q.get(), 0)) : std::string();
+  return rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+int write_meta(Table::Impl& t, const char* name, const std::string& value) {
+  Stmt up;
+  int rc = t.prepare(up, "INSERT OR REPLACE INTO " + t.schema + ".meta (name, value) VALUES (?1, ?2)");
+  if (rc != SQLITE_OK) return rc;
+  bind_text(up.get(), 1, name);
+  bind_text(up.get(), 2, value);
+  rc = sqlite3_step(up.get());
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
 
 int read_state(Table::Impl& titles, IndexState& st) {
   Stmt q;
-  int rc = titles.prepare(q, "SELECT (SELECT count(*) FROM " + titles.schema +
+  int rc = titles.prepare(q, "SELECT count(*) FROM " + titles.schema +
                                  ".sqlite_schema WHERE type = 'table' AND name = '" +
-                                 kSearchTable + "'), (SELECT value FROM " + titles.schema +
-                                 ".meta WHERE name = 'search')");
+                                 kSearchTable + "'");
   if (rc != SQLITE_OK) return rc;
   rc = sqlite3_step(q.get());
   if (rc != SQLITE_ROW) return rc;
   st.exists = sqlite3_column_int(q.get(), 0) > 0;
-  const std::string v(column_bytes(q.get(), 1));
-  st.files.clear();
-  std::size_t at = v.find('|');
-  st.rule = v.substr(0, at);
-  while (at != std::string::npos) {
-    const std::size_t next = v.find('|', at + 1);
-    st.files.push_back(v.substr(at + 1, next == std::string::npos ? next : next - at - 1));
-    at = next;
-  }
-  return SQLITE_OK;
+  std::string v;
+  rc = read_meta(titles, "search", v);
+  const std::size_t bar = v.rfind('|');
+  st.rule = v.substr(0, bar);
+  st.id = bar == std::string::npos ? "" : v.substr(bar + 1);
+  return rc;
 }
 
-int write_state(Table::Impl& titles, const IndexState& st) {
-  Stmt up;
-  int rc = titles.prepare(up, "INSERT OR REPLACE INTO " + titles.schema +
-                                  ".meta (name, value) VALUES ('search', ?1)");
-  if (rc != SQLITE_OK) return rc;
-  bind_text(up.get(), 1, st.text());
-  rc = sqlite3_step(up.get());
-  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+std::string new_id() {
+  unsigned long long n = 0;
+  sqlite3_randomness(sizeof n, &n);
+  return std::to_string(n);
 }
 
 int create_index(Table::Impl& titles) {
@@ -234,32 +264,30 @@ int bring_in_step(Table::Impl& titles, bool again) {
   if (rc != SQLITE_OK) return rc;
   IndexState st;
   rc = read_state(titles, st);
-  bool changed = false;
-  if (rc == SQLITE_OK && !st.exists) {
-    rc = create_index(titles);
-    st.files.clear();
+  if (rc == SQLITE_OK && (!st.exists || again || st.rule != rule() || st.id.empty())) {
+    if (!st.exists) {
+      rc = create_index(titles);
+    } else {
+      const std::string sql = std::string("INSERT INTO ") + titles.schema + "." + kSearchTable +
+                              " (" + kSearchTable + ") VALUES ('delete-all')";
+      rc = exec(titles.db(), sql.c_str());
+    }
     st.rule = rule();
-    changed = true;
-  } else if (rc == SQLITE_OK && (again || st.rule != rule())) {
-    const std::string sql = std::string("INSERT INTO ") + titles.schema + "." + kSearchTable +
-                            " (" + kSearchTable + ") VALUES ('delete-all')";
-    rc = exec(titles.db(), sql.c_str());
-    st.files.clear();
-    st.rule = rule();
-    changed = true;
+    st.id = new_id();
+    if (rc == SQLITE_OK) rc = write_meta(titles, "search", st.rule + "|" + st.id);
   }
   for (Table::Impl* t : conn.tables()) {
     if (rc != SQLITE_OK) break;
     if (!searched_open(t)) continue;
     const Source& src = *source_of(*t);
-    if (!st.holds(src.file)) {
+    std::string held;
+    rc = read_meta(*t, "searched", held);
+    if (rc == SQLITE_OK && held != st.id) {
       rc = index_file(*t, src);
-      st.files.push_back(src.file);
-      changed = true;
+      if (rc == SQLITE_OK) rc = write_meta(*t, "searched", st.id);
     }
     if (rc == SQLITE_OK) rc = make_triggers(*t, src);
   }
-  if (rc == SQLITE_OK && changed) rc = write_state(titles, st);
   const int end = conn.end(rc == SQLITE_OK);
   if (rc != SQLITE_OK) {
     for (Table::Impl* t : conn.tables())
@@ -308,6 +336,20 @@ void search_write(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   }
 }
 
+// kv_search_words(text): the words of the text as the index keeps them, one blank
+// between them (base::search_folded).
+void search_words(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+  const int n = sqlite3_value_bytes(argv[0]);
+  try {
+    const std::string w =
+        base::search_folded(std::string_view(t ? t : "", static_cast<std::size_t>(n)));
+    sqlite3_result_text(ctx, w.data(), static_cast<int>(w.size()), SQLITE_TRANSIENT);
+  } catch (const std::bad_alloc&) {
+    sqlite3_result_error_nomem(ctx);
+  }
+}
+
 }  // namespace
 
 int register_search(Connection& conn) {
@@ -320,6 +362,10 @@ int register_search(Connection& conn) {
       nullptr, nullptr, [](void* p) { delete static_cast<SearchWriter*>(p); });
   if (rc != SQLITE_OK) return rc;  // SQLite has called the destructor
   conn.search_writer = writer;
+  rc = sqlite3_create_function_v2(db, "kv_search_words", 1,
+                                  SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                                  search_words, nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return rc;
   fts5_api* api = nullptr;
   sqlite3_stmt* st = nullptr;
   rc = sqlite3_prepare_v2(db, "SELECT fts5(?1)", -1, &st, nullptr);

@@ -21,10 +21,14 @@
 // searched file already open) and dropped before a searched file closes.
 //
 // The meta row "search" of KVTITLE.DAT records the folding rule and the word rule the
-// index was made under and the files whose records it holds. A file opened that it does
-// not hold is indexed as it opens (so a catalogue without an index gets one); an index
-// made under another rule is made again; a rebuild of the keys of a searched file makes
-// it again too. Those are the only times opening writes.
+// index was made under, and an id drawn when it was made; each searched file records in
+// its meta row "searched" the id of the index that holds its records. A file opened that
+// the index does not hold is indexed as it opens (so a catalogue without an index gets
+// one); an index made under another rule is made again; a rebuild of the keys of a
+// searched file makes it again too. Those are the only times opening writes.
+//
+// The programs open KVTITLE before the other files (Catalogue::tables()); a searched
+// file written while KVTITLE is not open would leave the index behind it.
 #pragma once
 
 #include <sqlite3.h>
@@ -52,6 +56,10 @@ int search_opened(Table::Impl& t);
 void search_closing(Table::Impl& t);
 // After the keys of a file were rebuilt: the index is made again. A store error code.
 int search_rebuilt(Table::Impl& t);
+
+// A statement of a query over the index, prepared on first use and kept until KVTITLE
+// closes (a few, the latest): nullptr with rc on failure.
+sqlite3_stmt* search_statement(Table::Impl& titles, const std::string& sql, int& rc);
 
 // The open KVTITLE of t's store that holds the index, or nullptr.
 Table::Impl* search_titles(const Table::Impl& t);

@@ -77,6 +77,11 @@ inline int usable(bool open, const Layout& l, std::optional<KeyId> key = std::nu
 }
 
 // Statements of one key; the last entry of Impl::keys is the record-number order.
+// The private side of a Table, for the store's code beside the record files.
+struct TableAccess {
+  static Table::Impl& of(Table& t) { return *t.impl_; }
+};
+
 struct KeyStmts {
   int key = -1;                // layout key index, -1 = record order
   std::vector<int> parts;      // field indexes of the components
