@@ -52,6 +52,7 @@ std::vector<engine::MoreItem> more_actions(data::Catalogue& cat) {
   return {
       {"Titles on Loan", [&cat] { loans::loans_list(cat); }},
       {"Loans Report", [&cat] { loans::loans_report(cat); }},
+      {"Find Anything", [&cat] { titles::find_anything(cat); }},
   };
 }
 

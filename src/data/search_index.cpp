@@ -182,13 +182,20 @@ int make_triggers(const Table::Impl& t, const Source& src) {
 std::string rule() { return base::fold_rule() + ";" + kSearchWords; }
 
 // The meta row "search" of KVTITLE: the rule of the index and the id it was made with,
-// a random number drawn each time it is made. Each searched file whose records it holds
-// says so in its own meta row "searched" (that id): so a file added to the catalogue is
-// indexed when it first opens without writing to the others, and an index made again
-// (another id) takes every file in again.
+// a random number drawn each time it is made. A searched file carries a marker in its own
+// meta row "searched", written once, when it is first indexed: the id of the index then.
+// The index holds a file's records when the file's marker is its id, or when the file
+// and its marker are among those the index took in later (meta row "search_files" of
+// KVTITLE, "FILE=marker;..."). So a file added to the catalogue marks only itself, an
+// index made again (a new KVTITLE, another rule, a rebuild) writes only KVTITLE, and no
+// other file changes when one is created.
 struct IndexState {
   bool exists = false;  // the FTS table is there
   std::string rule, id;
+  std::string files;  // "FILE=marker;" of each file taken in with another marker
+  bool holds(const std::string& file, const std::string& marker) const {
+    return marker == id || files.find(file + "=" + marker + ";") != std::string::npos;
+  }
 };
 
 int read_meta(Table::Impl& t, const char* name, std::string& value) {
@@ -225,6 +232,7 @@ int read_state(Table::Impl& titles, IndexState& st) {
   const std::size_t bar = v.rfind('|');
   st.rule = v.substr(0, bar);
   st.id = bar == std::string::npos ? "" : v.substr(bar + 1);
+  if (rc == SQLITE_OK) rc = read_meta(titles, "search_files", st.files);
   return rc;
 }
 
@@ -274,17 +282,25 @@ int bring_in_step(Table::Impl& titles, bool again) {
     }
     st.rule = rule();
     st.id = new_id();
+    st.files.clear();
     if (rc == SQLITE_OK) rc = write_meta(titles, "search", st.rule + "|" + st.id);
+    if (rc == SQLITE_OK) rc = write_meta(titles, "search_files", st.files);
   }
   for (Table::Impl* t : conn.tables()) {
     if (rc != SQLITE_OK) break;
     if (!searched_open(t)) continue;
     const Source& src = *source_of(*t);
-    std::string held;
-    rc = read_meta(*t, "searched", held);
-    if (rc == SQLITE_OK && held != st.id) {
+    std::string marker;
+    rc = read_meta(*t, "searched", marker);
+    if (rc == SQLITE_OK && !st.holds(src.file, marker)) {
       rc = index_file(*t, src);
-      if (rc == SQLITE_OK) rc = write_meta(*t, "searched", st.id);
+      if (rc != SQLITE_OK) break;
+      if (marker.empty()) {
+        rc = write_meta(*t, "searched", st.id);
+      } else {
+        st.files += std::string(src.file) + "=" + marker + ";";
+        rc = write_meta(titles, "search_files", st.files);
+      }
     }
     if (rc == SQLITE_OK) rc = make_triggers(*t, src);
   }

@@ -20,12 +20,11 @@
 // when a searched file opens while KVTITLE is open (KVTITLE's opening makes them for every
 // searched file already open) and dropped before a searched file closes.
 //
-// The meta row "search" of KVTITLE.DAT records the folding rule and the word rule the
-// index was made under, and an id drawn when it was made; each searched file records in
-// its meta row "searched" the id of the index that holds its records. A file opened that
-// the index does not hold is indexed as it opens (so a catalogue without an index gets
-// one); an index made under another rule is made again; a rebuild of the keys of a
-// searched file makes it again too. Those are the only times opening writes.
+// KVTITLE.DAT records the folding rule and the word rule the index was made under, an id
+// drawn when it was made and which files it holds (search_index.cpp tells how). A file
+// opened that the index does not hold is indexed as it opens (so a catalogue without an
+// index gets one); an index made under another rule is made again; a rebuild of the keys
+// of a searched file makes it again too. Those are the only times opening writes.
 //
 // The programs open KVTITLE before the other files (Catalogue::tables()); a searched
 // file written while KVTITLE is not open would leave the index behind it.

@@ -130,6 +130,7 @@ class TitleBrowse : public Browse<TitleRecord> {
         {"Details", [this, title] { details::edit_details(cat_, title); }},
         {"Lend/Return", [this, title, recno] { (void)loans::lend_or_return(cat_, title, recno); }},
         {"Loan History", [this, title] { loans::loan_history(cat_, title); }},
+        {"Find Anything", [this] { find_anything(cat_); }},
     };
   }
 
