@@ -38,7 +38,8 @@ void usage(std::FILE* out) {
                "in any field or song; \"a phrase\"; word* for a beginning; -word to leave out;\n"
                "field:word with artist: title: song: author: category: medium: comment:\n"
                "label: catno: barcode: tag: loaned:; year:1970..1979, year:>1990,\n"
-               "length:>60:00. Case and accents do not matter.\n"
+               "length:>60:00. Case and accents do not matter. Options come before the\n"
+               "query; a query that starts with -word follows \"--\".\n"
                "\n"
                "Exit status: 0 titles found, 1 none, 2 an error or bad usage.\n",
                kUsage);
@@ -150,7 +151,9 @@ int main(int argc, char** argv) {
   Format format = Format::Text;
   std::string dir = ".";
   opterr = 0;
-  for (int c; (c = getopt_long(argc, argv, ":f:d:hV", kOptions, nullptr)) != -1;) {
+  // Options end at the query's first word, so that "-word" after it excludes (before it,
+  // "--" ends the options).
+  for (int c; (c = getopt_long(argc, argv, "+:f:d:hV", kOptions, nullptr)) != -1;) {
     switch (c) {
       case 'f': {
         const std::string f = optarg;
