@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "data/connection.hpp"
 #include "data/records.hpp"
 #include "data/search.hpp"
 #include "session.hpp"
@@ -51,7 +52,7 @@ void BM_SearchFirstPage(benchmark::State& state) {
   const std::string select = "SELECT t.recno, kv_key(t.\"TITLE\")";
   sql.replace(sql.find(select), select.size(),
               select + ", t.\"TITLE\", t.\"ARTIST\", t.\"MEDIA\", t.\"TITLE_NO\"");
-  sqlite3* db = store_db();
+  sqlite3* db = kv::data::detail::Connection::of(files.cat.store())->db();
   sqlite3_stmt* raw = nullptr;
   if (sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK)
     throw std::runtime_error(sqlite3_errmsg(db));
@@ -146,7 +147,7 @@ void BM_SearchKeystroke(benchmark::State& state) {
 void BM_SearchIndexSize(benchmark::State& state) {
   const Catalogue& c = catalogue(kTitles, kSongs);
   Opened files(c);
-  sqlite3* db = store_db();
+  sqlite3* db = kv::data::detail::Connection::of(files.cat.store())->db();
   const std::string schema = schema_of(db, "KVTITLE.DAT");
   long long bytes = 0;
   for (auto _ : state) {

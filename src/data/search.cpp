@@ -248,6 +248,7 @@ std::string search_match(const SearchTerm& term) {
 struct TitleSearch::Impl {
   explicit Impl(Catalogue& c) : cat(c) {}
   Catalogue& cat;
+  int rare = 5000;  // see kRare
   Table::Impl* titles() {
     Table::Impl& t = detail::TableAccess::of(cat.titles.table());
     return t.conn && t.searched ? &t : nullptr;
@@ -257,8 +258,18 @@ struct TitleSearch::Impl {
 TitleSearch::TitleSearch(Catalogue& cat) : impl_(std::make_unique<Impl>(cat)) {}
 TitleSearch::~TitleSearch() = default;
 
+// How the titles of a query are found. When one of its words (a positive term) is rare,
+// the titles it names are looked up by number and sorted: the rare word drives. When every
+// word is common, the titles are walked in title order and each is probed for the terms
+// (an FTS5 match bounded to the title's row numbers), which finds a page after a few
+// titles. Either way every other term is such a probe, ranges and loans a condition of
+// the title's row. A word counts as rare below kRare rows of the index.
+constexpr int kRare = 5000;
+
+void TitleSearch::rare_below(int rows) { impl_->rare = rows; }
+
 TitleSearch::Statement TitleSearch::statement(const SearchQuery& query, bool positioned,
-                                              bool forward) const {
+                                              bool forward) {
   Statement st;
   Table::Impl& titles = detail::TableAccess::of(impl_->cat.titles.table());
   Table::Impl& loans = detail::TableAccess::of(impl_->cat.loans.table());
@@ -267,12 +278,30 @@ TitleSearch::Statement TitleSearch::statement(const SearchQuery& query, bool pos
     st.texts.push_back(std::move(text));
     return "?" + std::to_string(st.texts.size());
   };
-  auto matching = [&](const SearchTerm& t) {
-    return "SELECT rowid >> " + std::to_string(detail::kSearchShift) + " FROM " + index +
-           " WHERE " + detail::kSearchTable + " MATCH " + param(search_match(t));
-  };
-  std::string in, out, cond;
-  for (const SearchTerm& t : query.terms) {
+  // The rarest positive term, if it is rare.
+  int driver = -1;
+  long long fewest = impl_->rare;
+  for (std::size_t i = 0; i < query.terms.size(); ++i) {
+    const SearchTerm& t = query.terms[i];
+    const bool words = t.field == SearchField::Any || column_of(t.field) != nullptr;
+    if (t.exclude || !words) continue;
+    int rc = SQLITE_OK;
+    sqlite3_stmt* c = detail::search_statement(
+        titles, "SELECT count(*) FROM (SELECT 1 FROM " + index + " WHERE " + detail::kSearchTable +
+                    " MATCH ?1 LIMIT " + std::to_string(std::max(impl_->rare, 0)) + ")", rc);
+    if (!c) continue;
+    detail::bind_text(c, 1, search_match(t));
+    const long long n = sqlite3_step(c) == SQLITE_ROW ? sqlite3_column_int64(c, 0) : fewest;
+    sqlite3_reset(c);
+    if (n < fewest) {
+      fewest = n;
+      driver = static_cast<int>(i);
+    }
+  }
+  const std::string shift = std::to_string(detail::kSearchShift);
+  std::string from = titles.schema + ".records t", cond;
+  for (std::size_t i = 0; i < query.terms.size(); ++i) {
+    const SearchTerm& t = query.terms[i];
     if (t.field == SearchField::Year || t.field == SearchField::Length) {
       const char* col = t.field == SearchField::Year ? "\"COPYRIGHT\"" : "\"TOTAL_LENGTH\"";
       cond += std::string(" AND t.") + col + (t.exclude ? " NOT" : "") + " BETWEEN " +
@@ -292,21 +321,25 @@ TitleSearch::Statement TitleSearch::statement(const SearchQuery& query, bool pos
         sub = "SELECT NULL WHERE 0";  // no loans file: nobody has a title
       }
       cond += std::string(" AND t.\"TITLE_NO\"") + (t.exclude ? " NOT" : "") + " IN (" + sub + ")";
-    } else if (t.exclude) {
-      out += (out.empty() ? "" : " UNION ") + matching(t);
+    } else if (static_cast<int>(i) == driver) {
+      from = "(SELECT DISTINCT rowid >> " + shift + " AS n FROM " + index + " WHERE " +
+             detail::kSearchTable + " MATCH " + param(search_match(t)) + ") m CROSS JOIN " +
+             titles.schema + ".records t ON t.\"TITLE_NO\" = m.n";
     } else {
-      in += (in.empty() ? "" : " INTERSECT ") + matching(t);
+      cond += std::string(" AND ") + (t.exclude ? "NOT " : "") + "EXISTS (SELECT 1 FROM " + index +
+              " WHERE " + detail::kSearchTable + " MATCH " + param(search_match(t)) +
+              " AND rowid BETWEEN t.\"TITLE_NO\" * 1024 AND t.\"TITLE_NO\" * 1024 + 1023)";
     }
   }
-  std::string where = "1";
-  if (!in.empty()) where = "t.\"TITLE_NO\" IN (" + in + ")";
-  if (!out.empty()) where += " AND t.\"TITLE_NO\" NOT IN (" + out + ")";
-  where += cond;
   const std::string key = std::string(detail::kKeyFunction) + "(t.\"TITLE\")";
-  if (positioned) where += " AND (" + key + ", t.recno) " + (forward ? ">" : "<") + " (?101, ?102)";
+  // A position as two conditions, the first of which seeks along TITLE_KEY.
+  if (positioned) {
+    cond += forward ? " AND " + key + " >= ?101 AND (" + key + " > ?101 OR t.recno > ?102)"
+                    : " AND " + key + " <= ?101 AND (" + key + " < ?101 OR t.recno < ?102)";
+  }
   const char* dir = forward ? "" : " DESC";
-  st.sql = "SELECT t.recno, " + key + " FROM " + titles.schema + ".records t WHERE " + where +
-           " ORDER BY " + key + dir + ", t.recno" + dir + " LIMIT ?100";
+  st.sql = "SELECT t.recno, " + key + " FROM " + from + " WHERE 1" + cond + " ORDER BY " + key +
+           dir + ", t.recno" + dir + " LIMIT ?100";
   return st;
 }
 

@@ -84,13 +84,16 @@ class TitleSearch {
   // Whether there is any title of the query beyond `from` that way (nullptr: at all).
   Status any(const SearchQuery& query, const SearchPosition* from, bool forward, bool& found);
 
-  // The statement page() runs, with the parameters it binds in order: for benchmarks
-  // and plan tests.
+  // The statement page() runs, with the parameters it binds in order (chosen after a
+  // count of the rows each word has in the index): for benchmarks and plan tests.
   struct Statement {
     std::string sql;
     std::vector<std::string> texts;  // ?1.. of the match expressions and words
   };
-  Statement statement(const SearchQuery& query, bool positioned, bool forward) const;
+  Statement statement(const SearchQuery& query, bool positioned, bool forward);
+  // Below how many rows of the index a word counts as rare (5000), which decides how the
+  // titles are found: for tests of both ways.
+  void rare_below(int rows);
 
   // What of the title matched its first term that the title's row does not show, as a
   // line of text: "Song 3: Angie - Jagger/Richards", "Comment: ...", "Label: ...";

@@ -152,6 +152,9 @@ class Search : public StoreTest {
     return out;
   }
 
+  // Paging over the titles of a query (SearchFixture's).
+  void pages(const char* query, std::size_t titles);
+
   Catalogue cat;
   TitleSearch search{cat};
   int32_t last_no = 0;
@@ -246,16 +249,31 @@ TEST_F(SearchFixture, QueriesFindTheirTitlesInTitleOrder) {
       {"\"\"", {}},
       {"nothing", {}},
   };
-  for (const auto& c : cases) EXPECT_EQ(find(c.query), c.titles) << c.query;
+  // Each way of finding them: driven by a rare word, and walking the titles in order.
+  for (const int rare : {5000, 0}) {
+    SCOPED_TRACE(rare ? "a rare word drives" : "the titles walked in order");
+    search.rare_below(rare);
+    for (const auto& c : cases) EXPECT_EQ(find(c.query), c.titles) << c.query;
+  }
 }
 
 TEST_F(SearchFixture, PagesGoForwardAndBackFromAPosition) {
+  // Every title, walked in order; and the six of a word, driven by it or walked.
+  ASSERT_NO_FATAL_FAILURE(pages("-nothing", 7));
+  for (const int rare : {5000, 0}) {
+    SCOPED_TRACE(rare);
+    search.rare_below(rare);
+    ASSERT_NO_FATAL_FAILURE(pages("category:rock", 6));
+  }
+}
+
+void Search::pages(const char* query, std::size_t titles) {
   SearchQuery q;
   std::string error;
-  ASSERT_TRUE(parse_search("-nothing", q, error));
+  ASSERT_TRUE(parse_search(query, q, error));
   std::vector<SearchHit> all, page;
   ASSERT_EQ(search.page(q, nullptr, true, 100, all), kOk);
-  ASSERT_EQ(all.size(), 7u);
+  ASSERT_EQ(all.size(), titles);
   SearchPosition at{all[2].key, all[2].recno};
   ASSERT_EQ(search.page(q, &at, true, 3, page), kOk);
   ASSERT_EQ(page.size(), 3u);
