@@ -38,8 +38,9 @@ const char* const kQueries[] = {"\"author 2718\"", "artist:\"artist 4321\" -blue
                                 "\"author 7\" winter", "storm year:1970..1979 artist:\"artist 12\"",
                                 "ocean"};
 
-// The raw statement: what page() runs, the row's shown fields read in the same pass, on
-// the store's connection, prepared once.
+// The raw statement: the one page() runs, its columns read, on the store's connection,
+// prepared once; page() parses the query, counts the rows of its words to choose how to
+// find the titles, and reads the titles into records.
 void BM_SearchFirstPage(benchmark::State& state) {
   const Catalogue& c = catalogue(kTitles, kSongs);
   Opened files(c);
@@ -48,10 +49,7 @@ void BM_SearchFirstPage(benchmark::State& state) {
   kv::data::TitleSearch search(files.cat);
   // The raw side.
   kv::data::TitleSearch::Statement st = search.statement(parsed(text), false, true);
-  std::string sql = st.sql;
-  const std::string select = "SELECT t.recno, kv_key(t.\"TITLE\")";
-  sql.replace(sql.find(select), select.size(),
-              select + ", t.\"TITLE\", t.\"ARTIST\", t.\"MEDIA\", t.\"TITLE_NO\"");
+  const std::string sql = st.sql;
   sqlite3* db = kv::data::detail::Connection::of(files.cat.store())->db();
   sqlite3_stmt* raw = nullptr;
   if (sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK)
@@ -64,7 +62,8 @@ void BM_SearchFirstPage(benchmark::State& state) {
     std::size_t bytes = 0;
     while (sqlite3_step(raw) == SQLITE_ROW) {
       ++rows;
-      for (int col = 2; col <= 4; ++col) bytes += static_cast<std::size_t>(sqlite3_column_bytes(raw, col));
+      for (int col = 0; col < sqlite3_column_count(raw); ++col)
+        bytes += static_cast<std::size_t>(sqlite3_column_bytes(raw, col));
     }
     sqlite3_reset(raw);
     benchmark::DoNotOptimize(bytes);

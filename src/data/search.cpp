@@ -278,24 +278,33 @@ TitleSearch::Statement TitleSearch::statement(const SearchQuery& query, bool pos
     st.texts.push_back(std::move(text));
     return "?" + std::to_string(st.texts.size());
   };
-  // The rarest positive term, if it is rare.
+  // The rarest positive term, if it is rare, as its rarest word tells (a phrase has no
+  // more rows than any of its words, and one word's rows are counted without reading
+  // further than kRare of them).
   int driver = -1;
   long long fewest = impl_->rare;
   for (std::size_t i = 0; i < query.terms.size(); ++i) {
     const SearchTerm& t = query.terms[i];
     const bool words = t.field == SearchField::Any || column_of(t.field) != nullptr;
     if (t.exclude || !words) continue;
-    int rc = SQLITE_OK;
-    sqlite3_stmt* c = detail::search_statement(
-        titles, "SELECT count(*) FROM (SELECT 1 FROM " + index + " WHERE " + detail::kSearchTable +
-                    " MATCH ?1 LIMIT " + std::to_string(std::max(impl_->rare, 0)) + ")", rc);
-    if (!c) continue;
-    detail::bind_text(c, 1, search_match(t));
-    const long long n = sqlite3_step(c) == SQLITE_ROW ? sqlite3_column_int64(c, 0) : fewest;
-    sqlite3_reset(c);
-    if (n < fewest) {
-      fewest = n;
-      driver = static_cast<int>(i);
+    const std::vector<std::string> each = query_words(t.text);
+    for (std::size_t w = 0; w < each.size(); ++w) {
+      SearchTerm one = t;
+      one.text = each[w];
+      one.prefix = t.prefix && w + 1 == each.size();
+      int rc = SQLITE_OK;
+      sqlite3_stmt* c = detail::search_statement(
+          titles, "SELECT count(*) FROM (SELECT 1 FROM " + index + " WHERE " +
+                      detail::kSearchTable + " MATCH ?1 LIMIT ?2)", rc);
+      if (!c) continue;
+      detail::bind_text(c, 1, search_match(one));
+      sqlite3_bind_int64(c, 2, fewest);
+      const long long n = sqlite3_step(c) == SQLITE_ROW ? sqlite3_column_int64(c, 0) : fewest;
+      sqlite3_reset(c);
+      if (n < fewest) {
+        fewest = n;
+        driver = static_cast<int>(i);
+      }
     }
   }
   const std::string shift = std::to_string(detail::kSearchShift);
@@ -338,8 +347,12 @@ TitleSearch::Statement TitleSearch::statement(const SearchQuery& query, bool pos
                     : " AND " + key + " <= ?101 AND (" + key + " < ?101 OR t.recno < ?102)";
   }
   const char* dir = forward ? "" : " DESC";
-  st.sql = "SELECT t.recno, " + key + " FROM " + from + " WHERE 1" + cond + " ORDER BY " + key +
-           dir + ", t.recno" + dir + " LIMIT ?100";
+  std::string fields;
+  const Layout& l = TitleRecord::layout();
+  for (std::size_t f = 0; f < l.columns.size(); ++f)
+    fields += ", t." + detail::field_column(l, static_cast<int>(f));
+  st.sql = "SELECT t.recno" + fields + ", " + key + " FROM " + from + " WHERE 1" + cond +
+           " ORDER BY " + key + dir + ", t.recno" + dir + " LIMIT ?100";
   return st;
 }
 
@@ -349,7 +362,6 @@ Status TitleSearch::page(const SearchQuery& query, const SearchPosition* from, b
   if (query.empty() || n <= 0) return Status();
   Table::Impl* titles = impl_->titles();
   if (!titles) return Status(RECORD_NOT_AVAILABLE);
-  std::vector<std::pair<int32_t, std::string>> found;
   int code = OK;
   detail::guarded(
       [&] {
@@ -367,25 +379,25 @@ Status TitleSearch::page(const SearchQuery& query, const SearchPosition* from, b
           detail::bind_blob(s, 101, from->key);
           sqlite3_bind_int64(s, 102, from->recno);
         }
-        while ((rc = sqlite3_step(s)) == SQLITE_ROW)
-          found.emplace_back(static_cast<int32_t>(sqlite3_column_int64(s, 0)),
-                             std::string(detail::column_bytes(s, 1)));
+        const int key_column = static_cast<int>(TitleRecord::layout().columns.size()) + 1;
+        Row row;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+          SearchHit h;
+          h.recno = static_cast<int32_t>(sqlite3_column_int64(s, 0));
+          h.key = std::string(detail::column_bytes(s, key_column));
+          titles->read_row(s, row);
+          detail::FromRow fill{row};
+          h.title.fields(fill);
+          out.push_back(std::move(h));
+        }
         sqlite3_reset(s);
         sqlite3_clear_bindings(s);
         // A query the index cannot read ("{title} : *"): no titles rather than a fault.
         if (rc != SQLITE_DONE && (rc & 0xFF) != SQLITE_ERROR) code = titles->error_of(rc);
       },
       code);
-  if (code != OK) return Status(code);
-  out.reserve(found.size());
-  for (auto& [recno, key] : found) {
-    SearchHit h;
-    h.recno = recno;
-    h.key = std::move(key);
-    if (const Status s = impl_->cat.titles.get(recno, h.title); !s.ok()) return s;
-    out.push_back(std::move(h));
-  }
-  return Status();
+  if (code != OK) out.clear();
+  return Status(code);
 }
 
 Status TitleSearch::any(const SearchQuery& query, const SearchPosition* from, bool forward,
