@@ -245,10 +245,12 @@ std::string search_match(const SearchTerm& term) {
 
 // ---------------------------------------------------------------- answers
 
+constexpr int kRare = 5000;
+
 struct TitleSearch::Impl {
   explicit Impl(Catalogue& c) : cat(c) {}
   Catalogue& cat;
-  int rare = 5000;  // see kRare
+  int rare = kRare;
   Table::Impl* titles() {
     Table::Impl& t = detail::TableAccess::of(cat.titles.table());
     return t.conn && t.searched ? &t : nullptr;
@@ -263,8 +265,9 @@ TitleSearch::~TitleSearch() = default;
 // word is common, the titles are walked in title order and each is probed for the terms
 // (an FTS5 match bounded to the title's row numbers), which finds a page after a few
 // titles. Either way every other term is such a probe, ranges and loans a condition of
-// the title's row. A word counts as rare below kRare rows of the index.
-constexpr int kRare = 5000;
+// the title's row. A word counts as rare below kRare rows of the index (about where the
+// two ways cost the same at 1,000,000 titles: a page walked takes 11 * titles / rows
+// probes, a rare word's titles one lookup each).
 
 void TitleSearch::rare_below(int rows) { impl_->rare = rows; }
 
