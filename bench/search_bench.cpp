@@ -108,7 +108,7 @@ void BM_SearchFirstPage(benchmark::State& state) {
 void BM_SearchKeystroke(benchmark::State& state) {
   const Catalogue& c = catalogue(kTitles, kSongs);
   Opened files(c);
-  constexpr int K = 200;
+  constexpr int K = 40;
   constexpr int kPause = kv::ui::VirtualTerminal::kPause;
   std::vector<int> base;
   for (char ch : std::string("artist:\"artist 43")) base.push_back(ch), base.push_back(kPause);
@@ -164,7 +164,7 @@ void BM_SearchIndexSize(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SearchFirstPage)->DenseRange(0, 4)->UseManualTime()->Iterations(40)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SearchKeystroke)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SearchKeystroke)->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SearchIndexSize)->Iterations(1);
 
 }  // namespace

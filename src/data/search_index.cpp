@@ -246,7 +246,7 @@ int create_index(Table::Impl& titles) {
   std::string cols;
   for (int i = 0; i < kColumns; ++i) cols += std::string(kColumnNames[i]) + ", ";
   const std::string sql = "CREATE VIRTUAL TABLE " + titles.schema + "." + kSearchTable +
-                          " USING fts5(" + cols + "content='', columnsize=0, tokenize='" +
+                          " USING fts5(" + cols + "content='', columnsize=0, prefix='1 2', tokenize='" +
                           kSearchTokenizer + "')";
   return exec(titles.db(), sql.c_str());
 }
@@ -275,6 +275,10 @@ int bring_in_step(Table::Impl& titles, bool again) {
   if (rc == SQLITE_OK && (!st.exists || again || st.rule != rule() || st.id.empty())) {
     if (!st.exists) {
       rc = create_index(titles);
+    } else if (st.rule != rule()) {
+      // Made under another rule, perhaps with other options: made anew.
+      rc = exec(titles.db(), ("DROP TABLE " + titles.schema + "." + kSearchTable).c_str());
+      if (rc == SQLITE_OK) rc = create_index(titles);
     } else {
       const std::string sql = std::string("INSERT INTO ") + titles.schema + "." + kSearchTable +
                               " (" + kSearchTable + ") VALUES ('delete-all')";

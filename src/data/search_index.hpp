@@ -4,7 +4,9 @@
 // words, not a copy of the text), with columns
 //   title artist category medium comment song author label catno barcode tag other
 // and a tokenizer of our own ("korven", base::each_search_word), so that it folds as the
-// keys fold. It holds one row per searched record: a title (KVTITLE), a song (KVCUT), a
+// keys fold. It keeps the beginnings of one and two characters of every word as well
+// (FTS5 prefix indexes), so that a word being typed, one letter long, is found as fast
+// as a whole one. It holds one row per searched record: a title (KVTITLE), a song (KVCUT), a
 // song's details (KVCUTDET) and a title's details (KVDETAIL). The row's number names the
 // title it belongs to: title number * 1024 plus 0 for the title, 1 + song number for a
 // song, 257 + song number for its details and 513 for the title's details; so
@@ -41,8 +43,9 @@ namespace kv::data::detail {
 inline constexpr const char* kSearchTable = "kv_search";
 inline constexpr const char* kSearchTokenizer = "korven";
 inline constexpr int kSearchShift = 10;  // rowid >> 10 is the title number
-// The version of the word rule, raised whenever base::each_search_word() changes.
-inline constexpr const char* kSearchWords = "words/1";
+// The version of the word rule, raised whenever base::each_search_word() or the index's
+// own options change.
+inline constexpr const char* kSearchWords = "words/2";
 
 class Connection;
 // Registers the tokenizer and kv_search_write() on a connection: an SQLite result code.
