@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "data/catalogue.hpp"
+#include "data/connection.hpp"
 #include "fixture.hpp"
 
 namespace kv::data {
@@ -419,6 +420,36 @@ TEST_F(Search, AnIndexKeptWriteByWriteAnswersAsOneMadeAfresh) {
   ASSERT_EQ(cat.close(), kOk);
   for (Table* t : cat.tables()) ASSERT_EQ(t->open(), kOk);
   EXPECT_EQ(answers(search), kept);
+}
+
+// The plan SQLite makes of the statement a query runs, each step's detail on a line.
+std::string plan(Catalogue& cat, TitleSearch& search, const char* text, bool positioned) {
+  SearchQuery q;
+  std::string error;
+  EXPECT_TRUE(parse_search(text, q, error));
+  const TitleSearch::Statement st = search.statement(q, positioned, true);
+  sqlite3* db = detail::Connection::of(cat.store())->db();
+  sqlite3_stmt* s = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + st.sql).c_str(), -1, &s, nullptr), SQLITE_OK)
+      << sqlite3_errmsg(db);
+  std::string out;
+  while (s && sqlite3_step(s) == SQLITE_ROW) out += reinterpret_cast<const char*>(sqlite3_column_text(s, 3)) + std::string("\n");
+  sqlite3_finalize(s);
+  return out;
+}
+
+// The two ways of finding titles as SQLite plans them: a rare word's titles looked up by
+// number (TITLE_NO_KEY) and sorted; common words walked along TITLE_KEY, which a
+// position seeks into, every term a probe of the index bounded to the title's rows.
+TEST_F(SearchFixture, EachWayIsPlannedAsItIsMeant) {
+  const std::string driven = plan(cat, search, "stones", true);
+  EXPECT_NE(driven.find("TITLE_NO_KEY"), std::string::npos) << driven;
+  EXPECT_NE(driven.find("kv_search VIRTUAL TABLE"), std::string::npos) << driven;
+  search.rare_below(0);
+  const std::string walked = plan(cat, search, "stones -angie", true);
+  EXPECT_NE(walked.find("USING INDEX TITLE_KEY (<expr>>?)"), std::string::npos) << walked;
+  EXPECT_EQ(walked.find("TEMP B-TREE"), std::string::npos) << "no sort: the walk is in order\n" << walked;
+  EXPECT_NE(walked.find("CORRELATED SCALAR SUBQUERY"), std::string::npos) << walked;
 }
 
 // Runs sql on the file at path with a plain connection.
