@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "data/catalogue.hpp"
 #include "data/connection.hpp"
 #include "data/schema.hpp"
 
@@ -187,6 +188,24 @@ void generate(Catalogue& c) {
   fd.close();
 }
 
+// The collector's files beside the six (created empty), and the search index over the
+// titles and songs, made here once as the program makes it when it opens a catalogue
+// without one, so that no benchmark times it.
+void complete_catalogue() {
+  const auto t = std::chrono::steady_clock::now();
+  kv::data::Catalogue cat;
+  for (Table* f : cat.tables()) {
+    if (!fs::exists(f->layout().path())) {
+      (void)f->create();
+    } else if (const Status s = f->open(); !s.ok()) {
+      std::fprintf(stderr, "%s: %s\n", f->layout().path().c_str(), s.text().c_str());
+    }
+  }
+  (void)cat.close();
+  const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+  if (secs > 1) std::fprintf(stderr, "search index made in %.1f s\n", secs);
+}
+
 // A kept catalogue written by an earlier version is brought up to date as the program
 // does it at start: keys rebuilt where the open asks for it.
 void rebuild_where_needed() {
@@ -210,6 +229,7 @@ void rebuild_where_needed() {
   }
   for (Table* t : {&fd.table(), &ft.table(), &fc.table(), &fa.table(), &fk.table(), &fm.table()})
     (void)t->close();
+  complete_catalogue();
 }
 
 }  // namespace
@@ -230,6 +250,7 @@ const Catalogue& catalogue(int titles, int songs) {
       fs::create_directories(c->dir);
       InDir in(c->dir);
       generate(*c);
+      complete_catalogue();
     } else {
       InDir in(c->dir);
       rebuild_where_needed();
@@ -242,6 +263,7 @@ const Catalogue& catalogue(int titles, int songs) {
     c->temporary = true;
     InDir in(c->dir);
     generate(*c);
+    complete_catalogue();
   }
   {
     InDir in(c->dir);

@@ -58,6 +58,7 @@ std::vector<engine::MoreItem> more_actions(data::Catalogue& cat) {
       {"Duplicates Report", [&cat] { reports::duplicates_report(cat); }},
       {"J-Cards of a Category", [&cat] { reports::category_jcards(cat); }},
       {"J-Cards of a Medium", [&cat] { reports::medium_jcards(cat); }},
+      {"Find Anything", [&cat] { titles::find_anything(cat); }},
   };
 }
 

@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "data/disk.hpp"
+#include "data/search_index.hpp"
 #include "data/table.hpp"
 #include "data/table_impl.hpp"
 
@@ -275,6 +276,7 @@ Status Table::build_keys() {
   int code = OK;
   try {
     code = impl_->rebuild_keys();
+    if (code == OK) code = detail::search_rebuilt(*impl_);
   } catch (const std::bad_alloc&) {
     code = TOO_MANY_OPEN_FILES;
   } catch (...) {

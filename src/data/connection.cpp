@@ -7,6 +7,7 @@
 
 #include "data/disk.hpp"
 #include "data/schema.hpp"
+#include "data/search_index.hpp"
 #include "data/sql.hpp"
 #include "data/table_impl.hpp"
 #include "data/vfs.hpp"
@@ -101,6 +102,8 @@ Connection* Connection::acquire(Store& store, int& code, bool* held) {
   rc = sqlite3_extended_result_codes(c->db_, 1);
   // The function the key indexes are built on.
   if (rc == SQLITE_OK) rc = register_key_function(c->db_);
+  // The words of the search index.
+  if (rc == SQLITE_OK) rc = register_search(*c);
   // A copy of the program killed a moment ago may still hold its locks.
   if (rc == SQLITE_OK)
     rc = sqlite3_busy_handler(c->db_, wait_for_ending_holders, const_cast<char*>(anchor_path));

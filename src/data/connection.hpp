@@ -73,6 +73,7 @@ class Connection {
 
   void enlist(Table::Impl* t);
   void delist(Table::Impl* t);
+  const std::vector<Table::Impl*>& tables() const { return tables_; }  // the open files
   // Resets every live cursor of every file: before any write or transaction boundary, so
   // that no cursor walks a b-tree changed under it (SQLite leaves undefined which rows
   // such a statement then sees) and no rollback aborts a pending read.
@@ -98,6 +99,9 @@ class Connection {
   // (rolled back as it was attached); the folder is looked at once, when the connection
   // opens and holds the anchor, so that no other copy can be adding to them.
   void remove_stale_super_journals();
+
+  // The writer of the search index (search_index.cpp): owned by the connection's handle.
+  struct SearchWriter* search_writer = nullptr;
 
   // A schema that could not be detached inside a transaction; detached later.
   void detach_later(const std::string& schema);

@@ -11,6 +11,7 @@
 #include <new>
 
 #include "data/disk.hpp"
+#include "data/search_index.hpp"
 #include "data/table_impl.hpp"
 
 namespace kv::data {
@@ -85,6 +86,7 @@ void Table::Impl::detach() {
   if (!conn) return;
   drop_cursors();
   finish();
+  detail::search_closing(*this);
   conn->delist(this);
   Stmt d;
   bool done = false;
@@ -212,6 +214,7 @@ Status Table::open() {
         }
         impl_->rolled_back = hot;
         impl_->conn->remove_stale_super_journals();
+        if (code == OK && (code = detail::search_opened(*impl_)) != OK) impl_->detach();
       },
       code);
   return fail(code);
@@ -262,6 +265,7 @@ Status Table::create() {
         }
         code = impl_->attach(path);
         if (code == OK) code = impl_->verify();
+        if (code == OK) code = detail::search_opened(*impl_);
         if (code != OK) {
           impl_->detach();
           return;

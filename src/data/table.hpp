@@ -52,6 +52,7 @@ namespace kv::data {
 
 namespace detail {
 class Connection;
+struct TableAccess;  // the store's own code beside the record files (search.cpp)
 }
 
 class Table {
@@ -147,6 +148,7 @@ class Table {
   struct Impl;
 
  private:
+  friend struct detail::TableAccess;
   Status fail(int code);
   const Layout& layout_;
   Store& store_;

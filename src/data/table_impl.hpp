@@ -77,6 +77,11 @@ inline int usable(bool open, const Layout& l, std::optional<KeyId> key = std::nu
 }
 
 // Statements of one key; the last entry of Impl::keys is the record-number order.
+// The private side of a Table, for the store's code beside the record files.
+struct TableAccess {
+  static Table::Impl& of(Table& t) { return *t.impl_; }
+};
+
 struct KeyStmts {
   int key = -1;                // layout key index, -1 = record order
   std::vector<int> parts;      // field indexes of the components
@@ -115,6 +120,7 @@ struct Table::Impl {
   std::vector<int> deferred;  // keys whose indexes defer_keys() dropped
   bool anchor_failed = false;  // the last open or create failed on the anchor file
   bool rolled_back = false;    // opening rolled back a change a crash interrupted
+  bool searched = false;       // opened sound: its records are in the search index
 
   sqlite3* db() const { return conn->db(); }
   // The store's code for an SQLite result code of the file's connection.

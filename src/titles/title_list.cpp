@@ -134,6 +134,7 @@ class TitleBrowse : public Browse<TitleRecord> {
         {"Loan History", [this, title] { loans::loan_history(cat_, title); }},
         {"Tape Plan", [this, title] { tapes::tape_planner(cat_, title); }},
         {"J-Card", [this, title] { reports::jcard(cat_, title); }},
+        {"Find Anything", [this] { find_anything(cat_); }},
     };
   }
 

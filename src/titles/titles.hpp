@@ -28,6 +28,10 @@ struct Shown {
 };
 Shown copy_title(data::Catalogue& cat, const data::TitleRecord& title, int32_t recno);
 
+// Find Anything: the titles of a search query (data/search.hpp), found again as it is
+// typed; Enter opens the highlighted title's form, F2 its song list.
+void find_anything(data::Catalogue& cat);
+
 // The number for a new title: the highest number in use plus one, or 1.
 int32_t next_title_no(data::Catalogue& cat);
 

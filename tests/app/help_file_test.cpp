@@ -23,7 +23,8 @@ constexpr std::size_t kViewerWidth = 68;  // the text columns of the help window
 
 TEST(HelpFile, HasEveryTopicTheWindowsName) {
   for (const char* topic : {"HLP_MENU", "HLP_LIS1", "HLP_LIST", "HLP_FORM", "HLP_FIND",
-                            "HLP_DEVICE", "HLP_RPT", "HLP_UTIL", "HLP_MORE", "HLP_DETAIL"}) {
+                            "HLP_DEVICE", "HLP_RPT", "HLP_UTIL", "HLP_MORE", "HLP_DETAIL",
+                            "HLP_SRCH"}) {
     const auto lines = ui::help_topic(kHelp, topic);
     EXPECT_GT(lines.size(), 5u) << topic;
   }

@@ -5,7 +5,9 @@
 //   - it opens to its main menu (no refusal, whatever the kill left),
 //   - every write whose screen moved on is on disk, the one in flight is all or nothing,
 //   - no song is without its title, title numbers are unique, integrity_check is ok,
-//   - no super-journal of a crashed commit is left.
+//   - no super-journal of a crashed commit is left,
+//   - the search index answers as the records do: every word of a title or song finds
+//     exactly the titles whose records hold it.
 // KORVEN_CRASH_TRIALS sets the trials per shard, KORVEN_CRASH_SEED the first seed (a
 // failing trial prints its seed); make soak runs thousands.
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +29,7 @@
 
 #include "faults/integrity.hpp"
 #include "data/catalogue.hpp"
+#include "data/search.hpp"
 #include "e2e/tmux.hpp"
 
 namespace kv::e2e {
@@ -180,6 +184,46 @@ class CrashTrials : public ::testing::TestWithParam<int> {
     // Songs per title text: titles of one text all have the same songs here.
     for (const auto& [no, text] : title_of) out.by_title[text].songs = per_title[no];
     return out;
+  }
+
+  // Every word of the stored titles and songs, searched in its field, finds exactly the
+  // titles whose records hold it (the trial's texts are ASCII words).
+  void search_in_step() {
+    std::map<std::string, std::set<int32_t>> title_words, song_words;
+    auto words_of = [](const std::string& text, int32_t no, std::map<std::string, std::set<int32_t>>& m) {
+      std::string w;
+      for (char c : text + " ") {
+        if (std::isalnum(static_cast<unsigned char>(c))) {
+          w += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        } else if (!w.empty()) {
+          m[w].insert(no);
+          w.clear();
+        }
+      }
+    };
+    std::set<int32_t> titles;
+    for (const auto& r : rows((dir_ / "KVTITLE.DAT").string(), "SELECT TITLE_NO, TITLE FROM records")) {
+      words_of(r[1], std::stoi(r[0]), title_words);
+      titles.insert(std::stoi(r[0]));
+    }
+    for (const auto& r : rows((dir_ / "KVCUT.DAT").string(), "SELECT TITLE_NO, SONG_TITLE FROM records"))
+      if (titles.count(std::stoi(r[0]))) words_of(r[1], std::stoi(r[0]), song_words);
+    data::Catalogue cat(dir_.string());
+    for (data::Table* table : cat.tables()) ASSERT_TRUE(table->open().ok()) << table->layout().file;
+    data::TitleSearch search(cat);
+    for (const auto& [field, words] : {std::pair{"title:", &title_words}, std::pair{"song:", &song_words}}) {
+      for (const auto& [word, want] : *words) {
+        data::SearchQuery q;
+        std::string error;
+        ASSERT_TRUE(data::parse_search(field + word, q, error)) << error;
+        std::vector<data::SearchHit> hits;
+        ASSERT_TRUE(search.page(q, nullptr, true, 10000, hits).ok());
+        std::set<int32_t> got;
+        for (const auto& h : hits) got.insert(h.title.TITLE_NO);
+        EXPECT_EQ(got, want) << "the index is out of step for " << field << word;
+      }
+    }
+    EXPECT_TRUE(cat.close().ok());
   }
 
   // One trial; the seed decides the session and the moment of the kill.
@@ -361,6 +405,7 @@ void CrashTrials::trial(unsigned seed) {
       for (const auto& [text, have] : s.by_title) {
         EXPECT_TRUE(model_.count(text) || text == key) << "a title nobody wrote: " << text;
       }
+      ASSERT_NO_FATAL_FAILURE(search_in_step());
       return;
     }
     ASSERT_TRUE(confirmed());

@@ -185,6 +185,21 @@ std::vector<std::string> schema_and_check(const std::string& path) {
   return out;
 }
 
+// The bytes of the search index's tables in the file at path (read through dbstat).
+std::uintmax_t search_index_bytes(const std::string& path) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* s = nullptr;
+  std::uintmax_t bytes = 0;
+  if (sqlite3_prepare_v2(db, "SELECT coalesce(sum(pgsize), 0) FROM dbstat WHERE name LIKE 'kv_search%'",
+                         -1, &s, nullptr) == SQLITE_OK &&
+      sqlite3_step(s) == SQLITE_ROW)
+    bytes = static_cast<std::uintmax_t>(sqlite3_column_int64(s, 0));
+  sqlite3_finalize(s);
+  sqlite3_close(db);
+  return bytes;
+}
+
 class Conversion : public StoreTest {};
 
 TEST_F(Conversion, KeysOfEarlierVersionsAreRebuiltInThePresentForm) {
@@ -215,8 +230,11 @@ TEST_F(Conversion, KeysOfEarlierVersionsAreRebuiltInThePresentForm) {
       EXPECT_EQ(tit.ARTIST.str(), t.artist);
     }
     f.close();
-    // The keys are kept in the indexes only: the file is smaller by far.
-    const auto after = std::filesystem::file_size(path);
+    // The keys are kept in the indexes only: the file is smaller by far (beside the
+    // search index it has gained).
+    const auto index = search_index_bytes(path);
+    EXPECT_GT(index, 0u);
+    const auto after = std::filesystem::file_size(path) - index;
     EXPECT_LE(after * 8, before * static_cast<unsigned>(v.shrink))
         << before << " bytes before, " << after << " after";
     const std::vector<std::string> converted = schema_and_check(path);

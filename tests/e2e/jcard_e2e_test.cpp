@@ -53,7 +53,7 @@ TEST_F(JCardE2E, TheCardOfATitleIsAPdfWithItsSongsOnTheFrontPanel) {
   ASSERT_TRUE(wait("F6 - More"));
   keys({"F6"});
   ASSERT_TRUE(wait(" J-Card "));
-  keys({"Up", "Enter"});  // the last item
+  keys({"Up", "Up", "Enter"});  // the last item but one
   ASSERT_TRUE(wait("Output Report to:"));
   keys({"Right", "Right", "Enter"});
   ASSERT_TRUE(wait("Enter file name:"));
