@@ -10,7 +10,7 @@ PACKAGES  := cmake g++ make libsqlite3-dev libncurses-dev libgtest-dev libbenchm
 DEMO      ?= demo
 PREFIX    ?= /usr/local
 
-.PHONY: all deps build programs asan clang test soak bench run install clean
+.PHONY: all deps build programs asan clang test soak bench bench-readme run install clean
 
 all: build
 
@@ -70,13 +70,23 @@ soak: build asan
 	cd $(BUILD) && KORVEN_CRASH_TRIALS=$(SOAK_TRIALS) ctest --output-on-failure -j $(JOBS) -L crash --timeout 86400
 	cd $(ASAN) && KORVEN_FUZZ_KEYS=$(SOAK_KEYS) ctest --output-on-failure -j $(JOBS) -R KeyFuzz --timeout 86400
 
+# Each program's figures also go to $(BENCH_OUT)/<program>.json, which `make bench-readme`
+# writes README's performance tables from. The generated catalogues are kept in
+# $(KORVEN_BENCH_DIR) between runs and programs (the first run makes them).
+BENCH_OUT        ?= $(BUILD)/bench-results
+KORVEN_BENCH_DIR ?= $(abspath $(BUILD))/bench-catalogues
+BENCH_PROGRAMS   := store_bench korven_bench print_bench import_bench terminal_bench process_bench
 bench: build
-	cmake --build $(BUILD) -j $(JOBS) --target store_bench korven_bench print_bench import_bench terminal_bench
-	$(BUILD)/bench/store_bench
-	$(BUILD)/bench/korven_bench
-	$(BUILD)/bench/print_bench
-	$(BUILD)/bench/import_bench
-	$(BUILD)/bench/terminal_bench
+	cmake --build $(BUILD) -j $(JOBS) --target $(BENCH_PROGRAMS)
+	mkdir -p $(BENCH_OUT) $(KORVEN_BENCH_DIR)
+	for p in $(BENCH_PROGRAMS); do \
+	  KORVEN_BENCH_DIR=$(KORVEN_BENCH_DIR) $(BUILD)/bench/$$p \
+	    --benchmark_out=$(BENCH_OUT)/$$p.json --benchmark_out_format=json || exit 1; \
+	done
+
+# README's performance tables from the last `make bench` (nothing is typed by hand).
+bench-readme:
+	python3 bench/readme_tables.py $(BENCH_OUT) README.md
 
 # The programs `make run` starts, and nothing else (no tests, no benchmarks).
 programs: deps $(BUILD)/CMakeCache.txt
