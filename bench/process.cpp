@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <map>
+#include <string_view>
 #include <stdexcept>
 #include <thread>
 
@@ -75,6 +77,46 @@ bool Process::wait_for(const std::string& text, std::size_t from,
                        std::chrono::milliseconds bound) {
   const auto until = Clock::now() + bound;
   while (out_.find(text, from) == std::string::npos) {
+    if (Clock::now() > until || !read_some(100)) return false;
+  }
+  return true;
+}
+
+namespace {
+
+// The printable characters of terminal output, without blanks.
+std::string printable(std::string_view out) {
+  std::string s;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const auto c = static_cast<unsigned char>(out[i]);
+    if (c == 0x1b && i + 1 < out.size()) {
+      if (out[i + 1] == '[' || out[i + 1] == ']') {  // CSI ... final byte, OSC ... BEL
+        const bool osc = out[i + 1] == ']';
+        for (i += 2; i < out.size(); ++i) {
+          const auto d = static_cast<unsigned char>(out[i]);
+          if (osc ? d == 0x07 : (d >= 0x40 && d <= 0x7e)) break;
+        }
+      } else if (out[i + 1] == '(' || out[i + 1] == ')') {
+        i += 2;  // a character set: ESC ( B
+      } else {
+        i += 1;
+      }
+      continue;
+    }
+    if (c <= ' ' || c == 0x7f) continue;
+    s += static_cast<char>(c);
+  }
+  return s;
+}
+
+}  // namespace
+
+bool Process::wait_for_shown(const std::string& text, std::size_t from,
+                             std::chrono::milliseconds bound) {
+  const std::string want = printable(text);
+  const auto until = Clock::now() + bound;
+  while (printable(std::string_view(out_).substr(std::min(from, out_.size()))).find(want) ==
+         std::string::npos) {
     if (Clock::now() > until || !read_some(100)) return false;
   }
   return true;

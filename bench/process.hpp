@@ -27,6 +27,11 @@ class Process {
   // `from`; false when the program ended or `bound` passed first.
   bool wait_for(const std::string& text, std::size_t from = 0,
                 std::chrono::milliseconds bound = std::chrono::milliseconds(60000));
+  // The same for text the program shows: the output after `from` read without escape
+  // sequences, control characters and blanks (the terminal skips a blank by moving the
+  // cursor), searched for the text without its blanks.
+  bool wait_for_shown(const std::string& text, std::size_t from = 0,
+                      std::chrono::milliseconds bound = std::chrono::milliseconds(60000));
   // Then reads on until the program has been quiet for `quiet`: when its last byte came.
   Clock::time_point settle(std::chrono::milliseconds quiet = std::chrono::milliseconds(30));
   void send(const std::string& bytes);

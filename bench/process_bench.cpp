@@ -152,7 +152,10 @@ double report_once(const fs::path& dir, const std::string& file) {
   Process p({KORVEN_BIN}, dir.string());
   std::size_t at = 0;
   auto step = [&](const char* wait, const std::string& keys) {
-    if (!p.wait_for(wait, at, 600s)) return false;
+    if (!p.wait_for_shown(wait, at, 600s)) {
+      std::fprintf(stderr, "report: \"%s\" did not show\n", wait);
+      return false;
+    }
     at = p.output().size();
     p.send(keys);
     return true;
@@ -161,14 +164,16 @@ double report_once(const fs::path& dir, const std::string& file) {
       !step(" Print By Category ", "\r") ||
       !step("Output Report to:", std::string(kRight) + kRight + "\r") ||
       !step("Enter file name:", file + "\r") || !step("Ready to Print...", " ") ||
-      !p.wait_for("Press any key to continue.", at, 600s)) {
+      !p.wait_for_shown("Press any key to continue.", at, 600s)) {
     return -1;
   }
   const double t = seconds_between(p.started(), p.last_byte());
-  at = p.output().size();
   p.send(" ");
-  if (!p.wait_for(" Print By Category ", at, 60s)) return -1;
-  return quit(p) ? t : -1;
+  if (!quit(p)) {
+    std::fprintf(stderr, "report: korven did not end cleanly\n");
+    return -1;
+  }
+  return t;
 }
 
 double floor_report_once(const fs::path& dir, const std::string& file, std::uintmax_t bytes) {
