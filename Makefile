@@ -71,16 +71,18 @@ soak: build asan
 	cd $(ASAN) && KORVEN_FUZZ_KEYS=$(SOAK_KEYS) ctest --output-on-failure -j $(JOBS) -R KeyFuzz --timeout 86400
 
 # Each program's figures also go to $(BENCH_OUT)/<program>.json, which `make bench-readme`
-# writes README's performance tables from. The generated catalogues are kept in
-# $(KORVEN_BENCH_DIR) between runs and programs (the first run makes them).
-BENCH_OUT        ?= $(BUILD)/bench-results
-KORVEN_BENCH_DIR ?= $(abspath $(BUILD))/bench-catalogues
-BENCH_PROGRAMS   := store_bench korven_bench print_bench import_bench terminal_bench process_bench
+# writes README's performance tables from. The generated catalogues are made afresh in
+# $(BENCH_DATA) at the start of each run and shared by its programs (the write benchmarks
+# change them: a catalogue kept from an earlier run would not be the one generated).
+BENCH_OUT      ?= $(BUILD)/bench-results
+BENCH_DATA     := $(abspath $(BUILD))/bench-catalogues
+BENCH_PROGRAMS := store_bench korven_bench print_bench import_bench terminal_bench process_bench
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target $(BENCH_PROGRAMS)
-	mkdir -p $(BENCH_OUT) $(KORVEN_BENCH_DIR)
+	rm -rf $(BENCH_OUT) $(BENCH_DATA)
+	mkdir -p $(BENCH_OUT) $(BENCH_DATA)
 	for p in $(BENCH_PROGRAMS); do \
-	  KORVEN_BENCH_DIR=$(KORVEN_BENCH_DIR) $(BUILD)/bench/$$p \
+	  KORVEN_BENCH_DIR=$(BENCH_DATA) $(BUILD)/bench/$$p \
 	    --benchmark_out=$(BENCH_OUT)/$$p.json --benchmark_out_format=json || exit 1; \
 	done
 

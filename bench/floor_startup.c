@@ -1,8 +1,9 @@
 /* The floor of korven's start-up, as a whole process: the least a start of the program must
  * do. Opens the six files of the catalogue in the current directory with SQLite as the
- * store does (exclusive locking), reads one row of each, draws one ncurses screen of the
- * main menu's kind (a coloured frame with its items, "F1 - Help" in its bottom line), then
- * waits for a key and ends. Plain C on SQLite and ncurses alone. */
+ * store does (exclusive locking), reads the first row of each (an empty file has none),
+ * draws one ncurses screen of the main menu's kind (a coloured frame with its items,
+ * "F1 - Help" in its bottom line), then waits for a key and ends. Plain C on SQLite and
+ * ncurses alone. */
 #include <curses.h>
 #include <locale.h>
 #include <sqlite3.h>
@@ -23,7 +24,7 @@ int main(void) {
     if (sqlite3_open_v2(kFiles[i], &db[i], SQLITE_OPEN_READWRITE, NULL) != SQLITE_OK ||
         sqlite3_exec(db[i], "PRAGMA locking_mode=EXCLUSIVE", NULL, NULL, NULL) != SQLITE_OK ||
         sqlite3_prepare_v2(db[i], "SELECT * FROM records LIMIT 1", -1, &s, NULL) != SQLITE_OK ||
-        sqlite3_step(s) != SQLITE_ROW) {
+        (sqlite3_step(s) & 0xff) == SQLITE_ERROR) {
       failed = 1;
     }
     sqlite3_finalize(s);

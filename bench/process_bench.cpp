@@ -2,7 +2,7 @@
 // floor run in the same iterations (medians over the iterations, and their ratio):
 //
 //   start-up   korven from fork and exec to the last byte of its drawn main menu, beside
-//              floor_startup.c (the six files opened with SQLite, one row read from each,
+//              floor_startup.c (the six files opened with SQLite, the first row read from each,
 //              one ncurses screen drawn). Once as most starts are (every file as korven
 //              closed it last), once after a change by another program (the record of clean
 //              closes removed before each start: every key's ends read). The disk syncs

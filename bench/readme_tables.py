@@ -113,14 +113,15 @@ def side(run, ours, floor, fmt=dur, scale=1.0):
 def whole_process(t):
     rows = []
     ms = lambda v: f"{num(v)} ms"
-    for titles, label in ((10000, "10,000 titles"), (1000000, "1,000,000 titles")):
+    for titles, label in ((10000, "10,000 titles and 100,000 songs"),
+                          (1000000, "1,000,000 titles (no songs)")):
         for changed, what in ((0, "as closed last (keys' ends not read)"),
                               (1, "after a change by another program (keys' ends read)")):
             r = t.get(rf"BM_StartUpWholeProcess/{titles}/{changed}")
             syncs = counter(r, "syncs")
             rows.append([
                 f"start-up to the drawn main menu, {label}, {what} "
-                "(floor: bench/floor_startup.c, the six files opened, one row read from each, "
+                "(floor: bench/floor_startup.c, the six files opened, the first row read from each, "
                 "one ncurses screen drawn)",
                 side(r, "korven_ms", "floor_ms", ms),
                 "-" if syncs is None else f"{syncs:.0f}"])
