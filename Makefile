@@ -11,7 +11,7 @@ PACKAGES  := cmake g++ make libsqlite3-dev libncurses-dev libgtest-dev libbenchm
 DEMO      ?= demo
 PREFIX    ?= /usr/local
 
-.PHONY: all deps build programs asan clang test soak bench run install package pictures clean
+.PHONY: all deps build programs asan clang test soak bench bench-readme run install package pictures clean
 
 all: build
 
@@ -71,16 +71,28 @@ soak: build asan
 	cd $(BUILD) && KORVEN_CRASH_TRIALS=$(SOAK_TRIALS) ctest --output-on-failure -j $(JOBS) -L crash --timeout 86400
 	cd $(ASAN) && KORVEN_FUZZ_KEYS=$(SOAK_KEYS) ctest --output-on-failure -j $(JOBS) -R KeyFuzz --timeout 86400
 
+# Each program's figures also go to $(BENCH_OUT)/<program>.json, which `make bench-readme`
+# writes README's performance tables from. The generated catalogues are made afresh in
+# $(BENCH_DATA) at the start of each run and shared by its programs (the write benchmarks
+# change them: a catalogue kept from an earlier run would not be the one generated).
+BENCH_OUT      ?= $(BUILD)/bench-results
+BENCH_DATA     := $(abspath $(BUILD))/bench-catalogues
+BENCH_PROGRAMS := store_bench korven_bench print_bench import_bench terminal_bench process_bench \
+                  scan_bench
 bench: build
-	cmake --build $(BUILD) -j $(JOBS) --target store_bench korven_bench print_bench import_bench terminal_bench scan_bench
-	$(BUILD)/bench/store_bench
-	$(BUILD)/bench/korven_bench
-	$(BUILD)/bench/print_bench
-	$(BUILD)/bench/import_bench
-	$(BUILD)/bench/terminal_bench
+	cmake --build $(BUILD) -j $(JOBS) --target $(BENCH_PROGRAMS)
+	rm -rf $(BENCH_OUT) $(BENCH_DATA)
+	mkdir -p $(BENCH_OUT) $(BENCH_DATA)
+	for p in $(BENCH_PROGRAMS); do \
+	  KORVEN_BENCH_DIR=$(BENCH_DATA) $(BUILD)/bench/$$p \
+	    --benchmark_out=$(BENCH_OUT)/$$p.json --benchmark_out_format=json || exit 1; \
+	done
 	cmake --build $(BUILD) -j $(JOBS) --target korven-init korven-import korven-export
 	python3 bench/web_page.py $(BUILD)/src
-	$(BUILD)/bench/scan_bench
+
+# README's performance tables from the last `make bench` (nothing is typed by hand).
+bench-readme:
+	python3 bench/readme_tables.py $(BENCH_OUT) README.md
 
 # The programs `make run` starts, and nothing else (no tests, no benchmarks).
 programs: deps $(BUILD)/CMakeCache.txt

@@ -34,8 +34,8 @@ std::vector<int> to_file_keys() {
 
 // Reads every title along CAT_KEY, formats its detail line and writes the bytes, topped
 // up to `bytes` in all. Returns the rows read.
-long long floor_run(std::uintmax_t bytes) {
-  sqlite3* db = store_db();
+long long floor_run(kv::data::Store& store, std::uintmax_t bytes) {
+  sqlite3* db = store_db(store);
   const std::string schema = schema_of(db, "KVTITLE.DAT");
   const int key = kv::data::TitleRecord::CAT_KEY.index;
   sqlite3_stmt* s = nullptr;
@@ -43,7 +43,8 @@ long long floor_run(std::uintmax_t bytes) {
   const std::string sql = "SELECT " + title_columns() + " FROM " + schema + ".records ORDER BY " +
                           kv::data::detail::key_expr(l, key, 0) + ", " +
                           kv::data::detail::key_expr(l, key, 1) + ", recno";
-  sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr);
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK)
+    std::fprintf(stderr, "floor: %s\n", sqlite3_errmsg(db));
   const int fd = ::open(kOut, O_WRONLY | O_CREAT | O_TRUNC, 0644);
   std::string buffer;
   buffer.reserve(kBuffer + 256);
@@ -87,7 +88,7 @@ void BM_ReportByCategoryToFile(benchmark::State& state) {
     const double t_report = session([&files] { kv::reports::category_report(files.cat); }, to_file_keys());
     bytes = std::filesystem::file_size(kOut);
     const auto t = Clock::now();
-    const long long rows = floor_run(bytes);
+    const long long rows = floor_run(files.cat.store(), bytes);
     const double t_floor = seconds(t);
     if (rows != c.titles) state.SkipWithError("the floor read another number of titles");
     report += t_report;

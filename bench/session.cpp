@@ -48,7 +48,8 @@ double seconds(Clock::time_point since) {
 Opened::Opened(const Catalogue& c) : in_(c.dir) {
   for (kv::data::Table* t : cat.tables()) {
     kv::data::Status s = t->open();
-    // Files the generator does not make (details, loans) are created empty, as at start.
+    // The generator makes the six files of the first catalogues; the collector's files
+    // are added empty, as the program adds them at its first start.
     if (s.code() == kv::data::FILE_NOT_FOUND) s = t->create();
     if (!s.ok())
       throw std::runtime_error("cannot open " + t->layout().path() + ": " + s.text());

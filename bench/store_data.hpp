@@ -99,8 +99,10 @@ std::string title_columns();
 
 // The schema a record file is attached as on the store's connection ("kv1", ...).
 std::string schema_of(sqlite3* db, const std::string& file);
-// The store's connection (while a file is open).
+// The store's connection (while a file is open): of the current directory's store, or of
+// the given one (a Catalogue's).
 sqlite3* store_db();
+sqlite3* store_db(Store& store);
 
 // Times the store's operation and the raw statement's side by side, interleaved in
 // the same iterations, and reports store_ns, raw_ns and their ratio as counters.

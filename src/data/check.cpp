@@ -62,7 +62,7 @@ int corrupt_or(int rc, int otherwise) {
 
 }  // namespace
 
-int Table::Impl::verify() {
+int Table::Impl::verify(bool key_ends) {
   const std::string& s = schema;
   // The header as the file stands now, under its lock and after any rollback: ours (its
   // application_id), and not cut short (its pages end before the end its header gives).
@@ -135,7 +135,7 @@ int Table::Impl::verify() {
   // record number, its key computed from its fields and compared with the stored one.
   // Two prepares per file: one per key and direction made most of the cost of opening a
   // catalogue.
-  if (layout.keys.empty()) return OK;
+  if (layout.keys.empty() || !key_ends) return OK;
   Stmt ends;
   int rc = prepare(ends, detail::key_sample_sql(layout, s, kSample));
   if (rc != SQLITE_OK) return corrupt_or(rc, KEY_FILE_MUST_BE_REBUILT);
@@ -277,6 +277,7 @@ Status Table::build_keys() {
   try {
     code = impl_->rebuild_keys();
     if (code == OK) code = detail::search_rebuilt(*impl_);
+    impl_->sound = code == OK;
   } catch (const std::bad_alloc&) {
     code = TOO_MANY_OPEN_FILES;
   } catch (...) {

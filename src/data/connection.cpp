@@ -99,6 +99,8 @@ Connection* Connection::acquire(Store& store, int& code, bool* held) {
   }
   // What crashed commits left: looked for once, while nothing can add to them.
   c->super_journals_ = super_journals(anchor_path);
+  // The clean closes recorded when the catalogue was last let go.
+  c->clean_ = c->clean_as_read_ = CleanClose::read(store.directory());
   rc = sqlite3_extended_result_codes(c->db_, 1);
   // The function the key indexes are built on.
   if (rc == SQLITE_OK) rc = register_key_function(c->db_);
@@ -152,6 +154,16 @@ Connection::~Connection() {
 
 void Connection::release() {
   if (--users_ > 0) return;
+  // Written only when it changed (a start that changes nothing writes nothing), while the
+  // anchor is still held: no other copy reads the record before it is whole. Files gone
+  // meanwhile (made and removed again by a failed import) leave it. A record that cannot
+  // be written leaves the files to be checked at the next start.
+  const auto recorded = clean_.files();
+  for (const auto& entry : recorded) {
+    struct stat st {};
+    if (::stat(store_.path(entry.first).c_str(), &st) != 0) clean_.forget(entry.first);
+  }
+  if (clean_.files() != clean_as_read_.files()) (void)clean_.write(store_.directory());
   if (store_.connection_ == this) store_.connection_ = nullptr;
   delete this;
 }

@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "data/clean_close.hpp"
 #include "data/store.hpp"
 #include "data/table.hpp"
 #include "data/vfs.hpp"
@@ -102,6 +103,9 @@ class Connection {
 
   // The writer of the search index (search_index.cpp): owned by the connection's handle.
   struct SearchWriter* search_writer = nullptr;
+  // The record of clean closes (clean_close.hpp), read from the folder when the connection
+  // opens and written back, durably, when it closes, if it changed.
+  CleanClose& clean_closes() { return clean_; }
 
   // A schema that could not be detached inside a transaction; detached later.
   void detach_later(const std::string& schema);
@@ -126,6 +130,7 @@ class Connection {
   std::vector<Table::Impl*> tables_;
   std::vector<std::string> pending_detach_;
   std::vector<std::string> super_journals_;  // left by crashed commits, not yet removed
+  CleanClose clean_, clean_as_read_;
 };
 
 }  // namespace kv::data::detail

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "data/clean_close.hpp"
 #include "data/vfs.hpp"
 
 namespace kv::data::detail {
@@ -63,6 +64,11 @@ int check_header(const std::string& path);
 // The same of a file SQLite has open (read through its handle, under its lock), or 31 when
 // the header cannot be read.
 int check_header(sqlite3_file* f);
+
+// The state of a record file SQLite has open as f (its header read through the handle,
+// under its lock) at path. Never a descriptor of its own: closing one would drop the
+// locks this process holds on the file.
+std::optional<FileState> file_state(sqlite3_file* f, const std::string& path);
 
 // True when the journal beside the file of `size` bytes holds a change that opening the
 // file will roll back (a crash interrupted a commit).

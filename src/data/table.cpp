@@ -158,6 +158,7 @@ Status Table::fail(int code) {
   const bool outcome = code == OK || code == RECORD_NOT_AVAILABLE || code == END_OF_FILE ||
                        code == RECORD_NOT_FOUND || code == CREATES_DUPLICATE_KEY;
   if (!outcome && impl_->conn) impl_->conn->note_fault(code);
+  if (!outcome) impl_->sound = false;  // checked in full at the next open
   if (code == OK) {
     text_.clear();
   } else {
@@ -172,6 +173,10 @@ std::string Table::failed_file() const {
 
 bool Table::rolled_back() const {
   return impl_->rolled_back;
+}
+
+bool Table::key_ends_read() const {
+  return impl_->key_ends_read;
 }
 
 bool Table::is_open() const {
@@ -206,12 +211,18 @@ Status Table::open() {
         if (!hot && (code = detail::check_header(path)) != OK) return;
         code = impl_->attach(path);
         if (code != OK) return;
-        code = impl_->verify();
+        // A file as the program last closed it cleanly (its state taken under its lock)
+        // has its keys as they were then: their ends are not read again.
+        const auto now = detail::file_state(impl_->os_file, path);
+        impl_->key_ends_read =
+            hot || !now || !impl_->conn->clean_closes().unchanged(layout_.path(), *now);
+        code = impl_->verify(impl_->key_ends_read);
         // A file whose keys must be rebuilt stays open, for build_keys().
         if (code != OK && code != KEY_FILE_MUST_BE_REBUILT) {
           impl_->detach();
           return;
         }
+        impl_->sound = code == OK;
         impl_->rolled_back = hot;
         impl_->conn->remove_stale_super_journals();
         if (code == OK && (code = detail::search_opened(*impl_)) != OK) impl_->detach();
@@ -270,6 +281,11 @@ Status Table::create() {
           impl_->detach();
           return;
         }
+        // A file made in this session is checked at its next open: a clean close is
+        // recorded only for files opened, so that what a failed import made and removed
+        // again leaves the record as it was.
+        impl_->key_ends_read = true;
+        impl_->sound = false;
         impl_->count = 0;
       },
       code);
@@ -284,6 +300,22 @@ Status Table::close() {
           const Status flushed = flush();
           if (code == OK) code = flushed.code();
         }
+        // A clean close (keys in step, nothing failed, every write committed) is recorded
+        // with the file's state; any other close leaves the file to be checked at its next
+        // open.
+        if (impl_->conn) {
+          CleanClose& closes = impl_->conn->clean_closes();
+          const auto state =
+              impl_->sound && code == OK && impl_->conn->depth() == 0 && impl_->deferred.empty()
+                  ? detail::file_state(impl_->os_file, store_.path(layout_.path()))
+                  : std::nullopt;
+          if (state) {
+            closes.record(layout_.path(), *state);
+          } else {
+            closes.forget(layout_.path());
+          }
+        }
+        impl_->sound = false;
         impl_->detach();
       },
       code);

@@ -79,6 +79,9 @@ class Table {
   std::string failed_file() const;
   // Whether the last open rolled back a change that a crash interrupted.
   bool rolled_back() const;
+  // Whether the last open read the first and last entries of every key against their
+  // records: not when the file was as the program last closed it cleanly (CleanClose).
+  bool key_ends_read() const;
   // Ends a stream() still open (what its commit reports) and closes the file.
   Status close();
   bool is_open() const;

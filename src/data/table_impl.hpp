@@ -121,6 +121,8 @@ struct Table::Impl {
   bool anchor_failed = false;  // the last open or create failed on the anchor file
   bool rolled_back = false;    // opening rolled back a change a crash interrupted
   bool searched = false;       // opened sound: its records are in the search index
+  bool key_ends_read = false;  // the last open read the ends of the keys (see verify())
+  bool sound = false;          // keys in step since open, no failure met: a clean close
 
   sqlite3* db() const { return conn->db(); }
   // The store's code for an SQLite result code of the file's connection.
@@ -173,7 +175,9 @@ struct Table::Impl {
   int attach(const std::string& path);
   void detach();
   int make_schema();   // lay out a new, empty file
-  int verify();        // 0, 36 not ours, 46 keys out of step (see check.cpp)
+  // 0, 36 not ours, 46 keys out of step (see check.cpp); the ends of the keys are read
+  // only when key_ends is set.
+  int verify(bool key_ends = true);
   int rebuild_keys();  // rewrite the records table in the current form, and its indexes
   void compact();      // rewrites the file when much of it is free pages
 };

@@ -20,6 +20,7 @@
 #include "app/app.hpp"
 #include "app/settings_defaults.hpp"
 #include "data/catalogue.hpp"
+#include "data/clean_close.hpp"
 #include "faults/fault_vfs.hpp"
 #include "support/start_up.hpp"
 #include "ui/keys.hpp"
@@ -49,10 +50,13 @@ std::string summary(const std::string& bytes) {
 
 using Files = std::map<std::string, std::string>;  // name -> summary ("<dir>" for a folder)
 
+// The record of clean closes (KORVEN.CLN) is left out: the store's note of the files'
+// states, rewritten whenever one of them is made or changed, it is no file of the catalogue.
 Files files_in(const fs::path& dir) {
   Files out;
   for (const auto& e : fs::directory_iterator(dir)) {
     const std::string name = e.path().filename().string();
+    if (name == data::CleanClose::kFile) continue;
     out[name] = e.is_directory() ? "<dir>" : summary(bytes_of(e.path().string()));
   }
   return out;

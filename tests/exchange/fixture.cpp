@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "data/clean_close.hpp"
 #include "exchange/catalogue.hpp"
 
 namespace kv::exchange::test {
@@ -151,6 +152,9 @@ std::vector<std::string> ExchangeTest::media() {
 std::map<std::string, std::string> ExchangeTest::folder(const fs::path& catalogue) const {
   std::map<std::string, std::string> files;
   for (const auto& e : fs::directory_iterator(catalogue)) {
+    // The record of clean closes is the store's note of the files' states, rewritten
+    // whenever one of them is made or changed: no file of the catalogue.
+    if (e.path().filename() == data::CleanClose::kFile) continue;
     // A digest of the bytes keeps a failing comparison readable.
     const std::string bytes = read(e.path());
     uint64_t h = 1469598103934665603ULL;

@@ -56,7 +56,8 @@ class ExchangeTest : public ::testing::Test {
   std::vector<std::string> categories();
   std::vector<std::string> media();
 
-  // Every file of the catalogue folder with the size and a digest of its bytes.
+  // Every file of the catalogue folder with the size and a digest of its bytes (not the
+  // record of clean closes).
   std::map<std::string, std::string> folder(const std::filesystem::path& catalogue) const;
 
   std::filesystem::path root;  // the test's folder
