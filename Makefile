@@ -6,11 +6,11 @@ JOBS      ?= $(shell nproc)
 PACKAGES  := cmake g++ make libsqlite3-dev libncurses-dev libgtest-dev libbenchmark-dev tmux \
              libcairo2-dev libfontconfig-dev libutf8proc-dev fonts-dejavu-core poppler-utils \
              libexpat1-dev libzip-dev nlohmann-json3-dev pkg-config groff-base sqlite3 clang \
-             python3
+             python3 dpkg-dev file libpango1.0-dev fonts-noto-cjk
 DEMO      ?= demo
 PREFIX    ?= /usr/local
 
-.PHONY: all deps build programs asan clang test soak bench bench-readme run install clean
+.PHONY: all deps build programs asan clang test soak bench bench-readme run install package clean
 
 all: build
 
@@ -106,6 +106,10 @@ install: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX) -DKORVEN_WERROR=OFF
 	cmake --build $(BUILD) -j $(JOBS) --target korven korven-init korven-import korven-export
 	cmake --install $(BUILD)
+
+# A Debian package of the programs, help file, man pages and completion: build/korven_*.deb.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(ASAN) $(CLANG)

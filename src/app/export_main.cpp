@@ -15,6 +15,7 @@
 
 #include "command_line.hpp"
 #include "exchange/export.hpp"
+#include "exchange/export_output.hpp"
 
 namespace {
 
@@ -30,15 +31,21 @@ void usage(std::FILE* out) {
                "\n"
                "  -f, --format=FORMAT   json (the default: everything, for a backup) or csv\n"
                "                        (one row per song, for a spreadsheet)\n"
-               "  -o, --output=FILE     write to FILE instead of standard output\n"
+               "  -b, --bom             begin the CSV with a byte-order mark, for spreadsheet\n"
+               "                        programs that read a file without one as their\n"
+               "                        system's old code page\n"
+               "  -o, --output=FILE     write to FILE instead of standard output (\"-\"); a\n"
+               "                        regular file is replaced once the export is complete,\n"
+               "                        a device or FIFO written as a stream, a link followed\n"
                "  -d, --dir=DIR         the catalogue's folder (default: the current one)\n"
                "  -w, --wait=SECONDS    how long to go on while korven keeps writing, before\n"
                "                        giving up (default 5; 0: one try)\n"
-               "      --help            show this help and exit\n"
-               "      --version         show the version and exit\n"
+               "  -h, --help            show this help and exit\n"
+               "  -V, --version         show the version and exit\n"
                "\n"
                "The catalogue is read from a copy, so korven may go on meanwhile.\n"
-               "Exit status: 0 written, 1 an error (FILE is then left as it was), 2 bad usage.\n",
+               "Exit status: 0 written, 1 an error (a regular FILE is then left as it was), 2\n"
+               "bad usage.\n",
                kProgram);
 }
 
@@ -47,30 +54,21 @@ int fail(const std::string& message) {
   return 1;
 }
 
-// Makes a file's contents and its name in its folder durable.
-bool sync_path(const fs::path& p, bool directory) {
-  const int fd = ::open(p.c_str(), directory ? O_RDONLY | O_DIRECTORY : O_RDONLY);
-  if (fd < 0) return false;
-  const bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  enum { kHelp = 256, kVersion };
   static const option kOptions[] = {
       {"format", required_argument, nullptr, 'f'}, {"output", required_argument, nullptr, 'o'},
       {"dir", required_argument, nullptr, 'd'},    {"wait", required_argument, nullptr, 'w'},
-      {"help", no_argument, nullptr, kHelp},
-      {"version", no_argument, nullptr, kVersion}, {nullptr, 0, nullptr, 0},
+      {"bom", no_argument, nullptr, 'b'},          {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, 'V'},      {nullptr, 0, nullptr, 0},
   };
   ExportFormat format = ExportFormat::Json;
+  bool bom = false;
   std::string output, dir = ".";
   Patience patience;
   opterr = 0;
-  for (int c; (c = getopt_long(argc, argv, ":f:o:d:w:", kOptions, nullptr)) != -1;) {
+  for (int c; (c = getopt_long(argc, argv, ":f:o:d:w:bhV", kOptions, nullptr)) != -1;) {
     switch (c) {
       case 'f':
         if (std::string(optarg) == "json") {
@@ -83,6 +81,9 @@ int main(int argc, char** argv) {
         break;
       case 'o':
         output = optarg;
+        break;
+      case 'b':
+        bom = true;
         break;
       case 'd':
         dir = optarg;
@@ -98,52 +99,31 @@ int main(int argc, char** argv) {
         patience.wait = std::chrono::milliseconds(std::llround(seconds * 1000));
         break;
       }
-      case kHelp:
+      case 'h':
         usage(stdout);
         return 0;
-      case kVersion:
+      case 'V':
         return kv::app::show_version(kProgram, KORVEN_VERSION);
       default:
         return kv::app::bad_option(kProgram, c, argv);
     }
   }
   if (optind < argc) return kv::app::bad_usage(kProgram, std::string("unexpected argument '") + argv[optind] + "'");
+  // JSON is UTF-8 without a mark by its definition; only a spreadsheet's CSV wants one.
+  if (bom && format != ExportFormat::Csv) return kv::app::bad_usage(kProgram, "--bom is for --format csv");
 
   std::error_code ec;
   const fs::path catalogue = fs::absolute(dir, ec);
-  if (output.empty()) {
-    std::ios::sync_with_stdio(false);
-    const ExportResult r = export_catalogue(catalogue, format, std::cout, patience);
-    for (const auto& w : r.warnings) std::fprintf(stderr, "%s: %s\n", kProgram, w.c_str());
-    return r.ok ? 0 : fail(r.error);
-  }
-  // Written beside the file and renamed over it once complete: a failed export leaves an
-  // earlier backup as it was.
-  const fs::path target = fs::absolute(output, ec);
-  const fs::path partial = target.string() + ".partial";
-  ExportResult r;
-  {
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    if (!out) return fail(output + ": cannot be written (" + std::strerror(errno) + ")");
-    static char buffer[1 << 16];
-    out.rdbuf()->pubsetbuf(buffer, sizeof buffer);
-    r = export_catalogue(catalogue, format, out, patience);
-    out.close();
-    if (r.ok && !out) {
-      r.ok = false;
-      r.error = output + ": cannot be written";
-    }
-  }
+  // Standard output, a device or a FIFO as a stream; a file replaced once complete, so
+  // that a failed export leaves an earlier backup as it was (exchange/export_output.hpp).
+  kv::data::Catalogue files(catalogue.string());
+  ExportOutput out;
+  std::string error;
+  if (!out.open(output, files, error)) return fail(error);
+  if (bom) out.stream() << "\xEF\xBB\xBF";
+  const ExportResult r = export_catalogue(catalogue, format, out.stream(), patience);
   for (const auto& w : r.warnings) std::fprintf(stderr, "%s: %s\n", kProgram, w.c_str());
-  if (!r.ok || !sync_path(partial, false)) {
-    fs::remove(partial, ec);
-    return fail(r.ok ? output + ": cannot be written" : r.error);
-  }
-  fs::rename(partial, target, ec);
-  if (ec) {
-    fs::remove(partial, ec);
-    return fail(output + ": cannot be written (" + ec.message() + ")");
-  }
-  sync_path(target.parent_path(), true);
+  if (!r.ok) return fail(out.write_error().empty() ? r.error : out.write_error());
+  if (!out.finish(error)) return fail(error);
   return 0;
 }

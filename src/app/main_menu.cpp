@@ -52,6 +52,8 @@ std::vector<engine::MoreItem> more_actions(data::Catalogue& cat) {
   return {
       {"Titles on Loan", [&cat] { loans::loans_list(cat); }},
       {"Loans Report", [&cat] { loans::loans_report(cat); }},
+      {"J-Cards of a Category", [&cat] { reports::category_jcards(cat); }},
+      {"J-Cards of a Medium", [&cat] { reports::medium_jcards(cat); }},
   };
 }
 

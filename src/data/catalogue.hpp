@@ -29,7 +29,8 @@ class Catalogue {
         settings_file(store_),
         details(store_),
         song_details(store_),
-        loans(store_) {}
+        loans(store_),
+        plans(store_) {}
   Catalogue(const Catalogue&) = delete;
   Catalogue& operator=(const Catalogue&) = delete;
 
@@ -49,6 +50,7 @@ class Catalogue {
   File<DetailRecord> details;          // KVDETAIL: a title's details, by its number
   File<SongDetailRecord> song_details; // KVCUTDET: a song's details
   File<LoanRecord> loans;              // KVLOAN: the loans, past and present
+  File<TapePlanRecord> plans;          // KVPLAN: the titles' tape plans
 
   // Record 1 of KVDEF as the program uses it: read at start and whenever the main menu
   // starts, changed by the settings screens.
@@ -58,10 +60,11 @@ class Catalogue {
 
   // The files in the order the program opens them: the settings first, then the six of
   // the first catalogues, then the collector's files that later catalogues gained.
-  std::array<Table*, 9> tables() {
+  std::array<Table*, 10> tables() {
     return {&settings_file.table(), &titles.table(),       &songs.table(),
             &artists.table(),       &categories.table(),   &media.table(),
-            &details.table(),       &song_details.table(), &loans.table()};
+            &details.table(),       &song_details.table(), &loans.table(),
+            &plans.table()};
   }
   // Closes every open file: the first failure, if any (an unfinished stream's commit).
   Status close() {

@@ -99,6 +99,15 @@ const Layout& LoanRecord::layout() {
   return l;
 }
 
+const Layout& TapePlanRecord::layout() {
+  static const Layout l{"KVPLAN",
+                        "PLN",
+                        {num("TITLE_NO", Kind::Long), num("TAPE", Kind::Short),
+                         num("GAP", Kind::Byte), num("SIDE_B", Kind::Byte)},
+                        {{"TITLE_NO_KEY", {0}, true}}};
+  return l;
+}
+
 std::vector<std::string> list_values(std::string_view field) {
   std::vector<std::string> out;
   while (!field.empty()) {

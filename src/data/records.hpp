@@ -177,6 +177,23 @@ struct SongDetailRecord {
   static const Layout& layout();
 };
 
+// A title's tape plan: KVPLAN.DAT, at most one record per title (by its number). The tape
+// the title is planned for, the gap between songs and where side B starts.
+struct TapePlanRecord {
+  int32_t TITLE_NO = 0;
+  int16_t TAPE = 0;     // the tape's length in minutes, both sides (C60: 60)
+  uint8_t GAP = 0;      // seconds between two songs of a side
+  uint8_t SIDE_B = 0;   // the number of the song that starts side B; 0: the planner's break
+
+  static constexpr KeyId TITLE_NO_KEY{0};
+
+  template <class V>
+  void fields(V&& v) {
+    v(TITLE_NO), v(TAPE), v(GAP), v(SIDE_B);
+  }
+  static const Layout& layout();
+};
+
 // Loans: KVLOAN.DAT, one record per loan, kept when the title comes back (its history).
 struct LoanRecord {
   int32_t TITLE_NO = 0;

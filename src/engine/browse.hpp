@@ -9,7 +9,9 @@
 // The window has three input fields: two invisible ones and the list. A list runs on its
 // own (run()) or as a picker for a caller (pick(): Enter chooses the highlighted entry,
 // which pick() returns). Records pass as values: the browse reads into a record of its
-// own, hands its form a copy and takes back the form's outcome.
+// own, hands its form a copy and takes back the form's outcome. After every call of a
+// form or a hook's screen, stored or abandoned, the page is read again from the file: a
+// screen opened from it may have changed other entries (a rename in a picker).
 #pragma once
 
 #include <climits>
@@ -128,7 +130,7 @@ class Browse {
     const Entry* e = highlighted();
     return e ? e->recno : 0;
   }
-  void refresh_page();      // the page built again from its first entry
+  void refresh_page();      // the page built again from its first entry, read again
   // The page built around record recno (whose contents are rec), highlighted.
   void locate(int32_t recno, const R& rec);
   const Entry* highlighted() const {
@@ -159,8 +161,10 @@ class Browse {
   void step(bool forward);
   // The empty-list rule and Ins: add through the form.
   void add_entry(bool from_empty_list);
-  // Runs the form on the highlighted entry; true when it did its work.
+  // Runs the form on the highlighted entry; true when it did its work. A form that did
+  // not leaves the page built again from the file, the bar on its row.
   bool run_form(Mode mode, const R& rec, int32_t recno);
+  void rebuild_page();  // refresh_page(), the bar kept on its row
   void paint_row(int i);  // entry i (1 up) on its row
   void show_locator();
   std::u32string_view locator_shown() const;

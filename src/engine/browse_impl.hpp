@@ -292,6 +292,8 @@ void Browse<R>::add_entry(bool from_empty_list) {
   } else if (!o.abandoned()) {
     target_ = o.recno;
     locate_page();
+  } else {
+    rebuild_page();
   }
 }
 
@@ -301,7 +303,10 @@ bool Browse<R>::run_form(Mode mode, const R& rec, int32_t recno) {
   std::optional<R> before;
   if (shown) before = shown->rec;
   const Outcome<R> o = form(mode, rec, recno);
-  if (o.abandoned()) return false;
+  if (o.abandoned()) {
+    rebuild_page();
+    return false;
+  }
   buf_ = o.record;
   if (mode == Mode::Delete || (mode == Mode::Change && !belongs(o.record))) {
     stored(before ? &*before : nullptr, nullptr);
@@ -392,16 +397,29 @@ void Browse<R>::page_backward() {
   paint_page();
 }
 
+// From the first entry as the file holds it now (a rename may have moved it along the
+// key), or as the page showed it when it is gone or no longer belongs to the list.
 template <class R>
 void Browse<R>::refresh_page() {
   if (table_.empty()) {
     top_page();
     return;
   }
-  buf_ = table_.front().rec;
-  file_.set_at(d_.key, buf_, table_.front().recno);
+  const Entry& front = table_.front();
+  R now = front.rec;
+  buf_ = file_.get(front.recno, now).ok() && belongs(now) ? now : front.rec;
+  file_.set_at(d_.key, buf_, front.recno);
   table_.clear();
   page_forward();
+}
+
+// A form left without storing its record may still have changed what the page shows,
+// through a screen it opened (an artist renamed in its picker): the page is read again.
+template <class R>
+void Browse<R>::rebuild_page() {
+  const int bar = bar_;
+  refresh_page();
+  bar_ = bar;
 }
 
 template <class R>

@@ -6,7 +6,9 @@
 // through all fields (so every check runs once more on the final values); when that pass
 // comes back to the last field without a key being pressed, the record is written as the
 // mode says and the form returns what it did. Esc back to the first field, Esc or Up at
-// the delete confirmation, or Ctrl-Esc, leaves without writing (Abandoned).
+// the delete confirmation, or Ctrl-Esc, leaves without writing (Abandoned). A field left
+// with a text that is no value (ui::Field::refused()) is refused as a check refuses: why,
+// on the message line, a beep, and the cursor back in the field, which keeps the text.
 //
 // A form whose record its caller writes (a part of the caller's record, edited on a screen
 // of its own) says so in its description: its final pass then writes nothing and returns
@@ -174,7 +176,13 @@ Outcome<R> Form<R>::run() {
         w.select(confirm_field());
       }
     } else if (key != ui::key::Esc && key != ui::key::Up) {
-      check(field);  // going back to an earlier field checks nothing
+      // Going back to an earlier field checks nothing. A field that shows no value for
+      // its variable (a time whose seconds pass 59) is refused before any check of its own.
+      if (const std::string why = w.refused(field); !why.empty()) {
+        refuse(field, why);
+      } else {
+        check(field);
+      }
     }
   }
   window_.reset();

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "data/records.hpp"
+#include "data/catalogue_files.hpp"
 #include "print/paper.hpp"
 #include "print/renderer.hpp"
 #include "print/spooler.hpp"
@@ -145,14 +146,24 @@ bool is_pdf_name(const std::string& name) {
   return n.size() > 4 && upper(n.substr(n.size() - 4)) == ".PDF";
 }
 
-std::unique_ptr<base::Output> open_print_output(const std::string& device, Labels labels,
-                                                const base::Options& options,
-                                                const data::SettingsRecord& settings,
-                                                std::string& error) {
+std::unique_ptr<base::Output> open_print_output(data::Catalogue& cat, const std::string& device,
+                                                Labels labels, std::string& error) {
   error.clear();
+  const base::Options& options = cat.options;
+  const data::SettingsRecord& settings = cat.settings;
   const std::string name = trimmed(device);
   const Device kind = device_of(name);
   const std::optional<base::Printer> printer = base::printer_named(options.printer);
+  // The catalogue's own files are never written to, however the name reaches them.
+  if (kind == Device::File && data::catalogue_file(cat, plain_name(name))) {
+    error = "Cannot Write " + plain_name(name) + " - Error: the catalogue's own file";
+    return nullptr;
+  }
+  if (kind == Device::Printer && printer && !printer->file.empty() &&
+      data::catalogue_file(cat, printer->file)) {
+    error = "Cannot Print to " + printer->file + " - Error: the catalogue's own file";
+    return nullptr;
+  }
   using Format = base::Printer::Format;
   Format format = Format::Raw;
   if (kind == Device::Printer && printer) {
@@ -185,6 +196,36 @@ std::unique_ptr<base::Output> open_print_output(const std::string& device, Label
     rendered->render(std::move(pdf));
   }
   return rendered;
+}
+
+std::unique_ptr<base::Output> open_pdf_output(data::Catalogue& cat, const std::string& device,
+                                              print::Paper& sheet, std::string& error) {
+  error.clear();
+  const std::string name = trimmed(device);
+  const Device kind = device_of(name);
+  const std::optional<base::Printer> printer = base::printer_named(cat.options.printer);
+  // A "file:" printer is appended to, which a PDF cannot be.
+  const bool pdf_printer = printer && printer->format == base::Printer::Format::Pdf;
+  if (kind == Device::Screen || (kind == Device::File && !is_pdf_name(name)) ||
+      (kind == Device::Printer && printer && !pdf_printer)) {
+    error = "J-Cards are PDF: name a file ending .pdf, or set printer = pdf in KORVEN.INI";
+    return nullptr;
+  }
+  if (name.starts_with("+")) {
+    error = "A PDF file cannot be added to: name a new file, or one to replace";
+    return nullptr;
+  }
+  if (kind == Device::File && data::catalogue_file(cat, plain_name(name))) {
+    error = "Cannot Write " + plain_name(name) + " - Error: the catalogue's own file";
+    return nullptr;
+  }
+  if (kind == Device::Printer && printer && !printer->file.empty() &&
+      data::catalogue_file(cat, printer->file)) {
+    error = "Cannot Print to " + printer->file + " - Error: the catalogue's own file";
+    return nullptr;
+  }
+  if (!paper(cat.options.paper, sheet, error)) return nullptr;
+  return open_device(device, printer, error);
 }
 
 }  // namespace kv::engine

@@ -18,7 +18,9 @@
 
 #include "base/options.hpp"
 #include "base/output.hpp"
+#include "data/catalogue.hpp"
 #include "data/records.hpp"
+#include "print/paper.hpp"
 
 namespace kv::engine {
 
@@ -38,12 +40,18 @@ struct Labels {
 bool is_pdf_name(const std::string& name);
 
 // Opens the device ("LPT1", "CON" or a file name, "+" in front to append), the printer and
-// the paper as the options give them, rendering with the printer codes of the settings
-// record. nullptr with error set when it cannot be opened, or when a PDF is to be appended
-// to.
-std::unique_ptr<base::Output> open_print_output(const std::string& device, Labels labels,
-                                                const base::Options& options,
-                                                const data::SettingsRecord& settings,
-                                                std::string& error);
+// the paper as the catalogue's options give them, rendering with the printer codes of its
+// settings record. nullptr with error set when it cannot be opened, when a PDF is to be
+// appended to, or when the file (the device's, or the printer's "file:") is one of the
+// catalogue's own (data/catalogue_files.hpp).
+std::unique_ptr<base::Output> open_print_output(data::Catalogue& cat, const std::string& device,
+                                                Labels labels, std::string& error);
+
+// Opens the device for a PDF that the caller makes itself (the bytes go out unchanged): a
+// new file named .pdf, or the printer when KORVEN.INI sets "printer = pdf[:command]". paper
+// is set to the sheet to lay the PDF out on. nullptr with error set for any other device
+// (the screen, another file, a raw printer), and as open_print_output refuses.
+std::unique_ptr<base::Output> open_pdf_output(data::Catalogue& cat, const std::string& device,
+                                              print::Paper& paper, std::string& error);
 
 }  // namespace kv::engine

@@ -16,11 +16,9 @@ bool ready_to_print(ui::Colors c) {
   return ui::ask() != ui::key::Esc;
 }
 
-std::unique_ptr<base::Output> probe_output(const std::string& device, Labels labels,
-                                           const base::Options& options,
-                                           const data::SettingsRecord& settings,
-                                           std::string& error) {
-  auto out = open_print_output(device, labels, options, settings, error);
+std::unique_ptr<base::Output> probe_output(data::Catalogue& cat, const std::string& device,
+                                           Labels labels, std::string& error) {
+  auto out = open_print_output(cat, device, labels, error);
   if (out && !(out->write("\r") && out->flush())) {
     out->close();
     error = out->error();

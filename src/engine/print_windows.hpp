@@ -20,10 +20,8 @@ bool ready_to_print(ui::Colors c);
 // before anything else is printed. The device is returned open, for the print to go on in
 // the same job (labels: see open_print_output); nullptr with why in error when it cannot
 // be written.
-std::unique_ptr<base::Output> probe_output(const std::string& device, Labels labels,
-                                           const base::Options& options,
-                                           const data::SettingsRecord& settings,
-                                           std::string& error);
+std::unique_ptr<base::Output> probe_output(data::Catalogue& cat, const std::string& device,
+                                           Labels labels, std::string& error);
 
 // Shows text centred on the message bar (row 25), waits for one key and returns it.
 int message(const std::string& text);

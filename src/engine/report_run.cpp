@@ -87,7 +87,7 @@ int ReportRun::wait(const std::string& text) {
 
 bool ReportRun::probe() {
   std::string error;
-  auto out = probe_output(device_, {}, cat_.options, cat_.settings, error);
+  auto out = probe_output(cat_, device_, {}, error);
   // The screen starts afresh for the report; a printer or a file goes on with the same
   // output, so that the probe and the report are one print job and one PDF.
   if (out && screen_ && !out->close()) error = out->error();
@@ -102,7 +102,7 @@ void ReportRun::open(PageLayout layout) {
   // a name of the full 30 characters out.
   std::string error;
   auto out = held_ ? std::move(held_)
-                   : engine::open_print_output(device_, {}, cat_.options, cat_.settings, error);
+                   : engine::open_print_output(cat_, device_, {}, error);
   const bool opened = out != nullptr;
   if (!opened) failure_ = error;
   report_ = std::make_unique<Report>(std::move(layout), std::move(out));

@@ -122,7 +122,15 @@ class CommandOutput : public Output {
       const auto n = ::write(fd_, bytes.data(), bytes.size());
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
-        error_ = failure("Cannot Print", name_ + " stopped: " + std::strerror(errno));
+        // A command that stopped reading has ended, or is ending: how it ended says why,
+        // the same every time, however much of the output the pipe had taken by then.
+        const int write_errno = n < 0 ? errno : EIO;
+        if (write_errno == EPIPE) {
+          close();
+          if (error_.empty()) error_ = failure("Cannot Print", name_ + " stopped reading");
+        } else {
+          error_ = failure("Cannot Print", name_ + ": " + std::strerror(write_errno));
+        }
         return false;
       }
       bytes.remove_prefix(static_cast<std::size_t>(n));
@@ -138,15 +146,21 @@ class CommandOutput : public Output {
     while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
     const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (!ok) {
-      // The command's own words say best why it failed, else its exit status; also when it
+    if (!ok && error_.empty()) {
+      // How the command ended, and its own words for why when it gave some; also when it
       // failed before it read what was written to it (the write then found the pipe
       // broken, which says nothing of why).
-      std::string why = first_message();
-      if (why.empty()) {
-        why = name_ + (WIFEXITED(status) ? " ended with status " + std::to_string(WEXITSTATUS(status))
-                                         : std::string(" was stopped"));
-      }
+      std::string why = name_ + (WIFEXITED(status)
+                                     ? " exited with status " + std::to_string(WEXITSTATUS(status))
+                                 : WIFSIGNALED(status)
+                                     ? " was stopped by signal " + std::to_string(WTERMSIG(status))
+                                     : std::string(" was stopped"));
+      // Its words after the status, without the name they usually start with, so that
+      // both fit the message bar.
+      std::string said = first_message();
+      const std::string own = name_.substr(name_.rfind('/') + 1) + ": ";
+      if (said.starts_with(own) && said.size() > own.size()) said.erase(0, own.size());
+      if (!said.empty()) why += ": " + said;
       error_ = failure("Cannot Print", why);
     }
     if (messages_) std::fclose(messages_);

@@ -6,10 +6,10 @@
 #include <cerrno>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "base/fold.hpp"
 #include "data/catalogue.hpp"
+#include "data/catalogue_files.hpp"
 #include "data/text.hpp"
 #include "engine/print_output.hpp"
 #include "engine/prompt.hpp"
@@ -84,26 +84,22 @@ std::string file_path(std::string_view name) {
 
 // A file the catalogue keeps besides its data files (which their extension refuses): the
 // store's anchor and its journals, the printer setting, the help file; by its own name in
-// any directory and letter case, or by another name of the same file (a link).
-bool catalogue_file(data::Catalogue& cat, std::string_view name) {
+// any directory and letter case, the help file also by another name of it (a link), and
+// any name that reaches one of the catalogue's files (data/catalogue_files.hpp), as every
+// output refuses them.
+bool kept_file(data::Catalogue& cat, std::string_view name) {
   const std::string path = file_path(name);
   const auto slash = path.rfind('/');
   const std::string own = base::upper(slash == std::string::npos ? path : path.substr(slash + 1));
   const std::string anchor = base::upper(data::anchor_file());
   if (own == anchor || own.starts_with(anchor + "-")) return true;
   if (own == "KORVEN.INI" || own == "KORVEN.HLP") return true;
-  struct stat target {};
-  if (::stat(path.c_str(), &target) != 0) return false;
-  std::vector<std::string> kept{data::anchor_file(), "KORVEN.INI", ui::help_path()};
-  for (data::Table* t : cat.tables()) kept.push_back(t->layout().path());
-  for (const std::string& file : kept) {
-    struct stat st {};
-    if (!file.empty() && ::stat(file.c_str(), &st) == 0 && st.st_dev == target.st_dev &&
-        st.st_ino == target.st_ino) {
-      return true;
-    }
-  }
-  return false;
+  if (data::catalogue_file(cat, path)) return true;
+  struct stat target {}, help {};
+  const std::string help_file = ui::help_path();
+  return !help_file.empty() && ::stat(path.c_str(), &target) == 0 &&
+         ::stat(help_file.c_str(), &help) == 0 && help.st_dev == target.st_dev &&
+         help.st_ino == target.st_ino;
 }
 
 // True when the file can be opened; a failure other than "not found" counts as existing.
@@ -150,7 +146,7 @@ bool accept_file_name(data::Catalogue& cat, data::Str<30>& device) {
     refuse_data_file();
     return false;
   }
-  if (catalogue_file(cat, name)) {
+  if (kept_file(cat, name)) {
     refuse_catalogue_file();
     return false;
   }
@@ -174,8 +170,28 @@ bool accept_file_name(data::Catalogue& cat, data::Str<30>& device) {
   return replace_allowed();
 }
 
-engine::Prompt device_prompt(data::Catalogue& cat, data::Str<30>& device, std::string& prompt,
-                             ui::Window*& self) {
+// The file name field takes more than the 30 characters a name may have, so that a longer
+// name is seen whole and refused (with why on the window's message line) instead of being
+// cut to another name: a refused key's beep is silent in many terminals.
+constexpr int kNameChars = 30;
+constexpr int kTypedChars = 255;
+const char* const kTooLong = " File name over 30 characters";
+
+// The typed name when it fits the device's 30 characters (without the blanks around it).
+bool name_fits(const std::string& typed, data::Str<30>& device, ui::Window& w) {
+  const std::string_view name = trimmed(typed);
+  if (static_cast<int>(data::char_count(name)) > kNameChars) {
+    ui::beep();
+    w.show(2, 15, data::pad(kTooLong, 29));
+    return false;
+  }
+  w.show(2, 15, data::pad(kDescriptions[kFile - 1], 29));
+  device = name;
+  return true;
+}
+
+engine::Prompt device_prompt(data::Catalogue& cat, data::Str<30>& device, std::string& typed,
+                             std::string& prompt, ui::Window*& self) {
   engine::Prompt d;
   d.screen = ui::boxed(
       {.rows = 7, .cols = 56, .row = 9, .col = 13, .colors = kDevice, .help = "HLP_DEVICE"});
@@ -201,17 +217,22 @@ engine::Prompt device_prompt(data::Catalogue& cat, data::Str<30>& device, std::s
            prompt = "Enter file name:";
          }
        }},
-      {ui::entry(6, 23, 30, ui::bind_text(device)),
-       [&cat, &device](const engine::Turn& t) {
-         if (!accept_file_name(cat, device)) t.stay();
+      {ui::long_entry(6, 23, kNameChars, kTypedChars, ui::bind_text(typed)),
+       [&cat, &device, &typed](const engine::Turn& t) {
+         if (!name_fits(typed, device, t.window) || !accept_file_name(cat, device)) {
+           t.stay();
+           return;
+         }
+         typed = device.str();
        }},
   };
   d.last = ui::invisible(6, 53);
   d.final_pass = false;
   d.ctrl_esc_leaves = false;
   d.opened = [&self](ui::Window& w) { self = &w; };
-  d.start = [&prompt, &device](const engine::Turn&) {
+  d.start = [&prompt, &device, &typed](const engine::Turn&) {
     device = "";
+    typed.clear();
     prompt.clear();
   };
   return d;
@@ -222,8 +243,10 @@ engine::Prompt device_prompt(data::Catalogue& cat, data::Str<30>& device, std::s
 std::optional<std::string> choose_device(data::Catalogue& cat) {
   std::string prompt;
   data::Str<30> device;
+  std::string typed;
   ui::Window* self = nullptr;
-  if (engine::run_prompt(device_prompt(cat, device, prompt, self)) == engine::PromptEnd::Left) {
+  if (engine::run_prompt(device_prompt(cat, device, typed, prompt, self)) ==
+      engine::PromptEnd::Left) {
     return std::nullopt;
   }
   return device.str();

@@ -92,7 +92,7 @@ constexpr ui::Colors kReady{15, 1};  // white on blue
 std::unique_ptr<base::Output> ready(Catalogue& cat, int lines) {
   if (!engine::ready_to_print(kReady)) return nullptr;
   std::string error;
-  auto out = engine::probe_output("LPT1", {true, lines}, cat.options, cat.settings, error);
+  auto out = engine::probe_output(cat, "LPT1", {true, lines}, error);
   if (!out) ui::stop(error);
   return out;
 }

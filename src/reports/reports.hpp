@@ -25,4 +25,9 @@ void one_category_report(data::Catalogue& cat);  // the titles of one category
 void one_medium_report(data::Catalogue& cat);    // the titles of one medium
 void cassette_report(data::Catalogue& cat);      // the cassettes, by reference number
 
+// J-cards as a PDF: of one title, of the titles of the category or the medium asked for.
+void jcard(data::Catalogue& cat, const data::TitleRecord& title);
+void category_jcards(data::Catalogue& cat);
+void medium_jcards(data::Catalogue& cat);
+
 }  // namespace kv::reports

@@ -59,7 +59,9 @@ class LookupList : public Browse<R> {
   using Base = Browse<R>;
 
  public:
-  LookupList(Catalogue& cat, const Table<R, N>& t) : Base(describe(cat, t)), cat_(cat), t_(t) {}
+  // offered: the value the caller looked for, which an add starts with.
+  LookupList(Catalogue& cat, const Table<R, N>& t, const Str<N>& offered)
+      : Base(describe(cat, t)), cat_(cat), t_(t), offered_(offered) {}
 
   // The entries renamed through the list's form, in the order they were written.
   const std::vector<EntryRenamed>& renamed() const { return renamed_; }
@@ -91,6 +93,16 @@ class LookupList : public Browse<R> {
     return d;
   }
 
+  // A new entry starts with the value the caller looked for while the table does not hold
+  // it (the picker opened because it did not), so that it is not typed twice.
+  void fill_new(R& fresh) override {
+    if (offered_.blank()) return;
+    R probe = cleared<R>();
+    probe.*t_.field = offered_.str();
+    if ((cat_.*t_.file).get(t_.key, probe).ok()) return;
+    fresh.*t_.field = offered_.str();
+  }
+
   engine::Outcome<R> form(engine::Mode mode, const R& rec, int32_t recno) override {
     const engine::Outcome<R> o = run_form(cat_, t_, mode, rec, recno);
     const std::string from = (rec.*t_.field).str(), to = (o.record.*t_.field).str();
@@ -100,6 +112,7 @@ class LookupList : public Browse<R> {
 
   Catalogue& cat_;
   const Table<R, N>& t_;
+  const Str<N> offered_;
   std::vector<EntryRenamed> renamed_;
 };
 
@@ -225,7 +238,7 @@ const Table<MediaRecord, 10> kMedia{
 
 template <class R, int N>
 Picked<R> run_list(Catalogue& cat, const Table<R, N>& t, const R& near) {
-  LookupList<R, N> list(cat, t);
+  LookupList<R, N> list(cat, t, near.*t.field);
   Picked<R> p;
   p.entry = list.pick(near);
   p.renamed = list.renamed();

@@ -51,7 +51,8 @@ Status delete_title_records(Catalogue& cat, int32_t title_no) {
   if (Status s = delete_of_title(cat.song_details, SongDetailRecord::TITLE_NO_KEY, title_no); !s.ok())
     return s;
   if (Status s = delete_of_title(cat.details, DetailRecord::TITLE_NO_KEY, title_no); !s.ok()) return s;
-  return delete_of_title(cat.loans, LoanRecord::TITLE_NO_KEY, title_no);
+  if (Status s = delete_of_title(cat.loans, LoanRecord::TITLE_NO_KEY, title_no); !s.ok()) return s;
+  return delete_of_title(cat.plans, TapePlanRecord::TITLE_NO_KEY, title_no);
 }
 
 Status move_song_details(Catalogue& cat, int32_t title_no, int from, int to) {

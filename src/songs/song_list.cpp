@@ -4,7 +4,9 @@
 
 #include "base/playing_time.hpp"
 #include "engine/browse.hpp"
+#include "engine/more_menu.hpp"
 #include "songs/songs.hpp"
+#include "tapes/tapes.hpp"
 
 namespace kv::songs {
 
@@ -39,7 +41,7 @@ class SongList : private RunningTotal, public Browse<CutRecord> {
  public:
   // title outlives the list: the caller holds it while the list runs.
   SongList(Catalogue& cat, const TitleRecord& title)
-      : Browse(describe(cat, title, total)), cat_(cat), title_no_(title.TITLE_NO) {}
+      : Browse(describe(cat, title, total)), cat_(cat), title_(title), title_no_(title.TITLE_NO) {}
 
  private:
   static Description describe(Catalogue& cat, const TitleRecord& title, const long long& total) {
@@ -72,6 +74,7 @@ class SongList : private RunningTotal, public Browse<CutRecord> {
     d.file = &cat.songs;
     d.key = CutRecord::TITLE_NO_KEY;
     d.first_page = FirstPage::AfterOpening;
+    d.keys = {ui::key::F6};  // "More", without a text on the window
     d.area = {.row = 9, .col = 4, .rows = 12, .cols = 58};
     d.fields = {.row = 21, .col = 62};
     d.columns = {
@@ -138,7 +141,19 @@ class SongList : private RunningTotal, public Browse<CutRecord> {
     return song_form(cat_, mode, song, recno);
   }
 
+  // F6: what more there is to do with the title's songs.
+  void on_key(int key, bool /*list_has_control*/) override {
+    if (key != ui::key::F6) return;
+    if (title_no_ == 0) {
+      ui::beep();  // a title not yet stored has no songs to plan
+      return;
+    }
+    engine::more_menu({{"Tape Plan", [this] { tapes::tape_planner(cat_, title_); }}});
+    refresh_page();
+  }
+
   Catalogue& cat_;
+  const TitleRecord& title_;
   int32_t title_no_;
 };
 

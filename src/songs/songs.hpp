@@ -34,7 +34,9 @@ struct EntryRenamed {
 // The lookup tables' lists, always pickers: the entry chosen (none when the user left),
 // and the entries renamed through the list's form meanwhile, in the order they were
 // written, so that a caller holding values of the table (a form being edited) makes them
-// follow as the stored titles did.
+// follow as the stored titles did. The list opens at near's value, and an entry added
+// there starts with it while the table does not hold it (the value the caller looked for
+// is not typed twice).
 template <class R>
 struct Picked {
   std::optional<R> entry;

@@ -4,7 +4,9 @@
 #include "engine/more_menu.hpp"
 #include "loans/loans.hpp"
 #include "reports/labels.hpp"
+#include "reports/reports.hpp"
 #include "songs/songs.hpp"
+#include "tapes/tapes.hpp"
 #include "titles/titles.hpp"
 
 namespace kv::titles {
@@ -130,6 +132,8 @@ class TitleBrowse : public Browse<TitleRecord> {
         {"Details", [this, title] { details::edit_details(cat_, title); }},
         {"Lend/Return", [this, title, recno] { (void)loans::lend_or_return(cat_, title, recno); }},
         {"Loan History", [this, title] { loans::loan_history(cat_, title); }},
+        {"Tape Plan", [this, title] { tapes::tape_planner(cat_, title); }},
+        {"J-Card", [this, title] { reports::jcard(cat_, title); }},
     };
   }
 

@@ -107,6 +107,9 @@ int Window::keycode() const { return impl_->keycode; }
 int Window::choice() const { return impl_->choice; }
 int Window::next_field() const { return impl_->next; }
 int Window::fields() const { return impl_->count(); }
+std::string Window::refused(int f) const {
+  return f >= 1 && f <= impl_->count() ? impl_->input(f).refused() : std::string();
+}
 
 void Window::register_key(int k) {
   if (!impl_->registered(k)) impl_->keys.push_back(k);

@@ -16,9 +16,11 @@
 // to Ctrl-Z as typed, and after Ctrl-V the character of the next key, Esc or Enter say. A
 // number takes digits only, shown right-aligned. A time (hh:mm:ss) is typed from the right
 // like a number: digits fill the seconds first and push the earlier ones left ("4723" is
-// 00:47:23), and a colon closes a group ("47:23" is 00:47:23); a time whose minutes or
-// seconds pass 59 does not leave the field: the key beeps and the old value is shown
-// again. A length is typed over its picture (mm:ss), a blank one from the first digit on.
+// 00:47:23), and a colon closes a group ("47:23" is 00:47:23); minutes over 59 without
+// hours are hours and minutes ("7157" is 01:11:57). A song length (mm:ss) is typed the
+// same way ("425" and "4:25" are 04:25). A time or length that is no value (seconds over
+// 59) leaves the field as typed: its variable keeps its value, refused() says why, and the
+// form shows that on its message line and sends the cursor back.
 // A memo's arrows move between its lines; Up on its first line and Down on its last
 // complete it like an entry.
 // Menus and choice fields wrap around and also move to the item whose text starts with a
@@ -221,38 +223,55 @@ class NumberField : public Kind<NumberField, NumericField> {
   bool fresh_ = true;  // no key typed since the arrival: the first digit replaces the value
 };
 
-// A time value hh:mm:ss (hundredths of a second plus one; 0 shows blank).
-class TimeField : public Kind<TimeField, NumericField> {
+// The fields typed from the right, like a calculator, in groups of two digits that colons
+// separate: a time (hh:mm:ss) and a song length (mm:ss). The first digit typed on arrival
+// replaces the value, Backspace first edits it (its digits without the leading zeros), Del
+// clears it. A text that is no value stays as typed when the field is left, and stays
+// shown (refused() saying why) until it is typed over or the variable is given another
+// value.
+class ClockField : public NumericField {
  public:
-  TimeField(int row, int col, NumVar var, std::optional<Colors> c);
+  // The value of the digits typed (two a group, zero-filled on the left), or why they
+  // are none.
+  struct Reading {
+    std::optional<long long> value;
+    std::string why;
+  };
+  using Rule = Reading (*)(std::u32string_view digits);
+  ClockField(int row, int col, int groups, TextOf text_of, ValueOf value_of, Rule rule,
+             NumVar var, std::optional<Colors> c);
   void arrive() override {
-    old_ = state_.text;
     typed_.clear();
     fresh_ = true;
   }
+  void display(Surface& s) override;
+  void take() override;
+  std::string refused() const override { return refused_; }
   Result edit(Surface& w) override;
 
  private:
-  std::u32string old_;    // what stands when the user types nothing valid
+  // What was typed, read as the field is left: a value in its own picture, or the digits
+  // as typed and why they are none.
+  void settle();
+
+  int groups_;
+  Rule rule_;
   std::u32string typed_;  // digits and colons typed since the value was replaced
   bool fresh_ = true;     // nothing typed yet: the first digit replaces the value
+  std::string refused_;   // why the text shown is no value ("" when it is one)
+  long long refused_over_ = 0;  // the variable's value then
+};
+
+// A time value hh:mm:ss (hundredths of a second plus one; 0 shows blank).
+class TimeField : public Kind<TimeField, ClockField> {
+ public:
+  TimeField(int row, int col, NumVar var, std::optional<Colors> c);
 };
 
 // A song length mm:ss, stored as minutes*100+seconds (0 shows blank).
-class LengthField : public Kind<LengthField, NumericField> {
+class LengthField : public Kind<LengthField, ClockField> {
  public:
   LengthField(int row, int col, NumVar var, std::optional<Colors> c);
-  void arrive() override {
-    pos_ = 0;
-    past_end_ = false;
-    fresh_ = true;
-  }
-  Result edit(Surface& w) override;
-
- private:
-  int pos_ = 0;            // the place of the cursor
-  bool past_end_ = false;  // a digit was typed into the last place
-  bool fresh_ = true;      // nothing typed since the arrival: the first digit replaces
 };
 
 // The fields whose bar or mark rests on one of their items: menus and choice fields.

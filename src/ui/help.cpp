@@ -89,7 +89,11 @@ std::string help_path() {
   if (name.empty()) return {};
   std::vector<std::filesystem::path> places{name};
   if (!std::filesystem::path(name).is_absolute()) {
-    if (const std::string dir = program_dir(); !dir.empty()) places.push_back(dir + "/" + name);
+    if (const std::string dir = program_dir(); !dir.empty()) {
+      places.push_back(dir + "/" + name);
+      // An installed tree moved as a whole (a package built for another prefix).
+      places.push_back(dir + "/../share/korven/" + name);
+    }
     places.push_back(std::filesystem::path(KORVEN_DATADIR) / name);
   }
   for (const auto& p : places)

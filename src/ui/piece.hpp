@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "ui/screen.hpp"
 
@@ -67,6 +68,10 @@ class Field : public Piece {
   virtual void take() {}
   // Shows blank or zero: a required field does not complete forward while it is empty.
   virtual bool empty() const { return false; }
+  // Why what it shows is no value for its variable, "" when it is one. A field may complete
+  // with such a text (a time whose seconds pass 59): take() then leaves its variable as it
+  // was, and the window's owner says why and sends the user back.
+  virtual std::string refused() const { return {}; }
   bool blank_required() const { return required && width() > 0 && empty(); }
   // The field is arrived at: its editing starts afresh. (After a failure shown in the stop
   // box while it is edited, editing goes on where it was, without a new arrival.)

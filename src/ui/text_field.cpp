@@ -65,7 +65,7 @@ std::u32string time_text(long long v) { return widen(base::time_text(v)); }
 std::optional<long long> parse_time(std::u32string_view text) {
   if (all_blank(text)) return 0;
   const auto g = picture_groups(text, 3);
-  if (!g) return std::nullopt;
+  if (!g || (*g)[1] > 59 || (*g)[2] > 59) return std::nullopt;
   return (static_cast<long long>((*g)[0]) * 3600 + (*g)[1] * 60 + (*g)[2]) * 100 + 1;
 }
 
@@ -74,7 +74,7 @@ std::u32string length_text(long long v) { return widen(base::length_text(v)); }
 std::optional<long long> parse_length(std::u32string_view text) {
   if (all_blank(text)) return 0;
   const auto g = picture_groups(text, 2);
-  if (!g) return std::nullopt;
+  if (!g || (*g)[1] > 59) return std::nullopt;
   return static_cast<long long>((*g)[0]) * 100 + (*g)[1];
 }
 

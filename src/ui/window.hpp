@@ -30,6 +30,8 @@
 //    backward when that code is Esc, forward otherwise. A window starts with key code 0.
 // Forward goes to the next field (after the last: field 1), backward to the one before
 // (before field 1: field 1). select(f) overrides what comes next.
+// A field that completes with a text that is no value (a time whose seconds pass 59)
+// leaves its variable as it was; refused(f) says why, for the owner to show.
 // A registered key ends accept() from any field without completing it: field() is the
 // field that was being edited and stays the next one; its screen text is not taken.
 // F1 is never returned: it shows the window's help topic.
@@ -45,6 +47,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -108,6 +111,9 @@ class Window {
   int choice() const;      // item number of the menu (or choice field) last completed
   int next_field() const;  // the field accept() will edit next
   int fields() const;      // number of input fields
+  // Why field f shows a text that is no value ("" when it shows one): its variable kept
+  // its value when the field completed.
+  std::string refused(int f) const;
   void register_key(int k);
   void clear_keys();
 

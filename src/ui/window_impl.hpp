@@ -88,7 +88,8 @@ struct CursorGuard {
 std::optional<Outcome> completion(int k);
 
 // Screen text of numbers, times and lengths, and back. parse_* give nullopt for a text
-// that is no value (a number too large to show is shown as asterisks).
+// that is no value (a number too large to show is shown as asterisks; a time or length
+// whose seconds, or a time whose minutes, pass 59).
 std::u32string number_text(long long v, int width);
 std::optional<long long> parse_number(std::u32string_view text);
 std::u32string time_text(long long v);

@@ -38,7 +38,7 @@ std::string titles_centred(const std::string& text) {
 // The files a first start creates: all but the settings, which korven-init writes.
 const char* const kFive[] = {"KVTITLE.DAT",  "KVCUT.DAT",    "KVART.DAT",
                              "KVCAT.DAT",    "KVMEDIA.DAT",  "KVDETAIL.DAT",
-                             "KVCUTDET.DAT", "KVLOAN.DAT"};
+                             "KVCUTDET.DAT", "KVLOAN.DAT",   "KVPLAN.DAT"};
 
 // An empty directory with the virtual terminal; no file open.
 class StartupTest : public ::testing::Test {
@@ -122,7 +122,8 @@ TEST_F(StartupTest, FirstStartCreatesTheMissingFiles) {
     if (order.empty() || order.back() != name) order.push_back(name);
   }
   EXPECT_EQ(order, (std::vector<std::string>{"KVDEF", "KVTITLE", "KVCUT", "KVART", "KVCAT",
-                                              "KVMEDIA", "KVDETAIL", "KVCUTDET", "KVLOAN"}));
+                                              "KVMEDIA", "KVDETAIL", "KVCUTDET", "KVLOAN",
+                                              "KVPLAN"}));
   EXPECT_EQ(VT::text(ui::grid(), 25), std::string(80, ' ')) << "the screen is cleared at the end";
   for (const char* f : kFive) EXPECT_TRUE(fs::exists(f)) << f;
   EXPECT_EQ(cat.titles.records(), 0);
@@ -160,7 +161,8 @@ TEST_F(StartupTest, AnOlderCatalogueOpensUnchangedAndGainsTheCollectorsFiles) {
   EXPECT_EQ(cat.titles.records(), 1);
   EXPECT_EQ(cat.details.records(), 0);
   EXPECT_TRUE(cat.close().ok());
-  for (const char* f : {"KVDETAIL.DAT", "KVCUTDET.DAT", "KVLOAN.DAT"}) EXPECT_TRUE(fs::exists(f)) << f;
+  for (const char* f : {"KVDETAIL.DAT", "KVCUTDET.DAT", "KVLOAN.DAT", "KVPLAN.DAT"})
+    EXPECT_TRUE(fs::exists(f)) << f;
   for (std::size_t i = 0; i < std::size(six); ++i) EXPECT_EQ(bytes(six[i]), before[i]) << six[i];
 }
 

@@ -375,6 +375,36 @@ TEST_F(BrowseTest, AnAbandonedFormTellsNothingAndLeavesThePage) {
   EXPECT_EQ(items.records(), 30);
 }
 
+// A form left without storing may still have changed records through a screen it opened
+// (a rename in a picker): the page is read again after it, whatever its mode, and the bar
+// keeps its row.
+TEST_F(BrowseTest, AnAbandonedFormLeavesThePageReadAgainFromTheFile) {
+  thirty();
+  ItemList list(items);
+  int calls = 0;
+  list.form_does = [this, &calls](Mode, const ItemRecord&, int32_t) {
+    ++calls;
+    for (int32_t recno = 6; recno <= 10; ++recno) {
+      ItemRecord rec = stored(recno);
+      rec.NO = calls * 100 + recno;
+      EXPECT_TRUE(items.put(recno, rec).ok());
+    }
+    return Outcome<ItemRecord>{};  // Abandoned
+  };
+  vt->keys({k::PgDn, k::Down, k::Enter, VT::kSnapshot, k::Ins, VT::kSnapshot, k::Del, VT::kSnapshot});
+  run([&] { list.run(); });
+  EXPECT_EQ(list.form_modes, (std::vector<Mode>{Mode::Change, Mode::Add, Mode::Delete}));
+  EXPECT_TRUE(list.told.empty()) << "nothing was stored by the form";
+  const auto& s = vt->snapshots();
+  ASSERT_EQ(s.size(), 4u);
+  for (int i = 0; i < 3; ++i) {
+    const int n = (i + 1) * 100;
+    EXPECT_EQ(numbers(s[i]), (std::vector<int>{n + 6, n + 7, n + 8, n + 9, n + 10})) << i;
+    EXPECT_EQ(bar(s[i]), 2) << i;
+  }
+  EXPECT_EQ(items.records(), 30);
+}
+
 TEST_F(BrowseTest, AnEmptyListOffersTheFormAtOnceAndEndsWhenItIsAbandoned) {
   ItemList list(items);
   ASSERT_TRUE(run([&] { list.run(); }));

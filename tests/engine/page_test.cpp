@@ -32,7 +32,8 @@ class PageTest : public ::testing::Test {
     p.header.bytes("H").field(1, [this] { return std::to_string(report_->page()); }).bytes("\n");
     p.footer.bytes("F\f");
     std::string error;
-    auto out = open_print_output(path(), {}, base::Options{}, data::SettingsRecord{}, error);
+    data::Catalogue cat(dir_.string());
+    auto out = open_print_output(cat, path(), {}, error);
     if (out == nullptr)
       ::kv::test::stop_test(__FILE__, __LINE__, path() + " does not open: " + error);
     auto r = std::make_unique<Report>(std::move(p), std::move(out));

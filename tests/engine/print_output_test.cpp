@@ -48,7 +48,9 @@ class PrintOutputTest : public ::testing::Test {
   // Writes bytes to the device; returns "" or the error.
   std::string print(const std::string& device, const std::string& bytes) {
     std::string error;
-    auto out = open_print_output(device, {}, options, data::SettingsRecord{}, error);
+    data::Catalogue cat;  // of the current directory, the test's own
+    cat.options = options;
+    auto out = open_print_output(cat, device, {}, error);
     if (!out) return error;
     out->write(bytes);
     out->close();
@@ -92,6 +94,51 @@ TEST_F(PrintOutputTest, APdfTakesThePaperOfTheSettings) {
   EXPECT_EQ(print("bad.pdf", "x"),
             "Cannot Print - Error: paper = legal in KORVEN.INI is not A4 or Letter");
   EXPECT_FALSE(fs::exists("bad.pdf"));
+}
+
+// The catalogue's own files are refused on every way a print run reaches a file: a file
+// name, the printer's "file:" (raw, text or PDF), a link to one (also one whose target a
+// commit has yet to make), a folder on the way; nothing is written to them.
+TEST_F(PrintOutputTest, TheCataloguesOwnFilesAreNeverWrittenTo) {
+  { std::ofstream("KVTITLE.DAT") << "records"; }
+  { std::ofstream("KORVEN.INI") << "printer = lp\n"; }
+  fs::create_directory("sub");
+  fs::create_symlink("KVTITLE.DAT", "titles.txt");
+  fs::create_symlink("KVCUT.DAT-journal", "later.txt");  // dangling until a commit
+  fs::create_symlink(".", "here");
+  fs::create_hard_link("KVTITLE.DAT", "hard.txt");
+  struct Case {
+    const char* device;
+    const char* printer;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"KVTITLE.DAT", "", "Cannot Write KVTITLE.DAT - Error: the catalogue's own file"},
+      {"+kvtitle.dat", "", "Cannot Write kvtitle.dat - Error: the catalogue's own file"},
+      {"titles.txt", "", "Cannot Write titles.txt - Error: the catalogue's own file"},
+      {"later.txt", "", "Cannot Write later.txt - Error: the catalogue's own file"},
+      {"sub/../KVLOAN.DAT", "", "Cannot Write sub/../KVLOAN.DAT - Error: the catalogue's own file"},
+      {"here/KORVEN.LCK-mj1A2B", "", "Cannot Write here/KORVEN.LCK-mj1A2B - Error: the catalogue's own file"},
+      {"hard.txt", "", "Cannot Write hard.txt - Error: the catalogue's own file"},
+      {"KORVEN.INI", "", "Cannot Write KORVEN.INI - Error: the catalogue's own file"},
+      {"titles.pdf", "", ""},  // not the catalogue's
+      {"LPT1", "file:KVTITLE.DAT", "Cannot Print to KVTITLE.DAT - Error: the catalogue's own file"},
+      {"LPT1", "file:titles.txt", "Cannot Print to titles.txt - Error: the catalogue's own file"},
+      {"+lpt1", "text:file:here/KVDEF.DAT-journal",
+       "Cannot Print to here/KVDEF.DAT-journal - Error: the catalogue's own file"},
+      {"LPT1", "pdf:file:./KVART.DAT", "Cannot Print to ./KVART.DAT - Error: the catalogue's own file"},
+      {"LPT1", "file:spool.prn", ""},
+  };
+  for (const Case& c : cases) {
+    options.printer = c.printer;
+    EXPECT_EQ(print(c.device, "\rreport\f"), c.error) << c.device << " " << c.printer;
+  }
+  EXPECT_EQ(read("KVTITLE.DAT"), "records");
+  EXPECT_EQ(read("KORVEN.INI"), "printer = lp\n");
+  for (const char* made : {"KVCUT.DAT-journal", "KVLOAN.DAT", "KORVEN.LCK-mj1A2B",
+                           "KVDEF.DAT-journal", "KVART.DAT"})
+    EXPECT_FALSE(fs::exists(made)) << made;
+  EXPECT_EQ(read("spool.prn"), "\rreport\f");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 # Installs the build into a staging folder (DESTDIR) and checks that every man page of
-# man/ lands in section 1 of the installation's manual folder. Nothing is installed
+# man/ lands in section 1 of the installation's manual folder, and the bash completion
+# under each command's name. Nothing is installed
 # outside the staging folder.
 file(REMOVE_RECURSE "${STAGE}")
 execute_process(COMMAND "${CMAKE_COMMAND}" -E env "DESTDIR=${STAGE}"
@@ -21,6 +22,12 @@ foreach(page ${PAGES})
   file(READ "${installed}" got)
   if(NOT want STREQUAL got)
     message(FATAL_ERROR "${installed} differs from ${page}")
+  endif()
+endforeach()
+foreach(command ${COMMANDS})
+  set(installed "${STAGE}${DATADIR}/bash-completion/completions/${command}")
+  if(NOT EXISTS "${installed}")
+    message(FATAL_ERROR "the completion of ${command} is not installed as ${installed}")
   endif()
 endforeach()
 file(REMOVE_RECURSE "${STAGE}")

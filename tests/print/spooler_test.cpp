@@ -98,13 +98,32 @@ TEST_F(SpoolerTest, PrinterFileCollectsEveryRun) {
 TEST_F(SpoolerTest, FailingPrinterCommandsGiveAMessage) {
   EXPECT_EQ(print("/no/such/spooler -o raw", {"x"}).second,
             "Cannot Print - Error: /no/such/spooler: No such file or directory");
-  EXPECT_EQ(
-      print("sh -c 'echo lp: scheduler not responding >&2; exit 1'", {"x"}),
-      (std::pair<bool, std::string>{false, "Cannot Print - Error: lp: scheduler not responding"}));
+  EXPECT_EQ(print("sh -c 'echo lp: scheduler not responding >&2; exit 1'", {"x"}),
+            (std::pair<bool, std::string>{
+                false, "Cannot Print - Error: sh exited with status 1: lp: scheduler not responding"}));
   EXPECT_EQ(print("sh -c 'exit 3'", {"x"}),
-            (std::pair<bool, std::string>{false, "Cannot Print - Error: sh ended with status 3"}));
+            (std::pair<bool, std::string>{false, "Cannot Print - Error: sh exited with status 3"}));
+  EXPECT_EQ(print("sh -c 'kill -9 $$'", {"x"}),
+            (std::pair<bool, std::string>{false, "Cannot Print - Error: sh was stopped by signal 9"}));
   // Ends at once without reading: the writes fail, the program goes on.
-  EXPECT_FALSE(print("true", {std::string(1 << 20, 'x')}).first);
+  EXPECT_EQ(print("true", {std::string(1 << 20, 'x')}),
+            (std::pair<bool, std::string>{false, "Cannot Print - Error: true stopped reading"}));
+}
+
+// A command that fails before it reads is reported by how it ended, the same every run,
+// whether the pipe took what was written before it ended or the write found it broken.
+TEST_F(SpoolerTest, ACommandThatFailsBeforeReadingIsReportedByItsStatus) {
+  // What "printer = pdf:cat > out.pdf" runs: cat is given ">" and "out.pdf" as files.
+  const std::string expected =
+      "Cannot Print - Error: cat exited with status 1: '>': No such file or directory";
+  for (int run = 0; run < 20; ++run) {
+    for (const std::string& bytes : {std::string("\r"), std::string(1 << 20, 'x')}) {
+      EXPECT_EQ(print("cat > out.pdf", {bytes, bytes}),
+                (std::pair<bool, std::string>{false, expected}))
+          << "run " << run << ", " << bytes.size() << " bytes";
+    }
+  }
+  EXPECT_FALSE(fs::exists("out.pdf")) << "no shell made the file";
   std::string error;
   EXPECT_EQ(open_printer(base::Printer{}, error), nullptr) << "a printer of no command";
   EXPECT_EQ(error, "Cannot Print - Error: no printer command in KORVEN.INI");

@@ -165,6 +165,36 @@ TEST_F(DevicePromptTest, F1ShowsWhichPrinterSettingFitsWhichPrinter) {
   ui::help_file("");
 }
 
+// A name longer than the field's 30 characters is never cut to another name: Enter keeps
+// it whole in the field, beeps and says why on the window's message line, until the user
+// has shortened it; then the 30 characters the user sees are the name.
+TEST_F(DevicePromptTest, ANameOverThirtyCharactersIsRefusedNotCut) {
+  const std::string thirty = "reports/by-category-2024-06.tx";  // 30 characters
+  const std::string longer = "  " + thirty + "t-final";
+  const std::string wide = "\u6708\u5831" + std::string(29, 'x');  // 31 characters, 33 cells
+  for (const std::string& typed : {longer, wide}) {
+    const int beeps = vt->beeps();
+    choose_file(typed);
+    vt->keys({VT::kSnapshot, k::Esc, k::Esc});
+    ASSERT_TRUE(choose()) << typed;
+    EXPECT_EQ(device, std::nullopt) << "nothing was chosen: " << typed;
+    EXPECT_EQ(vt->beeps(), beeps + 1) << typed;
+    const std::size_t s = vt->snapshots().size() - 1;
+    EXPECT_EQ(snap(s, kRow + 2, kCol + 15, 29), " File name over 30 characters") << typed;
+    EXPECT_EQ(snap(s, kRow + 6, kCol + 5, 16), "Enter file name:") << typed;
+  }
+  // Shortened with Backspace (erasing from its end), the name is taken as shown.
+  choose_file(longer);
+  vt->keys({k::Backspace, k::Backspace, k::Backspace, k::Backspace, k::Backspace, k::Backspace,
+            k::Backspace, k::Enter});
+  ASSERT_TRUE(choose());
+  EXPECT_EQ(device, thirty);
+  // Exactly 30 characters, blanks around them not counting, go straight through.
+  choose_file(" " + thirty + " ");
+  ASSERT_TRUE(choose());
+  EXPECT_EQ(device, thirty);
+}
+
 // The catalogue's own files (the store's anchor and journals, the printer setting, the help
 // file) are refused like the data files, by any name that reaches them.
 TEST_F(DevicePromptTest, TheCataloguesOwnFilesAreRefused) {
@@ -173,7 +203,11 @@ TEST_F(DevicePromptTest, TheCataloguesOwnFilesAreRefused) {
   std::filesystem::create_hard_link("KORVEN.LCK", "anchor.txt");
   { std::ofstream("KORVEN.INI") << "printer = lp\n"; }
   std::filesystem::create_symlink("KORVEN.INI", "ini.txt");
+  std::filesystem::create_symlink("KVCUT.DAT-journal", "later.txt");  // made by a commit
+  std::filesystem::create_directory("sub");
+  std::filesystem::create_symlink("../KVTITLE.DAT", "sub/up.txt");
   const NameCase cases[] = {
+      {"later.txt", false},    {"sub/up.txt", false},         {"sub/../later.txt", false},
       {"KORVEN.LCK", false},   {"korven.lck", false},         {"./KORVEN.LCK", false},
       {"+KORVEN.LCK", false},  {" KORVEN.LCK", false},        {"KORVEN.LCK-journal", false},
       {"KORVEN.INI", false},   {"../other/Korven.Hlp", false}, {"titles.txt", false},

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/centre.hpp"
 #include "base/options.hpp"
 #include "data/records.hpp"
 #include "engine/print_output.hpp"
@@ -191,9 +192,50 @@ TEST_F(RenderedPrintTest, SmallLabelsOnAPdfPrinterAreOneInchHigh) {
 
 TEST_F(RenderedPrintTest, APdfIsNotAppendedTo) {
   std::string error;
-  EXPECT_EQ(engine::open_print_output("+old.pdf", {}, cat.options, cat.settings, error), nullptr);
+  EXPECT_EQ(engine::open_print_output(cat, "+old.pdf", {}, error), nullptr);
   EXPECT_EQ(error, "A PDF file cannot be added to: name a new file, or one to replace");
   EXPECT_FALSE(fs::exists("old.pdf"));
+}
+
+// A printer that is a file is refused when the file is one of the catalogue's own, by its
+// name or by a link to it, for reports and labels alike: the message says so and the
+// file keeps its bytes.
+TEST_F(RenderedPrintTest, APrinterFileThatIsTheCataloguesOwnIsRefused) {
+  fs::create_symlink("KVTITLE.DAT", "titles.prn");
+  const std::string titles = content("KVTITLE.DAT"), songs = content("KVCUT.DAT");
+  for (const char* setting : {"printer = file:KVTITLE.DAT\n", "printer = file:titles.prn\n",
+                              "printer = text:file:./KVCUT.DAT\n"}) {
+    SCOPED_TRACE(setting);
+    ini(setting);
+    vt->keys({k::Enter, ' ', VT::kPause, VT::kSnapshot, ' '});
+    ASSERT_TRUE(run([this] { category_report(cat); }));
+    const std::string bar = VT::text(vt->snapshots().back(), 25, 1, 80);
+    EXPECT_NE(bar.find(" - Error: the catalogue's own file"), std::string::npos) << bar;
+    vt->keys({k::Enter, VT::kSnapshot, k::Enter});  // ready, then the stop box
+    ASSERT_TRUE(run([&] { small_labels(cat, stored(1)); }));
+    std::string shown;
+    for (int r = 1; r <= ui::kRows; ++r) shown += VT::text(vt->snapshots().back(), r, 1, ui::kCols);
+    EXPECT_NE(shown.find("the catalogue's own file"), std::string::npos) << shown;
+    EXPECT_EQ(content("KVTITLE.DAT"), titles);
+    EXPECT_EQ(content("KVCUT.DAT"), songs);
+  }
+}
+
+// The printer command runs without a shell: "cat > out.pdf" gives cat the words ">" and
+// "out.pdf", and cat fails; the message is its exit status and words, the same each run.
+TEST_F(RenderedPrintTest, AFailingPrinterCommandIsReportedByItsStatusEveryRun) {
+  ini("printer = pdf:cat > out.pdf\n");
+  for (int run_no = 0; run_no < 3; ++run_no) {
+    // The printer, the ready window; the end of the report, then its failure.
+    vt->keys({k::Enter, ' ', VT::kPause, ' ', VT::kPause, VT::kSnapshot, ' '});
+    ASSERT_TRUE(run([this] { category_report(cat); }));
+    EXPECT_EQ(VT::text(vt->snapshots().back(), 25, 1, 80),
+              base::centre("Cannot Print - Error: cat exited with status 1: '>': No such file or "
+                           "directory",
+                           80))
+        << "run " << run_no;
+  }
+  EXPECT_FALSE(fs::exists("out.pdf"));
 }
 
 }  // namespace

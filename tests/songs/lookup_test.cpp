@@ -401,5 +401,48 @@ TEST_F(LookupTest, AddedEntryIsShownAndChosen) {
   EXPECT_EQ(cat.media.records(), 2);
 }
 
+// The value a picker was opened at (what the title form looked for and did not find) is
+// offered to its add form, so that it is not typed twice: Enter takes it. Typing replaces
+// it as in any field, and a value the table holds is not offered again.
+TEST_F(LookupTest, APickersAddFormStartsWithTheValueTheCallerLookedFor) {
+  add_artist("Abba");
+  vt->keys({k::Ins, VT::kSnapshot, k::Enter, k::Enter});
+  ASSERT_TRUE(pick_artists("Zappa"));
+  EXPECT_TRUE(screen_shows("Zappa", 0)) << "the form offers it";
+  ASSERT_TRUE(artists_.entry);
+  EXPECT_EQ(artists_.entry->ARTIST.str(), "Zappa");
+  EXPECT_TRUE(stored_artist("Zappa"));
+
+  // An empty table opens the form at once, with the value.
+  vt->keys({VT::kSnapshot, k::Enter, k::Enter});
+  ASSERT_TRUE(pick_categories("Free Jazz"));
+  EXPECT_TRUE(screen_shows("Free Jazz", 1));
+  ASSERT_TRUE(categories_.entry);
+  EXPECT_EQ(categories_.entry->CATEGORY.str(), "Free Jazz");
+  EXPECT_EQ(cat.categories.records(), 1);
+
+  // Typed over, the offer is gone.
+  add_media("CD");
+  vt->keys({k::Ins}).type("LP").keys({k::Enter, k::Enter});
+  ASSERT_TRUE(pick_media("Vinyl"));
+  ASSERT_TRUE(media_.entry);
+  EXPECT_EQ(media_.entry->MEDIA.str(), "LP");
+  EXPECT_FALSE(stored_medium("Vinyl"));
+
+  // Once the table holds the value (added in this picker), the next add starts blank.
+  vt->keys({k::Ins, k::Enter, k::Ins, VT::kSnapshot, k::CtrlEsc, k::Esc});
+  ASSERT_TRUE(pick_artists("Yes"));
+  EXPECT_TRUE(stored_artist("Yes"));
+  EXPECT_EQ(cat.artists.records(), 3);
+  const ui::Grid& again = vt->snapshots().at(2);
+  int form_row = 0;
+  for (int r = 1; r <= ui::kRows; ++r)
+    if (VT::text(again, r).find("Record will be Added") != std::string::npos) form_row = r;
+  ASSERT_GT(form_row, 0) << "the second add's form";
+  const std::string entry_line = VT::text(again, form_row + 2);
+  EXPECT_EQ(entry_line.find("Yes"), std::string::npos) << entry_line;
+  EXPECT_NE(entry_line.find("Artist:"), std::string::npos) << entry_line;
+}
+
 }  // namespace
 }  // namespace kv::songs

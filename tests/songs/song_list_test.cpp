@@ -205,13 +205,65 @@ TEST_F(SongListTest, TotalFollowsChangesAndDeletes) {
   EXPECT_EQ(songs_of(5), 1);
 }
 
+// A stored length whose seconds pass 59 (the form refuses to take one, an older
+// catalogue may hold it) is counted with its seconds carried into the minutes.
 TEST_F(SongListTest, SecondsPastSixtyAreCarried) {
+  add_song(5, 1, "Long", 375);
   ASSERT_NO_FATAL_FAILURE(open());
-  vt->keys({k::Enter});
-  song_keys("Long", "0375");
   list();
-  EXPECT_EQ(stored(1).LENGTH, 375);
+  EXPECT_EQ(cells(top() + 8, left() + 52, 8), "00:04:15");
   EXPECT_EQ(total(), "00:04:15");
+}
+
+// The song form's Length is typed from the right, as the title's is, and stored as
+// minutes times 100 plus seconds.
+TEST_F(SongListTest, SongLengthsAreTypedFromTheRight) {
+  const struct {
+    const char* typed;
+    int32_t stored;
+  } cases[] = {{"425", 425}, {"4:25", 425}, {"5:12", 512}, {"0425", 425}, {"71:05", 7105}};
+  int number = 0;
+  for (const auto& c : cases) {
+    ++number;
+    ASSERT_NO_FATAL_FAILURE(open());
+    vt->keys(number == 1 ? std::vector<int>{k::Enter} : std::vector<int>{k::Ins, k::Enter});
+    song_keys(std::string("Song ") + c.typed, c.typed);
+    const int beeps = vt->beeps();
+    list();
+    EXPECT_EQ(stored(number).LENGTH, c.stored) << c.typed;
+    EXPECT_EQ(vt->beeps(), beeps) << c.typed;
+  }
+  EXPECT_EQ(total(), "01:29:32");
+}
+
+// Seconds over 59 are refused: why, on the form's message line, and the cursor back in
+// the Length, which keeps what was typed; nothing is stored until it is put right.
+TEST_F(SongListTest, ALengthWithSecondsOverFiftyNineIsRefusedOnTheMessageLine) {
+  ASSERT_NO_FATAL_FAILURE(open());
+  vt->keys({k::Enter});  // the number as proposed
+  vt->type("Long").keys({k::Enter, k::Enter}).type("375").keys({k::Enter, VT::kSnapshot});
+  vt->type("1994").keys({k::Enter, VT::kSnapshot});  // a counter typed on: still the Length
+  vt->type("415").keys({k::Enter, k::Enter});
+  const int beeps = vt->beeps();
+  list();
+  ASSERT_EQ(vt->snapshots().size(), 3u);  // the two asked for, and the list at the end
+  // The song form, 17 rows by 59 centred: window row r, column c on the screen.
+  const auto at = [](const ui::Grid& g, int r, int c, int width) {
+    return VT::text(g, 4 + r, 10 + c, width);
+  };
+  const ui::Grid& g = vt->snapshots()[0];
+  ASSERT_EQ(at(g, 14, 8, 7), "Length:");
+  EXPECT_EQ(at(g, 8, 16, 30), "   Seconds must be 00 to 59   ");
+  EXPECT_EQ(at(g, 14, 17, 5), "03:75") << "the typed length stays";
+  // The keys typed next go on in the Length, not into the counter.
+  const ui::Grid& second = vt->snapshots()[1];
+  EXPECT_EQ(at(second, 14, 17, 5), "19:94");
+  EXPECT_EQ(at(second, 8, 16, 30), "   Seconds must be 00 to 59   ");
+  EXPECT_EQ(at(second, 15, 17, 4), "    ") << "nothing in the counter";
+  EXPECT_EQ(vt->beeps() - beeps, 2);
+  EXPECT_EQ(stored(1).LENGTH, 415);
+  EXPECT_EQ(stored(1).COUNTER, 0);
+  EXPECT_EQ(songs_of(5), 1);
 }
 
 TEST_F(SongListTest, ATotalOfAHundredHoursOrMoreShowsTheOverflowMark) {

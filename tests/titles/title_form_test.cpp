@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/playing_time.hpp"
 #include "data/records.hpp"
 #include "engine/outcome.hpp"
 #include "support/catalogue.hpp"
@@ -89,6 +90,98 @@ TEST_F(TitleFormTest, LengthIsTypedFromTheRightAndAnInvalidTimeIsRefusedInTheFie
     EXPECT_EQ(stored(number).TOTAL_LENGTH, (47 * 60 + 23) * 100 + 1) << c.typed.front();
     EXPECT_EQ(vt->beeps() - beeps, c.beeps) << c.typed.front();
   }
+}
+
+// A CD of more than an hour is typed as minutes and seconds: minutes over 59 are hours and
+// minutes, and the keys typed after it land in the fields that follow.
+TEST_F(TitleFormTest, MinutesOverFiftyNineAreHoursAndTheNextFieldsGetTheirKeys) {
+  const struct {
+    const char* typed;
+    long long stored;
+  } cases[] = {
+      {"7157", base::time_value(1, 11, 57)},
+      {"71:57", base::time_value(1, 11, 57)},
+      {"9959", base::time_value(1, 39, 59)},
+      {"1:11:57", base::time_value(1, 11, 57)},
+  };
+  int32_t number = 0;
+  for (const auto& c : cases) {
+    ++number;
+    vt->type("Title").keys({k::Enter}).type("Artist").keys({k::Enter}).type("Rock");
+    vt->keys({k::Enter}).type("CD").keys({k::Enter, k::Enter});
+    vt->type(c.typed).keys({k::Enter, k::Enter}).type("1994").keys({k::Enter});
+    vt->type("A12").keys({k::Enter}).type("Live").keys({k::Enter});
+    const int beeps = vt->beeps();
+    ASSERT_TRUE(add(new_title(number))) << c.typed;
+    const TitleRecord t = stored(number);
+    EXPECT_EQ(t.TOTAL_LENGTH, c.stored) << c.typed;
+    EXPECT_EQ(t.COPYRIGHT, 1994) << c.typed;
+    EXPECT_EQ(t.REF_NO.str(), "A12") << c.typed;
+    EXPECT_EQ(t.COMMENT.str(), "Live") << c.typed;
+    EXPECT_EQ(vt->beeps(), beeps) << c.typed;
+  }
+}
+
+// A length that is no time stays in the field as typed, with the cursor, and the message
+// line says why; the keys typed next go on in the Length, and nothing is stored until it
+// is put right.
+TEST_F(TitleFormTest, ARefusedLengthKeepsItsTextAndTheCursorAndSaysWhy) {
+  const struct {
+    const char* typed;
+    const char* shown;
+    const char* message;
+  } cases[] = {
+      {"7199", "00:71:99", "   Seconds must be 00 to 59   "},
+      {"1:75:00", "01:75:00", " With hours, minutes 00 to 59 "},
+  };
+  // The title form, 22 rows by 59 centred: window row r, column c on the screen.
+  const auto at = [](const ui::Grid& g, int r, int c, int width) {
+    return VT::text(g, 1 + r, 10 + c, width);
+  };
+  int32_t number = 0;
+  for (const auto& c : cases) {
+    ++number;
+    vt->type("Title").keys({k::Enter}).type("Artist").keys({k::Enter}).type("Rock");
+    vt->keys({k::Enter}).type("CD").keys({k::Enter, k::Enter});
+    vt->type(c.typed).keys({k::Enter, VT::kSnapshot}).type("1994").keys({k::Enter, VT::kSnapshot});
+    vt->type("7157").keys({k::Enter, VT::kSnapshot, k::Enter}).type("1994").keys({k::Enter});
+    vt->type("A12").keys({k::Enter}).type("Live").keys({k::Enter});
+    const int beeps = vt->beeps();
+    const std::size_t shots = vt->snapshots().size();
+    ASSERT_TRUE(add(new_title(number))) << c.typed;
+    ASSERT_EQ(vt->snapshots().size(), shots + 3) << c.typed;
+    const ui::Grid& refused = vt->snapshots()[shots];
+    ASSERT_EQ(at(refused, 14, 7, 7), "Length:");
+    EXPECT_EQ(at(refused, 14, 16, 8), c.shown) << "the typed length stays";
+    EXPECT_EQ(at(refused, 5, 16, 30), c.message);
+    const ui::Grid& typed_on = vt->snapshots()[shots + 1];
+    EXPECT_EQ(at(typed_on, 14, 16, 8), "00:19:94") << c.typed << ": the year went to the Length";
+    EXPECT_EQ(at(typed_on, 16, 24, 4), "    ") << c.typed << ": not to the year";
+    EXPECT_EQ(at(typed_on, 5, 16, 30), "   Seconds must be 00 to 59   ") << c.typed;
+    const ui::Grid& put_right = vt->snapshots()[shots + 2];
+    EXPECT_EQ(at(put_right, 14, 16, 8), "01:11:57") << c.typed;
+    EXPECT_EQ(at(put_right, 5, 16, 30), "     Record will be Added     ") << c.typed;
+    EXPECT_EQ(vt->beeps() - beeps, 2) << c.typed << ": one for each refusal";
+    const TitleRecord t = stored(number);
+    EXPECT_EQ(t.TOTAL_LENGTH, base::time_value(1, 11, 57)) << c.typed;
+    EXPECT_EQ(t.COPYRIGHT, 1994) << c.typed;
+    EXPECT_EQ(t.REF_NO.str(), "A12") << c.typed;
+    EXPECT_EQ(t.COMMENT.str(), "Live") << c.typed;
+  }
+}
+
+// A length typed and left backwards with Up is refused when a pass over the fields comes
+// to it (here Ctrl-Enter's): the pass stops there, and nothing is written while it stands.
+TEST_F(TitleFormTest, APassOverTheFieldsStopsAtARefusedLength) {
+  vt->type("Title").keys({k::Enter}).type("Artist").keys({k::Enter}).type("Rock");
+  vt->keys({k::Enter}).type("CD").keys({k::Enter, k::Enter});
+  vt->type("7199").keys({k::Up, k::CtrlEnter, VT::kSnapshot});
+  EXPECT_FALSE(add(new_title(1)));
+  EXPECT_EQ(cat.titles.records(), 0);
+  const ui::Grid& g = vt->snapshots().at(0);
+  EXPECT_EQ(VT::text(g, 1 + 5, 10 + 16, 30), "   Seconds must be 00 to 59   ");
+  EXPECT_EQ(VT::text(g, 1 + 14, 10 + 16, 8), "00:71:99");
+  EXPECT_EQ(vt->cursor_row(), 1 + 14) << "the cursor is in the Length";
 }
 
 TEST_F(TitleFormTest, MediumRules) {

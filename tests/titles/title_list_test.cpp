@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/records.hpp"
+#include "songs/songs.hpp"
 #include "support/catalogue.hpp"
 #include "titles/titles.hpp"
 
@@ -395,6 +396,53 @@ TEST_F(ArtistListTest, ChangedArtistMovesTheTitleToItsGroup) {
   EXPECT_EQ(cells(kFirstRow + 12, 5, 5), "Zappa");
   EXPECT_EQ(cells(kFirstRow + 12, 38, 2), "T3");
   EXPECT_EQ(bar(), 13);
+}
+
+// An artist renamed in the picker of a title form renames the stored titles; when the form
+// is then left without saving, the list shows them renamed: it reads its page again after
+// every form, abandoned or not, in either order, and after the bar moves.
+TEST_F(TitleListTest, AListShowsARenameMadeInAnAbandonedFormsPicker) {
+  add_artist("Old");
+  add_artist("Other");
+  for (int i = 1; i <= 20; ++i) add_title(name(i), i, "Old", "Rock", "CD");
+  for (int i = 21; i <= 22; ++i) add_title(name(i), i, "Other", "Rock", "CD");
+  for (const TitleOrder order : {TitleOrder::ByTitle, TitleOrder::ByArtist}) {
+    const bool by_title = order == TitleOrder::ByTitle;
+    const int artist_col = by_title ? 48 : 5;
+    const int title_col = by_title ? 5 : 38;
+    const std::size_t first = vt->snapshots().size();
+    // The first title's form; an artist it does not know opens the picker, where Old is
+    // renamed New (the count of titles changed waits for a key), and nothing is picked.
+    vt->keys({k::Enter, k::Enter}).type("Nobody").keys({k::Enter}).type("Ol");
+    vt->keys({k::CtrlEnter, k::End, k::Backspace, k::Backspace, k::Backspace}).type("New");
+    vt->keys({k::Enter, VT::kSnapshot, ' ', k::Esc, k::CtrlEsc, VT::kSnapshot});
+    for (int i = 0; i < kPage; ++i) vt->keys({k::Down});
+    vt->keys({VT::kSnapshot, k::Esc});
+    ASSERT_TRUE(list(order));
+    ASSERT_EQ(vt->snapshots().size(), first + 3);
+    bool told = false;
+    for (int r = 1; r <= ui::kRows; ++r)
+      told = told || VT::text(vt->snapshots()[first], r).find("20 Titles Changed") != std::string::npos;
+    EXPECT_TRUE(told) << "the rename changed the stored titles";
+    for (std::size_t s = first + 1; s < first + 3; ++s) {
+      const ui::Grid& g = vt->snapshots()[s];
+      for (int r = kFirstRow; r < kFirstRow + kPage; ++r) {
+        EXPECT_EQ(data::trim_right(VT::text(g, r, artist_col, 30)), "New")
+            << (by_title ? "by title" : "by artist") << ", snapshot " << s - first << ", row " << r;
+      }
+    }
+    EXPECT_EQ(data::trim_right(VT::text(vt->snapshots()[first + 1], kFirstRow, title_col, 40)),
+              name(1))
+        << "the page starts where it did";
+    EXPECT_EQ(cat.titles.records(), 22);
+    // Back to Old for the next order.
+    ASSERT_EQ(songs::rename_artist(cat, "New", "Old").titles, 20);
+    ArtistRecord a = cleared<ArtistRecord>();
+    a.ARTIST = "New";
+    ASSERT_TRUE(cat.artists.get(ArtistRecord::ARTIST_KEY, a).ok());
+    a.ARTIST = "Old";
+    ASSERT_TRUE(cat.artists.put(cat.artists.pointer(), a).ok());
+  }
 }
 
 }  // namespace

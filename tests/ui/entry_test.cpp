@@ -246,14 +246,15 @@ TEST_F(Entry, TimeAndLengthPictures) {
   EXPECT_EQ(shown, "01:00:00");
   // Unedited, a time keeps its hundredths of a second.
   EXPECT_EQ(edit_number(*vt, NumberKind::Time, 12345, {}, &shown), 12345);
-  EXPECT_EQ(edit_number(*vt, NumberKind::Length, 0, {'0', '3', '7', '5'}, &shown), 375);
-  EXPECT_EQ(shown, "03:75");
-  EXPECT_EQ(edit_number(*vt, NumberKind::Length, 345, {key::End, '9'}, &shown), 349);
+  EXPECT_EQ(edit_number(*vt, NumberKind::Length, 0, {'0', '3', '4', '5'}, &shown), 345);
+  EXPECT_EQ(shown, "03:45");
+  EXPECT_EQ(edit_number(*vt, NumberKind::Length, 345, {key::Backspace, '9'}, &shown), 349);
   EXPECT_EQ(edit_number(*vt, NumberKind::Length, 345, {'1', '2', '3', '4', key::Backspace, '5'}),
             1235);
-  // The first digit on arrival starts a new value: nothing of the old one is kept.
-  EXPECT_EQ(edit_number(*vt, NumberKind::Length, 1205, {'0', '3'}, &shown), 300);
-  EXPECT_EQ(shown, "03:00");
+  // The first digit on arrival starts a new value, typed from the right: nothing of the
+  // old one is kept.
+  EXPECT_EQ(edit_number(*vt, NumberKind::Length, 1205, {'0', '3'}, &shown), 3);
+  EXPECT_EQ(shown, "00:03");
   EXPECT_EQ(edit_number(*vt, NumberKind::Length, 1205, {'x'}, &shown), 1205);
   EXPECT_EQ(shown, "12:05");
   EXPECT_EQ(vt->beeps(), 1);
@@ -278,6 +279,12 @@ TEST_F(Entry, TimesFillFromTheRightAndAColonClosesAGroup) {
       {base::time_value(0, 47, 23), {key::Backspace, '9'}, "00:47:29", 0},  // edits the old
       {base::time_value(0, 47, 23), {key::Del}, "        ", 0},
       {0, {'0'}, "00:00:00", 0},
+      // Minutes over 59 without hours are hours and minutes: a CD of 71 minutes.
+      {0, {'7', '1', '5', '7'}, "01:11:57", 0},
+      {0, {'7', '1', ':', '5', '7'}, "01:11:57", 0},
+      {0, {'0', '0', '7', '1', '5', '7'}, "01:11:57", 0},
+      {0, {'9', '9', '5', '9'}, "01:39:59", 0},
+      {0, {'6', '0', ':', '0', '0'}, "01:00:00", 0},
   };
   for (const auto& c : cases) {
     std::string shown;
@@ -289,27 +296,101 @@ TEST_F(Entry, TimesFillFromTheRightAndAColonClosesAGroup) {
   }
 }
 
-TEST_F(Entry, AnInvalidTimeBeepsKeepsTheCursorAndTheOldValue) {
-  for (const std::vector<int>& typed : {std::vector<int>{'9', '9', '9', '9'},          // 00:99:99
-                                        std::vector<int>{'1', '6', '0', '0', '0'}}) {  // 01:60:00
-    long long v = 360001;
+// A song length is typed as a time is: digits fill the seconds first, and a colon ends the
+// minutes. It is stored as minutes times 100 plus seconds.
+TEST_F(Entry, LengthsFillFromTheRightAndAColonEndsTheMinutes) {
+  const struct {
+    long long start;
+    std::vector<int> keys;
+    const char* shown;
+    long long stored;
+    int beeps;
+  } cases[] = {
+      {0, {'4', '2', '5'}, "04:25", 425, 0},
+      {0, {'4', ':', '2', '5'}, "04:25", 425, 0},
+      {0, {'5', ':', '1', '2'}, "05:12", 512, 0},
+      {0, {'0', '4', '2', '5'}, "04:25", 425, 0},
+      {0, {'1', '2'}, "00:12", 12, 0},
+      {0, {'4', ':', '5'}, "04:05", 405, 0},
+      {0, {'4', ':'}, "04:00", 400, 0},
+      {0, {'9', '9', '5', '9'}, "99:59", 9959, 0},
+      {0, {'1', '2', '3', '4', '5'}, "12:34", 1234, 1},  // no room for a fifth digit
+      {0, {'4', ':', '2', '5', '0'}, "04:25", 425, 1},   // two digits after the colon
+      {0, {'4', ':', '2', '5', ':'}, "04:25", 425, 1},   // one colon only
+      {1205, {'7'}, "00:07", 7, 0},                       // the first digit replaces
+      {345, {key::Backspace, key::Backspace, '1', '5'}, "03:15", 315, 0},  // edits the old
+      {345, {key::Del}, "     ", 0, 0},
+      {345, {'0', '0', '0', '0'}, "     ", 0, 0},  // no length
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    const int beeps = vt->beeps();
+    EXPECT_EQ(edit_number(*vt, NumberKind::Length, c.start, c.keys, &shown), c.stored) << c.shown;
+    EXPECT_EQ(shown, c.shown) << c.stored;
+    EXPECT_EQ(vt->beeps() - beeps, c.beeps) << c.shown;
+  }
+}
+
+// A time or length that is no value leaves its field as typed: the variable keeps its
+// value and the field says why (a form shows it and sends the cursor back). The text stays
+// on view through every display() until it is typed over or the variable changes.
+TEST_F(Entry, ATimeOrLengthThatIsNoValueLeavesAsTypedAndSaysWhy) {
+  const struct {
+    NumberKind kind;
+    std::vector<int> keys;
+    const char* shown;
+    const char* why;
+  } cases[] = {
+      {NumberKind::Time, {'9', '9', '9', '9'}, "00:99:99", "Seconds must be 00 to 59"},
+      {NumberKind::Time, {'7', '1', '9', '9'}, "00:71:99", "Seconds must be 00 to 59"},
+      {NumberKind::Time, {'1', '6', '0', '0', '0'}, "01:60:00", "With hours, minutes 00 to 59"},
+      {NumberKind::Time, {'1', ':', '7', '5', ':', '0', '0'}, "01:75:00",
+       "With hours, minutes 00 to 59"},
+      {NumberKind::Length, {'0', '3', '7', '5'}, "03:75", "Seconds must be 00 to 59"},
+      {NumberKind::Length, {'9', '9', ':', '9', '9'}, "99:99", "Seconds must be 00 to 59"},
+  };
+  for (const auto& c : cases) {
+    const bool time = c.kind == NumberKind::Time;
+    const long long start = time ? 360001 : 345;
+    const char* const start_shown = time ? "01:00:00" : "03:45";
+    const int width = time ? 8 : 5;
+    long long v = start;
     std::string after;
     WindowSpec layout;
     layout.row = 1;
     layout.col = 1;
-    layout.add(time_entry(2, 2, bind_num(v))).add(entry(3, 2, 4, bind_text(after)));
+    layout.add(time ? Element(time_entry(2, 2, bind_num(v))) : Element(length_entry(2, 2, bind_num(v))))
+        .add(entry(3, 2, 4, bind_text(after)));
     Window w(std::move(layout));
     const int beeps = vt->beeps();
-    vt->keys(typed).keys({key::Enter});
-    EXPECT_THROW(w.accept(), InputExhausted) << "Enter did not leave the field";
-    EXPECT_EQ(vt->beeps() - beeps, 1);
-    EXPECT_EQ(VirtualTerminal::text(grid(), 2, 2, 8), "01:00:00") << "the old value is back";
-    EXPECT_EQ(vt->cursor_row(), 2) << "the cursor stayed in the time";
-    EXPECT_EQ(v, 360001);
-    vt->keys({key::Enter});
+    vt->keys(c.keys).keys({key::Enter});
     w.accept();
-    EXPECT_EQ(w.next_field(), 2) << "the next Enter leaves with the old value";
-    EXPECT_EQ(v, 360001);
+    EXPECT_EQ(w.next_field(), 2) << c.shown << ": Enter leaves the field";
+    EXPECT_EQ(v, start) << c.shown << ": the variable keeps its value";
+    EXPECT_EQ(w.refused(1), c.why) << c.shown;
+    EXPECT_EQ(w.refused(2), "");
+    w.display();
+    EXPECT_EQ(at(2, 2, width), c.shown) << "the typed text stays on view";
+    w.update();
+    EXPECT_EQ(v, start) << c.shown << ": taken again, it still is no value";
+    EXPECT_EQ(vt->beeps() - beeps, 0) << c.shown << ": the form beeps, with its message";
+
+    // Typed over with a value: taken, and nothing is refused any more.
+    w.select(1);
+    vt->keys({'5', key::Enter});
+    w.accept();
+    EXPECT_EQ(w.refused(1), "") << c.shown;
+    EXPECT_EQ(v, time ? base::time_value(0, 0, 5) : 5) << c.shown;
+
+    // A variable given another value shows it, whatever was refused before.
+    w.select(1);
+    vt->keys(c.keys).keys({key::Enter});
+    w.accept();
+    ASSERT_EQ(w.refused(1), c.why) << c.shown;
+    v = start;
+    w.display();
+    EXPECT_EQ(at(2, 2, width), start_shown) << c.shown;
+    EXPECT_EQ(w.refused(1), "") << c.shown;
   }
 }
 
