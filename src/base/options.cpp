@@ -41,6 +41,15 @@ constexpr OptionEntry kTable[] = {
      .maximum = 10000,
      .unit = "milliseconds",
      .number = &Options::escdelay},
+    {.name = "backups",
+     .type = OptionType::Number,
+     .default_shown = "5",
+     .help = "how many backups of the catalogue KORVEN.BAK keeps (0: none)",
+     .what = "the backups kept",
+     .minimum = 0,
+     .maximum = 1000,
+     .unit = "backups",
+     .number = &Options::backups},
 };
 
 // Larger than this, a file is not a settings file.

@@ -23,6 +23,7 @@ struct Options {
   std::string printer = "lp -o raw";  // see Printer
   std::string paper;                  // "A4" or "Letter"; "" for the locale's
   int escdelay = 100;                 // milliseconds
+  int backups = 5;                    // backups of the catalogue kept; 0 for none
 };
 
 // One setting of the table: what it takes and where its value goes.

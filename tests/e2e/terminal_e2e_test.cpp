@@ -146,8 +146,8 @@ TEST_F(Terminal, ABadSettingIsRefusedWithOneLine) {
       {"bad escdelay under ESCDELAY", "escdelay = 1.5\n", {{"ESCDELAY", "100"}},
        "korven: KORVEN.INI, line 1: escdelay = 1.5: " + wait},
       {"unknown setting", "printer = lp\ncolour = blue\n", {},
-       "korven: KORVEN.INI, line 2: colour: no such setting (the settings are printer, paper "
-       "and escdelay)"},
+       "korven: KORVEN.INI, line 2: colour: no such setting (the settings are printer, paper, "
+       "escdelay and backups)"},
       {"bad paper", "paper = legal\n", {},
        "korven: KORVEN.INI, line 1: paper = legal: the paper must be A4 or Letter"},
   };
