@@ -319,7 +319,8 @@ std::vector<std::string> intent_files(const std::string& text) {
       first = false;
       continue;
     }
-    if (line.empty() || line.find('/') != std::string::npos || line == "." || line == "..")
+    // Only record files are ever restored.
+    if (line.find('/') != std::string::npos || !ends_with(line, ".DAT") || line == ".DAT")
       return {};
     out.push_back(line);
   }
@@ -382,7 +383,8 @@ int finish_restore(const Store& store) {
   }
   // A restore that never wrote its intent: its files are left out.
   for (const std::string& n : entries(folder_name(directory))) {
-    if (ends_with(n, kRestored)) ::unlink(in_dir(directory, n).c_str());
+    if (ends_with(n, std::string(".DAT") + std::string(kRestored)))
+      ::unlink(in_dir(directory, n).c_str());
   }
   ::unlink((intent + "-new").c_str());
   return OK;
@@ -437,6 +439,9 @@ Status restore_backup(Catalogue& cat, const std::string name, int keep, std::str
   if (std::find(all.begin(), all.end(), name) == all.end()) return Status(FILE_NOT_FOUND);
   const std::string from = in_dir(folder, name);
   const CleanClose manifest = CleanClose::read(from);
+  for (const auto& [file, state] : manifest.files()) {
+    if (!ends_with(file, ".DAT")) return Status(INVALID_DATA_FILE);  // only record files
+  }
   // The store held for the whole restore, also when no file of it could be opened.
   int code = OK;
   bool held = false;

@@ -5,10 +5,12 @@
 // nothing across a crash.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -240,17 +242,49 @@ TEST_F(Backups, OneThatCannotBeMadeIsToldAndTheWriteGoesOn) {
   ASSERT_EQ(cat.close(), kOk);
 }
 
-TEST_F(Backups, OneCutShortByAFailureLeavesNothingHalfMade) {
-  run_adding(5, {});
-  fs::create_directory(kBackupFolder);
-  fs::permissions(kBackupFolder, fs::perms::owner_read | fs::perms::owner_exec);
-  if (::access(kBackupFolder, W_OK) == 0) GTEST_SKIP() << "running as root";
-  failures_.clear();
-  run_adding(5, {"third"});
-  fs::permissions(kBackupFolder, fs::perms::owner_all);
-  EXPECT_EQ(failures_.size(), 1u);
+// A backup cut short half way, by a file larger than the process may write (as a full
+// disk would cut it), leaves nothing of itself, and the change is made.
+TEST_F(Backups, OneCutShortHalfWayLeavesNothingAndTheChangeIsMade) {
+  {
+    Catalogue cat;
+    ASSERT_EQ(open_all(cat), kOk);
+    AtomicUnit unit(cat.store());
+    for (int i = 1; i <= 12000; ++i) {
+      CutRecord c;
+      c.TITLE_NO = i;
+      c.CUT_NO = 1;
+      c.SONG_TITLE = "A song of a length to fill the file " + std::to_string(i);
+      ASSERT_EQ(cat.songs.add(c), kOk);
+    }
+    ASSERT_EQ(unit.commit(), kOk);
+    ASSERT_EQ(cat.close(), kOk);
+  }
+  // Copied before KVCUT (the files go in their opening order): KVDEF and KVTITLE, small.
+  const auto limit = static_cast<rlim_t>(fs::file_size("KVCUT.DAT") / 2);
+  ASSERT_GT(limit, 8 * fs::file_size("KVTITLE.DAT"));
+  const pid_t pid = fork();
+  if (pid == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit r{limit, limit};
+    if (setrlimit(RLIMIT_FSIZE, &r) != 0) _exit(10);
+    int failures = 0;
+    Catalogue cat;
+    if (!open_all(cat).ok()) _exit(11);
+    cat.store().keep_backups(5, [&](const Status& s) { failures += s.code() != OK; });
+    if (!add_title(cat, "made").ok()) _exit(12);
+    if (!cat.close().ok()) _exit(13);
+    _exit(failures == 1 ? 0 : 14);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "10 limit, 11 open, 12 add, 13 close, 14 not told once";
   EXPECT_TRUE(list_backups("").empty());
   EXPECT_TRUE(fs::is_empty(kBackupFolder));
+  Catalogue cat;
+  ASSERT_EQ(open_all(cat), kOk);
+  EXPECT_EQ(titles_of(cat), std::vector<std::string>{"made"});
+  ASSERT_EQ(cat.close(), kOk);
 }
 
 // ---------------------------------------------------------------- restore
