@@ -41,6 +41,15 @@ void tell_rolled_back(const std::string& names) {
   for (;;) ui::stop(text, reason);  // Esc ends the program
 }
 
+// A backup of the catalogue before the run's first change (data/backup.hpp). One that
+// cannot be made is told in the stop box; the change goes on.
+void keep_backups(data::Catalogue& cat) {
+  cat.store().keep_backups(cat.options.backups, [](const data::Status& why) {
+    const std::string text = "Cannot Back Up the Catalogue - Error: " + why.text();
+    ui::stop_later(text, "the backup before the first change failed: " + why.text());
+  });
+}
+
 }  // namespace
 
 void open_files(data::Catalogue& cat) {
@@ -81,6 +90,7 @@ void run_program(data::Catalogue& cat) {
   ui::blank();
   ui::help_file("KORVEN.HLP");
   open_files(cat);
+  keep_backups(cat);
   ui::default_colors();
   run_main(cat);
 }

@@ -57,6 +57,15 @@ constexpr OptionEntry kTable[] = {
      .what = "the discs of a scanned set",
      .choices = kScanDiscs,
      .text = &Options::scan_discs},
+    {.name = "backups",
+     .type = OptionType::Number,
+     .default_shown = "5",
+     .help = "how many backups of the catalogue KORVEN.BAK keeps (0: none)",
+     .what = "the backups kept",
+     .minimum = 0,
+     .maximum = 1000,
+     .unit = "backups",
+     .number = &Options::backups},
 };
 
 // Larger than this, a file is not a settings file.

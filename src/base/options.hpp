@@ -25,6 +25,7 @@ struct Options {
   int escdelay = 100;                 // milliseconds
   std::string jcard;                  // the J-cards' back flap: "extended"; "" or "standard"
   std::string scan_discs;             // korven-import --scan: "apart"; "" or "together"
+  int backups = 5;                    // backups of the catalogue kept; 0 for none
 };
 
 // One setting of the table: what it takes and where its value goes.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "data/backup_files.hpp"
 #include "data/disk.hpp"
 #include "data/schema.hpp"
 #include "data/search_index.hpp"
@@ -97,6 +98,10 @@ Connection* Connection::acquire(Store& store, int& code, bool* held) {
       return nullptr;
     }
   }
+  // A restore the catalogue was given is finished (or its leftovers removed) before any
+  // file of it is read.
+  code = finish_restore(store);
+  if (code != OK) return nullptr;
   // What crashed commits left: looked for once, while nothing can add to them.
   c->super_journals_ = super_journals(anchor_path);
   // The clean closes recorded when the catalogue was last let go.
@@ -200,6 +205,9 @@ void Connection::delist(Table::Impl* t) {
 
 void Connection::quiesce() {
   for (auto* t : tables_) t->drop_cursors();
+  // Every write, and every unit of writes, passes here first: the run's first one at depth
+  // 0 is where its backup is taken.
+  if (depth_ == 0 && store_.backup_due_) take_due_backup();
 }
 
 void Connection::forget_counts() {

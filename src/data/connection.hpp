@@ -72,6 +72,8 @@ class Connection {
   std::string new_schema();  // an unused schema name of ours: "kv1", "kv2", ...
   int attached() const;      // record files attached now
 
+  // The record files attached now.
+  const std::vector<Table::Impl*>& tables() const { return tables_; }
   void enlist(Table::Impl* t);
   void delist(Table::Impl* t);
   const std::vector<Table::Impl*>& tables() const { return tables_; }  // the open files
@@ -113,6 +115,9 @@ class Connection {
   ~Connection();
 
  private:
+  // Before the store's first write, when its owner asked for backups (backup.cpp).
+  void take_due_backup();
+
   explicit Connection(Store& store);
   void detach_pending();
 

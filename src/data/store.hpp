@@ -12,8 +12,11 @@
 // A Store outlives the Tables and AtomicUnits made on it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
+
+#include "data/status.hpp"
 
 namespace kv::data {
 
@@ -41,10 +44,23 @@ class Store {
   // kept until every caller passes its own store. Never destroyed.
   static Store& current_directory();
 
+  // Backups (backup.hpp): from now on, before the store's first write (a write, or a unit
+  // of writes beginning), once, a backup of every record file open then, the last `keep`
+  // kept; 0 keeps none. A backup that cannot be made is left out (nothing of it counts)
+  // and told to failed; the write goes on.
+  void keep_backups(int keep, std::function<void(const Status&)> failed = {}) {
+    backups_ = keep;
+    backup_due_ = keep > 0;
+    backup_failed_ = std::move(failed);
+  }
+
  private:
   friend class detail::Connection;  // opens and closes connection_
   std::string directory_;
   detail::Connection* connection_ = nullptr;
+  int backups_ = 0;
+  bool backup_due_ = false;
+  std::function<void(const Status&)> backup_failed_;
 };
 
 }  // namespace kv::data

@@ -1,5 +1,6 @@
 // The grid, the output colours and their translation, the cursor and the keyboard.
 #include "ui/screen.hpp"
+#include "ui/stop.hpp"
 
 #include <malloc.h>
 
@@ -230,6 +231,7 @@ void set_cursor(CursorState c) {
 }
 
 int ask() {
+  end_if_asked();  // a stop box left with Esc where the program could not end at once
   refresh();
   const int k = backend().read_key();
   screen().last_key = k;

@@ -2,6 +2,7 @@
 #include "ui/stop.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include "ui/keys.hpp"
 #include "ui/window.hpp"
@@ -13,6 +14,11 @@ namespace {
 
 constexpr std::string_view kTitle = "Program Stop  ";
 constexpr std::string_view kPrompt = "Press Esc to quit program, Enter to continue";
+
+std::optional<ProgramEnd>& asked_end() {
+  static std::optional<ProgramEnd> end;
+  return end;
+}
 
 }  // namespace
 
@@ -43,6 +49,22 @@ void stop(std::string_view text, std::string_view reason) {
     if (k == key::Esc) throw ProgramEnd{1, std::string(reason.empty() ? text : reason)};
     if (k == key::Enter) return;
     beep();
+  }
+}
+
+void stop_later(std::string_view text, std::string_view reason) {
+  try {
+    stop(text, reason);
+  } catch (const ProgramEnd& end) {
+    asked_end() = end;
+  }
+}
+
+void end_if_asked() {
+  if (auto& end = asked_end()) {
+    const ProgramEnd e = *end;
+    end.reset();
+    throw e;
   }
 }
 

@@ -21,4 +21,11 @@ struct ProgramEnd {
 // (the text itself when no reason is given). Other keys beep.
 void stop(std::string_view text, std::string_view reason = {});
 
+// The same box for a failure met where the program may not unwind (inside a write, which
+// goes on): Enter continues; Esc ends the program at the next key asked for (ask()),
+// once the write is done.
+void stop_later(std::string_view text, std::string_view reason = {});
+// Throws the ProgramEnd a stop_later() box was left with by Esc, if any (once).
+void end_if_asked();
+
 }  // namespace kv::ui

@@ -34,6 +34,7 @@ TEST(Options, GoodFilesGiveTheirSettingsAndTheDefaultsForTheRest) {
     std::string printer = "lp -o raw";
     std::string paper = "";
     int escdelay = 100;
+    int backups = 5;
   };
   const Case cases[] = {
       {"empty", ""},
@@ -52,6 +53,8 @@ TEST(Options, GoodFilesGiveTheirSettingsAndTheDefaultsForTheRest) {
       {"the upper bound", "escdelay = 10000\n", "lp -o raw", "", 10000},
       {"the value runs to the end of the line", "printer = sh -c 'a=b; lp'\n", "sh -c 'a=b; lp'"},
       {"a format in any letter case", "printer = TEXT:./save-job\n", "TEXT:./save-job"},
+      {"no backups", "backups = 0\n", "lp -o raw", "", 100, 0},
+      {"the most backups", "Backups = 1000\n", "lp -o raw", "", 100, 1000},
   };
   for (const Case& c : cases) {
     const Read r = read(c.text);
@@ -59,12 +62,15 @@ TEST(Options, GoodFilesGiveTheirSettingsAndTheDefaultsForTheRest) {
     EXPECT_EQ(r.options.printer, c.printer) << c.name;
     EXPECT_EQ(r.options.paper, c.paper) << c.name;
     EXPECT_EQ(r.options.escdelay, c.escdelay) << c.name;
+    EXPECT_EQ(r.options.backups, c.backups) << c.name;
   }
 }
 
 TEST(Options, ABadLineIsRefusedNamingTheFileTheLineAndTheSetting) {
   const std::string wait =
       "the wait after Esc must be a whole number of milliseconds from 0 to 10000";
+  const std::string backups =
+      "the backups kept must be a whole number of backups from 0 to 1000";
   const std::string printer =
       "the printer must be <command>, file:<path>, pdf[:<command>] or text[:<command>]";
   const struct {
@@ -84,10 +90,13 @@ TEST(Options, ABadLineIsRefusedNamingTheFileTheLineAndTheSetting) {
       {"printer = ''\n", "KORVEN.INI, line 1: printer = '': " + printer},
       {"paper = A4\ncolour = blue\n",
        "KORVEN.INI, line 2: colour: no such setting (the settings are printer, paper, "
-       "escdelay, jcard and scan discs)"},
+       "escdelay, jcard, scan discs and backups)"},
       {"esc delay = 5",
        "KORVEN.INI, line 1: esc delay: no such setting (the settings are printer, paper, "
-       "escdelay, jcard and scan discs)"},
+       "escdelay, jcard, scan discs and backups)"},
+      {"backups = -1\n", "KORVEN.INI, line 1: backups = -1: " + backups},
+      {"backups = 1001\n", "KORVEN.INI, line 1: backups = 1001: " + backups},
+      {"backups = all\n", "KORVEN.INI, line 1: backups = all: " + backups},
       {"printer lp\n", "KORVEN.INI, line 1: printer lp: not a setting (one name = value a line)"},
       {"[korven]\n", "KORVEN.INI, line 1: [korven]: not a setting (one name = value a line)"},
       {"= 5\n", "KORVEN.INI, line 1: = 5: not a setting (one name = value a line)"},
@@ -124,7 +133,7 @@ TEST(Options, TheFileIsReadWhereItIsAndIsNotNeeded) {
   EXPECT_FALSE(read_options_file(ini, o, error));
   EXPECT_EQ(error, ini +
                        ", line 2: lpt: no such setting (the settings are printer, paper, "
-                       "escdelay, jcard and scan discs)");
+                       "escdelay, jcard, scan discs and backups)");
 
   std::ofstream(ini) << std::string((1 << 20) + 1, '#');
   EXPECT_FALSE(read_options_file(ini, o, error));
@@ -184,7 +193,9 @@ TEST(Options, TheHelpListsEverySettingWithItsDefault) {
             "  jcard = standard or extended\n"
             "      the back flap of J-cards, 0.625 in or 1.5 in extended (default: standard)\n"
             "  scan discs = together or apart\n"
-            "      --scan: one title per set of discs, or one per disc (default: together)\n");
+            "      --scan: one title per set of discs, or one per disc (default: together)\n"
+            "  backups = 0 to 1000\n"
+            "      how many backups of the catalogue KORVEN.BAK keeps (0: none) (default: 5)\n");
   for (std::size_t start = 0; start < help.size();) {
     const std::size_t end = help.find('\n', start);
     EXPECT_LE(line_columns(help.substr(start, end - start)), 79u)

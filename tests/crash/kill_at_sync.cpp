@@ -1,7 +1,10 @@
-// Preloaded into a program by the tests that kill it inside a commit: the n-th fsync or
-// fdatasync (KORVEN_KILL_AT_SYNC=n) sends the program SIGKILL instead of syncing, as a
-// kill -9 or a crash at that instant would end it.
+// Preloaded into a program by the backup crash trials: the n-th step that makes a change
+// durable or moves a file into place, an fsync, fdatasync or rename
+// (KORVEN_KILL_AT_SYNC=n), kills the program with SIGKILL instead, so that a trial can
+// stop a run between any two of them. With KORVEN_SYNC_LOG set, each step appends a line
+// to that file, so that a trial knows how many steps a run makes.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -9,13 +12,22 @@
 
 namespace {
 
-void maybe_die() {
-  static const long at = [] {
+long sync_number = 0;
+
+void before_a_sync() {
+  static const long kill_at = [] {
     const char* v = std::getenv("KORVEN_KILL_AT_SYNC");
     return v && *v ? std::strtol(v, nullptr, 10) : 0L;
   }();
-  static long syncs = 0;
-  if (at > 0 && ++syncs == at) ::kill(::getpid(), SIGKILL);
+  ++sync_number;
+  if (const char* log = std::getenv("KORVEN_SYNC_LOG"); log && *log) {
+    const int fd = ::open(log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      (void)!::write(fd, "s\n", 2);
+      ::close(fd);
+    }
+  }
+  if (kill_at > 0 && sync_number == kill_at) ::kill(::getpid(), SIGKILL);
 }
 
 template <class F>
@@ -27,12 +39,18 @@ F next(const char* name) {
 
 extern "C" int fsync(int fd) {
   static const auto real = next<int (*)(int)>("fsync");
-  maybe_die();
+  before_a_sync();
   return real(fd);
+}
+
+extern "C" int rename(const char* from, const char* to) {
+  static const auto real = next<int (*)(const char*, const char*)>("rename");
+  before_a_sync();
+  return real(from, to);
 }
 
 extern "C" int fdatasync(int fd) {
   static const auto real = next<int (*)(int)>("fdatasync");
-  maybe_die();
+  before_a_sync();
   return real(fd);
 }

@@ -147,7 +147,7 @@ TEST_F(Terminal, ABadSettingIsRefusedWithOneLine) {
        "korven: KORVEN.INI, line 1: escdelay = 1.5: " + wait},
       {"unknown setting", "printer = lp\ncolour = blue\n", {},
        "korven: KORVEN.INI, line 2: colour: no such setting (the settings are printer, paper, "
-       "escdelay, jcard and scan discs)"},
+       "escdelay, jcard, scan discs and backups)"},
       {"bad paper", "paper = legal\n", {},
        "korven: KORVEN.INI, line 1: paper = legal: the paper must be A4 or Letter"},
   };
