@@ -76,7 +76,6 @@ class Connection {
   const std::vector<Table::Impl*>& tables() const { return tables_; }
   void enlist(Table::Impl* t);
   void delist(Table::Impl* t);
-  const std::vector<Table::Impl*>& tables() const { return tables_; }  // the open files
   // Resets every live cursor of every file: before any write or transaction boundary, so
   // that no cursor walks a b-tree changed under it (SQLite leaves undefined which rows
   // such a statement then sees) and no rollback aborts a pending read.
