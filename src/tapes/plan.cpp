@@ -6,9 +6,10 @@
 namespace kv::tapes {
 
 std::string tape_name(int minutes) {
+  std::string name = std::to_string(minutes);
   for (int t : kTapes)
-    if (t == minutes) return "C" + std::to_string(minutes);
-  return std::to_string(minutes) + " min";
+    if (t == minutes) return name.insert(0, 1, 'C');
+  return name + " min";
 }
 
 int run_seconds(const std::vector<int>& seconds, int first, int count, int gap) {

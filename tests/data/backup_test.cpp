@@ -248,20 +248,22 @@ TEST_F(Backups, OneCutShortHalfWayLeavesNothingAndTheChangeIsMade) {
   {
     Catalogue cat;
     ASSERT_EQ(open_all(cat), kOk);
+    // The loans: a file the search index does not hold (songs make KVTITLE grow too).
     AtomicUnit unit(cat.store());
     for (int i = 1; i <= 12000; ++i) {
-      CutRecord c;
-      c.TITLE_NO = i;
-      c.CUT_NO = 1;
-      c.SONG_TITLE = "A song of a length to fill the file " + std::to_string(i);
-      ASSERT_EQ(cat.songs.add(c), kOk);
+      LoanRecord l;
+      l.TITLE_NO = i;
+      l.BORROWER = "A borrower of a name to fill the file " + std::to_string(i);
+      l.LENT = "2026-01-01";
+      ASSERT_EQ(cat.loans.add(l), kOk);
     }
     ASSERT_EQ(unit.commit(), kOk);
     ASSERT_EQ(cat.close(), kOk);
   }
-  // Copied before KVCUT (the files go in their opening order): KVDEF and KVTITLE, small.
-  const auto limit = static_cast<rlim_t>(fs::file_size("KVCUT.DAT") / 2);
-  ASSERT_GT(limit, 8 * fs::file_size("KVTITLE.DAT"));
+  // Copied before KVLOAN (the files go in their opening order): the others, all small.
+  const auto limit = static_cast<rlim_t>(fs::file_size("KVLOAN.DAT") / 2);
+  for (const char* before : {"KVDEF.DAT", "KVTITLE.DAT", "KVCUT.DAT", "KVDETAIL.DAT", "KVCUTDET.DAT"})
+    ASSERT_GT(limit, 8 * fs::file_size(before)) << before;
   const pid_t pid = fork();
   if (pid == 0) {
     std::signal(SIGXFSZ, SIG_IGN);
