@@ -97,7 +97,11 @@ class Planner {
                                    [this](long long v) { tape_ = static_cast<int>(v); }},
                         true))
         .add(ui::text(4, 16, "minutes"))
-        .add(ui::show(4, 24, 8, [this] { return std::string("(") + tape_name(planned_tape_) + ")"; }))
+        .add(ui::show(4, 24, 8, [this] {
+          std::string shown = "(";
+          shown += tape_name(planned_tape_);
+          return shown += ')';
+        }))
         .add(ui::text(4, 34, "Gap:", kLabel))
         .add(ui::number(4, 39, 2, {[this] { return gap_; },
                                    [this](long long v) { gap_ = static_cast<int>(v); }}))

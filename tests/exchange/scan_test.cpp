@@ -41,7 +41,12 @@ class Scan : public ExchangeTest {
     std::vector<std::string> out;
     for (const StoredTitle& t : titles()) {
       std::string line = t.title.TITLE.str() + "|" + t.title.ARTIST.str() + ":";
-      for (const auto& c : t.songs) line += " " + std::to_string(c.CUT_NO) + " " + c.SONG_TITLE.str();
+      for (const auto& c : t.songs) {
+        line += ' ';
+        line += std::to_string(c.CUT_NO);
+        line += ' ';
+        line += c.SONG_TITLE.str();
+      }
       out.push_back(line);
     }
     return out;
@@ -78,7 +83,9 @@ TEST_F(Scan, SongsAreNumberedByDiscAndTrackWithinOneToNinetyNine) {
   };
   Case many{"over 99", {}, {}};
   for (int k = 1; k <= 101; ++k) {
-    const std::string n = "t" + std::string(k < 100 ? "0" : "") + (k < 10 ? "0" : "") + std::to_string(k);
+    std::string n = std::to_string(k);
+    n.insert(0, 3 - n.size(), '0');
+    n.insert(0, 1, 't');
     many.files.push_back({n, 0, k});
     if (k <= 99) many.numbers[n] = k;
   }
