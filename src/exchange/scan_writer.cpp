@@ -394,6 +394,8 @@ void ScanWriter::rebuild(int32_t title_no, const std::unordered_set<int32_t>& ch
         check(cat_.details.remove(r), "Deleting from", cat_.details.table());
       for (int32_t r : of_title(cat_.loans, LoanRecord::TITLE_NO_KEY, title_no))
         check(cat_.loans.remove(r), "Deleting from", cat_.loans.table());
+      for (int32_t r : of_title(cat_.plans, TapePlanRecord::TITLE_NO_KEY, title_no))
+        check(cat_.plans.remove(r), "Deleting from", cat_.plans.table());
       check(cat_.titles.remove(recno), "Deleting from", cat_.titles.table());
       remove_all(scans_, of_title(scans_, ScanRecord::TITLE_NO_KEY, title_no));
       ++summary_.titles_removed;

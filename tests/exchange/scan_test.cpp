@@ -183,11 +183,20 @@ TEST_F(Scan, ARescanAddsAndUpdatesWhatChangedAndRemovesOnlyWhenPruning) {
   EXPECT_EQ(stored[0].title.COMMENT.str(), "entered by hand");
   EXPECT_EQ(stored[1].title.COMMENT.str(), "my copy");
 
-  // With prune, the title of the deleted file goes; nothing else is read again.
+  // With prune, the title of the deleted file goes, with its tape plan; nothing else is
+  // read again.
+  const int32_t pruned = stored[3].title.TITLE_NO;
+  ASSERT_NO_FATAL_FAILURE(with_files([pruned](data::Catalogue& cat) {
+    data::TapePlanRecord plan;
+    plan.TITLE_NO = pruned;
+    plan.TAPE = 60;
+    ASSERT_TRUE(cat.plans.add(plan).ok());
+  }));
   r = scan({.prune = true});
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.summary.files_unchanged, 8);
   EXPECT_EQ(r.summary.titles_removed, 1);
+  ASSERT_NO_FATAL_FAILURE(with_files([](data::Catalogue& cat) { EXPECT_EQ(cat.plans.records(), 0); }));
   EXPECT_EQ(r.summary.files_added + r.summary.files_updated + r.summary.titles_updated, 0);
   std::vector<std::string> third = second;
   third.erase(third.begin() + 3);
