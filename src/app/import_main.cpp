@@ -84,10 +84,12 @@ void error(const std::string& message) {
 }
 
 // korven-import --scan FOLDER: the music files' tags into titles and songs.
-int scan(const std::string& dir, const std::string& folder, bool dry_run, bool prune) {
+int scan(const std::string& dir, const std::string& folder, bool dry_run, bool prune,
+         std::chrono::milliseconds wait) {
   ScanOptions options;
   options.dry_run = dry_run;
   options.prune = prune;
+  options.wait = wait;
   ProgressBar bar(::isatty(STDERR_FILENO) ? stderr : nullptr);
   options.progress = [&](const ScanProgress& p) {
     bar.update({.file = 0, .files = 0, .done = 0, .total = 0, .titles = p.titles, .songs = p.read});
@@ -172,7 +174,7 @@ int import_main(int argc, char** argv) {
   if (scan_folder || prune) {
     if (!scan_folder) return kv::app::bad_usage(kProgram, "--prune goes with --scan");
     if (optind < argc) return kv::app::bad_usage(kProgram, "--scan takes no file to import");
-    return scan(dir, *scan_folder, options.dry_run, prune);
+    return scan(dir, *scan_folder, options.dry_run, prune, options.wait);
   }
   if (optind >= argc) return kv::app::bad_usage(kProgram, "no file to import");
   const std::vector<std::string> files(argv + optind, argv + argc);

@@ -14,6 +14,7 @@
 
 #include "data/records.hpp"
 #include "exchange/catalogue.hpp"
+#include "exchange/import_lock.hpp"
 #include "exchange/importer.hpp"
 #include "exchange/input.hpp"
 
@@ -27,45 +28,6 @@ std::string describe(const std::string& file, const Place& place, const std::str
 }
 
 namespace {
-
-// One import at a time on a catalogue: an flock() on the store's anchor, which the store's
-// own locks (fcntl locks, of korven too) never meet. Taken before the store opens; the
-// descriptor is closed only after the store has closed, since closing a descriptor of the
-// anchor while the store is open would drop the store's locks.
-class ImportLock {
- public:
-  ImportLock() = default;
-  ImportLock(const ImportLock&) = delete;
-  ImportLock& operator=(const ImportLock&) = delete;
-  ~ImportLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-
-  // "" once held (or when the anchor cannot be opened: the store then says why), or why
-  // not after waiting up to wait.
-  std::string take(const char* anchor, std::chrono::milliseconds wait) {
-    fd_ = ::open(anchor, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd_ < 0) fd_ = ::open(anchor, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd_ < 0) return "";
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point give_up = Clock::now() + wait;
-    for (;;) {
-      if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return "";
-      if (errno != EWOULDBLOCK && errno != EINTR) return "";
-      const auto pause = std::chrono::milliseconds(20);
-      if (Clock::now() + pause > give_up) break;
-      std::this_thread::sleep_for(pause);
-    }
-    const auto seconds = std::chrono::duration<double>(wait).count();
-    char waited[64];
-    std::snprintf(waited, sizeof waited, "%g", seconds);
-    return std::string("another import holds the catalogue (waited ") + waited +
-           " seconds; --wait gives it longer)";
-  }
-
- private:
-  int fd_ = -1;
-};
 
 struct Input {
   std::string shown;  // as messages name it

@@ -16,6 +16,7 @@
 #include "base/options.hpp"
 #include "data/errors.hpp"
 #include "exchange/catalogue.hpp"
+#include "exchange/import_lock.hpp"
 #include "exchange/importer.hpp"
 #include "exchange/scan_walk.hpp"
 #include "exchange/scan_writer.hpp"
@@ -401,6 +402,11 @@ ScanResult scan_folder(const fs::path& dir, const fs::path& folder, const ScanOp
   }
   options.discs_apart = options.discs_apart || ini.scan_discs == "apart";
   if (!options.dry_run) {
+    ImportLock lock;  // outlives the catalogue the run opens
+    if (std::string e = lock.take((dir / "KORVEN.LCK").c_str(), options.wait); !e.empty()) {
+      result.error = e;
+      return result;
+    }
     InDirectory there(dir);
     if (!there.ok()) {
       result.error = "cannot enter " + dir.string();

@@ -24,6 +24,8 @@
 // files that are gone only with prune. A title entered by hand is never written.
 #pragma once
 
+#include <chrono>
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -44,6 +46,8 @@ struct ScanOptions {
   bool dry_run = false;  // read and check everything, write nothing
   bool prune = false;    // remove the songs (and emptied titles) of files that are gone
   bool discs_apart = false;  // one title per disc
+  // How long to wait for another import or scan of the catalogue (they go one at a time).
+  std::chrono::milliseconds wait{5000};
   // The bytes of the files read that wait in memory for the walk's end; the rest wait in a
   // temporary file.
   std::size_t held_in_memory = 4 << 20;

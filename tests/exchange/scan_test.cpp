@@ -2,10 +2,13 @@
 // what a rescan adds, updates and keeps, the bad files a folder may hold, and a scan that
 // cannot be written.
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <string>
@@ -315,6 +318,18 @@ TEST_F(Scan, ADryRunARefusedScanAndAFailedOneWriteNothing) {
     EXPECT_NE(held.error.find("korven has the catalogue open"), std::string::npos) << held.error;
   }));
   const auto opened = folder(dir);
+
+  // Another import holds the catalogue: the scan waits for it, then says so.
+  {
+    const int fd = ::open((dir / "KORVEN.LCK").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    const ScanResult waited = scan({.wait = std::chrono::milliseconds(100)});
+    ::close(fd);
+    EXPECT_FALSE(waited.ok);
+    EXPECT_EQ(waited.error, "another import holds the catalogue (waited 0.1 seconds; --wait gives it longer)");
+    EXPECT_EQ(folder(dir), opened);
+  }
 
   const ScanResult missing = scan_folder(dir, root / "no such folder", {});
   EXPECT_FALSE(missing.ok);
