@@ -88,7 +88,7 @@ bench: build
 	    --benchmark_out=$(BENCH_OUT)/$$p.json --benchmark_out_format=json || exit 1; \
 	done
 	cmake --build $(BUILD) -j $(JOBS) --target korven-init korven-import korven-export
-	python3 bench/web_page.py $(BUILD)/src
+	KORVEN_BENCH_OUT=$(BENCH_OUT) python3 bench/web_page.py $(BUILD)/src
 
 # README's performance tables from the last `make bench` (nothing is typed by hand).
 bench-readme:

@@ -271,6 +271,57 @@ def terminal(t):
     return markdown(["The real program on a pseudo-terminal", "time"], rows)
 
 
+def collection(t):
+    ms = lambda v: f"{num(v)} ms"
+    us = lambda v: f"{num(v)} µs"
+    rows = []
+    for titles, songs, label in ((1000000, 0, "1,000,000 titles, no songs"),
+                                 (100000, 1000000, "100,000 titles, 1,000,000 songs"),
+                                 (1000000, 10000000, "1,000,000 titles, 10,000,000 songs")):
+        rows.append([f"statistics of {label} (floor: plain SQL GROUP BY statements of the same "
+                     "figures on the same files)",
+                     side(t.get(rf"BM_Statistics/{titles}/{songs}"), "statistics_ms", "group_by_ms", ms)])
+    for query in range(5):
+        r = t.get(rf"BM_SearchFirstPage/{query}")
+        label = (r or {}).get("label", "") or f"query {query}"
+        rows.append([f"the first page of the search `{label}`, 1,000,000 titles and 10,000,000 songs "
+                     "(floor: the raw FTS statement that finds the same rows)",
+                     side(r, "search_us", "raw_us", us)])
+    rows.append(["a keystroke in the search screen (floor: the store reads it makes)",
+                 side(t.get(r"BM_SearchKeystroke"), "key_us", "store_us", us)])
+    r = t.get(r"BM_SearchIndexSize")
+    rows.append(["the search index on disk, 1,000,000 titles and 10,000,000 songs",
+                 "-" if r is None else
+                 f"{num(counter(r, 'index_MB'))} MB: {num(counter(r, 'bytes_per_record'), 0)} B per "
+                 f"title or song, {num(counter(r, 'bytes_per_title_with_songs'), 0)} B per title "
+                 "with its songs"])
+    r = t.get(r"BM_ScanTenThousandFiles")
+    rows.append(["korven-import --scan of 10,000 tagged files, files/s (floor: a plain TagLib loop "
+                 "reading the same tags and audio properties; ratio of the times)",
+                 "-" if r is None else
+                 f"{num(counter(r, 'files_per_s'))} / {num(counter(r, 'floor_files_per_s'))}, "
+                 f"{ratio(counter(r, 'ratio'))}"])
+    r = t.get(r"BM_RescanUnchangedTenThousandFiles")
+    rows.append(["a rescan of the same 10,000 files unchanged, files/s (no tag read)",
+                 "-" if r is None else num(counter(r, "files_per_s"))])
+    r = t.get(r"BM_ScanMemoryHundredThousandFiles")
+    rows.append(["peak resident memory of a scan of 100,000 files",
+                 "-" if r is None else f"{num(counter(r, 'VmHWM_kB') / 1024)} MB"])
+    r = t.get(r"WebPage")
+    rows.append(["the web page of 100,000 titles: loaded to its first rows on the screen (floors: "
+                 "an empty page; the same file without its script)",
+                 "-" if r is None else
+                 f"{ms(counter(r, 'load_ms'))} (floors {ms(counter(r, 'empty_page_ms'))}, "
+                 f"{ms(counter(r, 'no_script_ms'))}); {num(counter(r, 'page_MB'))} MB"])
+    rows.append(["the web page: a search typed until its answer shows (floor: a bare scan of "
+                 "the same search texts)",
+                 "-" if r is None else
+                 f"{ms(counter(r, 'search_ms'))} / {ms(counter(r, 'scan_ms'))}, "
+                 f"{ratio(counter(r, 'search_ms') / counter(r, 'scan_ms') if counter(r, 'scan_ms') else None)}"])
+    return markdown(["Statistics, search, scan and the web page (figure / floor, ratio)", "figure"],
+                    rows)
+
+
 def tables(runs, context):
     t = Table(runs)
     load_avg = context.get("load") or []
@@ -280,7 +331,7 @@ def tables(runs, context):
              "as the first program started); each row's floor ran in the same program, "
              "its ratio taken in that run.")
     parts = [where, whole_process(t), goals(t), reads(t), writes(t), folding(t), screens(t),
-             printing(t), importing(t), terminal(t)]
+             printing(t), importing(t), collection(t), terminal(t)]
     return "\n\n".join(parts)
 
 

@@ -6,7 +6,9 @@ same way, JSON.parse() of the page's data alone, and a bare substring scan of th
 search texts without the table.
 
 web_page.py PROGRAMS_DIR [BROWSER]: PROGRAMS_DIR holds korven-init, korven-import and
-korven-export. A figure, not a test: it prints the medians of a few runs.
+korven-export. A figure, not a test: it prints the medians of a few runs, and with
+KORVEN_BENCH_OUT set writes them to web_page.json there too, in the form of the other
+benchmarks' output (for `make bench-readme`).
 """
 import json
 import os
@@ -131,6 +133,17 @@ def main():
         print("  search typed, answered on the screen    " + median_ms(searches) + "  (three words, few titles)")
         print("  search typed, answered on the screen    " + median_ms(many) + "  (\"love\", most titles)")
         print("    floor: bare scan of the search texts  " + median_ms(scans))
+        out = os.environ.get("KORVEN_BENCH_OUT")
+        if out:
+            figures = {"name": "WebPage", "run_type": "iteration", "real_time": 0, "cpu_time": 0,
+                       "time_unit": "ms", "page_MB": size / 1e6, "json_MB": json_size / 1e6,
+                       "load_ms": statistics.median(loads), "empty_page_ms": statistics.median(floors),
+                       "no_script_ms": statistics.median(bytes_only),
+                       "parse_ms": statistics.median(parses),
+                       "search_ms": statistics.median(searches), "search_many_ms": statistics.median(many),
+                       "scan_ms": statistics.median(scans)}
+            with open(os.path.join(out, "web_page.json"), "w", encoding="utf-8") as f:
+                json.dump({"context": {}, "benchmarks": [figures]}, f)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
