@@ -64,6 +64,11 @@ _korven_complete() {
     case "$program" in
         korven-import) COMPREPLY=($(compgen -f -- "$cur")) ;;
         korven-init) COMPREPLY=($(compgen -d -- "$cur")) ;;
+        korven-find)
+            # The field names of a query ("artist:stones").
+            COMPREPLY=($(compgen -W "artist: title: song: author: category: medium: comment:
+                label: catno: barcode: tag: loaned: year: length:" -- "$cur"))
+            compopt -o nospace 2>/dev/null ;;
         *) ;;
     esac
     return 0

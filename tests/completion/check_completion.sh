@@ -48,4 +48,8 @@ if grep -q -- '--dir' <<<"$options"; then
     complete_line --dir al
     [ "${COMPREPLY[*]}" = "albums" ] || fail "--dir al offers '${COMPREPLY[*]}', not the folder alone"
 fi
+if [ "$name" = korven-find ]; then
+    complete_line art
+    [ "${COMPREPLY[*]}" = "artist:" ] || fail "art completes to '${COMPREPLY[*]}', not artist:"
+fi
 exit $status

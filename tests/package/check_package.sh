@@ -33,7 +33,7 @@ for lib in libsqlite3 libncursesw6 fonts-dejavu-core; do
 done
 
 dpkg -i "$deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; exit 1; }
-files="/usr/share/korven/KORVEN.HLP"
+files="/usr/share/korven/KORVEN.HLP /usr/lib/korven/korven-pdf.so"
 for command in $commands; do
     files="$files /usr/bin/$command /usr/share/man/man1/$command.1"
     files="$files /usr/share/bash-completion/completions/$command"
