@@ -74,7 +74,11 @@ std::string schema_of(sqlite3* db, const std::string& file) {
 }
 
 sqlite3* store_db() {
-  auto* c = detail::Connection::of(Store::current_directory());
+  return store_db(Store::current_directory());
+}
+
+sqlite3* store_db(const Store& store) {
+  auto* c = detail::Connection::of(store);
   return c ? c->db() : nullptr;
 }
 

@@ -93,6 +93,11 @@ class Table {
   Status set_at(KeyId key, const Row& value);
   Status set_at(KeyId key, const Row& value, int32_t recno);
   Status set_record_order();  // next reads record-number order from the lowest
+  // The next() and previous() that follow read only these fields (indexes into the
+  // layout's columns) and the sequence's key fields; the others come back blank (zero).
+  // A walk that shows a few fields of many records reads no more than it shows. Any
+  // positioning above (and get_entry) goes back to reading every field.
+  Status read_only(const std::vector<int>& fields);
   Status next(Row& row);      // 33 past the end
   Status previous(Row& row);  // 33 past the start
   Status skip(int n);
