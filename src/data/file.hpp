@@ -201,6 +201,16 @@ class File {
     return table_.duplicate(key, row(rec), found).ok() && found;
   }
 
+  // Figures (table.hpp): the measure of a numeric field summed over the records whose
+  // value of the key's first component is value's.
+  template <class F>
+  Status sum_of(KeyId key, const R& value, F R::*field, Measure m, int64_t& sum,
+                int64_t& counted) {
+    R probe;
+    const int at = detail::field_index(probe, &(probe.*field));
+    return table_.sum_of(key, row(value), at, m, sum, counted);
+  }
+
   Status stream() { return table_.stream(); }
   Status flush() { return table_.flush(); }
   void cache(KeyId key, double share) { table_.cache(key, share); }

@@ -43,6 +43,8 @@ void Table::Impl::finish() {
   update.finalize();
   del.finalize();
   count_all.finalize();
+  sum.finalize();
+  sum_sql.clear();
 }
 
 int Table::Impl::prepare(Stmt& s, const std::string& sql) {

@@ -119,6 +119,12 @@ class Table {
   // `measured` per group; total is the sum over every record.
   Status key_groups(KeyId key, int64_t min_count, std::vector<Group>& out);
   Status tally(std::vector<Tally>& by, int measured, Measure m, int64_t& total);
+  // sum_of: the measure of field `measured` summed over the records whose value of the
+  // key's first component is value's, in SQL (each value converted as measured() does,
+  // never the stored values added up): sum in seconds, counted the records with a
+  // measure (a stored value other than 0). Only the records of that value are read.
+  Status sum_of(KeyId key, const Row& value, int measured, Measure m, int64_t& sum,
+                int64_t& counted);
 
   // Writes.
   Status add(const Row& row);  // pointer() becomes the new record's number

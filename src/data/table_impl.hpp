@@ -100,6 +100,8 @@ struct Table::Impl {
   sqlite3_file* os_file = nullptr;  // SQLite's handle of the file while it is attached
   std::vector<detail::KeyStmts> keys;
   detail::Stmt get_rec, insert, update, del, count_all;
+  detail::Stmt sum;       // the last sum_of's statement, kept for the next of its kind
+  std::string sum_sql;    // its SQL
 
   int seq = 0;  // index into keys
   detail::KeyVals pos;       // the key value of the position, unless pos_held
