@@ -201,7 +201,8 @@ void BM_BrowseLocatorSearch(benchmark::State& state) {
 }
 
 // Opening the song list of a title with 99 songs among 1,000,000 songs (and leaving it),
-// beside the reads it needs: the title's songs once for the total, then a page of 12.
+// beside the reads it needs: the total of the title's songs summed by the store, then a
+// page of 12.
 void BM_SongListOpen(benchmark::State& state) {
   const kvbench::Catalogue& c = catalogue(10101, 1000000);
   Opened files(c);
@@ -216,12 +217,13 @@ void BM_SongListOpen(benchmark::State& state) {
     // The reads of the store side, timed.
     auto reads = [&] {
       const auto t = Clock::now();
-      for (int pass : {99 + 1, 12}) {
-        CutRecord song = cleared<CutRecord>(Fill::Lowest);
-        song.TITLE_NO = title;
-        cat.songs.set_at(CutRecord::TITLE_NO_KEY, song, 0);
-        for (int i = 0; i < pass && !cat.songs.at_end(); ++i) (void)cat.songs.next(song);
-      }
+      CutRecord song = cleared<CutRecord>(Fill::Lowest);
+      song.TITLE_NO = title;
+      int64_t sum = 0, timed = 0;
+      (void)cat.songs.sum_of(CutRecord::TITLE_NO_KEY, song, &CutRecord::LENGTH,
+                             kv::data::Measure::LengthSeconds, sum, timed);
+      cat.songs.set_at(CutRecord::TITLE_NO_KEY, song, 0);
+      for (int i = 0; i < 12 && !cat.songs.at_end(); ++i) (void)cat.songs.next(song);
       return seconds(t);
     };
     // Each title is new to the run: whichever side comes first reads its songs cold and

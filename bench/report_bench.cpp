@@ -1,7 +1,8 @@
 // The report by category printed to a file over 100,000 and 1,000,000 titles, driven
-// through the virtual terminal by scripted keys, beside its floor: a raw read of the same
-// rows in the same key order on the store's own connection plus a write of the same
-// number of bytes through a buffer of the same size. Both in titles per second.
+// through the virtual terminal by scripted keys, beside its floor: a raw read of the
+// printed columns of the same rows in the same key order on the catalogue's own
+// connection plus a write of the same number of bytes through a buffer of the same size.
+// Both in titles per second.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -32,19 +33,24 @@ std::vector<int> to_file_keys() {
   return keys;
 }
 
-// Reads every title along CAT_KEY, formats its detail line and writes the bytes, topped
-// up to `bytes` in all. Returns the rows read.
-long long floor_run(kv::data::Store& store, std::uintmax_t bytes) {
+// Reads the printed columns of every title along CAT_KEY on the catalogue's connection,
+// formats its detail line and writes the bytes, topped up to `bytes` in all. Returns the
+// rows read (0 when the statement could not be made).
+long long floor_run(const kv::data::Store& store, std::uintmax_t bytes) {
   sqlite3* db = store_db(store);
+  if (db == nullptr) return 0;
   const std::string schema = schema_of(db, "KVTITLE.DAT");
   const int key = kv::data::TitleRecord::CAT_KEY.index;
   sqlite3_stmt* s = nullptr;
   const kv::data::Layout& l = kv::data::TitleRecord::layout();
-  const std::string sql = "SELECT " + title_columns() + " FROM " + schema + ".records ORDER BY " +
+  const auto column = [&l](int f) { return kv::data::detail::field_column(l, f); };
+  // recno, TITLE, ARTIST, CATEGORY, MEDIA, NOISE_RED, TOTAL_LENGTH, REF_NO
+  const std::string sql = "SELECT recno, " + column(0) + ", " + column(2) + ", " + column(3) +
+                          ", " + column(4) + ", " + column(6) + ", " + column(7) + ", " +
+                          column(9) + " FROM " + schema + ".records ORDER BY " +
                           kv::data::detail::key_expr(l, key, 0) + ", " +
                           kv::data::detail::key_expr(l, key, 1) + ", recno";
-  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK)
-    std::fprintf(stderr, "floor: %s\n", sqlite3_errmsg(db));
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) return 0;
   const int fd = ::open(kOut, O_WRONLY | O_CREAT | O_TRUNC, 0644);
   std::string buffer;
   buffer.reserve(kBuffer + 256);
@@ -63,10 +69,9 @@ long long floor_run(kv::data::Store& store, std::uintmax_t bytes) {
   char line[160];
   while (sqlite3_step(s) == SQLITE_ROW) {
     read_all(s, row);
-    // recno, TITLE, TITLE_NO, ARTIST, CATEGORY, MEDIA, TAPE_SOURCE, NOISE_RED, TOTAL_LENGTH
     const int n = std::snprintf(line, sizeof line, "    %-40.40s %-10.10s %-5.5s %8lld  %-4.4s\r\n\r",
-                                row.text[1].c_str(), row.text[5].c_str(), row.text[7].c_str(),
-                                row.num[8], row.text[10].c_str());
+                                row.text[1].c_str(), row.text[4].c_str(), row.text[5].c_str(),
+                                row.num[6], row.text[7].c_str());
     buffer.append(line, static_cast<std::size_t>(n));
     if (buffer.size() >= kBuffer) write_out();
     ++rows;

@@ -78,7 +78,7 @@ sqlite3* store_db() {
   return store_db(Store::current_directory());
 }
 
-sqlite3* store_db(Store& store) {
+sqlite3* store_db(const Store& store) {
   auto* c = detail::Connection::of(store);
   return c ? c->db() : nullptr;
 }

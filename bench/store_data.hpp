@@ -99,10 +99,12 @@ std::string title_columns();
 
 // The schema a record file is attached as on the store's connection ("kv1", ...).
 std::string schema_of(sqlite3* db, const std::string& file);
-// The store's connection (while a file is open): of the current directory's store, or of
-// the given one (a Catalogue's).
+// The connection of the current directory's store (while a file of it is open): the
+// store of the files made without a store (BoundFile).
 sqlite3* store_db();
-sqlite3* store_db(Store& store);
+// The connection of a catalogue's own store (data::Catalogue::store()), which is not the
+// current directory's even in the same directory.
+sqlite3* store_db(const Store& store);
 
 // Times the store's operation and the raw statement's side by side, interleaved in
 // the same iterations, and reports store_ns, raw_ns and their ratio as counters.

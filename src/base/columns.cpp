@@ -84,8 +84,18 @@ std::size_t line_columns(std::string_view text) {
 std::string fit_columns(std::string_view text, std::size_t width) {
   std::string out;
   out.reserve(width + 8);
-  std::size_t used = 0;
-  for (std::size_t pos = 0; pos < text.size();) {
+  append_columns(out, text, width);
+  return out;
+}
+
+void append_columns(std::string& out, std::string_view text, std::size_t width) {
+  // A run of ASCII takes a column a byte (control codes count one, as line_width says):
+  // copied at once.
+  std::size_t pos = 0;
+  while (pos < text.size() && pos < width && static_cast<unsigned char>(text[pos]) < 0x80) ++pos;
+  out.append(text.substr(0, pos));
+  std::size_t used = pos;
+  while (pos < text.size()) {
     const std::size_t at = pos;
     const char32_t c = utf8::next(text, pos);
     const std::size_t w = line_width(c);
@@ -94,7 +104,6 @@ std::string fit_columns(std::string_view text, std::size_t width) {
     used += w;
   }
   out.append(width - used, ' ');
-  return out;
 }
 
 }  // namespace kv::base

@@ -50,5 +50,7 @@ std::size_t line_columns(std::string_view utf8);
 // fit, left-aligned; a wide character that would straddle the last column is left out,
 // and blanks fill the columns that are left.
 std::string fit_columns(std::string_view utf8, std::size_t width);
+// The same, appended to out.
+void append_columns(std::string& out, std::string_view utf8, std::size_t width);
 
 }  // namespace kv::base

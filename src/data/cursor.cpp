@@ -84,9 +84,25 @@ void Table::Impl::take(int d) {
   other = Cursor{};
 }
 
+Status Table::read_only(const std::vector<int>& fields) {
+  if (!is_open()) return fail(RECORD_NOT_AVAILABLE);
+  const std::size_t n = layout_.columns.size();
+  std::vector<bool> mask(n, false);
+  for (int f : fields) {
+    if (f < 0 || static_cast<std::size_t>(f) >= n) return fail(INVALID_KEY_FILE);
+    mask[static_cast<std::size_t>(f)] = true;
+  }
+  for (int f : impl_->keys[static_cast<std::size_t>(impl_->seq)].parts)
+    mask[static_cast<std::size_t>(f)] = true;
+  int code = OK;
+  detail::guarded([&] { impl_->use_read_mask(std::move(mask)); }, code);
+  return fail(code);
+}
+
 Status Table::set(KeyId key) {
   if (!is_open()) return fail(RECORD_NOT_AVAILABLE);
   if (!valid_key(layout_, key)) return fail(INVALID_KEY_FILE);
+  impl_->use_read_mask({});
   impl_->drop_cursors();
   impl_->seq = key.index;
   impl_->pos.clear();
@@ -104,6 +120,7 @@ int position_at(Table::Impl& impl, KeyId key, const Row& value, bool exact, int3
   } catch (...) {
     return TOO_MANY_OPEN_FILES;
   }
+  impl.use_read_mask({});
   impl.drop_cursors();
   impl.seq = key.index;
   impl.fb = impl.bb = Bound::At;
@@ -132,6 +149,7 @@ Status Table::set_at(KeyId key, const Row& value, int32_t recno) {
 
 Status Table::set_record_order() {
   if (!is_open()) return fail(RECORD_NOT_AVAILABLE);
+  impl_->use_read_mask({});
   impl_->drop_cursors();
   impl_->seq = impl_->record_order();
   impl_->pos.clear();

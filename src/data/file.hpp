@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "data/layout.hpp"
 #include "data/status.hpp"
@@ -65,6 +66,24 @@ struct FromRow {
     i = static_cast<I>(row[at++].num);
   }
 };
+
+// The index of the field of r at address `field` among r's fields (-1: none).
+struct FieldAt {
+  const void* field;
+  int at = 0;
+  int found = -1;
+  template <class F>
+  void operator()(F& f) {
+    if (static_cast<const void*>(&f) == field) found = at;
+    ++at;
+  }
+};
+template <class R>
+int field_index(R& r, const void* field) {
+  FieldAt v{field};
+  r.fields(v);
+  return v.found;
+}
 
 struct Clear {
   Fill fill;
@@ -140,6 +159,15 @@ class File {
     (void)table_.set_at(key, row(value), recno);
   }
   void set_record_order() { (void)table_.set_record_order(); }
+  // The walk that follows reads only these fields of R and the key's (table.hpp):
+  // titles.read_only(&TitleRecord::TITLE, &TitleRecord::MEDIA).
+  template <class... M>
+  Status read_only(M R::*... fields) {
+    R probe;
+    std::vector<int> at;
+    (at.push_back(detail::field_index(probe, &(probe.*fields))), ...);
+    return table_.read_only(at);
+  }
   Status next(R& out) { return read(out, [&](Row& r) { return table_.next(r); }); }
   Status previous(R& out) { return read(out, [&](Row& r) { return table_.previous(r); }); }
   void skip(int n) { (void)table_.skip(n); }
@@ -171,6 +199,16 @@ class File {
     }
     bool found = false;
     return table_.duplicate(key, row(rec), found).ok() && found;
+  }
+
+  // Figures (table.hpp): the measure of a numeric field summed over the records whose
+  // value of the key's first component is value's.
+  template <class F>
+  Status sum_of(KeyId key, const R& value, F R::*field, Measure m, int64_t& sum,
+                int64_t& counted) {
+    R probe;
+    const int at = detail::field_index(probe, &(probe.*field));
+    return table_.sum_of(key, row(value), at, m, sum, counted);
   }
 
   Status stream() { return table_.stream(); }

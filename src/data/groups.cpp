@@ -110,6 +110,65 @@ int64_t floor_div(int64_t a, int64_t b) {
 
 }  // namespace
 
+namespace {
+
+// The SQL of measured(m, column): whole seconds, 0 for none.
+std::string measured_sql(Measure m, const std::string& c) {
+  if (m == Measure::TimeSeconds) return "CASE WHEN " + c + " > 0 THEN (" + c + " - 1) / 100 ELSE 0 END";
+  // A song length: the first four characters of the number as written, a minus sign
+  // counting as 0, read as MMSS (base::song_time); seconds of 60 or more carry.
+  const std::string v = "(CASE WHEN " + c + " BETWEEN 1 AND 9999 THEN " + c +
+                        " ELSE CAST(replace(substr(CAST(" + c +
+                        " AS TEXT), 1, 4), '-', '0') AS INTEGER) END)";
+  return "CASE WHEN " + c + " = 0 THEN 0 ELSE " + v + " / 100 * 60 + " + v + " % 100 END";
+}
+
+}  // namespace
+
+Status Table::sum_of(KeyId key, const Row& value, int measured_field, Measure m, int64_t& sum,
+                     int64_t& counted) {
+  sum = counted = 0;
+  int code = OK;
+  guarded(
+      [&] {
+        if ((code = detail::usable(is_open(), layout_, key)) != OK) return;
+        if (measured_field < 0 || static_cast<std::size_t>(measured_field) >= layout_.columns.size() ||
+            detail::is_text(layout_.columns[static_cast<std::size_t>(measured_field)].kind)) {
+          code = INVALID_KEY_FILE;
+          return;
+        }
+        const std::string c = detail::field_column(layout_, measured_field);
+        const std::string none = m == Measure::TimeSeconds ? c + " > 0" : c + " <> 0";
+        const std::string sql = "SELECT coalesce(sum(" + measured_sql(m, c) + "), 0), coalesce(sum(" +
+                                none + "), 0) FROM " + impl_->table() + " WHERE " +
+                                impl_->key_expr(key.index, 0) + " = ?1";
+        Stmt& s = impl_->sum;
+        if (impl_->sum_sql != sql || !s.ready()) {
+          impl_->sum_sql.clear();
+          s.finalize();
+          const int prepared = impl_->prepare(s, sql);
+          if (prepared != SQLITE_OK) {
+            code = impl_->error_of(prepared);
+            return;
+          }
+          impl_->sum_sql = sql;
+        }
+        detail::KeyVals kv = detail::key_of(layout_, key.index, value, true);
+        kv.resize(1);
+        Table::Impl::bind_key(s.get(), kv, 0);
+        const int rc = sqlite3_step(s.get());
+        if (rc == SQLITE_ROW) {
+          sum = sqlite3_column_int64(s.get(), 0);
+          counted = sqlite3_column_int64(s.get(), 1);
+        } else {
+          code = impl_->error_of(rc);
+        }
+        sqlite3_reset(s.get());
+      },
+      code);
+  return fail(code);
+}
+
 Status Table::tally(std::vector<Tally>& by, int measured_field, Measure m, int64_t& total) {
   total = 0;
   int code = OK;

@@ -43,6 +43,8 @@ void Table::Impl::finish() {
   update.finalize();
   del.finalize();
   count_all.finalize();
+  sum.finalize();
+  sum_sql.clear();
 }
 
 int Table::Impl::prepare(Stmt& s, const std::string& sql) {
@@ -55,6 +57,26 @@ std::string Table::Impl::select_list() const {
     s += ", " + detail::field_column(layout, static_cast<int>(i));
   }
   return s;
+}
+
+std::string Table::Impl::sequence_list() const {
+  if (read_mask.empty()) return select_list();
+  std::string s = "recno";
+  for (std::size_t i = 0; i < layout.columns.size(); ++i) {
+    s += ", " + (read_mask[i] ? detail::field_column(layout, static_cast<int>(i)) : "NULL");
+  }
+  return s;
+}
+
+void Table::Impl::use_read_mask(std::vector<bool> mask) {
+  if (mask == read_mask) return;
+  drop_cursors();
+  for (auto& ks : keys) {
+    for (auto& st : ks.stage)
+      for (auto& s : st) s.finalize();
+    for (auto& s : ks.all) s.finalize();
+  }
+  read_mask = std::move(mask);
 }
 
 std::string Table::Impl::key_expr(int k, int part) const {
@@ -85,7 +107,7 @@ sqlite3_stmt* Table::Impl::stage_stmt(int k, int dir, int stage, int& rc) {
     }
     // The order names only the components not held equal: SQLite does not see that an
     // expression held equal is constant, and would sort the rows of the group.
-    rc = prepare(st, "SELECT " + select_list() + " FROM " + table() + " WHERE " + w +
+    rc = prepare(st, "SELECT " + sequence_list() + " FROM " + table() + " WHERE " + w +
                          order_by(k, dir == 1, eq));
     if (rc != SQLITE_OK) return nullptr;
   }
@@ -104,7 +126,7 @@ sqlite3_stmt* Table::Impl::all_stmt(int k, int dir, int& rc) {
   Stmt& st = keys[static_cast<std::size_t>(k)].all[dir];
   rc = st.ready()
            ? SQLITE_OK
-           : prepare(st, "SELECT " + select_list() + " FROM " + table() + order_by(k, dir == 1));
+           : prepare(st, "SELECT " + sequence_list() + " FROM " + table() + order_by(k, dir == 1));
   return rc == SQLITE_OK ? st.get() : nullptr;
 }
 

@@ -393,6 +393,7 @@ Status Table::get_entry(KeyId key, int64_t n, Row& row) {
         sqlite3_bind_int64(s, sqlite3_bind_parameter_count(s), n - 1);
         rc = sqlite3_step(s);
         if (rc == SQLITE_ROW) {
+          impl_->use_read_mask({});
           impl_->drop_cursors();
           impl_->seq = key.index;
           int64_t r = sqlite3_column_int64(s, 0);

@@ -97,6 +97,11 @@ class Table {
   Status set_at(KeyId key, const Row& value);
   Status set_at(KeyId key, const Row& value, int32_t recno);
   Status set_record_order();  // next reads record-number order from the lowest
+  // The next() and previous() that follow read only these fields (indexes into the
+  // layout's columns) and the sequence's key fields; the others come back blank (zero).
+  // A walk that shows a few fields of many records reads no more than it shows. Any
+  // positioning above (and get_entry) goes back to reading every field.
+  Status read_only(const std::vector<int>& fields);
   Status next(Row& row);      // 33 past the end
   Status previous(Row& row);  // 33 past the start
   Status skip(int n);
@@ -118,6 +123,12 @@ class Table {
   // `measured` per group; total is the sum over every record.
   Status key_groups(KeyId key, int64_t min_count, std::vector<Group>& out);
   Status tally(std::vector<Tally>& by, int measured, Measure m, int64_t& total);
+  // sum_of: the measure of field `measured` summed over the records whose value of the
+  // key's first component is value's, in SQL (each value converted as measured() does,
+  // never the stored values added up): sum in seconds, counted the records with a
+  // measure (a stored value other than 0). Only the records of that value are read.
+  Status sum_of(KeyId key, const Row& value, int measured, Measure m, int64_t& sum,
+                int64_t& counted);
 
   // Writes.
   Status add(const Row& row);  // pointer() becomes the new record's number

@@ -105,6 +105,8 @@ struct Table::Impl {
   sqlite3_file* os_file = nullptr;  // SQLite's handle of the file while it is attached
   std::vector<detail::KeyStmts> keys;
   detail::Stmt get_rec, insert, update, del, count_all;
+  detail::Stmt sum;       // the last sum_of's statement, kept for the next of its kind
+  std::string sum_sql;    // its SQL
 
   int seq = 0;  // index into keys
   detail::KeyVals pos;       // the key value of the position, unless pos_held
@@ -118,6 +120,7 @@ struct Table::Impl {
   int64_t count = -1;   // records, when known
   int streams = 0;      // stream() levels this file opened
   std::vector<int> deferred;  // keys whose indexes defer_keys() dropped
+  std::vector<bool> read_mask;  // the fields the sequence reads; empty: every field
   bool anchor_failed = false;  // the last open or create failed on the anchor file
   bool rolled_back = false;    // opening rolled back a change a crash interrupted
   bool searched = false;       // opened sound: its records are in the search index
@@ -132,6 +135,12 @@ struct Table::Impl {
 
   // SQL pieces.
   std::string select_list() const;  // recno, fields...
+  // The same for the sequence's statements: a field read_mask leaves out is NULL, which
+  // reads as blank (zero) without SQLite decoding the column.
+  std::string sequence_list() const;
+  // Makes the sequence read the fields of mask (empty: every field); its statements are
+  // prepared again when the mask changes, the position is kept.
+  void use_read_mask(std::vector<bool> mask);
   std::string key_expr(int k, int part) const;
   // ORDER BY the components of key k from `from` on, and recno.
   std::string order_by(int k, bool back, int from = 0) const;

@@ -15,6 +15,7 @@ Section& Section::blanks(int n) {
 
 Section& Section::bytes(std::string_view b) {
   template_.append(b);
+  lines_ += static_cast<int>(std::count(b.begin(), b.end(), '\n'));
   return *this;
 }
 
@@ -27,19 +28,19 @@ Section& Section::field(int width, std::function<std::string()> value) {
 std::string Section::fill(bool for_screen) const {
   std::string out;
   out.reserve(template_.size() + 16);
+  fill_into(out, for_screen);
+  return out;
+}
+
+void Section::fill_into(std::string& out, bool for_screen) const {
   std::size_t from = 0;
   for (const Field& f : fields_) {
     out.append(template_, from, f.at - from);
     const std::string value = for_screen ? ui::to_utf8(ui::screen_chars(f.value())) : f.value();
-    out += base::fit_columns(value, static_cast<std::size_t>(f.width));
+    base::append_columns(out, value, static_cast<std::size_t>(f.width));
     from = f.at + static_cast<std::size_t>(f.width);
   }
   out.append(template_, from);
-  return out;
-}
-
-int Section::lines() const {
-  return static_cast<int>(std::count(template_.begin(), template_.end(), '\n'));
 }
 
 Report::Report(PageLayout layout, std::unique_ptr<base::Output> out)
@@ -90,7 +91,11 @@ void Report::print(const Section& s) {
     page_footer();
     page_header();
   }
-  write(s.fill(on_screen()));
+  // Filled straight into the buffer: a detail line a title, no string of its own.
+  if (out_ && !failed()) {
+    s.fill_into(pending_, on_screen());
+    if (pending_.size() >= kBuffer) flush();
+  }
   line_ += n;
   body_ += n;
 }

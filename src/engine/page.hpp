@@ -50,11 +50,14 @@ class Section {
   // or bidirectional mark) becomes the placeholder, one cell each, so that stored text
   // neither acts on the screen nor shifts the columns after it.
   std::string fill(bool for_screen = false) const;
-  int lines() const;
+  // The same, appended to out.
+  void fill_into(std::string& out, bool for_screen = false) const;
+  int lines() const { return lines_; }
 
  private:
   std::string template_;
   std::vector<Field> fields_;
+  int lines_ = 0;  // the line feeds of the template
 };
 
 struct PageLayout {

@@ -8,10 +8,11 @@
 // print() throws Aborted when the user stops the report or the output failed; the caller
 // catches it and calls finish(), the only way out once the report is open.
 //
-// What the user sees is paced by the screen's clock, not by the records: the progress
-// counters are redrawn at most ten times a second and once more before every wait and at
-// the finish (always showing the true counts), and waiting keys (Esc to abort) are looked
-// for at the same pace, and at once after every wait for the user. The report's bytes go
+// What the user sees is paced by the screen's clock (read every few titles), not by the
+// records: the progress counters are redrawn at most ten times a second and once more
+// before every wait and at the finish (always showing the true counts), and waiting keys
+// (Esc to abort) are looked for at the same pace, and at once after every wait for the
+// user. The report's bytes go
 // through the page engine's buffer, flushed before every wait for the user and at the
 // finish; on the screen ("CON") also at the pace of the key checks, so that the lines
 // printed so far are shown.
@@ -61,6 +62,10 @@ class ReportRun {
 
   Report& report() { return *report_; }
 
+  // The counters' and the key checks' clock is read at their first call and then once in
+  // this many calls (titles reviewed or printed, sections printed).
+  static constexpr int kClockEvery = 64;
+
  private:
   void page_check();
   void show_counters();
@@ -72,7 +77,29 @@ class ReportRun {
   std::string device_;
   bool screen_ = false;
   long long on_file_ = 0, reviewed_ = 0, printed_ = 0;
-  ui::Pace counters_pace_, keys_pace_;
+  // A pace whose clock is read at the first call and then every kClockEvery calls: a
+  // report asks it for every title and section, and a clock reading each time cost more
+  // than the counters it paces.
+  class CountedPace {
+   public:
+    bool due() {
+      if (left_ > 0) {
+        --left_;
+        return false;
+      }
+      left_ = kClockEvery - 1;
+      return pace_.due();
+    }
+    void restart() {
+      pace_.restart();
+      left_ = 0;
+    }
+
+   private:
+    ui::Pace pace_;
+    int left_ = 0;
+  };
+  CountedPace counters_pace_, keys_pace_;
   std::optional<ui::Window> window_;  // progress window or full screen
   std::unique_ptr<Report> report_;
   std::unique_ptr<base::Output> held_;  // the probed output, kept for the report

@@ -62,6 +62,10 @@ void add_record(File<R>& file, R& record) {
 
 constexpr int kFullWidth = decltype(DetailRecord::FULL_TITLE)::width;
 
+// A catalogue of at most this many titles has its keys deferred from an import's first
+// title on: building them again costs little beside the import.
+constexpr int64_t kFewTitles = 10000;
+
 }  // namespace
 
 Importer::Importer(Catalogue& cat, Report& report, bool allow_duplicates)
@@ -73,7 +77,12 @@ std::string Importer::begin() {
   TitleRecord last = cleared<TitleRecord>(Fill::Highest);
   cat_.titles.set_at(TitleRecord::TITLE_NO_KEY, last);
   highest_before_ = cat_.titles.previous(last).ok() ? last.TITLE_NO : 0;
-  keep_numbers_ = cat_.titles.records() == 0;
+  const int64_t before = cat_.titles.records();
+  keep_numbers_ = before == 0;
+  // Building a deferred key sorts every record of the file, those held before the import
+  // too: it pays once the import adds a good share of what the file holds. Into a small
+  // catalogue the keys are deferred at the first title.
+  defer_after_ = before <= kFewTitles ? 1 : before / 4;
   next_no_ = static_cast<int64_t>(highest_before_) + 1;
   for (Table* t : {&cat_.titles.table(), &cat_.songs.table()}) t->cache(KeyId{0}, 1.0);
   unit_ = std::make_unique<AtomicUnit>(cat_.store());
@@ -81,11 +90,12 @@ std::string Importer::begin() {
 }
 
 void Importer::defer_keys() {
-  if (deferred_) return;
+  if (deferred_ || ++added_ < defer_after_) return;
   deferred_ = true;
   // The keys the import does not read are built once at the end: the title number keys
   // (each add checks them) and the titles' title key (the duplicate test) stay. Done at
-  // the first title, so that an import that adds none leaves the files untouched.
+  // a title (the first, or once enough are added: begin()), so that an import that adds
+  // none leaves the files untouched.
   Table& titles = cat_.titles.table();
   Table& songs = cat_.songs.table();
   if (const Status s = titles.defer_keys({TitleRecord::TITLE_KEY, TitleRecord::TITLE_NO_KEY});

@@ -61,7 +61,7 @@ class Importer : public Sink {
   Texts texts = Texts::Cleaned;
 
  private:
-  void defer_keys();  // before the first title is added; StoreError
+  void defer_keys();  // before each title is added: defers the keys at the title begin() chose; StoreError
   std::string resolve(Lookup table, const std::string& value);
   bool in_catalogue(const std::string& title, const std::string& artist, const std::string& media);
   int32_t number_for(const InTitle& t);
@@ -76,6 +76,8 @@ class Importer : public Sink {
   bool allow_duplicates_;
   std::unique_ptr<data::AtomicUnit> unit_;
   bool deferred_ = false;       // the keys to build at the end are dropped
+  int64_t defer_after_ = 1;     // the titles added before the keys are deferred
+  int64_t added_ = 0;           // the titles added so far
   int32_t highest_before_ = 0;  // the highest title number before the import
   bool keep_numbers_ = false;   // the catalogue was empty
   int64_t next_no_ = 1;

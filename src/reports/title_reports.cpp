@@ -38,6 +38,31 @@ void set_group(const Family& f, TitleRecord& t, const std::string& v) {
   }
 }
 
+// A group value held with its folded key: a title whose value is spelt the same needs no
+// fold, and a new spelling is folded once however many titles hold it.
+class HeldKey {
+ public:
+  void hold(const std::string& v) {
+    if (v != seen_) see(v);
+    text_ = v;
+    key_ = seen_key_;
+  }
+  // Whether v is one key with the held value (same_key).
+  bool same(const std::string& v) {
+    if (v == text_) return true;
+    if (v != seen_) see(v);
+    return seen_key_ == key_;
+  }
+
+ private:
+  void see(const std::string& v) {
+    seen_ = v;
+    seen_key_.assign(trim_right(base::fold(v)));
+  }
+  std::string text_, key_;       // the held value and its key
+  std::string seen_, seen_key_;  // the last value folded
+};
+
 PageLayout page(const Family& f, const SettingsRecord& def) {
   PageLayout p;
   p.body = 51;
@@ -116,7 +141,17 @@ class TitleReport {
     } else {
       cat_.titles.set(f_.key);
     }
-    end = !read(chosen);
+    // The walk reads what the sections print (the key's fields come with it); should
+    // that fail, it reads every field, which prints the same.
+    if (f_.media) {
+      (void)cat_.titles.read_only(&TitleRecord::TITLE, &TitleRecord::CATEGORY, &TitleRecord::NOISE_RED,
+                            &TitleRecord::TOTAL_LENGTH);
+    } else {
+      (void)cat_.titles.read_only(&TitleRecord::TITLE, &TitleRecord::MEDIA, &TitleRecord::NOISE_RED,
+                            &TitleRecord::TOTAL_LENGTH, &TitleRecord::REF_NO);
+    }
+    chosen_.hold(chosen);
+    end = !read();
     run_.open(page(f_, cat_.settings));
     try {
       level_ = 0;
@@ -125,7 +160,7 @@ class TitleReport {
         run_.print(s_.detail);
         previous_ = title_;
         ++count_;
-        end = !read(chosen);
+        end = !read();
         if (!end) group_break();
       }
       level_ = 0;
@@ -140,13 +175,13 @@ class TitleReport {
 
  private:
   // The next title of the report; false at the end of the key or of the chosen group.
-  bool read(const std::string& chosen) {
+  bool read() {
     TitleRecord next = title_;
     if (!run_.next_title(next)) return false;
     run_.reviewed();
     // The key ignores letter case, and so does the filter: a category typed in small
     // letters finds its titles.
-    if (f_.picker && !same_key(group_of(f_, next), chosen)) return false;
+    if (f_.picker && !chosen_.same(group_of(f_, next))) return false;
     title_ = next;
     run_.printed();
     return true;
@@ -155,9 +190,9 @@ class TitleReport {
   // The groups follow the key: values that differ only in letter case are one group, and
   // its header shows the first title's spelling.
   void group_break() {
-    if (!same_key(group_of(f_, title_), saved_group_)) {
+    if (!saved_group_.same(group_of(f_, title_))) {
       level_ = 1;
-    } else if (!same_key(title_.ARTIST.str(), saved_artist_)) {
+    } else if (!saved_artist_.same(title_.ARTIST.str())) {
       level_ = 2;
     } else {
       return;
@@ -169,8 +204,8 @@ class TitleReport {
   void headers() {
     if (level_ <= 1) run_.print(s_.group);
     if (level_ <= 2) run_.print(s_.artist);
-    saved_group_ = group_of(f_, title_);
-    saved_artist_ = title_.ARTIST.str();
+    saved_group_.hold(group_of(f_, title_));
+    saved_artist_.hold(title_.ARTIST.str());
   }
 
   // The footers see the last title printed, the previous group's; then the title that
@@ -199,7 +234,7 @@ class TitleReport {
   ReportRun run_;
   int level_ = 0;
   TitleRecord previous_;  // the last title printed
-  std::string saved_group_, saved_artist_;
+  HeldKey saved_group_, saved_artist_, chosen_;
 };
 
 const Family kByCategory{

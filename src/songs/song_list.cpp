@@ -87,14 +87,16 @@ class SongList : private RunningTotal, public Browse<CutRecord> {
     return d;
   }
 
-  // The opening pass: the total of all the title's songs, before the first page.
+  // The total of all the title's songs, before the first page: summed by the store over
+  // the lengths in seconds (each song's base::song_time is its seconds in hundredths plus
+  // one), so that no song is read for it.
   void opening() override {
     total = 0;
-    position_start();
-    CutRecord song;
-    while (!file().at_end()) {
-      if (!file().next(song).ok() || song.TITLE_NO != title_no_) break;
-      total += base::song_time(song.LENGTH);
+    int64_t seconds = 0, timed = 0;
+    if (cat_.songs.sum_of(CutRecord::TITLE_NO_KEY, edge(Fill::Blank), &CutRecord::LENGTH,
+                          Measure::LengthSeconds, seconds, timed)
+            .ok()) {
+      total = seconds * 100 + timed;
     }
   }
 

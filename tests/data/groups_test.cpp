@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <map>
 #include <string>
 #include <vector>
@@ -121,6 +122,89 @@ TEST_F(Groups, SongLengthsAreSecondsWithTheirCarry) {
   }
   EXPECT_EQ(measured(Measure::TimeSeconds, 0), 0);
   EXPECT_EQ(measured(Measure::TimeSeconds, 19001), 190);
+}
+
+// A sum over one value of a key is made in SQL: each length converted as measured()
+// converts it (carries, lengths of more than four digits, a minus sign), never the stored
+// values added; the records of other values are left out.
+TEST_F(Groups, ASumOfOneKeyValueConvertsEachValueAsMeasuredDoes) {
+  File<CutRecord> songs;
+  ASSERT_TRUE(songs.create().ok());
+  const std::vector<int32_t> lengths = {140, 130, 375, 0, 5, 9959, 12345, -45, -1234, 10000,
+                                        99999999, INT32_MIN, INT32_MAX, 60, 99};
+  int64_t seconds = 0, timed = 0;
+  uint8_t no = 0;
+  for (int32_t l : lengths) {
+    CutRecord c;
+    c.TITLE_NO = 7;
+    c.CUT_NO = ++no;
+    c.LENGTH = l;
+    ASSERT_TRUE(songs.add(c).ok());
+    seconds += measured(Measure::LengthSeconds, l);
+    timed += l != 0;
+    c.TITLE_NO = 8;  // a neighbour's songs
+    ASSERT_TRUE(songs.add(c).ok());
+  }
+  CutRecord of = cleared<CutRecord>();
+  of.TITLE_NO = 7;
+  int64_t sum = -1, counted = -1;
+  ASSERT_TRUE(songs.sum_of(CutRecord::TITLE_NO_KEY, of, &CutRecord::LENGTH, Measure::LengthSeconds,
+                           sum, counted)
+                  .ok());
+  EXPECT_EQ(sum, seconds);
+  EXPECT_EQ(counted, timed);
+  EXPECT_EQ(counted, static_cast<int64_t>(lengths.size()) - 1);
+
+  // 1:40 + 1:30 is 3:10, and 3:75 adds 4:15.
+  of.TITLE_NO = 9;
+  for (int32_t l : {140, 130}) {
+    CutRecord c;
+    c.TITLE_NO = 9;
+    c.CUT_NO = ++no;
+    c.LENGTH = l;
+    ASSERT_TRUE(songs.add(c).ok());
+  }
+  ASSERT_TRUE(songs.sum_of(CutRecord::TITLE_NO_KEY, of, &CutRecord::LENGTH, Measure::LengthSeconds,
+                           sum, counted)
+                  .ok());
+  EXPECT_EQ(sum, 190);
+  CutRecord c;
+  c.TITLE_NO = 9;
+  c.CUT_NO = ++no;
+  c.LENGTH = 375;
+  ASSERT_TRUE(songs.add(c).ok());
+  ASSERT_TRUE(songs.sum_of(CutRecord::TITLE_NO_KEY, of, &CutRecord::LENGTH, Measure::LengthSeconds,
+                           sum, counted)
+                  .ok());
+  EXPECT_EQ(sum, 445);
+  EXPECT_EQ(counted, 3);
+  of.TITLE_NO = 10;  // no songs at all
+  ASSERT_TRUE(songs.sum_of(CutRecord::TITLE_NO_KEY, of, &CutRecord::LENGTH, Measure::LengthSeconds,
+                           sum, counted)
+                  .ok());
+  EXPECT_EQ(sum, 0);
+  EXPECT_EQ(counted, 0);
+}
+
+TEST_F(Groups, ASumOfOneTextValueTakesItsFoldedGroupInTimeSeconds) {
+  // "Rock", "ROCK" and "rock": 10001, 0 and 6001 are 100 + 0 + 60 seconds, two timed.
+  TitleRecord of = cleared<TitleRecord>();
+  of.CATEGORY = "rOcK";
+  int64_t sum = -1, counted = -1;
+  ASSERT_TRUE(titles.sum_of(TitleRecord::CAT_KEY, of, &TitleRecord::TOTAL_LENGTH,
+                            Measure::TimeSeconds, sum, counted)
+                  .ok());
+  EXPECT_EQ(sum, 160);
+  EXPECT_EQ(counted, 2);
+  // A text field cannot be summed; a closed file says so.
+  EXPECT_FALSE(titles.sum_of(TitleRecord::CAT_KEY, of, &TitleRecord::TITLE, Measure::TimeSeconds,
+                             sum, counted)
+                   .ok());
+  ASSERT_TRUE(titles.close().ok());
+  EXPECT_EQ(titles.sum_of(TitleRecord::CAT_KEY, of, &TitleRecord::TOTAL_LENGTH,
+                          Measure::TimeSeconds, sum, counted)
+                .code(),
+            RECORD_NOT_AVAILABLE);
 }
 
 // The counts are the index's alone: every statement key_groups runs goes along the key's

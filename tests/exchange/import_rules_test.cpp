@@ -41,6 +41,54 @@ TEST_F(ImportRules, ATitleInTheCatalogueIsSkippedUnlessDuplicatesAreAllowed) {
   EXPECT_EQ(titles().size(), 6u);
 }
 
+// Into a large catalogue a small import keeps every key as it adds (rebuilding the keys
+// would sort all the titles held before): what it adds is found along each key at once,
+// beside the titles held before.
+constexpr int kHeld = 10001;  // more than a catalogue whose keys an import defers at once
+
+TEST_F(ImportRules, ASmallImportIntoALargeCatalogueIsFoundAlongEveryKey) {
+  ASSERT_NO_FATAL_FAILURE(with_files([](Catalogue& cat) {
+    ASSERT_TRUE(cat.titles.stream().ok());
+    for (int32_t n = 1; n <= kHeld; ++n) {
+      TitleRecord t;
+      t.TITLE_NO = n;
+      t.TITLE = "Held " + std::to_string(n);
+      t.ARTIST = "Z" + std::to_string(n % 50);
+      t.MEDIA = "CD";
+      ASSERT_TRUE(cat.titles.add(t).ok());
+    }
+    ASSERT_TRUE(cat.titles.flush().ok());
+  }));
+  const auto r = import({write("s.csv", kSheet)});
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.summary.titles, 2);
+  ASSERT_NO_FATAL_FAILURE(with_files([](Catalogue& cat) {
+    EXPECT_EQ(cat.titles.records(), kHeld + 2);
+    TitleRecord t = cleared<TitleRecord>();
+    t.MEDIA = "cass";
+    t.ARTIST = "b";
+    ASSERT_TRUE(cat.titles.get(TitleRecord::MEDIA_KEY, t).ok());
+    EXPECT_EQ(t.TITLE.str(), "Two");
+    EXPECT_EQ(t.TITLE_NO, kHeld + 2);
+    t = cleared<TitleRecord>();
+    t.ARTIST = "A";
+    ASSERT_TRUE(cat.titles.get(TitleRecord::ARTIST_KEY, t).ok());
+    EXPECT_EQ(t.TITLE.str(), "One");
+    // The first title along the artist key is still a held one, and the last the new B.
+    cat.titles.set(TitleRecord::ARTIST_KEY);
+    ASSERT_TRUE(cat.titles.next(t).ok());
+    EXPECT_EQ(t.ARTIST.str(), "A");
+    ASSERT_TRUE(cat.titles.next(t).ok());
+    EXPECT_EQ(t.ARTIST.str(), "B");
+    ASSERT_TRUE(cat.titles.next(t).ok());
+    EXPECT_EQ(t.ARTIST.str(), "Z0");
+    CutRecord song = cleared<CutRecord>();
+    song.SONG_TITLE = "t1";
+    ASSERT_TRUE(cat.songs.get(CutRecord::CUT_KEY, song).ok());
+    EXPECT_EQ(song.TITLE_NO, kHeld + 2);
+  }));
+}
+
 TEST_F(ImportRules, TwoEqualTitlesInOneFileAreBothImported) {
   const auto r = import({write("twice.csv", "title,artist,media\nSame,A,CD\nSame,A,CD\n")});
   ASSERT_TRUE(r.ok);

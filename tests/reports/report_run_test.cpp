@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/records.hpp"
+#include "engine/report_run.hpp"
 #include "reports/reports.hpp"
 #include "support/catalogue.hpp"
 #include "ui/pace.hpp"
@@ -89,7 +90,8 @@ TEST_F(ReportRunTest, CountersAreRedrawnByTheClockAndShowTrueCountsAtTheEnd) {
 }
 
 TEST_F(ReportRunTest, ClockThatMovesOnRedrawsTheCountersAsTheyGrow) {
-  // Every reading of the clock a tenth of a second later: each change is drawn, and every
+  // Every reading of the clock a tenth of a second later: the counters are drawn at each
+  // reading, which comes once in kClockEvery of the 2,000 changes (not at each), and every
   // drawing shows counts that only grow, printed never ahead of reviewed.
   vt->clock_step(ui::Pace::kReadable);
   vt->record_frames();
@@ -97,7 +99,9 @@ TEST_F(ReportRunTest, ClockThatMovesOnRedrawsTheCountersAsTheyGrow) {
   vt->keys({VT::kPause, ' '});
   ASSERT_TRUE(run([this] { category_report(cat); }));
   const auto moving = progress();
-  EXPECT_GE(moving.size(), 2u * kTitles);
+  constexpr std::size_t kReadings = 2u * kTitles / engine::ReportRun::kClockEvery;
+  EXPECT_GE(moving.size(), kReadings);
+  EXPECT_LE(moving.size(), kReadings + 4);
   for (std::size_t i = 1; i < moving.size(); ++i) {
     EXPECT_GE(moving[i].first, moving[i - 1].first);
     EXPECT_GE(moving[i].second, moving[i - 1].second);
@@ -115,11 +119,15 @@ TEST_F(ReportRunTest, WaitingKeysAreLookedForAtThePaceOfTheClock) {
   EXPECT_LE(frozen, 2);
   EXPECT_GE(frozen, 1);
 
+  // A clock that moves on: looked for at every reading of it, once in kClockEvery of the
+  // report's sections (over a thousand: a detail line per title and the group's).
   vt->clock_step(ui::Pace::kReadable);
   to_file();
   vt->keys({k::Del, 'Y', k::Enter, ' ', VT::kPause, ' '});  // replaces the file
   ASSERT_TRUE(run([this] { category_report(cat); }));
-  EXPECT_GE(vt->peeks() - frozen, kTitles);
+  const int moving = vt->peeks() - frozen;
+  EXPECT_GE(moving, kTitles / engine::ReportRun::kClockEvery);
+  EXPECT_LE(moving, (kTitles + 20) / engine::ReportRun::kClockEvery + 2);
 }
 
 TEST_F(ReportRunTest, AKeyTypedAheadOfAScreenPageIsSeenAtTheNextSection) {

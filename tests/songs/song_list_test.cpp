@@ -215,6 +215,22 @@ TEST_F(SongListTest, SecondsPastSixtyAreCarried) {
   EXPECT_EQ(total(), "00:04:15");
 }
 
+// The opening total adds the songs' seconds, each length's seconds carried first: 1:40
+// and 1:30 make 3:10 (the stored 140 + 130 would read 2:70), 3:75 counts as 4:15, and a
+// song without a length adds nothing. The neighbours' songs are no part of it.
+TEST_F(SongListTest, TheOpeningTotalAddsSecondsWithTheirCarries) {
+  add_song(5, 1, "Forty", 140);
+  add_song(5, 2, "Thirty", 130);
+  add_song(5, 3, "Untimed", 0);
+  ASSERT_NO_FATAL_FAILURE(open());
+  list();
+  EXPECT_EQ(total(), "00:03:10");
+  add_song(5, 4, "Carried", 375);
+  ASSERT_NO_FATAL_FAILURE(open());
+  list();
+  EXPECT_EQ(total(), "00:07:25");
+}
+
 // The song form's Length is typed from the right, as the title's is, and stored as
 // minutes times 100 plus seconds.
 TEST_F(SongListTest, SongLengthsAreTypedFromTheRight) {
