@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <optional>
 #include <string>
@@ -185,6 +186,19 @@ int import_main(int argc, char** argv) {
   bar.finish();
   // On an error, the columns left out come first: one of them is often why.
   for (const Notice& n : result.notices) error(describe(n.file, n.place, n.text));
+  if (std::FILE* more = result.more_notices.get()) {
+    // Already escaped when they were put aside.
+    std::rewind(more);
+    char piece[4096];
+    bool line_start = true;
+    while (std::fgets(piece, sizeof piece, more)) {
+      if (line_start) std::fprintf(stderr, "%s: ", kProgram);
+      std::fputs(piece, stderr);
+      line_start = std::strchr(piece, '\n') != nullptr;
+    }
+  }
+  if (result.lost_notices > 0)
+    error(std::to_string(result.lost_notices) + " more notices could not be kept to be shown");
   if (!result.ok) {
     error(result.error);
     error("nothing was written; the catalogue is as it was");

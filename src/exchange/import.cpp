@@ -101,6 +101,7 @@ ImportResult run(std::vector<Input>& inputs, const ImportOptions& options) {
     return result;
   }
   Report report;
+  report.spilling = true;
   std::string error;
   {
     Importer importer(cat, report, options.allow_duplicates);
@@ -120,6 +121,8 @@ ImportResult run(std::vector<Input>& inputs, const ImportOptions& options) {
   result.ok = true;
   result.summary = report.summary;
   result.notices = std::move(report.notices);
+  result.more_notices = report.spilled;
+  result.lost_notices = report.lost;
   return result;
 }
 

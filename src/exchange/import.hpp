@@ -3,8 +3,10 @@
 #pragma once
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,11 @@ struct ImportResult {
   // When ok, every notice; otherwise those about the files' columns (Notice::column) that
   // were given before the error.
   std::vector<Notice> notices;
+  // When ok, the notices after the first Report::kHeld: a temporary file of one line each,
+  // to be read from its start (none when there were no more); `lost` those that could not
+  // be kept there.
+  std::shared_ptr<std::FILE> more_notices;
+  std::size_t lost_notices = 0;
   std::vector<FileRead> files;  // the files read, with the format and encoding found
 };
 

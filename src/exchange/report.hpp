@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -61,11 +63,18 @@ class Report {
   Summary summary;
   std::vector<Notice> notices;
   std::string file;  // the file being read, for the notices
+  // With spilling on, the notices past the first kHeld wait in a temporary file, one line
+  // each as they read to the user (control characters escaped), oldest first, so that an
+  // import of any size holds a bounded number of them. Those about columns stay held.
+  static constexpr std::size_t kHeld = 10000;
+  bool spilling = false;
+  std::shared_ptr<std::FILE> spilled;  // none until a notice is spilled
+  bool spill_failed = false;           // a notice could not be written: it is counted alone
+  std::size_t lost = 0;
 
-  void note(const Place& p, const std::string& text) { notices.push_back({file, p, text}); }
-  void note_column(const Place& p, const std::string& text) {
-    notices.push_back({file, p, text, true});
-  }
+  void note(const Place& p, const std::string& text) { add({file, p, text}); }
+  void note_column(const Place& p, const std::string& text) { add({file, p, text, true}); }
+  void add(Notice n);
   void cut(const Place& p, const std::string& field, const std::string& what) {
     ++summary.fields_cut;
     note(p, field + " " + what);

@@ -20,7 +20,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr long kBoundKiB = 64 * 1024;  // the peak memory an import may reach
+// The peak memory an import may reach. Under the sanitizers their shadow memory and
+// quarantine come on top (about three times as much), still far below what holding one of
+// these inputs whole would take.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kBoundKiB = 320 * 1024;
+#else
+constexpr long kBoundKiB = 64 * 1024;
+#endif
 constexpr std::size_t kLarge = 96u << 20;  // bytes of a large input: more than the bound
 
 struct Child {
@@ -361,6 +368,32 @@ TEST_F(HostileFiles, ControlCharactersInMessagesAreShownEscaped) {
     for (char c : err) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << err;
     EXPECT_EQ(err.find("\xC2\x9B"), std::string::npos) << err;
   }
+}
+
+// An import that has something to say of every row says it all, in order, in bounded
+// memory: past the first notices they wait in a temporary file, not in memory.
+TEST_F(HostileFiles, NoticesOfEveryRowAreAllToldInBoundedMemory) {
+  const std::size_t rows = 150000;
+  std::string csv = "title,artist,song\n";
+  csv.reserve(rows * 120);
+  const std::string long_title(60, 't'), long_artist(50, 'a');
+  for (std::size_t i = 1; i <= rows; ++i) {
+    const std::string n = std::to_string(i);
+    csv += long_title + n + "," + long_artist + n + ",S\n";
+  }
+  const std::string path = write("many-notices.csv", csv);
+  const Child r = import_command({path});
+  ASSERT_EQ(r.status, 0) << r.err.substr(0, 2000);
+  std::size_t lines = 0;
+  for (std::size_t at = 0; (at = r.err.find("title cut to 40 characters", at)) != std::string::npos; ++at) {
+    ++lines;
+  }
+  EXPECT_EQ(lines, rows) << "one notice of each title cut";
+  EXPECT_NE(r.err.find(path + ", line 2: title cut"), std::string::npos);
+  EXPECT_LT(r.err.find(path + ", line 2: "), r.err.find(path + ", line " + std::to_string(rows + 1) + ": "))
+      << "in the order of the file";
+  EXPECT_EQ(r.err.find("could not be kept"), std::string::npos);
+  EXPECT_LE(r.peak_kib, kBoundKiB);
 }
 
 // Two imports at once: the second waits for the first (up to --wait) and then imports; one
