@@ -115,37 +115,6 @@ Status copy_bytes(const std::string& from, const std::string& to) {
   return Status();
 }
 
-Status write_whole(const std::string& path, const std::string& bytes) {
-  const std::string made = path + "-new";
-  {
-    Fd fd(::open(made.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644));
-    if (fd.fd < 0) return system_failure();
-    for (std::size_t done = 0; done < bytes.size();) {
-      const ssize_t n = ::write(fd.fd, bytes.data() + done, bytes.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        const Status failed = system_failure();
-        ::unlink(made.c_str());
-        return failed;
-      }
-      done += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd.fd) != 0) {
-      const Status failed = system_failure();
-      ::unlink(made.c_str());
-      return failed;
-    }
-  }
-  if (::rename(made.c_str(), path.c_str()) != 0) {
-    const Status failed = system_failure();
-    ::unlink(made.c_str());
-    return failed;
-  }
-  return Status();
-}
-
-// A copy of the attached file `schema` of db at path, made with SQLite's online backup
-// and synced.
 Status backup_copy(sqlite3* db, const std::string& schema, const std::string& path) {
   sqlite3* dest = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
@@ -478,7 +447,7 @@ Status restore_backup(Catalogue& cat, const std::string name, int keep, std::str
   std::string intent(kIntentHeading);
   intent += '\n';
   for (const auto& n : names) intent += n + '\n';
-  Status s = write_whole(in_dir(directory, kRestoreIntent), intent);
+  Status s = replace_file(in_dir(directory, kRestoreIntent), intent);
   if (s.ok()) s = sync_path(folder_name(directory), true);
   if (!s.ok()) {
     ::unlink(in_dir(directory, kRestoreIntent).c_str());

@@ -156,16 +156,8 @@ CleanClose CleanClose::read(const std::string& directory) {
   return parse(text).value_or(CleanClose{});
 }
 
-Status CleanClose::write(const std::string& directory) const {
-  const std::string path = in_dir(directory, kFile);
-  if (files_.empty()) {
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return system_failure();
-    return Status();
-  }
-  // Written under a name of its own, synced, then moved over the old record and the
-  // directory synced: a crash leaves the old record, the new one, or none.
+Status replace_file(const std::string& path, const std::string& bytes) {
   const std::string made = path + "-new";
-  const std::string bytes = text();
   {
     Fd fd(::open(made.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644));
     if (fd.fd < 0) return system_failure();
@@ -191,6 +183,18 @@ Status CleanClose::write(const std::string& directory) const {
     ::unlink(made.c_str());
     return failed;
   }
+  return Status();
+}
+
+Status CleanClose::write(const std::string& directory) const {
+  const std::string path = in_dir(directory, kFile);
+  if (files_.empty()) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return system_failure();
+    return Status();
+  }
+  // Written under a name of its own, synced, then moved over the old record and the
+  // directory synced: a crash leaves the old record, the new one, or none.
+  if (Status s = replace_file(path, text()); !s.ok()) return s;
   Fd dir(::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.fd < 0 || ::fsync(dir.fd) != 0) return system_failure();
   return Status();

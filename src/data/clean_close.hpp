@@ -41,6 +41,11 @@ struct FileState {
 // this process has open (closing the descriptor would drop the store's locks on it).
 std::optional<FileState> file_state(const std::string& path);
 
+// Puts bytes into the file at path through a file of its own (path + "-new"), synced,
+// then renamed over it: a crash leaves the old file or the new one whole. The folder is
+// not synced (the caller does, when the name must be durable too).
+Status replace_file(const std::string& path, const std::string& bytes);
+
 class CleanClose {
  public:
   static constexpr const char* kFile = "KORVEN.CLN";
