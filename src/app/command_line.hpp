@@ -10,7 +10,10 @@
 
 #include <getopt.h>
 
+#include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +38,19 @@ inline int bad_option(const char* program, int c, char** argv, const char* usage
                    c == ':' ? "option '" + option + "' needs a value"
                             : "unknown option '" + option + "'",
                    usage, err);
+}
+
+// The value of a --wait option: seconds from 0 to 86400, a fraction allowed; none for
+// anything else (bad usage: "bad wait '...' (seconds, from 0 to 86400)").
+inline std::optional<std::chrono::milliseconds> wait_seconds(const char* text) {
+  char* end = nullptr;
+  const double seconds = std::strtod(text, &end);
+  if (end == text || *end != '\0' || !std::isfinite(seconds) || seconds < 0 || seconds > 86400)
+    return std::nullopt;
+  return std::chrono::milliseconds(std::llround(seconds * 1000));
+}
+inline int bad_wait(const char* program, const char* text) {
+  return bad_usage(program, std::string("bad wait '") + text + "' (seconds, from 0 to 86400)");
 }
 
 inline int show_version(const char* program, const char* version, std::FILE* out = stdout) {

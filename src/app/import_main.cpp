@@ -147,14 +147,9 @@ int import_main(int argc, char** argv) {
         dir = optarg;
         break;
       case 'w': {
-        char* end = nullptr;
-        const double seconds = std::strtod(optarg, &end);
-        if (end == optarg || *end != '\0' || !std::isfinite(seconds) || seconds < 0 ||
-            seconds > 86400) {
-          return kv::app::bad_usage(
-              kProgram, std::string("bad wait '") + optarg + "' (seconds, from 0 to 86400)");
-        }
-        options.wait = std::chrono::milliseconds(std::llround(seconds * 1000));
+        const auto wait = kv::app::wait_seconds(optarg);
+        if (!wait) return kv::app::bad_wait(kProgram, optarg);
+        options.wait = *wait;
         break;
       }
       case 'h':
