@@ -373,7 +373,13 @@ TEST_F(HostileFiles, ControlCharactersInMessagesAreShownEscaped) {
 // An import that has something to say of every row says it all, in order, in bounded
 // memory: past the first notices they wait in a temporary file, not in memory.
 TEST_F(HostileFiles, NoticesOfEveryRowAreAllToldInBoundedMemory) {
-  const std::size_t rows = 150000;
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizers' quarantine keeps what is freed: the memory says nothing there, so a
+  // smaller file shows the order and the count (past the notices held in memory).
+  const std::size_t rows = 30000;
+#else
+  const std::size_t rows = 150000;  // held in memory, their notices took 114 MB
+#endif
   std::string csv = "title,artist,song\n";
   csv.reserve(rows * 120);
   const std::string long_title(60, 't'), long_artist(50, 'a');
@@ -393,7 +399,9 @@ TEST_F(HostileFiles, NoticesOfEveryRowAreAllToldInBoundedMemory) {
   EXPECT_LT(r.err.find(path + ", line 2: "), r.err.find(path + ", line " + std::to_string(rows + 1) + ": "))
       << "in the order of the file";
   EXPECT_EQ(r.err.find("could not be kept"), std::string::npos);
+#if !defined(__SANITIZE_ADDRESS__)
   EXPECT_LE(r.peak_kib, kBoundKiB);
+#endif
 }
 
 // Two imports at once: the second waits for the first (up to --wait) and then imports; one
