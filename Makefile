@@ -96,7 +96,7 @@ bench-readme:
 
 # The programs `make run` starts, and nothing else (no tests, no benchmarks).
 programs: deps $(BUILD)/CMakeCache.txt
-	cmake --build $(BUILD) -j $(JOBS) --target korven korven-init korven-demo
+	cmake --build $(BUILD) -j $(JOBS) --target korven korven-init korven-demo korven-pdf
 
 # The program needs a terminal: without one, say so before building anything.
 run:
@@ -110,7 +110,8 @@ run:
 # build is configured for PREFIX first, and so that warnings never stop it.
 install: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX) -DKORVEN_WERROR=OFF
-	cmake --build $(BUILD) -j $(JOBS) --target korven korven-init korven-import korven-export
+	cmake --build $(BUILD) -j $(JOBS) --target korven korven-init korven-import korven-export \
+	  korven-find korven-restore korven-pdf
 	cmake --install $(BUILD)
 
 # The pictures in docs/ that README shows, made by the tests that check them.
