@@ -78,6 +78,14 @@ class Catalogue {
   }
   // Reads record 1 of KVDEF into settings; the record is kept as it was on a failure.
   Status read_settings() { return settings_file.get(1, settings); }
+
+  // The number for a new title: the highest number in use plus one, or 1.
+  int32_t next_title_no() {
+    TitleRecord last = cleared<TitleRecord>(Fill::Highest);
+    titles.set_at(TitleRecord::TITLE_NO_KEY, last);
+    if (!titles.previous(last).ok()) return 1;
+    return last.TITLE_NO + 1;
+  }
 };
 
 }  // namespace kv::data

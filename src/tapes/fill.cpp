@@ -140,14 +140,6 @@ bool confirm(const std::vector<Candidate>& chosen, char side_name, int left, int
   }
 }
 
-// The highest title number plus one, or 1.
-int32_t next_title_no(Catalogue& cat) {
-  TitleRecord last = cleared<TitleRecord>(Fill::Highest);
-  cat.titles.set_at(TitleRecord::TITLE_NO_KEY, last);
-  if (!cat.titles.previous(last).ok()) return 1;
-  return last.TITLE_NO + 1;
-}
-
 }  // namespace
 
 std::optional<TitleRecord> fill_side_of(Catalogue& cat, const TitleRecord& title,
@@ -209,7 +201,7 @@ std::optional<TitleRecord> fill_side_of(Catalogue& cat, const TitleRecord& title
   if (mix.size() > 99) mix.resize(99);
 
   TitleRecord t = cleared<TitleRecord>();
-  t.TITLE_NO = next_title_no(cat);
+  t.TITLE_NO = cat.next_title_no();
   std::string name = title.TITLE.str();
   name += " (Mix)";
   t.TITLE = name;

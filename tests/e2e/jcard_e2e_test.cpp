@@ -2,33 +2,21 @@
 // file named in the device window; its songs and panels found in the PDF.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
+#include <algorithm>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "data/catalogue.hpp"
 #include "e2e/catalogue_support.hpp"
+#include "print/poppler.hpp"
 
 namespace kv::e2e {
 namespace {
 
 using namespace data;
 namespace fs = std::filesystem;
-
-std::string output_of(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    std::array<char, 4096> buf{};
-    std::size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-    pclose(p);
-  }
-  return out;
-}
 
 class JCardE2E : public CatalogueE2E {};
 
@@ -66,24 +54,21 @@ TEST_F(JCardE2E, TheCardOfATitleIsAPdfWithItsSongsOnTheFrontPanel) {
 
   const fs::path pdf = dir / "card.pdf";
   ASSERT_TRUE(fs::exists(pdf));
-  const std::string info = output_of("pdfinfo '" + pdf.string() + "'");
-  EXPECT_NE(info.find("Title:           J-Card: Disintegration"), std::string::npos) << info;
+  EXPECT_EQ(print::test::info(pdf, "Title"), "J-Card: Disintegration");
   // Words and their boxes; the front panel is the card's first 2.5 in (180 pt), the
   // spine the next 0.5 in.
-  const std::string html = output_of("pdftotext -bbox '" + pdf.string() + "' -");
-  static const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+  const std::vector<print::test::Word> words = print::test::words(pdf);
   double card_left = 1e9;
   struct Box {
     double x0, x1;
   };
   std::map<std::string, std::vector<Box>> boxes;
-  for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it) {
-    const Box b{std::stod((*it)[1]), std::stod((*it)[3])};
-    boxes[(*it)[5]].push_back(b);
-    card_left = std::min(card_left, b.x0);
+  for (const print::test::Word& w : words) {
+    boxes[w.text].push_back({w.x_min, w.x_max});
+    card_left = std::min(card_left, w.x_min);
   }
   for (const char* song : {"Plainsong", "Pictures", "Closedown", "Lovesong"}) {
-    ASSERT_EQ(boxes.count(song), 1u) << song << " not on the card:\n" << html;
+    ASSERT_EQ(boxes.count(song), 1u) << song << " not on the card";
     EXPECT_LT(boxes[song][0].x1, card_left + 180.0) << song << " past the front panel";
   }
   ASSERT_EQ(boxes["Disintegration"].size(), 2u) << "on the front and along the spine";
